@@ -1,0 +1,71 @@
+// The model's storage and its small operations.
+#include "playfield.h"
+
+#include <cstring>
+
+TPlayfield Playfield;
+int32_t HeadX, HeadY, HeadDir;
+int32_t TailX, TailY, TailDir;
+TGameVariables GameVars;
+TStartSnapshot StartSnapshot;
+
+TFreeCell IsFreeCell(int32_t x, int32_t y) {
+  // Beyond the maze counts as wall, so no test can ever look outside the storage.
+  if (x < 1 || y < 1 || x > Playfield.Width || y > Playfield.Height) return {false, tcWallFirst + 14};
+  const int32_t code = Playfield.Cell(x, y).Code;
+  return {code == tcEmpty || code == tcPill, code};
+}
+
+int32_t CountPills() {
+  int32_t n = 0;
+  for (int32_t y = 1; y <= Playfield.Height; ++y)
+    for (int32_t x = 1; x <= Playfield.Width; ++x) n += Playfield.Cell(x, y).Code == tcPill;
+  return n;
+}
+
+void AddStartCell(int32_t x, int32_t y, int32_t code) {
+  if (StartSnapshot.Count >= StartSnapshotCapacity) return;
+  StartSnapshot.Entries[StartSnapshot.Count++] = {code, x, y};
+}
+
+void ClearStartSnapshot() { StartSnapshot.Count = 0; }
+
+void RestoreSnake() {
+  for (int32_t i = 0; i < StartSnapshot.Count; ++i) {
+    const TStartCell& e = StartSnapshot.Entries[i];
+    Playfield.Cell(e.X, e.Y).Code = e.Code;
+  }
+}
+
+void StartAppear(TCell& cell, int32_t originX, int32_t originY) {
+  cell.Frame = 0;
+  cell.LastFrame = 6;
+  cell.FrameStepX = 0;
+  cell.FrameStepY = 10;
+  cell.FrameOriginX = originX;
+  cell.FrameOriginY = originY;
+  cell.FrameDelay = 0;
+  cell.Animating = true;
+}
+
+void StartVanish(int32_t x, int32_t y) {
+  TCell& cell = Playfield.Cell(x, y);
+  cell.Code = tcEmpty;
+  cell.Frame = 0;
+  cell.LastFrame = 13;
+  cell.FrameStepX = 0;
+  cell.FrameStepY = 10;
+  cell.FrameOriginX = 32;
+  cell.FrameOriginY = 97;
+  cell.FrameDelay = 1;
+  cell.DelayCount = 1;  // so the first frame shows in the first pass
+  cell.Animating = true;
+}
+
+void ResetModel() {
+  std::memset(&Playfield, 0, sizeof Playfield);
+  HeadX = HeadY = HeadDir = 0;
+  TailX = TailY = TailDir = 0;
+  std::memset(&GameVars, 0, sizeof GameVars);
+  std::memset(&StartSnapshot, 0, sizeof StartSnapshot);
+}

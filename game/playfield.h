@@ -1,0 +1,118 @@
+// The shared model of the one running game: the maze grid, the snake's registers,
+// the game variables and the start snapshot. Fixed-capacity globals; nothing here allocates.
+#pragma once
+
+#include <cstdint>
+
+// Tile codes held by a cell.
+enum : int32_t {
+  tcEmpty = 0,
+  tcWallFirst = 1,
+  tcWallLast = 16,
+  tcPill = 17,
+  tcHead = 18,  // 18 + direction
+  tcTail = 22,  // 22 + direction
+  tcBody = 26,
+  tcCodeCount = 27,
+};
+
+// Directions run clockwise from left; (d + 2) % 4 is the reverse.
+enum : int32_t { dirLeft = 0, dirUp = 1, dirRight = 2, dirDown = 3 };
+
+inline constexpr int32_t DirDX[4] = {-1, 0, 1, 0};
+inline constexpr int32_t DirDY[4] = {0, -1, 0, 1};
+
+inline constexpr bool IsSnakeCode(int32_t code) { return code >= tcHead && code <= tcBody; }
+
+struct TCell {
+  int32_t Code;
+  int32_t DrawnCode;  // code whose picture the cell shows now; -1 forces a repaint
+  uint8_t Frame;
+  uint8_t LastFrame;
+  uint8_t FrameStepX;
+  uint8_t FrameStepY;
+  int32_t FrameOriginX;
+  int32_t FrameOriginY;
+  int32_t DelayCount;
+  int32_t FrameDelay;
+  uint8_t Dir;  // snake cells: direction toward the next cell on the way to the head
+  bool Animating;
+};
+
+inline constexpr int32_t MaxMazeWidth = 30;
+inline constexpr int32_t MaxMazeHeight = 40;
+
+struct TPlayfield {
+  int32_t Width;
+  int32_t Height;
+  // 1-based in use: Cell(x, y) is Cells[y - 1][x - 1].
+  TCell Cells[MaxMazeHeight][MaxMazeWidth];
+
+  TCell& Cell(int32_t x, int32_t y) { return Cells[y - 1][x - 1]; }
+  const TCell& Cell(int32_t x, int32_t y) const { return Cells[y - 1][x - 1]; }
+};
+
+extern TPlayfield Playfield;
+
+// Snake registers.
+extern int32_t HeadX, HeadY, HeadDir;
+extern int32_t TailX, TailY, TailDir;
+
+// Game variables. KeyStack[0] stays -1; KeyStack[KeyCount] is the player's current request.
+inline constexpr int32_t KeyStackCapacity = 8;
+struct TGameVariables {
+  int32_t KeyStack[KeyStackCapacity + 1];
+  int32_t KeyCount;
+  int32_t TimeLimit;
+  int32_t TimeLeft;
+  int32_t Level;
+  int32_t Lives;
+  int32_t Score;
+  int32_t HiScore;
+  int32_t PillsLeft;
+};
+extern TGameVariables GameVars;
+
+// The variables under their own names; they live in one block so the stack sits right before its count.
+inline int32_t (&KeyStack)[KeyStackCapacity + 1] = GameVars.KeyStack;
+inline int32_t& KeyCount = GameVars.KeyCount;
+inline int32_t& TimeLimit = GameVars.TimeLimit;
+inline int32_t& TimeLeft = GameVars.TimeLeft;
+inline int32_t& Level = GameVars.Level;
+inline int32_t& Lives = GameVars.Lives;
+inline int32_t& Score = GameVars.Score;
+inline int32_t& HiScore = GameVars.HiScore;
+inline int32_t& PillsLeft = GameVars.PillsLeft;
+
+// The snake as it lay when the life started, put back after a lost life.
+inline constexpr int32_t StartSnapshotCapacity = 8;
+struct TStartCell {
+  int32_t Code;
+  int32_t X;
+  int32_t Y;
+};
+struct TStartSnapshot {
+  TStartCell Entries[StartSnapshotCapacity];
+  int32_t Count;
+};
+extern TStartSnapshot StartSnapshot;
+
+struct TFreeCell {
+  bool Free;
+  int32_t Code;
+};
+
+// Free means the snake may enter: floor or pill.
+TFreeCell IsFreeCell(int32_t x, int32_t y);
+int32_t CountPills();
+// Past the snapshot's capacity the surplus cells are dropped.
+void AddStartCell(int32_t x, int32_t y, int32_t code);
+void ClearStartSnapshot();
+void RestoreSnake();
+
+// Cell animations: the start values live in the cell; view/ paints them.
+void StartAppear(TCell& cell, int32_t originX, int32_t originY);
+void StartVanish(int32_t x, int32_t y);
+
+// Puts every global of the model back to its program-start state (all zero). For tests.
+void ResetModel();
