@@ -205,16 +205,35 @@ TEST(SolveMaze, ClearsEveryMazeWithin290Steps) {
   }
 }
 
-TEST(SolveRecord, FindsNoPlanWhenTwoPillsLieInDeadEnds) {
-  // Whichever dead end the snake eats first shuts it in.
-  TLevelBytes r = RecordBytes(1);
-  for (int32_t y = 2; y <= 20; ++y)
-    for (int32_t x = 2; x <= 18; ++x)
-      if (TileByte(r, x, y) == tcPill) TileByte(r, x, y) = tcEmpty;
-  TileByte(r, 10, 4) = tcPill;  // the dead end under the wall of row 3
-  TileByte(r, 10, 18) = tcPill;  // the dead end inside the box of rows 16 to 19
-  ASSERT_EQ(ReplayPlan(r.data(), {}), -1);
-  EXPECT_TRUE(SolveRecord(r.data()).empty());
+// A loop along the bottom with two dead-end spurs off it.
+TEST(SolveRecord, FindsAPlanOnlyWhileAtMostOnePillLiesInADeadEnd) {
+  const std::vector<std::string> loop = {
+      "###################", "###################", "###################", "###################",
+      "###################", "###################", "###################", "###################",
+      "###################", "###################", "###################", "###################",
+      "###################", "###################", "###################", "####.#######.######",
+      "####.#######.######", "#.................#", "#.###############.#", "#......T==>.......#",
+      "###################"};
+  struct TCase {
+    const char* What;
+    std::vector<std::pair<int32_t, int32_t>> Pills;
+    bool Solvable;
+  };
+  const TCase cases[] = {
+      {"pills in the loop only", {{3, 20}, {16, 18}}, true},
+      {"one pill at the end of a spur, eaten last", {{3, 20}, {5, 16}}, true},
+      // Whichever spur the snake eats first shuts it in with the other pill left.
+      {"pills at the ends of both spurs", {{5, 16}, {13, 16}}, false},
+  };
+  for (const TCase& c : cases) {
+    TMazeSource maze;
+    maze.Rows = loop;
+    for (const auto& [x, y] : c.Pills) maze.Rows[y - 1][x - 1] = 'o';
+    const TLevelBytes r = PackRecord(MazeCodes(maze));
+    const std::vector<int32_t> plan = SolveRecord(r.data());
+    EXPECT_EQ(!plan.empty(), c.Solvable) << c.What;
+    if (!plan.empty()) EXPECT_EQ(ReplayPlan(r.data(), plan), static_cast<int32_t>(plan.size())) << c.What;
+  }
 }
 
 TEST(SolveRecord, LeavesTheModelAsItFoundIt) {

@@ -118,9 +118,11 @@ class TSearch {
   }
 
  private:
+  // StepSnake writes only the codes and direction bytes of cells.
   struct TSaved {
-    int32_t X, Y;
-    TCell Cell;
+    int16_t X, Y;
+    int32_t Code;
+    uint8_t Dir;
   };
   struct TFrame {
     std::size_t JournalSize;
@@ -146,7 +148,9 @@ class TSearch {
   }
 
   void Save(int32_t x, int32_t y) {
-    if (Inside(x, y)) Journal.push_back({x, y, Playfield.Cell(x, y)});
+    if (!Inside(x, y)) return;
+    const TCell& c = Playfield.Cell(x, y);
+    Journal.push_back({static_cast<int16_t>(x), static_cast<int16_t>(y), c.Code, c.Dir});
   }
 
   // StepSnake touches at most the head, one of its neighbours, the tail and the cell after it.
@@ -164,24 +168,27 @@ class TSearch {
     Frames.pop_back();
     while (Journal.size() > f.JournalSize) {
       const TSaved& s = Journal.back();
-      Playfield.Cell(s.X, s.Y) = s.Cell;
+      TCell& c = Playfield.Cell(s.X, s.Y);
+      c.Code = s.Code;
+      c.Dir = s.Dir;
       Journal.pop_back();
     }
     WriteRegs(f.Regs);
   }
 
   // The distinct moves that some request makes from here; waiting is never worth a branch.
-  int32_t MoveOptions(TOption (&out)[5]) {
+  // Only no request is tried out: a request toward a free side always goes there, and one
+  // straight on, backward or into a wall does what no request does.
+  int32_t MoveOptions(TOption (&out)[3]) {
     int32_t n = 0;
-    const int32_t hx = HeadX, hy = HeadY;
-    for (int32_t r = -1; r < 4; ++r) {
-      Step(r);
-      if (HeadX != hx || HeadY != hy) {
-        bool seen = false;
-        for (int32_t i = 0; i < n; ++i) seen = seen || (out[i].X == HeadX && out[i].Y == HeadY);
-        if (!seen) out[n++] = {r, HeadX, HeadY};
-      }
-      Undo();
+    const int32_t hx = HeadX, hy = HeadY, heading = HeadDir;
+    Step(-1);
+    if (HeadX != hx || HeadY != hy) out[n++] = {-1, HeadX, HeadY};
+    Undo();
+    for (const int32_t side : {(heading + 1) % 4, (heading + 3) % 4}) {
+      const int32_t x = hx + DirDX[side], y = hy + DirDY[side];
+      if (!IsFreeCell(x, y).Free || (n > 0 && out[0].X == x && out[0].Y == y)) continue;
+      out[n++] = {side, x, y};
     }
     return n;
   }
@@ -189,7 +196,7 @@ class TSearch {
   // From a loaded decision state: try every move, follow the forced steps after it to the next
   // decision, and file what it leads to under its step count.
   void Expand(const TState& s, int32_t node, int32_t t, std::vector<std::vector<TState>>& buckets) {
-    TOption options[5];
+    TOption options[3];
     const int32_t n = MoveOptions(options);
     for (int32_t i = 0; i < n; ++i) {
       std::vector<int8_t> segment;
@@ -216,7 +223,7 @@ class TSearch {
           }
         }
         if (IsTrapped() || t + steps >= std::min(Options.MaxSteps, BestSteps - 1)) break;
-        TOption next[5];
+        TOption next[3];
         const int32_t m = MoveOptions(next);
         if (m == 1) {
           request = next[0].Request;
@@ -302,10 +309,12 @@ class TSearch {
 
 std::vector<int32_t> SolveRecord(const uint8_t* record, const TSolveOptions& options) {
   TModelGuard guard;
-  if (!StartsLevel(record)) return {};
-  if (IsTrapped()) return {};
-  TSearch search(options);
-  std::vector<int32_t> plan = search.Run();
+  std::vector<int32_t> plan;
+  for (TSolveOptions o = options; plan.empty(); o.BeamWidth *= 4) {
+    if (!StartsLevel(record) || IsTrapped()) return {};
+    plan = TSearch(o).Run();
+    if (o.BeamWidth >= o.WidestBeam) break;
+  }
   if (!plan.empty() && ReplayPlan(record, plan) != static_cast<int32_t>(plan.size())) return {};
   return plan;
 }

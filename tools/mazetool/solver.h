@@ -6,8 +6,10 @@
 #include <vector>
 
 struct TSolveOptions {
-  // States kept per step count; wider finds shorter plans and takes longer.
-  int32_t BeamWidth = 64;
+  // States kept per step count; wider finds shorter plans and takes longer. When no plan turns
+  // up, the search runs again four times as wide, up to WidestBeam.
+  int32_t BeamWidth = 32;
+  int32_t WidestBeam = 2048;
   int32_t MaxSteps = 290;
 };
 
