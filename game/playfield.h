@@ -5,19 +5,20 @@
 #include <cstdint>
 
 // Tile codes held by a cell.
-enum : int32_t {
-  tcEmpty = 0,
-  tcWallFirst = 1,
-  tcWallLast = 16,
-  tcPill = 17,
-  tcHead = 18,  // 18 + direction
-  tcTail = 22,  // 22 + direction
-  tcBody = 26,
-  tcCodeCount = 27,
-};
+inline constexpr int32_t tcEmpty = 0;
+inline constexpr int32_t tcWallFirst = 1;
+inline constexpr int32_t tcWallLast = 16;
+inline constexpr int32_t tcPill = 17;
+inline constexpr int32_t tcHead = 18;  // 18 + direction
+inline constexpr int32_t tcTail = 22;  // 22 + direction
+inline constexpr int32_t tcBody = 26;
+inline constexpr int32_t tcCodeCount = 27;
 
 // Directions run clockwise from left; (d + 2) % 4 is the reverse.
-enum : int32_t { dirLeft = 0, dirUp = 1, dirRight = 2, dirDown = 3 };
+inline constexpr int32_t dirLeft = 0;
+inline constexpr int32_t dirUp = 1;
+inline constexpr int32_t dirRight = 2;
+inline constexpr int32_t dirDown = 3;
 
 inline constexpr int32_t DirDX[4] = {-1, 0, 1, 0};
 inline constexpr int32_t DirDY[4] = {0, -1, 0, 1};

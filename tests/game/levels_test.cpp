@@ -80,7 +80,7 @@ TEST(LoadMaze, RefusesARecordThatBreaksTheFormatsLimits) {
       {"wider than the grid", 0, 31, 10},
       {"taller than the grid", 0, 10, 41},
       {"tile bytes past the record", 40, 20, 20},
-      {"offset past the record", 255, 1, 1},
+      {"offset pushing the tiles past the record", 255, 20, 10},
   };
   for (const Case& c : cases) {
     std::array<uint8_t, LevelRecordSize> record{};

@@ -9,9 +9,8 @@
 #include "levels.h"
 #include "playfield.h"
 
-inline void LoadFixture(std::initializer_list<const char*> rows) {
+inline void LoadFixture(const std::vector<std::string>& lines) {
   ResetModel();
-  std::vector<std::string> lines(rows.begin(), rows.end());
   Playfield.Height = static_cast<int32_t>(lines.size());
   Playfield.Width = static_cast<int32_t>(lines.front().size());
   int32_t headDir = dirRight;

@@ -24,7 +24,9 @@ int ChainLength() {
       ADD_FAILURE() << "the chain never reaches the head";
       return -1;
     }
-    if (x != HeadX || y != HeadY) EXPECT_EQ(Playfield.Cell(x, y).Code, tcBody) << x << "," << y;
+    if (x != HeadX || y != HeadY) {
+      EXPECT_EQ(Playfield.Cell(x, y).Code, tcBody) << x << "," << y;
+    }
   }
   EXPECT_EQ(Playfield.Cell(HeadX, HeadY).Code, tcHead + HeadDir);
   EXPECT_EQ(Playfield.Cell(HeadX, HeadY).Dir, HeadDir);
@@ -33,7 +35,7 @@ int ChainLength() {
 
 struct StepCase {
   const char* name;
-  std::initializer_list<const char*> maze;
+  std::vector<std::string> maze;
   std::vector<int32_t> requests;  // one per step; -1 is no key
   std::vector<std::string> expected;
 };
@@ -53,40 +55,36 @@ TEST_P(StepSnakeTable, MovesAsTheRulesSay) {
   EXPECT_EQ(ChainLength(), lengthBefore + (pillsBefore - CountPills()));
 }
 
-const char* const kBend[] = {"######", "#T=>.#", "####.#", "####.#", "######"};
-const char* const kFork[] = {"######", "####.#", "#T=>.#", "####.#", "######"};
-const char* const kCross[] = {"########", "####.###", "#T=>...#", "####.###", "########"};
-
-std::initializer_list<const char*> Maze(const char* const (&rows)[5]) {
-  return {rows[0], rows[1], rows[2], rows[3], rows[4]};
-}
+const std::vector<std::string> kBend = {"######", "#T=>.#", "####.#", "####.#", "######"};
+const std::vector<std::string> kFork = {"######", "####.#", "#T=>.#", "####.#", "######"};
+const std::vector<std::string> kCross = {"########", "####.###", "#T=>...#", "####.###", "########"};
 
 INSTANTIATE_TEST_SUITE_P(
     Rules, StepSnakeTable,
     ::testing::Values(
-        StepCase{"StraightOnWithNoKey", Maze(kCross), {none, none},
+        StepCase{"StraightOnWithNoKey", kCross, {none, none},
                  {"########", "####.###", "#..T=>.#", "####.###", "########"}},
-        StepCase{"RunsThroughACrossingWithNoKey", Maze(kCross), {none, none, none},
+        StepCase{"RunsThroughACrossingWithNoKey", kCross, {none, none, none},
                  {"########", "####.###", "#...T=>#", "####.###", "########"}},
-        StepCase{"HeldKeyTurnsAtTheFirstOpenSide", Maze(kCross), {dirUp, dirUp},
+        StepCase{"HeldKeyTurnsAtTheFirstOpenSide", kCross, {dirUp, dirUp},
                  {"########", "####^###", "#..T=..#", "####.###", "########"}},
-        StepCase{"HeldKeyIntoAWallActsAsNoKey", Maze(kCross), {dirDown},
+        StepCase{"HeldKeyIntoAWallActsAsNoKey", kCross, {dirDown},
                  {"########", "####.###", "#.T=>..#", "####.###", "########"}},
-        StepCase{"ReverseRequestActsAsNoKey", Maze(kCross), {dirLeft, dirLeft},
+        StepCase{"ReverseRequestActsAsNoKey", kCross, {dirLeft, dirLeft},
                  {"########", "####.###", "#..T=>.#", "####.###", "########"}},
-        StepCase{"RequestEqualToHeadingActsAsNoKey", Maze(kCross), {dirRight, dirRight},
+        StepCase{"RequestEqualToHeadingActsAsNoKey", kCross, {dirRight, dirRight},
                  {"########", "####.###", "#..T=>.#", "####.###", "########"}},
-        StepCase{"TurnsByItselfAtABendWhateverIsHeld", Maze(kBend), {none, dirUp},
+        StepCase{"TurnsByItselfAtABendWhateverIsHeld", kBend, {none, dirUp},
                  {"######", "#..T=#", "####v#", "####.#", "######"}},
-        StepCase{"TurnsByItselfAtABendAgainstAReverseKey", Maze(kBend), {none, dirLeft},
+        StepCase{"TurnsByItselfAtABendAgainstAReverseKey", kBend, {none, dirLeft},
                  {"######", "#..T=#", "####v#", "####.#", "######"}},
-        StepCase{"WaitsAtAForkWithNoKey", Maze(kFork), {none, none, none, none},
+        StepCase{"WaitsAtAForkWithNoKey", kFork, {none, none, none, none},
                  {"######", "####.#", "#.T=>#", "####.#", "######"}},
-        StepCase{"WaitsAtAForkWithAReverseKey", Maze(kFork), {none, dirLeft, dirLeft},
+        StepCase{"WaitsAtAForkWithAReverseKey", kFork, {none, dirLeft, dirLeft},
                  {"######", "####.#", "#.T=>#", "####.#", "######"}},
-        StepCase{"LeavesAForkUpWhenAsked", Maze(kFork), {none, none, dirUp},
+        StepCase{"LeavesAForkUpWhenAsked", kFork, {none, none, dirUp},
                  {"######", "####^#", "#..T=#", "####.#", "######"}},
-        StepCase{"LeavesAForkDownWhenAsked", Maze(kFork), {none, dirDown},
+        StepCase{"LeavesAForkDownWhenAsked", kFork, {none, dirDown},
                  {"######", "####.#", "#..T=#", "####v#", "######"}},
         StepCase{"PillStraightOnGrowsTheSnake",
                  {"######", "#T=>o#", "######"}, {none},
@@ -129,7 +127,7 @@ TEST(StepSnake, StaysPutWithNoFreeNeighbour) {
 
 TEST(IsTrapped, AnswersForEveryPosition) {
   struct Case {
-    std::initializer_list<const char*> maze;
+    std::vector<std::string> maze;
     bool trapped;
   };
   const Case cases[] = {
