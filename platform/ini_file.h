@@ -1,0 +1,58 @@
+// The settings file: integers in named sections of an INI text, read leniently and written
+// back in one atomic step that keeps every line it does not change. Plain C++ over POSIX.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+// what() is exactly "Unable to write to <full path>".
+class EIniFileException : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// A bigger file is no settings file of ours: it reads as empty and is never overwritten.
+inline constexpr size_t IniMaxFileSize = size_t{1} << 20;
+
+// Integer value rules: decimal with an optional "+" or "-"; "$" followed by hex digits; or,
+// for values longer than two characters, "0x"/"0X" followed by hex digits. Hex takes up to 32 bits
+// as the bit pattern ("$FFFFFFFF" is -1); decimal must lie in the int32 range. Surrounding blanks
+// are ignored; anything else (empty, a sign on hex, stray characters) is not a number.
+bool IniParseInteger(std::string_view value, int32_t& result);
+
+class TIniFile {
+ public:
+  // Reads the file now. Missing, unreadable, not a regular file or over IniMaxFileSize: no settings.
+  explicit TIniFile(std::string fileName);
+
+  const std::string& FileName() const { return fileName_; }
+
+  // Section and key names match in any letter case; the first matching key line in file order wins,
+  // also across repeated sections of the same name.
+  int32_t ReadInteger(std::string_view section, std::string_view key, int32_t def) const;
+
+  // Changes only the text held in memory: the value of the key line that ReadInteger finds, or a
+  // new key line at the end of the section's keys, or a new section at the end. UpdateFile saves.
+  void WriteInteger(std::string_view section, std::string_view key, int32_t value);
+
+  // Puts the text on disk in one step: a temporary file beside it, synced, renamed over the old
+  // one with its permissions. Where the directory refuses the temporary file but the file is
+  // writable, the file is rewritten in place. Any failure throws EIniFileException and leaves the
+  // old file as it was.
+  void UpdateFile();
+
+  // The text as it would be saved.
+  const std::string& Text() const { return text_; }
+
+ private:
+  enum class TLoad { Missing, Loaded, Refused };
+
+  std::string fileName_;
+  std::string text_;
+  TLoad load_ = TLoad::Missing;
+
+  [[noreturn]] void Fail() const;
+};

@@ -1,0 +1,273 @@
+// The INI reader and writer on good, odd and hostile files.
+#include "ini_file.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
+
+#include "file_fixture.h"
+
+namespace {
+
+using namespace std::string_literals;
+
+TEST(IniParseInteger, FollowsTheValueRules) {
+  struct TCase {
+    std::string text;
+    bool isNumber;
+    int32_t value;
+  };
+  const TCase cases[] = {
+      {"0", true, 0},
+      {"+5", true, 5},
+      {"-5", true, -5},
+      {" \t12 \t", true, 12},
+      {"007", true, 7},
+      {"2147483647", true, INT32_MAX},
+      {"-2147483648", true, INT32_MIN},
+      {"2147483648", false, 0},
+      {"-2147483649", false, 0},
+      {"99999999999999999999999", false, 0},
+      {"0000000000000000000000042", true, 42},  // leading zeros are no overflow
+      {"$19", true, 25},
+      {"$ff", true, 255},
+      {"$FFFFFFFF", true, -1},  // hex up to 32 bits is the bit pattern
+      {"$80000000", true, INT32_MIN},
+      {"$100000000", false, 0},
+      {"$000000000001", true, 1},
+      {"0x19", true, 25},
+      {"0X1f", true, 31},
+      {"0x1", true, 1},
+      {"0x", false, 0},  // the prefix counts only on values longer than two characters
+      {"$", false, 0},
+      {"-$10", false, 0},  // a sign belongs to decimal values only
+      {"0x-1", false, 0},
+      {"$1g", false, 0},
+      {"", false, 0},
+      {"   ", false, 0},
+      {"+", false, 0},
+      {"-", false, 0},
+      {"+-1", false, 0},
+      {"12a", false, 0},
+      {"1 2", false, 0},
+      {"1e3", false, 0},
+      {"5000 ; note", false, 0},
+      {"12\0"s, false, 0},
+      {"\xEF\xBC\x91", false, 0},  // a full-width digit is no digit
+  };
+  for (const TCase& c : cases) {
+    int32_t value = 12345;
+    EXPECT_EQ(IniParseInteger(c.text, value), c.isNumber) << '"' << c.text << '"';
+    if (c.isNumber) {
+      EXPECT_EQ(value, c.value) << '"' << c.text << '"';
+    }
+  }
+}
+
+class IniFile : public TFileFixture {};
+
+// Hand-made files, as a user's editor or a broken disk might leave them, read for [main] Left.
+TEST_F(IniFile, ReadsOddFilesOrFallsBackToTheDefault) {
+  struct TCase {
+    const char* name;
+    std::string bytes;
+    int32_t left;  // -1 is the default
+  };
+  std::string binary;
+  for (int i = 0; i < 4096; ++i) binary += static_cast<char>((i * 131 + 7) & 0xFF);
+  const TCase cases[] = {
+      {"plain", "[main]\nLeft=1\n", 1},
+      {"no line end at the end", "[main]\nLeft=2", 2},
+      {"CRLF", "[main]\r\nLeft=3\r\n", 3},
+      {"lone CR", "[main]\rLeft=4\r", 4},
+      {"byte-order mark", "\xEF\xBB\xBF[main]\nLeft=5\n", 5},
+      {"blanks around names and values", "  [ MaIn ]  \n \t left \t=\t 6 \t\n", 6},
+      {"duplicate keys: the first wins", "[main]\nLeft=7\nleft=8\n", 7},
+      {"the first wins even when bad", "[main]\nLeft=x\nLeft=8\n", -1},
+      {"duplicate sections: the first key wins", "[main]\nTop=1\n[other]\nLeft=0\n[main]\nLeft=9\nLeft=10\n", 9},
+      {"other section only", "[other]\nLeft=11\n", -1},
+      {"key before any section", "Left=12\n[main]\n", -1},
+      {"unclosed section header", "[main\nLeft=13\n", -1},
+      {"commented out", "[main]\n;Left=14\n#Left=14\n", -1},
+      {"empty value", "[main]\nLeft=\n", -1},
+      {"no equals sign", "[main]\nLeft 15\n", -1},
+      {"past 32 bits", "[main]\nLeft=4294967296\n", -1},
+      {"NUL in the value", "[main]\nLeft=1\0\n"s, -1},
+      {"NUL lines around", "\0\0\n[main]\n\0\0\0\nLeft=16\n\0"s, 16},
+      {"NUL in the key", "[main]\nLe\0ft=17\n"s, -1},
+      {"binary junk", binary, -1},
+      {"binary junk, then the key", binary + "\n[main]\nLeft=18\n", 18},
+      {"very long line", std::string(900 * 1024, 'x') + "\n[main]\nLeft=19\n", 19},
+      {"very long value", "[main]\nLeft=" + std::string(100 * 1024, '1') + "\n", -1},
+      {"empty file", "", -1},
+      {"too big to be ours", "[main]\nLeft=20\n" + std::string(IniMaxFileSize, ';'), -1},
+  };
+  for (const TCase& c : cases) {
+    const std::string path = PathOf("ZUMBRAX.INI");
+    WriteFile(path, c.bytes);
+    EXPECT_EQ(TIniFile(path).ReadInteger("main", "Left", -1), c.left) << c.name;
+  }
+}
+
+TEST_F(IniFile, SomethingElseInThePlaceOfTheFileReadsAsNoSettings) {
+  const std::string dir = PathOf("dir");
+  ASSERT_EQ(mkdir(dir.c_str(), 0755), 0);
+  const std::string fifo = PathOf("fifo");  // nobody writes to it: a blocking open would hang
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+  const std::string zeros = PathOf("zeros");  // endless
+  ASSERT_EQ(symlink("/dev/zero", zeros.c_str()), 0);
+  for (const std::string& path : {PathOf("missing"), dir, fifo, zeros, PathOf("missing/ZUMBRAX.INI")})
+    EXPECT_EQ(TIniFile(path).ReadInteger("main", "Left", -1), -1) << path;
+}
+
+TEST_F(IniFile, WriteUpdatesTheKeyTheReadFinds) {
+  struct TCase {
+    const char* name;
+    std::string before;
+    std::string after;  // once Left := 5
+  };
+  const TCase cases[] = {
+      {"no file yet", "", "[main]\nLeft=5\n"},
+      {"value replaced, spelling and blanks kept", "[MAIN]\n  LEFT =  -3  \n", "[MAIN]\n  LEFT =  5  \n"},
+      {"first of duplicate keys", "[main]\nLeft=1\nleft=2\n", "[main]\nLeft=5\nleft=2\n"},
+      {"in the later duplicate section", "[main]\nTop=1\n[main]\nLeft=2\n", "[main]\nTop=1\n[main]\nLeft=5\n"},
+      {"added after the section's last key", "[main]\nTop=1\n\n; about x\n[x]\n", "[main]\nTop=1\nLeft=5\n\n; about x\n[x]\n"},
+      {"added to an empty section", "[main]\n[x]\n", "[main]\nLeft=5\n[x]\n"},
+      {"added after an unterminated last line", "[main]\nTop=1", "[main]\nTop=1\nLeft=5\n"},
+      {"section added at the end", "[x]\ny=1", "[x]\ny=1\n\n[main]\nLeft=5\n"},
+      {"in the file's own line ends", "[x]\r\ny=1\r\n", "[x]\r\ny=1\r\n\r\n[main]\r\nLeft=5\r\n"},
+      {"byte-order mark kept", "\xEF\xBB\xBF", "\xEF\xBB\xBF[main]\nLeft=5\n"},
+      {"a bad value is replaced", "[main]\nLeft=abc\n", "[main]\nLeft=5\n"},
+  };
+  for (const TCase& c : cases) {
+    const std::string path = PathOf("ZUMBRAX.INI");
+    unlink(path.c_str());
+    if (!c.before.empty()) WriteFile(path, c.before);
+    TIniFile ini(path);
+    ini.WriteInteger("main", "Left", 5);
+    ini.UpdateFile();
+    EXPECT_EQ(ReadFile(path), c.after) << c.name;
+    EXPECT_EQ(TIniFile(path).ReadInteger("main", "left", -1), 5) << c.name;
+  }
+  EXPECT_EQ(Names(Dir), std::vector<std::string>{"ZUMBRAX.INI"}) << "a temporary file was left behind";
+}
+
+TEST_F(IniFile, UpdateKeepsTheFilesPermissionsAndFollowsALink) {
+  const std::string real = PathOf("real.ini");
+  const std::string link = PathOf("ZUMBRAX.INI");
+  WriteFile(real, "[main]\nLeft=1\n");
+  ASSERT_EQ(chmod(real.c_str(), 0640), 0);
+  ASSERT_EQ(symlink("real.ini", link.c_str()), 0);
+  TIniFile ini(link);
+  ini.WriteInteger("main", "Left", 2);
+  ini.UpdateFile();
+  struct stat st {};
+  ASSERT_EQ(lstat(link.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  ASSERT_EQ(stat(real.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  EXPECT_EQ(ReadFile(real), "[main]\nLeft=2\n");
+}
+
+TEST_F(IniFile, WriteRefusesWhatItCouldNotReadAndLeavesItAlone) {
+  const std::string big = PathOf("big.ini");
+  const std::string bigText = "[main]\nLeft=1\n" + std::string(IniMaxFileSize, ';');
+  WriteFile(big, bigText);
+  const std::string dir = PathOf("dir.ini");
+  ASSERT_EQ(mkdir(dir.c_str(), 0755), 0);
+  WriteFile(dir + "/inside", "kept");
+  for (const std::string& path : {big, dir}) {
+    TIniFile ini(path);
+    ini.WriteInteger("main", "Left", 2);
+    try {
+      ini.UpdateFile();
+      ADD_FAILURE() << "no error for " << path;
+    } catch (const EIniFileException& e) {
+      EXPECT_STREQ(e.what(), ("Unable to write to " + path).c_str());
+    }
+  }
+  EXPECT_EQ(ReadFile(big), bigText);
+  EXPECT_EQ(ReadFile(dir + "/inside"), "kept");
+  EXPECT_EQ(Names(Dir), (std::vector<std::string>{"big.ini", "dir.ini"}));
+}
+
+TEST_F(IniFile, ErrorNamesTheFullPathOfARelativeName) {
+  char* cwd = getcwd(nullptr, 0);
+  ASSERT_NE(cwd, nullptr);
+  const std::string old(cwd);
+  free(cwd);
+  ASSERT_EQ(mkdir(PathOf("ZUMBRAX.INI").c_str(), 0755), 0);
+  ASSERT_EQ(chdir(Dir.c_str()), 0);
+  cwd = getcwd(nullptr, 0);
+  ASSERT_NE(cwd, nullptr);
+  const std::string expected = std::string(cwd) + "/ZUMBRAX.INI";
+  free(cwd);
+  std::string message;
+  try {
+    TIniFile ini("ZUMBRAX.INI");
+    ini.WriteInteger("main", "Left", 1);
+    ini.UpdateFile();
+  } catch (const EIniFileException& e) {
+    message = e.what();
+  }
+  ASSERT_EQ(chdir(old.c_str()), 0);
+  EXPECT_EQ(message, "Unable to write to " + expected);
+}
+
+// Permissions only bite an unprivileged user, so each case runs in a child that drops root.
+TEST_F(IniFile, ReadOnlyPlacesGiveTheErrorAndKeepTheOldFile) {
+  struct TCase {
+    const char* name;
+    mode_t dirMode;
+    int fileMode;  // -1: no file
+    bool writes;
+  };
+  const TCase cases[] = {
+      {"read-only file", 0777, 0444, false},
+      {"read-only directory", 0555, 0444, false},
+      {"read-only directory, no file", 0555, -1, false},
+      {"read-only directory, writable file: rewritten in place", 0555, 0666, true},
+      {"writable directory, writable file", 0777, 0666, true},
+  };
+  const std::string old = "; mine\n[main]\nLeft=1\n";
+  int n = 0;
+  for (const TCase& c : cases) {
+    const std::string dir = PathOf("case" + std::to_string(n++));
+    const std::string path = dir + "/ZUMBRAX.INI";
+    ASSERT_EQ(mkdir(dir.c_str(), 0755), 0);
+    if (c.fileMode >= 0) {
+      WriteFile(path, old);
+      ASSERT_EQ(chmod(path.c_str(), static_cast<mode_t>(c.fileMode)), 0);
+    }
+    ASSERT_EQ(chmod(dir.c_str(), c.dirMode), 0);
+    const TChildResult child = RunUnprivileged([&] {
+      try {
+        TIniFile ini(path);
+        ini.WriteInteger("main", "Left", 2);
+        ini.UpdateFile();
+        return std::string("written");
+      } catch (const EIniFileException& e) {
+        return std::string(e.what());
+      }
+    });
+    if (child.Outcome == TChildResult::CannotDrop) GTEST_SKIP() << "cannot drop root to uid/gid 65534 here";
+    ASSERT_EQ(child.Outcome, TChildResult::Ran) << c.name << ": " << child.Output;
+    if (c.writes) {
+      EXPECT_EQ(child.Output, "written") << c.name;
+      EXPECT_EQ(ReadFile(path), "; mine\n[main]\nLeft=2\n") << c.name;
+      struct stat st {};
+      ASSERT_EQ(stat(path.c_str(), &st), 0);
+      EXPECT_EQ(st.st_mode & 07777, static_cast<mode_t>(c.fileMode)) << c.name;
+    } else {
+      EXPECT_EQ(child.Output, "Unable to write to " + path) << c.name;
+      if (c.fileMode >= 0) {
+        EXPECT_EQ(ReadFile(path), old) << c.name;
+      }
+    }
+    chmod(dir.c_str(), 0755);
+    EXPECT_EQ(Names(dir).size(), c.fileMode >= 0 || c.writes ? 1u : 0u) << c.name << ": temporary file left";
+  }
+}
+
+}  // namespace
