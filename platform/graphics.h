@@ -68,12 +68,16 @@ class TCanvas {
   TBrush Brush;
   TPen Pen;
   TPoint PenPos;
-  // Told of every rectangle a drawing operation changed, for the control that shows the surface.
+  // Told of every rectangle a drawing operation changed (clipped to the surface; an operation that
+  // changes nothing says nothing), for the control that shows the surface. A bitmap that changes
+  // its size or loads a picture reports its whole new area.
   std::function<void(const TRect&)> OnChange;
 
   // An exact pixel copy between equally sized rectangles, clipped to both surfaces.
+  // Rectangles of different sizes throw std::invalid_argument.
   void CopyRect(const TRect& dest, const TCanvas& source, const TRect& src);
-  // Like CopyRect from a bitmap, but pixels of `color` show the brush instead.
+  // Like CopyRect from a bitmap, but pixels of `color` show the brush instead (its pattern laid
+  // from the target's origin, or Brush.Color without one).
   void BrushCopy(const TRect& dest, const TBitmap& source, const TRect& src, TColor color);
   void FillRect(const TRect& r);
   void MoveTo(int x, int y);

@@ -1,0 +1,53 @@
+// The built-in pictures: found by name in the program's compiled-in resources and decoded by Qt
+// into our pixel buffers. Also the desktop colours that only the running style knows.
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPalette>
+#include <cstring>
+
+#include "graphics.h"
+
+namespace {
+
+// Where the build puts the pictures (platform/CMakeLists.txt).
+const QString kPictureDir = QStringLiteral(":/images");
+
+// Resource names ignore letter case and leave out the file's extension.
+QString FindPicture(const std::string& name) {
+  const QString wanted = QString::fromStdString(name);
+  const QFileInfoList entries = QDir(kPictureDir).entryInfoList(QDir::Files);
+  for (const QFileInfo& entry : entries)
+    if (entry.completeBaseName().compare(wanted, Qt::CaseInsensitive) == 0) return entry.filePath();
+  return {};
+}
+
+}  // namespace
+
+void TBitmap::LoadFromResourceName(const std::string& name) {
+  const QString path = FindPicture(name);
+  if (path.isEmpty()) throw EResNotFound("Resource " + name + " not found");
+  QImage image(path);
+  if (image.isNull()) throw std::runtime_error("Resource " + name + " is not a readable picture");
+  image = image.convertToFormat(QImage::Format_RGB32);
+
+  const int w = image.width(), h = image.height();
+  std::vector<uint32_t> pixels(static_cast<size_t>(w) * h);
+  for (int y = 0; y < h; ++y)
+    std::memcpy(pixels.data() + static_cast<size_t>(y) * w, image.constScanLine(y), static_cast<size_t>(w) * sizeof(uint32_t));
+  pixels_ = std::move(pixels);
+  width_ = w;
+  height_ = h;
+  if (canvas_.OnChange) canvas_.OnChange(Rect(0, 0, width_, height_));
+}
+
+TColor clBtnFace() {
+  if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+    const QColor c = QGuiApplication::palette().color(QPalette::Button);
+    return RGBColor(static_cast<uint8_t>(c.red()), static_cast<uint8_t>(c.green()), static_cast<uint8_t>(c.blue()));
+  }
+  // Qt's own standard palette, the grey of the classic desktop.
+  return RGBColor(212, 208, 200);
+}
