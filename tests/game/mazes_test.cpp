@@ -232,7 +232,9 @@ TEST(SolveRecord, FindsAPlanOnlyWhileAtMostOnePillLiesInADeadEnd) {
     const TLevelBytes r = PackRecord(MazeCodes(maze));
     const std::vector<int32_t> plan = SolveRecord(r.data());
     EXPECT_EQ(!plan.empty(), c.Solvable) << c.What;
-    if (!plan.empty()) EXPECT_EQ(ReplayPlan(r.data(), plan), static_cast<int32_t>(plan.size())) << c.What;
+    if (!plan.empty()) {
+      EXPECT_EQ(ReplayPlan(r.data(), plan), static_cast<int32_t>(plan.size())) << c.What;
+    }
   }
 }
 
