@@ -1,0 +1,26 @@
+// Timers that pace the game: they fire on the event thread every interval, also while a modal
+// box runs its own loop.
+#pragma once
+
+#include <functional>
+#include <memory>
+
+class TTimer {
+ public:
+  TTimer();  // Interval 1000 ms, enabled
+  ~TTimer();
+  TTimer(const TTimer&) = delete;
+  TTimer& operator=(const TTimer&) = delete;
+
+  // Milliseconds; 0 stops the timer until a positive interval is set.
+  unsigned Interval() const;
+  void SetInterval(unsigned milliseconds);
+  bool Enabled() const;
+  void SetEnabled(bool enabled);
+
+  std::function<void()> OnTimer;
+
+ private:
+  struct TImpl;
+  std::unique_ptr<TImpl> impl_;
+};
