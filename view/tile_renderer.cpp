@@ -41,10 +41,16 @@ void DrawCell(TCell& cell, TCanvas& destination, const TCanvas& source, const TR
 }
 
 void DrawPlayfield(TCanvas& destination, const TCanvas& source) {
-  for (int32_t y = 1; y <= Playfield.Height; ++y)
-    for (int32_t x = 1; x <= Playfield.Width; ++x)
-      DrawCell(Playfield.Cell(x, y), destination, source,
-               Rect((x - 1) * kCellSize, (y - 1) * kCellSize, x * kCellSize, y * kCellSize));
+  const int32_t width = Playfield.Width, height = Playfield.Height;
+  for (int32_t y = 1; y <= height; ++y) {
+    TCell* row = &Playfield.Cell(1, y);
+    for (int32_t x = 1; x <= width; ++x) {
+      TCell& cell = row[x - 1];
+      // Most cells, most passes: nothing to do, decided here without a call.
+      if (((cell.Code ^ cell.DrawnCode) | static_cast<int32_t>(cell.Animating)) == 0) continue;
+      DrawCell(cell, destination, source, Rect((x - 1) * kCellSize, (y - 1) * kCellSize, x * kCellSize, y * kCellSize));
+    }
+  }
 }
 
 void DrawIntroPicture(TCanvas& destination, const TBitmap& picture) {

@@ -6,6 +6,7 @@
 #include <QPalette>
 #include <cctype>
 #include <filesystem>
+#include <ostream>
 #include <string>
 
 #include "graphics.h"
@@ -75,6 +76,8 @@ struct TGamePicture {
   int Width;
   int Height;
 };
+
+void PrintTo(const TGamePicture& p, std::ostream* os) { *os << p.Name << " " << p.Width << " x " << p.Height; }
 
 class GamePicture : public testing::TestWithParam<TGamePicture> {};
 
