@@ -1,0 +1,238 @@
+// The game cycle's state machine. Every sequence is paced by counting ticks; the screen is
+// reached only through the attached TGameScreen, so a whole game runs headless in tests.
+#include "cycle.h"
+
+#include <algorithm>
+#include <charconv>
+#include <string_view>
+
+#include "game_screen.h"
+#include "levels.h"
+#include "movement.h"
+#include "playfield.h"
+
+TGameState GameState = gsIdle;
+bool Paused = false;
+int32_t StepTicks = 0;
+int32_t PhaseTicks = 0;
+int32_t SweepInset = 0;
+bool TailHome = false;
+
+namespace {
+
+class TNoScreen final : public TGameScreen {
+ public:
+  void DrawPlayfield() override {}
+  void ShowMessage(std::string_view) override {}
+  void ShowScore() override {}
+  void ShowTime() override {}
+  void ShowLevelAndLives() override {}
+  void SetTimeColorBlack() override {}
+  void SetPlayfieldSize(int32_t, int32_t) override {}
+  int32_t PlayfieldWidth() const override { return 0; }
+  int32_t PlayfieldHeight() const override { return 0; }
+  void SetPenToButtonFace() override {}
+  void MoveTo(int32_t, int32_t) override {}
+  void LineTo(int32_t, int32_t) override {}
+  void ShowIntroPicture() override {}
+  void CopyScoreToHiScore() override {}
+};
+
+TNoScreen NoScreen;
+TGameScreen* Screen = &NoScreen;
+
+bool HeadAnimating() { return Playfield.Cell(HeadX, HeadY).Animating; }
+
+void ReadyTick() {
+  if (++PhaseTicks < TicksPerReadyRedraw) return;
+  PhaseTicks = 0;
+  Screen->DrawPlayfield();
+  if (HeadAnimating()) return;
+  Screen->ShowMessage("GO!");
+  StepTicks = 0;
+  GameState = gsPlaying;
+}
+
+void PlayingTick() {
+  if (++StepTicks < TicksPerStep) return;
+  StepTicks = 0;
+  StepSnake(KeyStack[KeyCount]);
+  Screen->DrawPlayfield();
+  const int32_t n = CountPills();
+  if (n != PillsLeft) {
+    Score += PointsPerPill * (PillsLeft - n);
+    Screen->ShowScore();
+    PillsLeft = n;
+  }
+  // The clear test comes first: the last pill eaten in a dead end still wins the level.
+  if (n == 0) {
+    GameState = gsLevelDone;
+    if (Level % ExtraLifeEvery == 0) {
+      Screen->ShowMessage("!EXTRA LIFE!");
+      Lives += 1;
+      Screen->ShowLevelAndLives();
+    } else {
+      Screen->ShowMessage("CONGRATULATIONS");
+    }
+    PhaseTicks = 0;
+    TailHome = false;
+  } else if (IsTrapped()) {
+    StepTicks = StepTicksAfterCrash;
+    Screen->ShowMessage("OUCH!");
+    GameState = gsDying;
+  }
+}
+
+void DyingTick() {
+  if (++StepTicks < TicksPerShrink) return;
+  StepTicks = 0;
+  AdvanceHead(HeadX, HeadY, HeadDir, tcEmpty);
+  if (TailX != HeadX || TailY != HeadY) {
+    Screen->DrawPlayfield();
+    return;
+  }
+  Playfield.Cell(HeadX, HeadY).Code = tcEmpty;
+  Screen->DrawPlayfield();
+  Lives -= 1;
+  Screen->ShowLevelAndLives();
+  if (Lives == 0) {
+    Screen->ShowMessage("GAME OVER!");
+    GameState = gsGameOver;
+    Screen->SetPenToButtonFace();
+    SweepInset = 0;
+    StepTicks = 0;
+  } else {
+    RestoreSnake();
+    Screen->ShowMessage("READY ...");
+    StartLife();
+  }
+}
+
+void LevelDoneTick() {
+  if (++PhaseTicks < TicksPerShrink) return;
+  PhaseTicks = 0;
+  if (!TailHome) StartVanish(TailX, TailY);
+  TailHome = TailX == HeadX && TailY == HeadY;
+  if (TailHome && !HeadAnimating()) {
+    Score += PointsPerSecondLeft * TimeLeft;
+    Screen->ShowScore();
+    Level += 1;
+    LoadLevel();
+    StartLife();
+  }
+  if (!TailHome) {
+    AdvanceHead(HeadX, HeadY, HeadDir, tcEmpty);
+    Score += PointsPerRetractedCell;
+    Screen->ShowScore();
+  }
+  Screen->DrawPlayfield();
+}
+
+void GameOverTick() {
+  const int32_t w = Screen->PlayfieldWidth();
+  const int32_t h = Screen->PlayfieldHeight();
+  const int32_t i = SweepInset;
+  Screen->MoveTo(i, i);
+  Screen->LineTo(w - i, i);
+  Screen->LineTo(w - i, h - i);
+  Screen->LineTo(i, h - i);
+  Screen->LineTo(i, i);
+  SweepInset += 1;
+  if (SweepInset <= w / 2) return;
+  Screen->ShowMessage("");
+  if (Score > HiScore) {
+    HiScore = Score;
+    Screen->CopyScoreToHiScore();
+    Screen->ShowMessage("NEW HISCORE!");
+  } else {
+    Screen->ShowMessage("INSERT COIN ?!?");
+  }
+  Screen->ShowIntroPicture();
+  GameState = gsIdle;
+}
+
+}  // namespace
+
+void SetGameScreen(TGameScreen* screen) { Screen = screen ? screen : &NoScreen; }
+
+TGameScreen& GameScreen() { return *Screen; }
+
+void Start1Click() {
+  Level = 1;
+  Score = 0;
+  Lives = StartLives;
+  LoadLevel();
+  StartLife();
+}
+
+void LoadLevel() {
+  LoadMaze(MazeNumberForLevel(Level));
+  for (int32_t y = 1; y <= Playfield.Height; ++y)
+    for (int32_t x = 1; x <= Playfield.Width; ++x) Playfield.Cell(x, y).DrawnCode = -1;
+  PrepareSnake();
+  Screen->SetPlayfieldSize(10 * Playfield.Width, 10 * Playfield.Height);
+  Screen->DrawPlayfield();
+
+  // "Level 123, READY ..." without touching the heap.
+  constexpr std::string_view head = "Level ";
+  constexpr std::string_view tail = ", READY ...";
+  char text[head.size() + 11 + tail.size()];
+  char* p = std::copy(head.begin(), head.end(), text);
+  p = std::to_chars(p, text + sizeof text, Level).ptr;
+  p = std::copy(tail.begin(), tail.end(), p);
+  Screen->ShowMessage(std::string_view(text, static_cast<size_t>(p - text)));
+}
+
+int32_t TimeLimitForLife() { return std::max(TimeLimitForLevel(Level), MinTimeLimit); }
+
+void StartLife() {
+  PhaseTicks = 0;
+  TimeLeft = TimeLimitForLife();
+  TimeLimit = TimeLeft;
+  Screen->SetTimeColorBlack();
+  Screen->ShowScore();
+  Screen->ShowTime();
+  Screen->ShowLevelAndLives();
+  PrepareSnake();
+  GameState = gsReady;
+  PillsLeft = CountPills();
+}
+
+void TimeIsOver() {
+  Screen->ShowMessage("TIME IS OVER");
+  GameState = gsDying;
+}
+
+void TM_MainTimerTimer() {
+  if (Paused) return;
+  switch (GameState) {
+    case gsIdle: return;
+    case gsReady: return ReadyTick();
+    case gsPlaying: return PlayingTick();
+    case gsDying: return DyingTick();
+    case gsLevelDone: return LevelDoneTick();
+    case gsGameOver: return GameOverTick();
+  }
+}
+
+void TM_TimeTimer() {
+  if (Paused || GameState != gsPlaying) return;
+  TimeLeft -= 1;
+  Screen->ShowTime();
+  if (TimeLeft == 0) TimeIsOver();
+}
+
+void ResetCycle() {
+  GameState = gsIdle;
+  Paused = false;
+  StepTicks = 0;
+  PhaseTicks = 0;
+  SweepInset = 0;
+  TailHome = false;
+  Screen = &NoScreen;
+}
+
+void ResetGame() {
+  ResetModel();
+  ResetCycle();
+}

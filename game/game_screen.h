@@ -1,0 +1,37 @@
+// What the game cycle asks of the screen: the maze view, the message board and the status
+// panel. The main window paints for real; tests record the calls.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+class TGameScreen {
+ public:
+  virtual ~TGameScreen() = default;
+
+  // One pass of the tile renderer from the tile sheet onto the playfield image.
+  virtual void DrawPlayfield() = 0;
+  // The board skips a text equal to the last one and clears itself for the empty text.
+  virtual void ShowMessage(std::string_view text) = 0;
+  // The status refreshes read the game variables themselves; ShowTime also gives the
+  // panel's own cues (the hurry-up text and red clock, the clearing after 5 s of play).
+  virtual void ShowScore() = 0;
+  virtual void ShowTime() = 0;
+  virtual void ShowLevelAndLives() = 0;
+  virtual void SetTimeColorBlack() = 0;
+
+  // The playfield image, in pixels.
+  virtual void SetPlayfieldSize(int32_t width, int32_t height) = 0;
+  virtual int32_t PlayfieldWidth() const = 0;
+  virtual int32_t PlayfieldHeight() const = 0;
+
+  // The game-over sweep draws one-pixel outlines on the playfield image.
+  virtual void SetPenToButtonFace() = 0;
+  virtual void MoveTo(int32_t x, int32_t y) = 0;
+  virtual void LineTo(int32_t x, int32_t y) = 0;
+
+  // Copies the intro picture onto the playfield image, from (0, 0) at its own size.
+  virtual void ShowIntroPicture() = 0;
+  // The high score label takes the score label's caption.
+  virtual void CopyScoreToHiScore() = 0;
+};

@@ -1,0 +1,169 @@
+// A screen for headless games: it logs every call of the game cycle in order and keeps what a
+// player would see of the board, the status labels and the playfield, without pixels.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "game_screen.h"
+#include "playfield.h"
+
+enum class TCall {
+  DrawPlayfield,
+  ShowMessage,
+  ShowScore,
+  ShowTime,
+  ShowLevelAndLives,
+  SetTimeColorBlack,
+  SetPlayfieldSize,
+  SetPenToButtonFace,
+  MoveTo,
+  LineTo,
+  ShowIntroPicture,
+  CopyScoreToHiScore,
+};
+
+struct TScreenCall {
+  TCall Kind;
+  std::string Text;  // ShowMessage
+  int32_t X = 0;     // SetPlayfieldSize: width; MoveTo, LineTo: the point
+  int32_t Y = 0;
+  friend bool operator==(const TScreenCall&, const TScreenCall&) = default;
+};
+
+inline std::string Format(const char* format, int32_t value) {
+  char text[16];
+  std::snprintf(text, sizeof text, format, value);
+  return text;
+}
+
+class TScreenRecorder : public TGameScreen {
+ public:
+  std::vector<TScreenCall> Calls;
+  bool KeepCalls = true;
+  // ShowTime gives the status panel's cues, as the real panel does.
+  bool PanelCues = true;
+
+  // What the player sees.
+  std::string LastMessage;  // the board's text; empty: only the dot pattern
+  std::string TimeCaption = "00";
+  std::string ScoreCaption = "00000000";
+  std::string LevelCaption = "00";
+  std::string LivesCaption = "00";
+  std::string HiScoreCaption = "00000000";
+  bool TimeRed = false;
+  int32_t Width = 190;
+  int32_t Height = 210;
+  bool PenIsButtonFace = false;
+  bool IntroShown = true;
+  int32_t Passes = 0;         // DrawPlayfield passes so far
+  int32_t CellsPainted = 0;   // by the last pass
+  int32_t MessagesDrawn = 0;  // ShowMessage calls that changed the board
+
+  void DrawPlayfield() override {
+    Log({TCall::DrawPlayfield, {}});
+    ++Passes;
+    IntroShown = false;
+    CellsPainted = 0;
+    for (int32_t y = 1; y <= Playfield.Height; ++y)
+      for (int32_t x = 1; x <= Playfield.Width; ++x) CellsPainted += DrawCell(Playfield.Cell(x, y));
+  }
+
+  void ShowMessage(std::string_view text) override {
+    Log({TCall::ShowMessage, std::string(text)});
+    if (text == LastMessage) return;
+    LastMessage = text;
+    ++MessagesDrawn;
+  }
+
+  void ShowScore() override {
+    Log({TCall::ShowScore, {}});
+    ScoreCaption = Format("%8.8d", Score);
+  }
+
+  void ShowTime() override {
+    Log({TCall::ShowTime, {}});
+    TimeCaption = Format("%2.2d", TimeLeft);
+    if (!PanelCues) return;
+    if (TimeLeft == 10) {
+      ShowMessage("HURRY UP!");
+      TimeRed = true;
+    }
+    if (TimeLimit == TimeLeft + 5) ShowMessage("");
+  }
+
+  void ShowLevelAndLives() override {
+    Log({TCall::ShowLevelAndLives, {}});
+    LevelCaption = Format("%2.2d", Level);
+    LivesCaption = Format("%2.2d", Lives);
+  }
+
+  void SetTimeColorBlack() override {
+    Log({TCall::SetTimeColorBlack, {}});
+    TimeRed = false;
+  }
+
+  void SetPlayfieldSize(int32_t width, int32_t height) override {
+    Log({TCall::SetPlayfieldSize, {}, width, height});
+    Width = width;
+    Height = height;
+  }
+  int32_t PlayfieldWidth() const override { return Width; }
+  int32_t PlayfieldHeight() const override { return Height; }
+
+  void SetPenToButtonFace() override {
+    Log({TCall::SetPenToButtonFace, {}});
+    PenIsButtonFace = true;
+  }
+  void MoveTo(int32_t x, int32_t y) override { Log({TCall::MoveTo, {}, x, y}); }
+  void LineTo(int32_t x, int32_t y) override { Log({TCall::LineTo, {}, x, y}); }
+
+  void ShowIntroPicture() override {
+    Log({TCall::ShowIntroPicture, {}});
+    IntroShown = true;
+  }
+  void CopyScoreToHiScore() override {
+    Log({TCall::CopyScoreToHiScore, {}});
+    HiScoreCaption = ScoreCaption;
+  }
+
+  // The texts passed to ShowMessage since call index `from`, repeats included.
+  std::vector<std::string> Messages(size_t from = 0) const {
+    std::vector<std::string> out;
+    for (size_t i = from; i < Calls.size(); ++i)
+      if (Calls[i].Kind == TCall::ShowMessage) out.push_back(Calls[i].Text);
+    return out;
+  }
+  int32_t Count(TCall kind, size_t from = 0) const {
+    int32_t n = 0;
+    for (size_t i = from; i < Calls.size(); ++i) n += Calls[i].Kind == kind;
+    return n;
+  }
+
+ private:
+  void Log(TScreenCall call) {
+    if (KeepCalls) Calls.push_back(std::move(call));
+  }
+
+  // The tile renderer's bookkeeping of one cell, without the pixels: whether it paints.
+  static bool DrawCell(TCell& cell) {
+    if (cell.Animating) {
+      if (cell.FrameDelay > 0) {
+        if (++cell.DelayCount <= cell.FrameDelay) return false;
+        cell.DelayCount = 0;
+      }
+      cell.Frame = static_cast<uint8_t>(cell.Frame + 1);
+      if (cell.Frame > cell.LastFrame) {
+        cell.DrawnCode = cell.Code - 1;
+        cell.Animating = false;
+      }
+      return true;
+    }
+    if (cell.Code == cell.DrawnCode) return false;
+    cell.DrawnCode = cell.Code;
+    return true;
+  }
+};
