@@ -111,14 +111,27 @@ void TCanvas::FillRect(const TRect& r) {
   const TBitmap* pattern = Brush.Bitmap;
   const bool patterned = pattern && pattern->Width() > 0 && pattern->Height() > 0;
   const uint32_t solid = kOpaque | (Brush.Color & kRgbMask);
+  const uint32_t* patBits = patterned ? pattern->Bits() : nullptr;
+  const int patW = patterned ? pattern->Width() : 1, patH = patterned ? pattern->Height() : 1;
   for (int y = c.Top; y < c.Bottom; ++y) {
     uint32_t* out = to.Bits() + static_cast<size_t>(y) * to.Width();
     if (!patterned) {
       std::fill(out + c.Left, out + c.Right, solid);
       continue;
     }
-    const uint32_t* patRow = pattern->Bits() + static_cast<size_t>(y % pattern->Height()) * pattern->Width();
-    for (int x = c.Left; x < c.Right; ++x) out[x] = kOpaque | (patRow[x % pattern->Width()] & kRgbMask);
+    // A row one pattern height up holds the same pixels; only the first patH rows are built,
+    // their pattern column walking along with x so no pixel needs a division.
+    if (y - c.Top >= patH) {
+      std::memcpy(out + c.Left, out - static_cast<size_t>(patH) * to.Width() + c.Left,
+                  static_cast<size_t>(c.Right - c.Left) * sizeof(uint32_t));
+      continue;
+    }
+    const uint32_t* patRow = patBits + static_cast<size_t>(y % patH) * patW;
+    int px = c.Left % patW;
+    for (int x = c.Left; x < c.Right; ++x) {
+      out[x] = kOpaque | (patRow[px] & kRgbMask);
+      if (++px == patW) px = 0;
+    }
   }
   if (OnChange) OnChange(c);
 }
