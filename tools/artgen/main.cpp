@@ -1,0 +1,106 @@
+// artgen: draws the game's four pictures and writes them as BMP files.
+//   artgen write DIR        writes tiles.bmp, intro.bmp, letters.bmp and brush.bmp into DIR
+//   artgen check DIR        fails unless the files in DIR are exactly what it would write
+//   artgen maze OUT.bmp     maze 1 painted from the tile sheet, to look at the walls joined
+//   artgen board OUT.bmp [TEXT]   the message board showing TEXT as the game centres it
+#include <cstdio>
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "bmp_writer.h"
+#include "intro_picture.h"
+#include "led_pictures.h"
+#include "tile_sheet.h"
+
+namespace {
+
+struct TOutput {
+  const char* FileName;
+  std::vector<uint8_t> Bytes;
+};
+
+std::vector<TOutput> DrawAll() {
+  return {{"tiles.bmp", EncodeBmp(DrawTileSheet(), TBmpFormat::Rle8)},
+          {"intro.bmp", EncodeBmp(DrawIntroPicture(), TBmpFormat::Rle8)},
+          {"letters.bmp", EncodeBmp(DrawLetters(), TBmpFormat::Plain4)},
+          {"brush.bmp", EncodeBmp(DrawBrush(), TBmpFormat::Plain4)}};
+}
+
+// Maze 1 as the game ships it, snake included.
+const std::vector<std::vector<int>> kMaze1 = {
+    {1, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 9},
+    {2, 0, 0, 17, 0, 0, 0, 17, 0, 0, 0, 17, 0, 0, 0, 17, 0, 0, 2},
+    {2, 0, 1, 4, 9, 0, 16, 0, 10, 4, 14, 0, 16, 0, 1, 4, 9, 0, 2},
+    {2, 0, 2, 0, 2, 17, 2, 0, 0, 17, 0, 0, 2, 17, 2, 0, 2, 0, 2},
+    {2, 17, 2, 0, 2, 0, 2, 0, 16, 0, 16, 0, 2, 0, 2, 0, 2, 17, 2},
+    {2, 0, 3, 4, 11, 0, 2, 17, 2, 0, 2, 17, 2, 0, 3, 4, 11, 0, 2},
+    {2, 17, 0, 0, 17, 0, 2, 0, 2, 17, 2, 0, 2, 0, 17, 0, 0, 17, 2},
+    {2, 0, 1, 4, 4, 4, 11, 0, 12, 0, 12, 0, 3, 4, 4, 4, 9, 0, 2},
+    {2, 0, 2, 0, 17, 0, 0, 0, 0, 0, 0, 0, 0, 0, 17, 0, 2, 0, 2},
+    {2, 0, 12, 0, 10, 4, 4, 4, 14, 17, 10, 4, 4, 4, 14, 0, 12, 0, 2},
+    {2, 17, 0, 0, 0, 17, 0, 0, 0, 0, 0, 0, 0, 17, 0, 0, 0, 17, 2},
+    {2, 0, 10, 4, 4, 4, 14, 0, 1, 4, 9, 0, 10, 4, 4, 4, 14, 0, 2},
+    {2, 0, 0, 17, 0, 0, 0, 17, 2, 0, 2, 17, 0, 0, 0, 0, 17, 0, 2},
+    {2, 0, 1, 4, 9, 0, 16, 0, 3, 4, 11, 0, 16, 0, 1, 4, 9, 0, 2},
+    {2, 0, 2, 0, 2, 0, 2, 0, 0, 17, 0, 0, 2, 0, 2, 0, 2, 0, 2},
+    {2, 17, 2, 0, 2, 17, 2, 0, 1, 4, 9, 0, 2, 17, 2, 0, 2, 17, 2},
+    {2, 0, 3, 4, 11, 0, 2, 17, 2, 0, 2, 17, 2, 0, 3, 4, 11, 0, 2},
+    {2, 17, 0, 0, 17, 0, 2, 0, 2, 0, 2, 0, 2, 0, 17, 0, 0, 17, 2},
+    {2, 0, 10, 4, 4, 4, 11, 0, 3, 4, 11, 0, 3, 4, 4, 4, 14, 0, 2},
+    {2, 0, 0, 17, 0, 0, 0, 24, 26, 26, 20, 0, 0, 0, 0, 17, 0, 0, 2},
+    {3, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 11},
+};
+
+int Usage() {
+  std::fprintf(stderr,
+               "usage: artgen write DIR | check DIR | maze OUT.bmp | board OUT.bmp [TEXT]\n");
+  return 2;
+}
+
+int Run(const std::vector<std::string>& args) {
+  if (args.size() < 2) return Usage();
+  const std::string& mode = args[0];
+  const std::string& target = args[1];
+  if (mode == "write") {
+    for (const TOutput& out : DrawAll()) WriteFileBytes(target + "/" + out.FileName, out.Bytes);
+    return 0;
+  }
+  if (mode == "check") {
+    int stale = 0;
+    for (const TOutput& out : DrawAll()) {
+      const std::string path = target + "/" + out.FileName;
+      if (ReadFileBytes(path) != out.Bytes) {
+        std::fprintf(stderr, "%s differs from what artgen draws; run: artgen write %s\n",
+                     path.c_str(), target.c_str());
+        ++stale;
+      }
+    }
+    return stale == 0 ? 0 : 1;
+  }
+  if (mode == "maze") {
+    WriteFileBytes(target, EncodeBmp(ComposeMaze(DrawTileSheet(), kMaze1), TBmpFormat::Rle8));
+    return 0;
+  }
+  if (mode == "board") {
+    const std::string text = args.size() > 2 ? args[2] : "WELCOME TO zUMbRAX!";
+    // Centred as the game centres its messages, two pixels in and four down.
+    const int n = int(text.size());
+    const int left = ((309 - n * 14) / 2 / 2) * 2 + 2;
+    WriteFileBytes(target, EncodeBmp(DrawBoard(DrawLetters(), DrawBrush(), text, left, 4),
+                                     TBmpFormat::Plain4));
+    return 0;
+  }
+  return Usage();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return Run(std::vector<std::string>(argv + 1, argv + argc));
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "artgen: %s\n", e.what());
+    return 1;
+  }
+}
