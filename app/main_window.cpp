@@ -1,0 +1,188 @@
+// The main window's layout, its start-up and shut-down, and the commands of its menu.
+#include "main_window.h"
+
+#include <utility>
+
+#include "about_box.h"
+#include "cycle.h"
+#include "dialogs.h"
+#include "program_file.h"
+#include "settings.h"
+#include "tile_renderer.h"
+
+TFM_Main* FM_Main = nullptr;
+
+namespace {
+
+// The contents reach to 329 x 278; the same 8 pixels of margin on every side.
+constexpr int kClientWidth = 329 + 8;
+constexpr int kClientHeight = 278 + 8;
+
+void SetUpItem(TMenuItem& item, const char* caption, TShortCut shortCut, std::function<void()> onClick) {
+  item.SetCaption(caption);
+  item.SetShortCut(shortCut);
+  item.OnClick = std::move(onClick);
+}
+
+constexpr TShortCut CtrlKey(char letter) { return ShortCut(static_cast<uint16_t>(letter), ssCtrl); }
+
+}  // namespace
+
+std::string DirectoryOf(const std::string& programPath) {
+  const size_t slash = programPath.find_last_of('/');
+  return slash == std::string::npos ? std::string() : programPath.substr(0, slash + 1);
+}
+
+TFM_Main::TFM_Main(std::string programDir) : givenProgramDir_(std::move(programDir)) {
+  SetCaption("zUMbRAX");
+  SetClientWidth(kClientWidth);
+  SetClientHeight(kClientHeight);
+  SetColor(clTeal);
+  SetKeyPreview(true);
+
+  PAN_Playfield.SetBounds(120, 8, 209, 225);
+  PAN_Playfield.SetColor(clBtnFace());
+  PAN_Playfield.SetBevelOuter(bvRaised);
+  // Sized before its canvas is first used, so the picture it makes is the maze's 190 x 210.
+  IM_PlayField.SetBounds(10, 7, 190, 210);
+
+  Panel2.SetColor(clBtnFace());
+  Panel2.SetBevelOuter(bvRaised);
+
+  Panel1.SetBounds(8, 240, 321, 38);
+  Panel1.SetColor(clBtnFace());
+  Panel1.SetBevelOuter(bvRaised);
+  IM_Table.SetBounds(6, 4, LedBoardWidth, LedBoardHeight);
+
+  TM_MainTimer.SetInterval(MainTickInterval);
+  TM_MainTimer.OnTimer = [] { TM_MainTimerTimer(); };
+  TM_MainTimer.SetEnabled(true);
+  TM_Time.SetInterval(CountdownInterval);
+  TM_Time.OnTimer = [] { TM_TimeTimer(); };
+  TM_Time.SetEnabled(true);
+
+  SetMenu(&MainMenu1);
+  File1.SetCaption("&File");
+  SetUpItem(Start1, "&Start Game", CtrlKey('S'), [] { Start1Click(); });
+  SetUpItem(Pause1, "&Pause", CtrlKey('P'), [this] { Pause1Click(); });
+  SetUpItem(Quit1, "&Quit", CtrlKey('Q'), [this] { Quit1Click(); });
+  Help1.SetCaption("&Help");
+  SetUpItem(Help2, "&Help", CtrlKey('H'), [this] { Help2Click(); });
+  SetUpItem(HowtoPlay1, "How to P&lay", CtrlKey('L'), [this] { HowtoPlay1Click(); });
+  SetUpItem(Info1, "&About ...", CtrlKey('A'), [this] { Info1Click(); });
+
+  OnCreate = [this] { FormCreate(); };
+  OnShow = [this] { FormShow(); };
+  OnKeyDown = [this](uint16_t& Key, TShiftState Shift) { FormKeyDown(Key, Shift); };
+  OnKeyUp = [this](uint16_t& Key, TShiftState Shift) { FormKeyUp(Key, Shift); };
+  OnCloseQuery = [this](bool& CanClose) { FormCloseQuery(CanClose); };
+  OnClose = [this](TCloseAction& Action) { FormClose(Action); };
+  OnDestroy = [this] { FormDestroy(); };
+}
+
+TFM_Main::~TFM_Main() {
+  // FormDestroy uses the bitmaps, which go before ~TForm would run it.
+  DoDestroy();
+  // The cycle must not draw through a window that is gone.
+  if (&GameScreen() == this) SetGameScreen(nullptr);
+  if (FM_Main == this) FM_Main = nullptr;
+}
+
+const std::string& TFM_Main::LastMessage() const {
+  static const std::string none;
+  return MessageBoard ? MessageBoard->LastMessage : none;
+}
+
+void TFM_Main::FormCreate() {
+  ProgramDir = givenProgramDir_.empty() ? DirectoryOf(ProgramFilePath()) : givenProgramDir_;
+  Application.SetHelpFile(ProgramDir + HelpFileName);
+
+  TWindowPlace place{Left(), Top()};
+  ReadSettings(ProgramDir + SettingsFileName, place);
+  SetLeft(place.Left);
+  SetTop(place.Top);
+
+  TileSheet = std::make_unique<TBitmap>();
+  TileSheet->LoadFromResourceName("tiles");
+  IntroPicture = std::make_unique<TBitmap>();
+  IntroPicture->LoadFromResourceName("intro");
+
+  DrawIntroPicture(IM_PlayField.Canvas(), *IntroPicture);
+
+  ResetKeyStack();
+
+  LedBoard = std::make_unique<TLedDisplay>();
+  SetUpLedBoard(*LedBoard);
+  MessageBoard = std::make_unique<TMessageBoard>(*LedBoard, IM_Table.Canvas());
+  MessageBoard->ShowWelcome();
+
+  SetGameScreen(this);
+}
+
+void TFM_Main::FormShow() { StatusPanel.ShowHiScore(); }
+
+void TFM_Main::FormKeyDown(uint16_t& Key, TShiftState) { DirectionKeyDown(Key, *this); }
+
+void TFM_Main::FormKeyUp(uint16_t& Key, TShiftState) { DirectionKeyUp(Key); }
+
+void TFM_Main::FormCloseQuery(bool& CanClose) {
+  CanClose = MessageDlg("Really quit?", mtConfirmation, {mbNo, mbOK}, 0) == mrOk;
+}
+
+// A refused write throws "Unable to write to <path>"; the toolkit shows it in an error box and
+// abandons the close, so the window stays and the game goes on.
+void TFM_Main::FormClose(TCloseAction&) {
+  WriteSettings(ProgramDir + SettingsFileName, TWindowPlace{Left(), Top()});
+}
+
+void TFM_Main::FormDestroy() {
+  TileSheet.reset();
+  IntroPicture.reset();
+}
+
+void TFM_Main::Pause1Click() {
+  Paused = true;
+  IM_PlayField.Hide();
+  ShowMessage(PauseText);
+}
+
+void TFM_Main::Quit1Click() { Close(); }
+
+void TFM_Main::Help2Click() { Application.HelpContext(HelpTopic); }
+
+void TFM_Main::HowtoPlay1Click() { Application.HelpContext(HowToPlayTopic); }
+
+void TFM_Main::Info1Click() { FM_About->ShowModal(); }
+
+void TFM_Main::DrawPlayfield() { ::DrawPlayfield(IM_PlayField.Canvas(), TileSheet->Canvas()); }
+
+void TFM_Main::ShowMessage(std::string_view text) { MessageBoard->ShowMessage(text); }
+
+void TFM_Main::ShowScore() { StatusPanel.ShowScore(); }
+
+void TFM_Main::ShowTime() { StatusPanel.ShowTime(); }
+
+void TFM_Main::ShowLevelAndLives() { StatusPanel.ShowLevelAndLives(); }
+
+void TFM_Main::SetTimeColorBlack() { StatusPanel.SetTimeColorBlack(); }
+
+void TFM_Main::SetPlayfieldSize(int32_t width, int32_t height) {
+  IM_PlayField.SetWidth(width);
+  IM_PlayField.SetHeight(height);
+}
+
+int32_t TFM_Main::PlayfieldWidth() const { return IM_PlayField.Width(); }
+
+int32_t TFM_Main::PlayfieldHeight() const { return IM_PlayField.Height(); }
+
+void TFM_Main::SetPenToButtonFace() { IM_PlayField.Canvas().Pen.Color = clBtnFace(); }
+
+void TFM_Main::MoveTo(int32_t x, int32_t y) { IM_PlayField.Canvas().MoveTo(x, y); }
+
+void TFM_Main::LineTo(int32_t x, int32_t y) { IM_PlayField.Canvas().LineTo(x, y); }
+
+void TFM_Main::ShowIntroPicture() { DrawIntroPicture(IM_PlayField.Canvas(), *IntroPicture); }
+
+void TFM_Main::CopyScoreToHiScore() { StatusPanel.CopyScoreToHiScore(); }
+
+void TFM_Main::ShowPlayfield() { IM_PlayField.Show(); }

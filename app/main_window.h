@@ -1,0 +1,108 @@
+// The game's one window: the maze, the status column and the message board under them, the
+// menu, the two timers that drive the game, start-up and the confirmed quit.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "controls.h"
+#include "direction_input.h"
+#include "forms.h"
+#include "game_screen.h"
+#include "graphics.h"
+#include "led_display.h"
+#include "message_board.h"
+#include "status_panel.h"
+#include "timer.h"
+
+inline constexpr const char* HelpFileName = "zumbrax.hlp";
+inline constexpr const char* SettingsFileName = "ZUMBRAX.INI";
+inline constexpr int HelpTopic = 999;
+inline constexpr int HowToPlayTopic = 1000;
+inline constexpr std::string_view PauseText = "PAUSE (HIT A KEY)";
+
+// The directory part of a program path, its last '/' kept.
+std::string DirectoryOf(const std::string& programPath);
+
+class TFM_Main : public TForm, public TGameScreen, public TPauseHost {
+ public:
+  // `programDir` stands in for the program's own directory (with its trailing '/'), so that a
+  // test keeps its settings and help files apart; empty means the running program's directory.
+  explicit TFM_Main(std::string programDir = {});
+  ~TFM_Main() override;
+
+  // Controls, parents before their children so the children go first.
+  TPanel PAN_Playfield{this};
+  TImage IM_PlayField{&PAN_Playfield};
+  TStatusPanel StatusPanel{this, [this](std::string_view text) { ShowMessage(text); }};
+  TPanel& Panel2 = StatusPanel.Panel2;
+  TLabel& LAB_Time = StatusPanel.LAB_Time;
+  TLabel& LAB_Score = StatusPanel.LAB_Score;
+  TLabel& LAB_Level = StatusPanel.LAB_Level;
+  TLabel& LAB_Lives = StatusPanel.LAB_Lives;
+  TLabel& LAB_HiScore = StatusPanel.LAB_HiScore;
+  TPanel Panel1{this};
+  TImage IM_Table{&Panel1};
+  TTimer TM_MainTimer;
+  TTimer TM_Time;
+
+  TMainMenu MainMenu1{this};
+  TMenuItem File1{&MainMenu1};
+  TMenuItem Start1{&File1};
+  TMenuItem Pause1{&File1};
+  TMenuItem Quit1{&File1};
+  TMenuItem Help1{&MainMenu1};
+  TMenuItem Help2{&Help1};
+  TMenuItem HowtoPlay1{&Help1};
+  TMenuItem Info1{&Help1};
+
+  std::string ProgramDir;
+  std::unique_ptr<TLedDisplay> LedBoard;
+  // Holds LastMessage; draws on IM_Table through LedBoard.
+  std::unique_ptr<TMessageBoard> MessageBoard;
+  std::unique_ptr<TBitmap> TileSheet;
+  std::unique_ptr<TBitmap> IntroPicture;
+
+  // The text last passed to ShowMessage; empty until the first.
+  const std::string& LastMessage() const;
+
+  // Event handlers.
+  void FormCreate();
+  void FormShow();
+  void FormKeyDown(uint16_t& Key, TShiftState Shift);
+  void FormKeyUp(uint16_t& Key, TShiftState Shift);
+  void FormCloseQuery(bool& CanClose);
+  void FormClose(TCloseAction& Action);
+  void FormDestroy();
+  void Pause1Click();
+  void Quit1Click();
+  void Help2Click();
+  void HowtoPlay1Click();
+  void Info1Click();
+
+  // The game cycle's screen.
+  void DrawPlayfield() override;
+  void ShowMessage(std::string_view text) override;
+  void ShowScore() override;
+  void ShowTime() override;
+  void ShowLevelAndLives() override;
+  void SetTimeColorBlack() override;
+  void SetPlayfieldSize(int32_t width, int32_t height) override;
+  int32_t PlayfieldWidth() const override;
+  int32_t PlayfieldHeight() const override;
+  void SetPenToButtonFace() override;
+  void MoveTo(int32_t x, int32_t y) override;
+  void LineTo(int32_t x, int32_t y) override;
+  void ShowIntroPicture() override;
+  void CopyScoreToHiScore() override;
+
+  // Ending a pause.
+  void ShowPlayfield() override;
+
+ private:
+  std::string givenProgramDir_;
+};
+
+extern TFM_Main* FM_Main;
