@@ -3,6 +3,8 @@
 #pragma once
 
 #include <QColor>
+#include <QFont>
+#include <QPalette>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -11,6 +13,8 @@
 #include <string>
 
 #include "controls.h"
+#include "dialogs.h"
+#include "forms.h"
 
 class TControlPeer {
  public:
@@ -20,6 +24,9 @@ class TControlPeer {
   QPointer<QWidget> widget;  // what moves and shows; a form's window
   QPointer<QWidget> client;  // where children sit and the background colour goes
   TControl* owner = nullptr;
+  // Only what was set on this control, so the rest keeps following the parent.
+  QPalette ownPalette;
+  QFont ownFont;
 };
 
 inline QString ToQt(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
@@ -34,3 +41,36 @@ bool RunHandler(const std::function<void()>& handler);
 
 // The widget where a control's children go.
 QWidget* ClientWidgetOf(TWinControl* parent);
+
+// A form's window and the menus on it live in forms.cpp and menus.cpp; these join them.
+class QMenuBar;
+class QMenu;
+class QAction;
+class TForm;
+class TMainMenu;
+class TMenuItem;
+
+struct TMainMenu::TImpl {
+  QPointer<QMenuBar> bar;
+};
+
+struct TMenuItem::TImpl {
+  QPointer<QMenu> menu;      // a menu on the bar
+  QPointer<QAction> action;  // the item itself (for a menu: its entry on the bar)
+  TMainMenu* mainMenu = nullptr;  // for a menu on the bar
+};
+
+QWidget* FormWindowOf(const TForm& form);
+// Lays out the form again after its menu bar changed, keeping the client area's size.
+void MenuBarChanged(TForm& form, int clientHeightBefore);
+
+// The keyboard side of shortcuts: a virtual key code as Qt's key (0 for none).
+int QtKeyOfVirtualKey(uint16_t key);
+
+// The message box that MessageDlg and ShowException show.
+TModalResult RunMessageBox(const std::string& title, TMsgDlgType type, const std::string& text,
+                           TMsgDlgButtons buttons, int helpContext);
+
+// Dynamic properties on a button's widget that its form looks for on Enter and Escape.
+extern const char* const kDefaultButtonProperty;
+extern const char* const kCancelButtonProperty;

@@ -1,0 +1,528 @@
+// Forms over top-level Qt windows, the key routing the game's handlers rely on, the
+// application object with its event loop, and the help window.
+#include "forms.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QTextBrowser>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <QWindow>
+#include <algorithm>
+#include <stdexcept>
+
+#include "program_file.h"
+#include "qt_bridge.h"
+#include "qt_peer.h"
+
+TApplication Application;
+
+bool RunHandler(const std::function<void()>& handler) {
+  if (!handler) return true;
+  try {
+    handler();
+    return true;
+  } catch (const std::exception& e) {
+    Application.ShowException(e);
+  } catch (...) {
+    Application.ShowException(std::runtime_error("Unknown error"));
+  }
+  return false;
+}
+
+namespace {
+
+using TKeyHandler = std::function<void(uint16_t&, TShiftState)>;
+
+// False when the handler threw: the key is then taken as handled.
+bool FireKey(const TKeyHandler& handler, uint16_t& key, const QKeyEvent& event) {
+  if (!handler) return true;
+  const TShiftState shift = ShiftStateOf(event.modifiers());
+  return RunHandler([&] { handler(key, shift); });
+}
+
+class FormWindow;
+
+// Watches the key events bound for one form's widgets, before any of them sees one.
+class KeyRouter : public QObject {
+ public:
+  explicit KeyRouter(FormWindow* window);
+  bool eventFilter(QObject* receiver, QEvent* event) override;
+
+ private:
+  FormWindow* window_;
+  QEvent* forwarding_ = nullptr;
+};
+
+class FormWindow : public QWidget {
+ public:
+  explicit FormWindow(TForm* owner) : form(owner), client(new QWidget(this)) {
+    client->setAutoFillBackground(true);
+    resize(320, 240);
+    LayOut();
+    qApp->installEventFilter(new KeyRouter(this));
+  }
+  ~FormWindow() override {
+    if (modalLoop) modalLoop->exit();
+  }
+
+  TForm* form;
+  QWidget* client;
+  QPointer<QMenuBar> menuBar;
+  QEventLoop* modalLoop = nullptr;
+  bool shownBefore = false;
+  bool dying = false;
+
+  int MenuHeight(int width) const {
+    if (!menuBar || menuBar->isHidden()) return 0;
+    const int h = menuBar->heightForWidth(width);
+    return h > 0 ? h : menuBar->sizeHint().height();
+  }
+
+  void LayOut() {
+    const int mh = MenuHeight(width());
+    if (menuBar) menuBar->setGeometry(0, 0, width(), mh);
+    client->setGeometry(0, mh, width(), std::max(0, height() - mh));
+  }
+
+  void SetSize(QSize size) {
+    if (form->BorderStyle() != bsSizeable)
+      setFixedSize(size);
+    else
+      resize(size);
+    LayOut();
+  }
+
+  QPushButton* FindButton(const char* property) const {
+    for (QPushButton* b : findChildren<QPushButton*>())
+      if (b->property(property).toBool() && b->isVisibleTo(this) && b->isEnabled()) return b;
+    return nullptr;
+  }
+
+ protected:
+  void resizeEvent(QResizeEvent*) override { LayOut(); }
+
+  void showEvent(QShowEvent* event) override {
+    if (event->spontaneous() || dying) return;
+    if (!shownBefore && form->Position() == poScreenCenter) Centre();
+    shownBefore = true;
+    RunHandler(form->OnShow);
+  }
+
+  void hideEvent(QHideEvent* event) override {
+    if (!event->spontaneous() && modalLoop) modalLoop->exit();
+  }
+
+  void closeEvent(QCloseEvent* event) override {
+    if (dying || form->CloseRequested())
+      event->accept();
+    else
+      event->ignore();
+  }
+
+  // Keys no control took. Without KeyPreview this is where the form's handlers see them.
+  void keyPressEvent(QKeyEvent* event) override {
+    if (!form->KeyPreview() && !dying) {
+      uint16_t key = VirtualKeyOf(*event);
+      if (!FireKey(form->OnKeyDown, key, *event) || key == 0) return event->accept();
+    }
+    const int k = event->key();
+    if ((event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+      const char* role = (k == Qt::Key_Return || k == Qt::Key_Enter) ? kDefaultButtonProperty
+                         : k == Qt::Key_Escape                       ? kCancelButtonProperty
+                                                                     : nullptr;
+      if (QPushButton* b = role ? FindButton(role) : nullptr) {
+        b->click();
+        return event->accept();
+      }
+    }
+    QWidget::keyPressEvent(event);
+  }
+
+  void keyReleaseEvent(QKeyEvent* event) override {
+    if (!form->KeyPreview() && !dying) {
+      uint16_t key = VirtualKeyOf(*event);
+      if (!FireKey(form->OnKeyUp, key, *event) || key == 0) return event->accept();
+    }
+    QWidget::keyReleaseEvent(event);
+  }
+
+ private:
+  // Centred on the primary screen, the way the desktop will frame it.
+  void Centre() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen) return;
+    QSize frame = size();
+    if (TForm* main = Application.MainForm(); main && main != form) {
+      const QWidget* mw = FormWindowOf(*main);
+      if (mw->isVisible()) frame += mw->frameGeometry().size() - mw->size();
+    }
+    const QPoint centre = screen->availableGeometry().center();
+    move(centre.x() - frame.width() / 2, centre.y() - frame.height() / 2);
+  }
+};
+
+KeyRouter::KeyRouter(FormWindow* window) : QObject(window), window_(window) {}
+
+bool KeyRouter::eventFilter(QObject* receiver, QEvent* event) {
+  const QEvent::Type type = event->type();
+  if ((type != QEvent::KeyPress && type != QEvent::KeyRelease) || event == forwarding_) return false;
+  auto* widget = qobject_cast<QWidget*>(receiver);
+  if (!widget || widget->window() != window_ || window_->dying) return false;
+  auto* key = static_cast<QKeyEvent*>(event);
+  // X11 and Wayland send a release before every repeated press of a held key. The key is still
+  // held, so only the presses go on.
+  if (type == QEvent::KeyRelease && key->isAutoRepeat()) {
+    key->accept();
+    return true;
+  }
+  TForm* form = window_->form;
+  if (!form->KeyPreview()) return false;
+  uint16_t code = VirtualKeyOf(*key);
+  if (!FireKey(type == QEvent::KeyPress ? form->OnKeyDown : form->OnKeyUp, code, *key) || code == 0) {
+    key->accept();
+    return true;
+  }
+  // Deliver it ourselves, so the form is not asked again while the event climbs the parents.
+  QPointer<QObject> target = receiver;
+  if (target) {
+    QEvent* outer = forwarding_;
+    forwarding_ = event;
+    QCoreApplication::sendEvent(target, event);
+    forwarding_ = outer;
+  }
+  key->accept();
+  return true;
+}
+
+FormWindow& WindowOf(const TForm& form) { return static_cast<FormWindow&>(*form.Peer().widget); }
+
+std::unique_ptr<TControlPeer> MakeFormPeer(TForm* form) {
+  auto* window = new FormWindow(form);
+  return std::make_unique<TControlPeer>(window, window->client);
+}
+
+void ApplyWindowFlags(FormWindow& w, TBorderIcons icons, TFormBorderStyle style) {
+  const bool wasVisible = w.isVisible();
+  Qt::WindowFlags flags = style == bsDialog ? Qt::Dialog : Qt::Window;
+  if (icons != biAll || style != bsSizeable) {
+    flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    if (icons & biSystemMenu) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    if ((icons & biMinimize) && style != bsDialog) flags |= Qt::WindowMinimizeButtonHint;
+    if ((icons & biMaximize) && style == bsSizeable) flags |= Qt::WindowMaximizeButtonHint;
+  }
+  w.setWindowFlags(flags);
+  if (style == bsSizeable) {
+    w.setMinimumSize(0, 0);
+    w.setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  } else {
+    w.setFixedSize(w.size());
+  }
+  if (wasVisible) w.show();
+}
+
+}  // namespace
+
+QWidget* FormWindowOf(const TForm& form) { return &WindowOf(form); }
+
+void MenuBarChanged(TForm& form, int clientHeightBefore) {
+  FormWindow& w = WindowOf(form);
+  w.SetSize(QSize(w.width(), clientHeightBefore + w.MenuHeight(w.width())));
+}
+
+// ---- TForm ----
+
+TForm::TForm() : TWinControl(nullptr, MakeFormPeer(this)) { SetColor(clBtnFace()); }
+
+TForm::~TForm() {
+  DoDestroy();
+  Application.FormDestroyed(this);
+  WindowOf(*this).dying = true;
+}
+
+void TForm::SetCaption(const std::string& caption) {
+  caption_ = caption;
+  WindowOf(*this).setWindowTitle(ToQt(caption));
+}
+
+int TForm::ClientWidth() const { return WindowOf(*this).width(); }
+
+int TForm::ClientHeight() const {
+  const FormWindow& w = WindowOf(*this);
+  return std::max(0, w.height() - w.MenuHeight(w.width()));
+}
+
+void TForm::SetClientWidth(int width) {
+  FormWindow& w = WindowOf(*this);
+  const int clientHeight = ClientHeight();
+  width = std::max(0, width);
+  w.SetSize(QSize(width, clientHeight + w.MenuHeight(width)));
+}
+
+void TForm::SetClientHeight(int height) {
+  FormWindow& w = WindowOf(*this);
+  w.SetSize(QSize(w.width(), std::max(0, height) + w.MenuHeight(w.width())));
+}
+
+void TForm::SetBorderIcons(TBorderIcons icons) {
+  borderIcons_ = icons;
+  ApplyWindowFlags(WindowOf(*this), borderIcons_, borderStyle_);
+}
+
+void TForm::SetBorderStyle(TFormBorderStyle style) {
+  borderStyle_ = style;
+  ApplyWindowFlags(WindowOf(*this), borderIcons_, borderStyle_);
+}
+
+void TForm::SetMenu(TMainMenu* menu) {
+  FormWindow& w = WindowOf(*this);
+  const int clientHeight = ClientHeight();
+  if (w.menuBar) w.menuBar->hide();
+  menu_ = menu;
+  w.menuBar = menu ? menu->Impl().bar : nullptr;
+  if (w.menuBar) w.menuBar->show();
+  MenuBarChanged(*this, clientHeight);
+}
+
+void TForm::SetVisible(bool visible) {
+  FormWindow& w = WindowOf(*this);
+  if (visible) {
+    w.show();
+    w.raise();
+    w.activateWindow();
+  } else {
+    w.hide();
+  }
+}
+
+TModalResult TForm::ShowModal() {
+  FormWindow& w = WindowOf(*this);
+  if (w.isVisible() || w.modalLoop) throw std::logic_error("Cannot make a visible window modal");
+  modalResult_ = mrNone;
+  QPointer<FormWindow> alive(&w);
+  w.setWindowModality(Qt::ApplicationModal);
+  // Kept above the main window by the desktop.
+  if (TForm* main = Application.MainForm(); main && main != this && FormWindowOf(*main)->isVisible()) {
+    w.winId();
+    if (QWindow* mine = w.windowHandle()) mine->setTransientParent(FormWindowOf(*main)->windowHandle());
+  }
+  QEventLoop loop;
+  w.modalLoop = &loop;
+  Show();
+  if (w.isVisible()) loop.exec(QEventLoop::DialogExec);
+  if (!alive) return mrCancel;  // the form went while it was shown
+  w.modalLoop = nullptr;
+  w.setWindowModality(Qt::NonModal);
+  if (modalResult_ == mrNone) modalResult_ = mrCancel;
+  return modalResult_;
+}
+
+void TForm::Close() { WindowOf(*this).close(); }
+
+bool TForm::CloseRequested() {
+  bool canClose = true;
+  if (OnCloseQuery && !RunHandler([&] { OnCloseQuery(canClose); })) return false;
+  if (!canClose) return false;
+  TCloseAction action = caHide;
+  if (OnClose && !RunHandler([&] { OnClose(action); })) return false;
+  if (action == caNone) return false;
+  if (WindowOf(*this).modalLoop && modalResult_ == mrNone) modalResult_ = mrCancel;
+  if (this == Application.MainForm()) Application.Terminate();
+  return true;
+}
+
+void TForm::SetModalResult(TModalResult result) {
+  modalResult_ = result;
+  FormWindow& w = WindowOf(*this);
+  if (result != mrNone && w.modalLoop && w.isVisible()) {
+    Close();
+    if (w.isVisible()) modalResult_ = mrNone;  // the close was refused
+  }
+}
+
+void TForm::DoCreate() {
+  if (created_) return;
+  created_ = true;
+  if (OnCreate) OnCreate();
+}
+
+void TForm::DoDestroy() {
+  if (destroyed_) return;
+  destroyed_ = true;
+  RunHandler(OnDestroy);
+}
+
+void TFormDeleter::operator()(TForm* form) const {
+  if (!form) return;
+  form->DoDestroy();
+  delete form;
+}
+
+// ---- the help window ----
+
+namespace {
+
+class HelpWindow : public QWidget {
+ public:
+  HelpWindow() : browser(new QTextBrowser(this)) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(browser);
+    // Links are followed here, never handed to another program.
+    browser->setOpenLinks(false);
+    browser->setOpenExternalLinks(false);
+    connect(browser, &QTextBrowser::anchorClicked, this, [this](const QUrl& link) {
+      const QUrl target = browser->source().resolved(link);
+      if (target.isLocalFile()) Open(target);
+    });
+    resize(520, 480);
+  }
+
+  void Open(const QUrl& url) {
+    browser->setSource(url, QTextDocument::HtmlResource);
+    if (!url.fragment().isEmpty()) browser->scrollToAnchor(url.fragment());
+    const QString title = browser->documentTitle();
+    setWindowTitle(title.isEmpty() ? QFileInfo(url.toLocalFile()).fileName() : title);
+  }
+
+  // Beside the main window the first time, where the player left it afterwards.
+  void PlaceBeside(const QWidget* main) {
+    if (placed || !main || !main->isVisible()) return;
+    placed = true;
+    const QRect frame = main->frameGeometry();
+    const QScreen* screen = main->screen();
+    const QRect area = screen ? screen->availableGeometry() : QRect();
+    int x = frame.right() + 9;
+    if (screen && x + width() > area.right()) x = std::max(area.left(), frame.left() - width() - 9);
+    move(x, frame.top());
+  }
+
+  QTextBrowser* browser;
+  bool placed = false;
+};
+
+void CleanUpBeforeQtGoes() { Application.DestroyAll(); }
+
+void RegisterCleanUp() {
+  static bool registered = false;
+  if (registered || !QCoreApplication::instance()) return;
+  registered = true;
+  // The widgets must go while the application object still exists.
+  qAddPostRoutine(CleanUpBeforeQtGoes);
+}
+
+}  // namespace
+
+struct TApplication::TImpl {
+  std::unique_ptr<QApplication> app;  // when Initialize started it
+  QPointer<HelpWindow> help;
+};
+
+QTextBrowser* QtHelpBrowser() {
+  HelpWindow* help = Application.Impl().help;
+  return help ? help->browser : nullptr;
+}
+
+// ---- TApplication ----
+
+TApplication::TApplication() : impl_(std::make_unique<TImpl>()) {}
+
+TApplication::~TApplication() {
+  if (QCoreApplication::instance()) DestroyAll();
+  impl_->app.reset();
+}
+
+void TApplication::Initialize(int& argc, char** argv) {
+  if (!QCoreApplication::instance()) {
+    argc_ = argc;  // Qt keeps a reference to it
+    impl_->app = std::make_unique<QApplication>(argc_, argv);
+  }
+  // The main form's close ends the program, not the last window's.
+  qApp->setQuitOnLastWindowClosed(false);
+  RegisterCleanUp();
+}
+
+int TApplication::Run() {
+  int result = 0;
+  if (mainForm_) {
+    mainForm_->Show();
+    running_ = true;
+    result = QCoreApplication::exec();
+    running_ = false;
+  }
+  DestroyAll();
+  impl_->app.reset();
+  return result;
+}
+
+void TApplication::Terminate() {
+  if (running_) QCoreApplication::exit(0);
+}
+
+std::string TApplication::Title() const {
+  if (!title_.empty()) return title_;
+  if (QCoreApplication::instance()) return FromQt(QCoreApplication::applicationName());
+  const std::string path = ProgramFilePath();
+  return path.substr(path.find_last_of('/') + 1);
+}
+
+bool TApplication::HelpContext(int topic) {
+  const QString path = ToQt(helpFile_);
+  QFile file(path);
+  if (helpFile_.empty() || !QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) {
+    RunMessageBox(Title(), mtError,
+                  helpFile_.empty() ? std::string("No help file has been named.")
+                                    : "Unable to open the help file " + helpFile_ + ".",
+                  {mbOK}, 0);
+    return false;
+  }
+  file.close();
+  RegisterCleanUp();
+  if (!impl_->help) impl_->help = new HelpWindow();
+  HelpWindow& help = *impl_->help;
+  QUrl url = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
+  url.setFragment(QString::number(topic));
+  help.Open(url);
+  help.PlaceBeside(mainForm_ ? FormWindowOf(*mainForm_) : nullptr);
+  help.show();
+  help.raise();
+  help.activateWindow();
+  return true;
+}
+
+void TApplication::ShowException(const std::exception& error) {
+  std::string message = error.what();
+  if (!message.empty() && message.back() > '.') message += '.';
+  RunMessageBox(Title(), mtError, message, {mbOK}, 0);
+}
+
+void TApplication::ProcessMessages() { QCoreApplication::processEvents(); }
+
+void TApplication::Adopt(TForm* form) {
+  forms_.push_back(form);
+  if (!mainForm_) mainForm_ = form;
+  RegisterCleanUp();
+}
+
+void TApplication::FormDestroyed(TForm* form) {
+  forms_.erase(std::remove(forms_.begin(), forms_.end(), form), forms_.end());
+  if (mainForm_ == form) mainForm_ = nullptr;
+}
+
+void TApplication::DestroyAll() {
+  // Newest first, each OnDestroy while all of that form still stands; ~TForm takes it off the list.
+  while (!forms_.empty()) {
+    TForm* form = forms_.back();
+    form->DoDestroy();
+    delete form;
+  }
+  mainForm_ = nullptr;
+  delete impl_->help.data();
+}

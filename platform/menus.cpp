@@ -1,0 +1,88 @@
+// The menu bar of a form and its commands, over QMenuBar, QMenu and QAction.
+#include <QAction>
+#include <QKeySequence>
+#include <QMenu>
+#include <QMenuBar>
+#include <stdexcept>
+
+#include "qt_bridge.h"
+#include "qt_peer.h"
+
+namespace {
+
+QKeySequence KeySequenceOf(TShortCut shortCut) {
+  const int key = QtKeyOfVirtualKey(static_cast<uint16_t>(shortCut & 0xFF));
+  if (shortCut == 0 || key == 0) return {};
+  Qt::KeyboardModifiers mods;
+  if (shortCut & scShift) mods |= Qt::ShiftModifier;
+  if (shortCut & scCtrl) mods |= Qt::ControlModifier;
+  if (shortCut & scAlt) mods |= Qt::AltModifier;
+  return QKeySequence(QKeyCombination(mods, static_cast<Qt::Key>(key)));
+}
+
+}  // namespace
+
+TMainMenu::TMainMenu(TForm* owner) : owner_(owner), impl_(std::make_unique<TImpl>()) {
+  if (!owner) throw std::invalid_argument("A main menu needs a form");
+  impl_->bar = new QMenuBar(FormWindowOf(*owner));
+  impl_->bar->setNativeMenuBar(false);  // the layout counts on the bar inside the window
+  impl_->bar->hide();
+  if (!owner->Menu()) owner->SetMenu(this);
+}
+
+TMainMenu::~TMainMenu() {
+  if (owner_->Menu() == this) owner_->SetMenu(nullptr);
+  delete impl_->bar.data();
+}
+
+TMenuItem::TMenuItem(TMainMenu* menu) : impl_(std::make_unique<TImpl>()) {
+  if (!menu) throw std::invalid_argument("A menu item needs a menu");
+  TForm& form = *menu->Owner();
+  const int clientHeight = form.ClientHeight();
+  impl_->mainMenu = menu;
+  impl_->menu = new QMenu(menu->Impl().bar);
+  impl_->action = impl_->menu->menuAction();
+  menu->Impl().bar->addMenu(impl_->menu);
+  if (form.Menu() == menu) MenuBarChanged(form, clientHeight);
+}
+
+TMenuItem::TMenuItem(TMenuItem* parent) : impl_(std::make_unique<TImpl>()) {
+  if (!parent || !parent->impl_->menu) throw std::invalid_argument("Commands sit in a menu on the bar");
+  impl_->action = new QAction(parent->impl_->menu);
+  impl_->action->setShortcutContext(Qt::WindowShortcut);
+  parent->impl_->menu->addAction(impl_->action);
+  QObject::connect(impl_->action, &QAction::triggered, [this] { RunHandler(OnClick); });
+}
+
+TMenuItem::~TMenuItem() {
+  if (impl_->menu)
+    delete impl_->menu.data();  // its bar entry goes with it
+  else if (impl_->action)
+    delete impl_->action.data();
+}
+
+void TMenuItem::SetCaption(const std::string& caption) {
+  caption_ = caption;
+  if (impl_->menu) {
+    TForm& form = *impl_->mainMenu->Owner();
+    const int clientHeight = form.ClientHeight();
+    impl_->menu->setTitle(ToQt(caption));
+    if (form.Menu() == impl_->mainMenu) MenuBarChanged(form, clientHeight);  // a wider bar may wrap
+  } else {
+    impl_->action->setText(ToQt(caption));
+  }
+}
+
+void TMenuItem::SetShortCut(TShortCut shortCut) {
+  shortCut_ = shortCut;
+  impl_->action->setShortcut(KeySequenceOf(shortCut));
+}
+
+bool TMenuItem::Enabled() const { return impl_->action->isEnabled(); }
+void TMenuItem::SetEnabled(bool enabled) { impl_->action->setEnabled(enabled); }
+
+void TMenuItem::Click() {
+  if (OnClick) OnClick();
+}
+
+QAction* QtActionOf(const TMenuItem& item) { return item.Impl().action; }

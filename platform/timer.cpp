@@ -1,0 +1,43 @@
+// Timers over QTimer, precise so that 10 steps a second are 10.
+#include "timer.h"
+
+#include <QTimer>
+
+#include "qt_peer.h"
+
+struct TTimer::TImpl {
+  QTimer timer;
+  unsigned interval = 1000;
+  bool enabled = true;
+
+  void Update() {
+    if (enabled && interval > 0)
+      timer.start(static_cast<int>(std::min(interval, 0x7FFFFFFFu)));
+    else
+      timer.stop();
+  }
+};
+
+TTimer::TTimer() : impl_(std::make_unique<TImpl>()) {
+  impl_->timer.setTimerType(Qt::PreciseTimer);
+  QObject::connect(&impl_->timer, &QTimer::timeout, [this] { RunHandler(OnTimer); });
+  impl_->Update();
+}
+
+TTimer::~TTimer() = default;
+
+unsigned TTimer::Interval() const { return impl_->interval; }
+
+void TTimer::SetInterval(unsigned milliseconds) {
+  if (milliseconds == impl_->interval) return;
+  impl_->interval = milliseconds;
+  impl_->Update();
+}
+
+bool TTimer::Enabled() const { return impl_->enabled; }
+
+void TTimer::SetEnabled(bool enabled) {
+  if (enabled == impl_->enabled) return;
+  impl_->enabled = enabled;
+  impl_->Update();
+}

@@ -1,0 +1,178 @@
+// Key events as the game's handlers get them: key codes, repeats, preview and menu shortcuts.
+#include <gtest/gtest.h>
+
+#include <QKeyEvent>
+#include <QTest>
+#include <string>
+#include <vector>
+
+#include "controls.h"
+#include "forms.h"
+#include "qt_bridge.h"
+#include "widget_fixture.h"
+
+namespace {
+
+struct TKeyCase {
+  Qt::Key key;
+  Qt::KeyboardModifiers modifiers;
+  const char* text;
+  uint16_t expected;
+};
+
+// Key events want the application's keyboard device.
+class KeyCodes : public WidgetTest {};
+
+TEST_F(KeyCodes, AreTheKeysNotTheCharacters) {
+  const TKeyCase cases[] = {
+      {Qt::Key_A, Qt::NoModifier, "a", 65},
+      {Qt::Key_A, Qt::ShiftModifier, "A", 65},
+      {Qt::Key_N, Qt::NoModifier, "N", 78},  // Caps Lock on
+      {Qt::Key_M, Qt::ShiftModifier, "m", 77},  // Caps Lock and Shift
+      {Qt::Key_Z, Qt::ControlModifier, "\x1a", 90},
+      {Qt::Key_1, Qt::NoModifier, "1", 49},
+      {Qt::Key_Exclam, Qt::ShiftModifier, "!", 49},  // Shift+1
+      {Qt::Key_5, Qt::KeypadModifier, "5", VK_NUMPAD0 + 5},
+      {Qt::Key_Shift, Qt::ShiftModifier, "", VK_SHIFT},
+      {Qt::Key_Control, Qt::ControlModifier, "", VK_CONTROL},
+      {Qt::Key_Alt, Qt::AltModifier, "", VK_MENU},
+      {Qt::Key_Left, Qt::NoModifier, "", VK_LEFT},
+      {Qt::Key_Up, Qt::NoModifier, "", VK_UP},
+      {Qt::Key_Right, Qt::NoModifier, "", VK_RIGHT},
+      {Qt::Key_Down, Qt::NoModifier, "", VK_DOWN},
+      {Qt::Key_Space, Qt::NoModifier, " ", VK_SPACE},
+      {Qt::Key_Return, Qt::NoModifier, "\r", VK_RETURN},
+      {Qt::Key_Enter, Qt::KeypadModifier, "\r", VK_RETURN},
+      {Qt::Key_Escape, Qt::NoModifier, "\x1b", VK_ESCAPE},
+      {Qt::Key_F1, Qt::NoModifier, "", VK_F1},
+      {Qt::Key_Comma, Qt::NoModifier, ",", 188},
+      {Qt::Key_Adiaeresis, Qt::NoModifier, "\xc3\xa4", VK_NONAME},
+  };
+  for (const TKeyCase& c : cases) {
+    const QKeyEvent event(QEvent::KeyPress, c.key, c.modifiers, QString::fromUtf8(c.text));
+    EXPECT_EQ(VirtualKeyOf(event), c.expected) << "Qt key " << c.key;
+  }
+}
+
+TEST(ShiftStateOf, HoldsShiftCtrlAndAlt) {
+  const TShiftState all = ShiftStateOf(Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+  EXPECT_TRUE(all.Contains(ssShift) && all.Contains(ssCtrl) && all.Contains(ssAlt));
+  EXPECT_EQ(ShiftStateOf(Qt::ControlModifier), TShiftState(ssCtrl));
+  EXPECT_TRUE(ShiftStateOf(Qt::KeypadModifier).Empty());
+}
+
+// A form like the main window: KeyPreview, a focusable control inside a panel, and a menu.
+class KeyForm : public TForm {
+ public:
+  KeyForm() {
+    SetKeyPreview(true);
+    SetClientWidth(200);
+    SetClientHeight(100);
+    Panel.SetBounds(0, 0, 200, 100);
+    Button.SetBounds(10, 10, 80, 25);
+    Button.SetCaption("&Go");
+    Button.OnClick = [this] { Log.push_back("click"); };
+    File.SetCaption("&File");
+    Start.SetCaption("&Start Game");
+    Start.SetShortCut(ShortCut('S', ssCtrl));
+    Start.OnClick = [this] { Log.push_back("start"); };
+    OnKeyDown = [this](uint16_t& key, TShiftState shift) {
+      Log.push_back("down " + std::to_string(key) + (shift.Contains(ssCtrl) ? " ctrl" : "") +
+                    (shift.Contains(ssShift) ? " shift" : ""));
+      if (key == ZeroKey) key = 0;
+    };
+    OnKeyUp = [this](uint16_t& key, TShiftState) {
+      Log.push_back("up " + std::to_string(key));
+      if (key == ZeroKey) key = 0;
+    };
+  }
+
+  TPanel Panel{this};
+  TButton Button{&Panel};
+  TMainMenu Menu1{this};
+  TMenuItem File{&Menu1};
+  TMenuItem Start{&File};
+  std::vector<std::string> Log;
+  uint16_t ZeroKey = 0xFFFF;  // a key the form keeps from its controls
+};
+
+class FormKeys : public WidgetTest {
+ protected:
+  void SetUp() override {
+    WidgetTest::SetUp();
+    form = NewForm<KeyForm>();
+    ASSERT_TRUE(ShowAndActivate(*form));
+    form->Button.SetFocus();
+    button = QtWidgetOf(form->Button);
+    ASSERT_TRUE(button->hasFocus());
+  }
+
+  void Send(QEvent::Type type, Qt::Key key, Qt::KeyboardModifiers mods, bool autoRepeat) {
+    QKeyEvent event(type, key, mods, QString(), autoRepeat);
+    QApplication::sendEvent(button, &event);
+  }
+
+  using Log = std::vector<std::string>;
+  TFormPtr<KeyForm> form;
+  QWidget* button = nullptr;
+};
+
+TEST_F(FormKeys, PreviewSeesAKeySentToAControlOnceAndFirst) {
+  // The button ignores letters, so the event climbs to the panel and the window: still one call.
+  QTest::keyPress(button, Qt::Key_M);
+  QTest::keyRelease(button, Qt::Key_M);
+  QTest::keyClick(button, Qt::Key_Return);
+  EXPECT_EQ(form->Log, (Log{"down 77", "up 77", "down 13", "click", "up 13"}));
+}
+
+TEST_F(FormKeys, AKeyThePreviewZeroesNeverReachesTheControl) {
+  form->ZeroKey = VK_RETURN;
+  QTest::keyClick(button, Qt::Key_Return);
+  EXPECT_EQ(form->Log, (Log{"down 13", "up 13"}));
+}
+
+TEST_F(FormKeys, ShiftAndCapsLockGiveTheLettersCode) {
+  QTest::keyPress(button, Qt::Key_A, Qt::ShiftModifier);  // Qt Test presses Shift first
+  // Caps Lock has no modifier of its own in Qt: the capital arrives as text.
+  QKeyEvent capsA(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "A");
+  QApplication::sendEvent(button, &capsA);
+  EXPECT_EQ(form->Log, (Log{"down 16 shift", "down 65 shift", "down 65"}));
+}
+
+TEST_F(FormKeys, AHeldKeyRepeatsAsKeyDownsOnly) {
+  // What X11 and Wayland send for a held M: press, then release+press pairs marked as repeats.
+  Send(QEvent::KeyPress, Qt::Key_M, Qt::NoModifier, false);
+  for (int i = 0; i < 3; ++i) {
+    Send(QEvent::KeyRelease, Qt::Key_M, Qt::NoModifier, true);
+    Send(QEvent::KeyPress, Qt::Key_M, Qt::NoModifier, true);
+  }
+  Send(QEvent::KeyRelease, Qt::Key_M, Qt::NoModifier, false);
+  EXPECT_EQ(form->Log, (Log{"down 77", "down 77", "down 77", "down 77", "up 77"}));
+}
+
+TEST_F(FormKeys, AMenuShortcutRunsTheCommandAndOnlyItsReleaseReachesTheForm) {
+  QTest::keyClick(button, Qt::Key_S, Qt::ControlModifier);  // Ctrl down, S down, S up, Ctrl up
+  EXPECT_EQ(form->Log, (Log{"down 17 ctrl", "start", "up 83", "up 17"}));
+}
+
+TEST_F(FormKeys, ACtrlLetterThatIsNoShortcutReachesOnKeyDown) {
+  QTest::keyPress(button, Qt::Key_N, Qt::ControlModifier);
+  EXPECT_EQ(form->Log, (Log{"down 17 ctrl", "down 78 ctrl"}));
+}
+
+TEST_F(FormKeys, WithoutPreviewTheFormSeesOnlyTheKeysNoControlTook) {
+  form->SetKeyPreview(false);
+  QTest::keyClick(button, Qt::Key_Q);       // the button has no use for it
+  QTest::keyClick(button, Qt::Key_Return);  // the button takes the press, not the release
+  EXPECT_EQ(form->Log, (Log{"down 81", "up 81", "click", "up 13"}));
+}
+
+TEST_F(FormKeys, ShortcutsWorkWhereverTheFormHasTheKeyboard) {
+  // Focus on the window itself, not on a control.
+  QWidget* window = QtWidgetOf(*form);
+  button->clearFocus();
+  QTest::keyClick(window, Qt::Key_S, Qt::ControlModifier);
+  EXPECT_EQ(form->Log, (Log{"down 17 ctrl", "start", "up 83", "up 17"}));
+}
+
+}  // namespace
