@@ -1,0 +1,47 @@
+// The stack of held directions.
+#include "direction_input.h"
+
+#include "cycle.h"
+#include "playfield.h"
+
+int32_t KeyDirection(uint16_t key) {
+  switch (key) {
+    case vkSteerLeft: return dirLeft;
+    case vkSteerUp: return dirUp;
+    case vkSteerRight: return dirRight;
+    case vkSteerDown: return dirDown;
+    default: return -1;
+  }
+}
+
+void ResetKeyStack() {
+  KeyCount = 0;
+  KeyStack[KeyCount] = -1;
+}
+
+void DirectionKeyDown(uint16_t key, TPauseHost& host) {
+  if (Paused) {
+    host.ShowPlayfield();
+    Paused = false;
+    host.ShowMessage("");
+  }
+  const int32_t d = KeyDirection(key);
+  if (d < 0 || d == KeyStack[KeyCount]) return;
+  // Full only after releases the window never saw: the oldest of those stale entries makes room.
+  if (KeyCount == KeyStackCapacity) {
+    for (int32_t i = 1; i < KeyStackCapacity; ++i) KeyStack[i] = KeyStack[i + 1];
+    KeyStack[KeyCount] = d;
+    return;
+  }
+  KeyCount += 1;
+  KeyStack[KeyCount] = d;
+}
+
+void DirectionKeyUp(uint16_t key) {
+  const int32_t d = KeyDirection(key);
+  if (d < 0) return;
+  int32_t kept = 0;
+  for (int32_t i = 1; i <= KeyCount; ++i)
+    if (KeyStack[i] != d) KeyStack[++kept] = KeyStack[i];
+  KeyCount = kept;
+}

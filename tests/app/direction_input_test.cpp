@@ -1,0 +1,164 @@
+// Held steering keys and the stack of directions they leave, and the key press that ends a pause.
+#include "direction_input.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cycle.h"
+#include "playfield.h"
+
+namespace {
+
+class TRecordingHost : public TPauseHost {
+ public:
+  void ShowPlayfield() override { Calls.push_back(Paused ? "show playfield (paused)" : "show playfield"); }
+  void ShowMessage(std::string_view text) override {
+    Calls.push_back(std::string(Paused ? "(paused) " : "") + "message \"" + std::string(text) + "\"");
+  }
+  std::vector<std::string> Calls;
+};
+
+uint16_t KeyCode(const std::string& name) {
+  if (name.size() == 1) return static_cast<uint16_t>(name[0]);
+  if (name == "Shift") return 16;
+  if (name == "Ctrl") return 17;
+  if (name == "Space") return 32;
+  if (name == "Left") return 37;
+  if (name == "Up") return 38;
+  if (name == "Right") return 39;
+  if (name == "Down") return 40;
+  ADD_FAILURE() << "unknown key " << name;
+  return 0;
+}
+
+// A script of key events: "+Q" presses Q, "-Q" releases it, "+M*40" is a press auto-repeated 40 times.
+void Play(const std::string& script, TPauseHost& host) {
+  std::istringstream in(script);
+  std::string token;
+  while (in >> token) {
+    const bool down = token[0] == '+';
+    std::string name = token.substr(1);
+    int repeat = 1;
+    if (const size_t star = name.find('*'); star != std::string::npos) {
+      repeat = std::stoi(name.substr(star + 1));
+      name = name.substr(0, star);
+    }
+    for (int i = 0; i < repeat; ++i) {
+      if (down) {
+        DirectionKeyDown(KeyCode(name), host);
+      } else {
+        DirectionKeyUp(KeyCode(name));
+      }
+    }
+  }
+}
+
+std::vector<int32_t> HeldDirections() { return {KeyStack + 1, KeyStack + 1 + KeyCount}; }
+
+class DirectionInput : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetGame();
+    ResetKeyStack();
+  }
+  void TearDown() override { ResetGame(); }
+  TRecordingHost Host;
+};
+
+TEST_F(DirectionInput, HeldKeysStackUpAndTheLastPressedWins) {
+  struct TCase {
+    const char* keys;
+    std::vector<int32_t> held;  // entries 1..KeyCount, oldest first
+  };
+  const TCase cases[] = {
+      {"", {}},
+      {"+Q", {dirUp}},
+      {"+Q +M", {dirUp, dirRight}},
+      {"+Q +M -M", {dirUp}},
+      {"+Q +M -M -Q", {}},
+      {"+Q +M -Q", {dirRight}},  // a release takes its direction off the middle too
+      {"+A +N -A", {dirLeft}},
+      {"+N +Q +M +A", {dirLeft, dirUp, dirRight, dirDown}},
+      {"+N +Q +M +A -Q -M", {dirLeft, dirDown}},
+      {"-M", {}},  // a key released that was never held
+      {"+Q -M", {dirUp}},
+      {"+M*40", {dirRight}},  // auto-repeat
+      {"+M*40 -M", {}},
+      {"+N*3 +Q*3", {dirLeft, dirUp}},
+      {"+Q +Left +Up +Right +Down +W +S +Space +Shift +Ctrl", {dirUp}},
+      {"+Q -Left -W -Space -Shift", {dirUp}},
+      // Releases lost while another window had the keyboard: the same direction can stand twice,
+      // and its release takes every one of them.
+      {"+Q +M +Q", {dirUp, dirRight, dirUp}},
+      {"+Q +M +Q -Q", {dirRight}},
+  };
+  for (const TCase& c : cases) {
+    ResetKeyStack();
+    Play(c.keys, Host);
+    EXPECT_EQ(HeldDirections(), c.held) << c.keys;
+    EXPECT_EQ(KeyStack[0], -1) << c.keys;
+    EXPECT_EQ(KeyStack[KeyCount], c.held.empty() ? -1 : c.held.back()) << c.keys << ": the request";
+  }
+  EXPECT_TRUE(Host.Calls.empty());
+}
+
+TEST_F(DirectionInput, AFullStackDropsItsOldestEntryAndWritesNothingBeyond) {
+  TimeLimit = 77;  // the variable right after the stack's count
+  Play("+Q +M +Q +M +Q +M +Q +M", Host);
+  ASSERT_EQ(KeyCount, KeyStackCapacity);
+  Play("+A", Host);
+  EXPECT_EQ(HeldDirections(), (std::vector<int32_t>{dirRight, dirUp, dirRight, dirUp, dirRight, dirUp, dirRight, dirDown}));
+  Play("+N", Host);
+  EXPECT_EQ(HeldDirections(), (std::vector<int32_t>{dirUp, dirRight, dirUp, dirRight, dirUp, dirRight, dirDown, dirLeft}));
+  EXPECT_EQ(KeyStack[0], -1);
+  EXPECT_EQ(TimeLimit, 77);
+  Play("-Q -M", Host);
+  EXPECT_EQ(HeldDirections(), (std::vector<int32_t>{dirDown, dirLeft}));
+}
+
+TEST_F(DirectionInput, AnyKeyPressEndsThePauseButNoRelease) {
+  struct TCase {
+    const char* keys;
+    std::vector<int32_t> held;
+    bool pausedAfter;
+  };
+  const TCase cases[] = {
+      {"+M", {dirRight}, false},  // shown again and steering at once
+      {"+Shift", {}, false},
+      {"+Space", {}, false},
+      {"-M", {}, true},
+      {"-Shift", {}, true},
+  };
+  for (const TCase& c : cases) {
+    ResetKeyStack();
+    Host.Calls.clear();
+    Paused = true;
+    Play(c.keys, Host);
+    EXPECT_EQ(Paused, c.pausedAfter) << c.keys;
+    EXPECT_EQ(HeldDirections(), c.held) << c.keys;
+    const std::vector<std::string> resumed = {"show playfield (paused)", "message \"\""};
+    EXPECT_EQ(Host.Calls, c.pausedAfter ? std::vector<std::string>{} : resumed) << c.keys;
+  }
+}
+
+TEST_F(DirectionInput, AReleaseWhilePausedStillLetsGoOfTheDirection) {
+  Play("+Q +M", Host);
+  Paused = true;
+  Play("-M", Host);
+  EXPECT_EQ(HeldDirections(), std::vector<int32_t>{dirUp});
+  EXPECT_TRUE(Paused);
+  Play("+M", Host);
+  EXPECT_FALSE(Paused);
+  EXPECT_EQ(HeldDirections(), (std::vector<int32_t>{dirUp, dirRight}));
+}
+
+TEST_F(DirectionInput, KeysPressedOutsideAPauseLeaveTheScreenAlone) {
+  Play("+M +Shift +Space -M", Host);
+  EXPECT_TRUE(Host.Calls.empty());
+  EXPECT_FALSE(Paused);
+}
+
+}  // namespace
