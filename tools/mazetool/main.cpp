@@ -1,5 +1,6 @@
 // mazetool: packs the maze sources into the built-in level table, checks them, solves them
 // with the game's own movement rules and writes the maze catalogue.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -18,8 +19,8 @@ int Usage() {
   std::cerr << "usage:\n"
                "  mazetool pack <mazes.txt> <levels.bin> <level_table.cpp>\n"
                "  mazetool check <mazes.txt>\n"
-               "  mazetool solve <mazes.txt> [maze ...] [--beam N]\n"
-               "  mazetool doc <mazes.txt> <mazes.md> [--beam N]\n";
+               "  mazetool solve <mazes.txt> [maze ...] [--beam N] [--widest N]\n"
+               "  mazetool doc <mazes.txt> <mazes.md> [--beam N] [--widest N]\n";
   return 2;
 }
 
@@ -56,17 +57,24 @@ std::string PlanText(const std::vector<int32_t>& plan) {
   return s;
 }
 
-// Reads "--beam N" out of the arguments; the rest stay in order.
-bool TakeBeam(std::vector<std::string>& args, int32_t& beam) {
+// Reads "<flag> N" (N >= 1) out of the arguments; the rest stay in order. False when N is missing or bad.
+bool TakeNumber(std::vector<std::string>& args, const std::string& flag, int32_t& value) {
   for (std::size_t i = 0; i < args.size(); ++i)
-    if (args[i] == "--beam") {
+    if (args[i] == flag) {
       if (i + 1 >= args.size()) return false;
-      beam = std::atoi(args[i + 1].c_str());
-      if (beam < 1) return false;
+      value = std::atoi(args[i + 1].c_str());
+      if (value < 1) return false;
       args.erase(args.begin() + static_cast<std::ptrdiff_t>(i), args.begin() + static_cast<std::ptrdiff_t>(i) + 2);
       return true;
     }
   return true;
+}
+
+// The search width options: --beam N to start with, --widest N to widen up to when nothing is found.
+bool TakeSearchOptions(std::vector<std::string>& args, TSolveOptions& options) {
+  if (!TakeNumber(args, "--beam", options.BeamWidth)) return false;
+  options.WidestBeam = std::max(options.WidestBeam, options.BeamWidth);
+  return TakeNumber(args, "--widest", options.WidestBeam);
 }
 
 int Pack(const std::vector<std::string>& args) {
@@ -90,7 +98,7 @@ int Check(const std::vector<std::string>& args) {
 
 int Solve(std::vector<std::string> args) {
   TSolveOptions options;
-  if (!TakeBeam(args, options.BeamWidth) || args.empty()) return Usage();
+  if (!TakeSearchOptions(args, options) || args.empty()) return Usage();
   std::vector<TLevelBytes> records;
   TMazeBook book;
   if (!LoadAndCheck(args[0], records, book)) return 1;
@@ -151,7 +159,7 @@ std::string Picture(const TMazeCodes& codes) {
 int Doc(std::vector<std::string> args) {
   TSolveOptions options;
   options.BeamWidth = 1024;
-  if (!TakeBeam(args, options.BeamWidth) || args.size() != 2) return Usage();
+  if (!TakeSearchOptions(args, options) || args.size() != 2) return Usage();
   std::vector<TLevelBytes> records;
   TMazeBook book;
   if (!LoadAndCheck(args[0], records, book)) return 1;
