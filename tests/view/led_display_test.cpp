@@ -342,7 +342,45 @@ TEST(LedBoardDots, TextAndClearedBoardShareOneDotGrid) {
   EXPECT_TRUE(OnOneDotGrid(board));
 }
 
-TEST(LedBoardPictures, MissingPictureThrowsToTheCaller) {
+// The built-in pictures, set up as the game does at start-up.
+class LedBoardPictures : public testing::Test {
+ protected:
+  void SetUp() override { SetUpLedBoard(display_); }
+
+  TLedDisplay display_;
+  TBitmap board_{LedBoardWidth, LedBoardHeight};
+  TMessageBoard messages_{display_, board_.Canvas()};
+};
+
+TEST_F(LedBoardPictures, LoadInAnyLetterCase) {
+  TLedDisplay display;
+  display.LoadLetters("letters");
+  display.LoadBrush("Brush");
+  EXPECT_EQ(std::make_pair(display.LetterBitmap.Width(), display.LetterBitmap.Height()), std::make_pair(225, 109));
+  EXPECT_EQ(std::make_pair(display.BrushBitmap.Width(), display.BrushBitmap.Height()), std::make_pair(8, 8));
+  EXPECT_TRUE(SamePicture(Snapshot(display.LetterBitmap), Snapshot(display_.LetterBitmap)));
+}
+
+TEST_F(LedBoardPictures, GameTextsLieOnTheBoardsDotGrid) {
+  for (const char* text : {"OUCH!", "WELCOME TO zUMbRAX!", "Level 100, READY ...", "PAUSE (HIT A KEY)"}) {
+    messages_.ShowMessage(text);
+    EXPECT_TRUE(OnOneDotGrid(board_)) << text;
+  }
+  messages_.ShowMessage("");
+  EXPECT_TRUE(SamePicture(Snapshot(board_), PatternBoard(LedBoardWidth, LedBoardHeight)));
+}
+
+TEST_F(LedBoardPictures, LowerCaseLettersOfTheReadyTextShowAsCapitals) {
+  messages_.ShowMessage("Level 7, READY ...");
+  const TPicture mixed = Snapshot(board_);
+  messages_.ShowMessage("LEVEL 7, READY ...");
+  EXPECT_TRUE(SamePicture(mixed, Snapshot(board_)));
+  // And the word is there at all: the same line with blanks in its place looks different.
+  messages_.ShowMessage("         READY ...");
+  EXPECT_FALSE(SamePicture(mixed, Snapshot(board_)));
+}
+
+TEST(LedBoardMissingPictures, ThrowToTheCaller) {
   TLedDisplay display;
   EXPECT_THROW(display.LoadLetters("NO SUCH FONT"), EResNotFound);
   EXPECT_THROW(display.LoadBrush("NO SUCH PATTERN"), EResNotFound);
