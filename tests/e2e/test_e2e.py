@@ -1,0 +1,140 @@
+"""End-to-end tests: the real program in a real X server, driven by keys, read by screenshots."""
+import configparser
+import os
+import sys
+import time
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from xharness import Game, XServer, expected_board, intro_picture, tile, wait_for  # noqa: E402
+
+EXECUTABLE = os.environ.get("ZUMBRAX_EXECUTABLE", "")
+HEAD_RIGHT = 18 + 2
+
+
+def read_settings(text):
+    parser = configparser.ConfigParser()
+    parser.read_string(text)
+    return {k.lower(): int(v) for k, v in parser["main"].items()}
+
+
+class EndToEnd(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        if not EXECUTABLE or not os.path.exists(EXECUTABLE):
+            raise unittest.SkipTest("no executable given")
+        cls.x = XServer()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.x.close()
+
+    def start(self, **kwargs):
+        game = Game(self.x, EXECUTABLE, **kwargs)
+        self.addCleanup(game.kill)
+        return game
+
+    def wait_board(self, game, text, timeout=30):
+        expected = expected_board(text)
+        wait_for(f'the board showing "{text}"', lambda: game.board().data == expected.data, timeout)
+
+    def snake_head_cell(self, game):
+        shot = self.x.screenshot()
+        heads = [tile(18 + d).data for d in range(4)]
+        for y in range(2, 21):
+            for x in range(2, 19):
+                if game.cell(x, y, shot).data in heads:
+                    return (x, y)
+        return None
+
+    def test_first_start_shows_the_intro_and_the_welcome_text_at_20_20(self):
+        game = self.start()
+        self.assertEqual((game.left, game.top), (20, 20))
+        self.assertEqual(self.x.run("xdotool", "getwindowname", str(game.window)).stdout.strip(), "zUMbRAX")
+        self.assertEqual(game.playfield().data, intro_picture().data)
+        self.assertEqual(game.board().data, expected_board("WELCOME TO zUMbRAX!").data)
+
+    def test_start_game_gets_ready_goes_and_the_snake_turns_on_a_held_key(self):
+        game = self.start()
+        self.x.key("ctrl+s")
+        self.wait_board(game, "Level 1, READY ...")
+        self.wait_board(game, "GO!")
+        # With no key held the snake runs right along row 20; holding Q turns it up into
+        # column 12, the first open side on its way.
+        self.x.keydown("q")
+        try:
+            wait_for("the head going up column 12",
+                     lambda: (lambda c: c is not None and c[0] == 12 and c[1] < 20)(self.snake_head_cell(game)),
+                     timeout=10)
+        finally:
+            self.x.keyup("q")
+
+    def test_pause_hides_the_playfield_and_a_key_brings_it_back(self):
+        game = self.start()
+        self.x.key("ctrl+p")
+        self.wait_board(game, "PAUSE (HIT A KEY)")
+        self.assertNotEqual(game.playfield().data, intro_picture().data)
+        self.x.key("space")
+        wait_for("the intro picture back", lambda: game.playfield().data == intro_picture().data)
+        self.wait_board(game, "")
+
+    def test_quit_confirmed_writes_the_default_settings(self):
+        game = self.start()
+        self.x.key("ctrl+q")
+        wait_for("the confirmation box", lambda: self.x.windows("^Confirm$"))
+        self.x.key("Return")
+        self.assertEqual(game.wait_exit(), 0)
+        self.assertEqual(read_settings(game.settings()), {"left": 20, "top": 20, "hiscore": 2000, "hi2": 4})
+
+    def test_quit_answered_with_escape_keeps_the_game_running(self):
+        game = self.start()
+        self.x.key("ctrl+q")
+        wait_for("the confirmation box", lambda: self.x.windows("^Confirm$"))
+        self.x.key("Escape")
+        wait_for("the box gone", lambda: not self.x.windows("^Confirm$"))
+        time.sleep(0.3)
+        self.assertTrue(game.alive())
+        self.assertFalse(os.path.exists(game.settings_path))
+
+    def test_stored_position_opens_the_window_there(self):
+        game = self.start(settings="[main]\nLeft=100\nTop=80\nHiScore=5000\nHi2=25\n")
+        self.assertEqual((game.left, game.top), (100, 80))
+        self.x.key("ctrl+q")
+        wait_for("the confirmation box", lambda: self.x.windows("^Confirm$"))
+        self.x.key("Return")
+        game.wait_exit()
+        self.assertEqual(read_settings(game.settings())["hiscore"], 5000)
+
+    def test_read_only_settings_make_the_quit_fail_and_the_game_stay(self):
+        if os.geteuid() != 0:
+            self.skipTest("needs root to run the game as another user")
+        # Root ignores file modes, so the game runs as an unprivileged user here.
+        game = self.start(settings="[main]\nLeft=20\nTop=20\n", user=65534)
+        os.chmod(game.settings_path, 0o444)
+        before = set(self.x.windows("."))
+        self.x.key("ctrl+q")
+        wait_for("the confirmation box", lambda: self.x.windows("^Confirm$"))
+        self.x.key("Return")
+        # The error box carries the application's title; it is the one new window.
+        new = lambda: set(self.x.windows(".")) - before - set(self.x.windows("^Confirm$"))
+        wait_for("the error box", new)
+        self.x.key("Return")
+        wait_for("the error box gone", lambda: not new())
+        self.assertTrue(game.alive())
+        self.assertEqual(game.settings(), "[main]\nLeft=20\nTop=20\n")
+
+    def test_about_box_during_play_and_the_game_goes_on(self):
+        game = self.start()
+        self.x.key("ctrl+s")
+        self.wait_board(game, "GO!")
+        self.x.key("ctrl+a")
+        wait_for("the About box", lambda: self.x.windows("^About zUMbRAX \\.\\.\\.$"))
+        before = game.playfield().data
+        wait_for("the snake moving behind the box", lambda: game.playfield().data != before, timeout=5)
+        self.x.key("Return")
+        wait_for("the About box gone", lambda: not self.x.windows("^About zUMbRAX"))
+        self.assertTrue(game.alive())
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)

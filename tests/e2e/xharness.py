@@ -1,0 +1,248 @@
+"""Drives the real game in a real X server: Xvfb, xdotool and screenshots.
+
+Each Game runs from its own program directory (a copy of the executable and the help file), so
+each has its own settings file. Waiting is always polling with a time-out, never a bare sleep.
+"""
+import os
+import shutil
+import struct
+import subprocess
+import tempfile
+import time
+
+DEFAULT_TIMEOUT = 30.0
+
+
+def wait_for(what, predicate, timeout=DEFAULT_TIMEOUT, interval=0.05):
+    deadline = time.monotonic() + timeout
+    while True:
+        value = predicate()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise AssertionError(f"timed out waiting for {what}")
+        time.sleep(interval)
+
+
+class Picture:
+    """RGB pixels, row-major."""
+
+    def __init__(self, width, height, data):
+        self.width, self.height, self.data = width, height, data
+
+    def pixel(self, x, y):
+        i = (y * self.width + x) * 3
+        return tuple(self.data[i:i + 3])
+
+    def region(self, left, top, width, height):
+        rows = []
+        for y in range(top, top + height):
+            i = (y * self.width + left) * 3
+            rows.append(self.data[i:i + width * 3])
+        return Picture(width, height, b"".join(rows))
+
+    @staticmethod
+    def from_ppm(blob):
+        # P6 with a maxval of 255, as ImageMagick writes it.
+        parts = []
+        pos = 0
+        while len(parts) < 4:
+            while blob[pos:pos + 1].isspace():
+                pos += 1
+            if blob[pos:pos + 1] == b"#":
+                pos = blob.index(b"\n", pos) + 1
+                continue
+            end = pos
+            while not blob[end:end + 1].isspace():
+                end += 1
+            parts.append(blob[pos:end])
+            pos = end
+        pos += 1
+        assert parts[0] == b"P6" and parts[3] == b"255", parts
+        width, height = int(parts[1]), int(parts[2])
+        return Picture(width, height, blob[pos:pos + width * height * 3])
+
+    @staticmethod
+    def load(path):
+        blob = subprocess.run(["convert", path, "-depth", "8", "ppm:-"], check=True,
+                              capture_output=True).stdout
+        return Picture.from_ppm(blob)
+
+
+class XServer:
+    def __init__(self):
+        read_fd, write_fd = os.pipe()
+        self.process = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
+            pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_fd)
+        with os.fdopen(read_fd) as f:
+            number = f.readline().strip()
+        if not number:
+            raise RuntimeError("Xvfb did not start")
+        self.display = ":" + number
+        self.env = dict(os.environ, DISPLAY=self.display)
+        self.env.pop("QT_QPA_PLATFORM", None)
+        self.env.pop("WAYLAND_DISPLAY", None)
+
+    def run(self, *args, check=True):
+        return subprocess.run(list(args), env=self.env, check=check, capture_output=True, text=True)
+
+    def screenshot(self):
+        blob = subprocess.run(["import", "-window", "root", "-depth", "8", "ppm:-"], env=self.env,
+                              check=True, capture_output=True).stdout
+        return Picture.from_ppm(blob)
+
+    def windows(self, name):
+        result = self.run("xdotool", "search", "--onlyvisible", "--name", name, check=False)
+        return [int(w) for w in result.stdout.split()]
+
+    def geometry(self, window):
+        out = self.run("xdotool", "getwindowgeometry", "--shell", str(window)).stdout
+        values = dict(line.split("=", 1) for line in out.split())
+        return int(values["X"]), int(values["Y"]), int(values["WIDTH"]), int(values["HEIGHT"])
+
+    def key(self, *keys):
+        self.run("xdotool", "key", "--delay", "30", *keys)
+
+    def keydown(self, key):
+        self.run("xdotool", "keydown", key)
+
+    def keyup(self, key):
+        self.run("xdotool", "keyup", key)
+
+    def pointer_to(self, x, y):
+        # Without a window manager X gives the keyboard to the window under the pointer.
+        self.run("xdotool", "mousemove", str(x), str(y))
+
+    def close(self):
+        self.process.terminate()
+        self.process.wait(timeout=10)
+
+
+class Game:
+    def __init__(self, xserver, executable, settings=None, user=None):
+        self.x = xserver
+        self.dir = tempfile.mkdtemp(prefix="zumbrax-e2e-")
+        os.chmod(self.dir, 0o755)
+        source_dir = os.path.dirname(executable)
+        self.executable = os.path.join(self.dir, "zumbrax")
+        shutil.copy2(executable, self.executable)
+        help_file = os.path.join(source_dir, "zumbrax.hlp")
+        if os.path.exists(help_file):
+            shutil.copy2(help_file, self.dir)
+        self.settings_path = os.path.join(self.dir, "ZUMBRAX.INI")
+        if settings is not None:
+            with open(self.settings_path, "w") as f:
+                f.write(settings)
+        command = [self.executable]
+        if user is not None:
+            command = ["setpriv", f"--reuid={user}", f"--regid={user}", "--clear-groups"] + command
+        env = dict(xserver.env, ASAN_OPTIONS="detect_leaks=0")
+        self.log = open(os.path.join(self.dir, "output.log"), "w")
+        self.process = subprocess.Popen(command, env=env, cwd=self.dir, stdout=self.log, stderr=self.log)
+        self.window = wait_for("the main window", self._main_window)
+        self.left, self.top, self.width, self.height = self.x.geometry(self.window)
+        self.x.pointer_to(self.left + self.width // 2, self.top + self.height // 2)
+        self.origin = wait_for("the intro picture on screen", self._find_playfield)
+
+    def _main_window(self):
+        if self.process.poll() is not None:
+            raise AssertionError(f"the game ended at start-up: {self.output()}")
+        found = self.x.windows("^zUMbRAX$")
+        return found[0] if found else None
+
+    def _find_playfield(self):
+        intro = intro_picture()
+        shot = self.x.screenshot()
+        # The playfield sits 130 pixels right of the client area's left edge; the menu bar
+        # height above it depends on the style, so look for the intro picture row by row.
+        x0 = self.left + 130
+        samples = [(x, y) for y in (0, 50, 105, 160, 209) for x in (0, 37, 95, 150, 189)]
+        for top in range(self.top, self.top + 120):
+            if all(shot.pixel(x0 + sx, top + sy) == intro.pixel(sx, sy) for sx, sy in samples):
+                return (x0, top)
+        return None
+
+    def output(self):
+        self.log.flush()
+        with open(os.path.join(self.dir, "output.log")) as f:
+            return f.read()
+
+    def alive(self):
+        return self.process.poll() is None
+
+    def playfield(self, shot=None):
+        shot = shot or self.x.screenshot()
+        return shot.region(self.origin[0], self.origin[1], 190, 210)
+
+    def board(self, shot=None):
+        shot = shot or self.x.screenshot()
+        # IM_Table lies at (14, 244) of the client area, the playfield at (130, 15).
+        return shot.region(self.origin[0] - 116, self.origin[1] + 229, 309, 29)
+
+    def cell(self, x, y, shot=None):
+        return self.playfield(shot).region((x - 1) * 10, (y - 1) * 10, 10, 10)
+
+    def settings(self):
+        with open(self.settings_path) as f:
+            return f.read()
+
+    def wait_exit(self, timeout=DEFAULT_TIMEOUT):
+        try:
+            return self.process.wait(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            raise AssertionError("the game did not end")
+
+    def kill(self):
+        if self.alive():
+            self.process.kill()
+            self.process.wait()
+        self.log.close()
+        shutil.rmtree(self.dir, ignore_errors=True)
+
+
+_cache = {}
+RESOURCES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "resources")
+
+
+def _resource(name):
+    if name not in _cache:
+        _cache[name] = Picture.load(os.path.join(RESOURCES, name))
+    return _cache[name]
+
+
+def intro_picture():
+    return _resource("intro.bmp")
+
+
+def tile(code):
+    sheet = _resource("tiles.bmp")
+    if 18 <= code <= 26:
+        return sheet.region(32, (code - 18) * 10, 10, 10)
+    return sheet.region(0, code * 10, 10, 10)
+
+
+def expected_board(text, welcome=False):
+    """The board as the game draws it: the dot pattern, then the text centred from the font."""
+    letters = _resource("letters.bmp")
+    brush = _resource("brush.bmp")
+    data = bytearray()
+    for y in range(29):
+        for x in range(309):
+            data += bytes(brush.pixel(x % 8, y % 8))
+    board = Picture(309, 29, data)
+    n = len(text)
+    x = ((309 - n * 14) // 2 // 2) * 2 + 2 if n else 0
+    for ch in text:
+        t = ord(ch) - 32
+        if not 0 <= t < 96:
+            t = 0
+        gx, gy = (t % 16) * 14, (t // 16) * 18
+        for dy in range(18):
+            for dx in range(14):
+                if 0 <= x + dx < 309 and 4 + dy < 29:
+                    i = ((4 + dy) * 309 + x + dx) * 3
+                    data[i:i + 3] = bytes(letters.pixel(gx + dx, gy + dy))
+        x += 14
+    return Picture(309, 29, bytes(data))
