@@ -1,0 +1,617 @@
+// The main window on real widgets: its layout, what start-up leaves on the screen, the menu, the
+// pause, real key events, the confirmed quit with the settings it writes, help and About.
+#include "main_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QKeySequence>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTest>
+#include <QTextBrowser>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "../platform/widget_fixture.h"
+#include "about_box.h"
+#include "cycle.h"
+#include "file_fixture.h"
+#include "led_display.h"
+#include "message_board.h"
+#include "playfield.h"
+#include "qt_bridge.h"
+#include "settings.h"
+
+namespace {
+
+std::vector<int> BoundsOf(const TControl& c) { return {c.Left(), c.Top(), c.Width(), c.Height()}; }
+
+bool SamePixels(const TBitmap& a, const TBitmap& b) {
+  if (a.Width() != b.Width() || a.Height() != b.Height()) return false;
+  for (int y = 0; y < a.Height(); ++y)
+    for (int x = 0; x < a.Width(); ++x)
+      if (a.Pixel(x, y) != b.Pixel(x, y)) return false;
+  return true;
+}
+
+// The board as it looks showing `text` (empty: the bare dot pattern).
+std::unique_ptr<TBitmap> BoardShowing(std::string_view text) {
+  TLedDisplay display;
+  SetUpLedBoard(display);
+  auto board = std::make_unique<TBitmap>(LedBoardWidth, LedBoardHeight);
+  display.ClearBoard(board->Canvas());
+  if (!text.empty()) display.PutText(board->Canvas(), text, 0, 0, 1, LedTextOffsetX, LedTextOffsetY);
+  return board;
+}
+
+std::unique_ptr<TBitmap> Resource(const std::string& name) {
+  auto bitmap = std::make_unique<TBitmap>();
+  bitmap->LoadFromResourceName(name);
+  return bitmap;
+}
+
+// What a box said and looked like when it came up.
+struct TBoxSeen {
+  std::string Title;
+  std::string Text;
+  std::vector<std::string> Buttons;
+  bool HasIcon = false;
+};
+
+TBoxSeen Look(QWidget* box) {
+  return {box->windowTitle().toStdString(), BoxText(box), ButtonRow(box), box->findChild<QWidget*>("icon") != nullptr};
+}
+
+void Press(QWidget* box, const char* button) {
+  auto* b = box->findChild<QPushButton*>(button);
+  ASSERT_NE(b, nullptr) << button;
+  b->click();
+}
+
+class MainWindow : public TFileFixture {
+ protected:
+  void SetUp() override {
+    TFileFixture::SetUp();
+    EnsureApplication();
+    // As the program's start does: only the main window's close ends anything.
+    static int argc = 1;
+    static char arg0[] = "test_app";
+    static char* argv[] = {arg0, nullptr};
+    Application.Initialize(argc, argv);
+    // The window's creation runs on start-up state, as in a fresh program.
+    ResetGame();
+    About = NewForm<TFM_About>();
+    FM_About = About.get();
+  }
+  void TearDown() override {
+    Window.reset();
+    FM_About = nullptr;
+    About.reset();
+    ResetGame();
+    TFileFixture::TearDown();
+  }
+
+  std::string ProgramDir() const { return Dir + "/"; }
+  std::string SettingsPath() const { return ProgramDir() + "ZUMBRAX.INI"; }
+
+  void Create() { Window = NewForm<TFM_Main>(ProgramDir()); }
+  void CreateAndShow() {
+    Create();
+    ASSERT_TRUE(ShowAndActivate(*Window));
+  }
+  QWidget* Widget() const { return QtWidgetOf(*Window); }
+
+  // Start Game and the ready phase run by hand, so the snake is moving when this returns.
+  void StartPlaying() {
+    Window->Start1.Click();
+    for (int i = 0; i < 200 && GameState != gsPlaying; ++i) TM_MainTimerTimer();
+    ASSERT_EQ(GameState, gsPlaying);
+  }
+
+  TFormPtr<TFM_About> About;
+  TFormPtr<TFM_Main> Window;
+};
+
+TEST_F(MainWindow, PlacesEveryControlOfItsLayout) {
+  Create();
+  struct TCase {
+    const char* name;
+    const TControl& control;
+    const TWinControl* parent;
+    std::vector<int> bounds;
+  };
+  const TCase cases[] = {
+      {"PAN_Playfield", Window->PAN_Playfield, Window.get(), {120, 8, 209, 225}},
+      {"IM_PlayField", Window->IM_PlayField, &Window->PAN_Playfield, {10, 7, 190, 210}},
+      {"Panel2", Window->Panel2, Window.get(), {8, 8, 105, 225}},
+      {"Panel1", Window->Panel1, Window.get(), {8, 240, 321, 38}},
+      {"IM_Table", Window->IM_Table, &Window->Panel1, {6, 4, 309, 29}},
+  };
+  for (const TCase& c : cases) {
+    EXPECT_EQ(c.control.Parent(), c.parent) << c.name;
+    EXPECT_EQ(BoundsOf(c.control), c.bounds) << c.name;
+  }
+  for (const TPanel* panel : {&Window->PAN_Playfield, &Window->Panel2, &Window->Panel1}) {
+    EXPECT_EQ(panel->Color(), clBtnFace());
+    EXPECT_EQ(panel->BevelOuter(), bvRaised);
+  }
+  EXPECT_EQ(Window->Caption(), "zUMbRAX");
+  EXPECT_EQ(Window->Color(), clTeal);
+  EXPECT_TRUE(Window->KeyPreview());
+  EXPECT_EQ(Window->BorderStyle(), bsSizeable);
+  // The contents reach to 329 x 278 with 8 pixels of margin at the left and the top.
+  EXPECT_GE(Window->ClientWidth(), 329);
+  EXPECT_GE(Window->ClientHeight(), 278);
+  EXPECT_EQ(Window->IM_PlayField.Picture().Width(), 190);
+  EXPECT_EQ(Window->IM_Table.Picture().Width(), 309);
+
+  EXPECT_EQ(Window->TM_MainTimer.Interval(), 50u);
+  EXPECT_EQ(Window->TM_Time.Interval(), 1000u);
+  EXPECT_TRUE(Window->TM_MainTimer.Enabled());
+  EXPECT_TRUE(Window->TM_Time.Enabled());
+}
+
+TEST_F(MainWindow, ShowsTheIntroAndTheWelcomeOnScreenAtTheirPlaces) {
+  CreateAndShow();
+  const QImage client = QtClientOf(*Window)->grab().toImage();
+  auto pixel = [&](int x, int y) { return static_cast<TColor>(client.pixel(x, y) & 0xFFFFFF); };
+  const auto intro = Resource("intro");
+  const auto welcome = BoardShowing(WelcomeText);
+  // IM_PlayField at (120 + 10, 8 + 7), IM_Table at (8 + 6, 240 + 4) of the client area.
+  int wrong = 0;
+  for (int y = 0; y < 210; ++y)
+    for (int x = 0; x < 190; ++x) wrong += pixel(130 + x, 15 + y) != intro->Pixel(x, y);
+  EXPECT_EQ(wrong, 0) << "pixels of the maze view that are not the intro picture";
+  wrong = 0;
+  for (int y = 0; y < 29; ++y)
+    for (int x = 0; x < 309; ++x) wrong += pixel(14 + x, 244 + y) != welcome->Pixel(x, y);
+  EXPECT_EQ(wrong, 0) << "pixels of the board that are not the welcome text";
+  EXPECT_EQ(pixel(3, 3), clTeal) << "the window's margin";
+}
+
+TEST_F(MainWindow, StartUpReadsTheSettingsAndLeavesTheGameWaiting) {
+  WriteFile(SettingsPath(), "[MAIN]\nleft=33\nTOP=44\nHiScore=5000\nHi2=25\n");
+  KeyCount = 3;  // whatever was there, creation empties the stack
+  Create();
+  EXPECT_EQ(Window->ProgramDir, ProgramDir());
+  EXPECT_EQ(Application.HelpFile(), ProgramDir() + "zumbrax.hlp");
+  EXPECT_EQ(Window->Left(), 33);
+  EXPECT_EQ(Window->Top(), 44);
+  EXPECT_EQ(HiScore, 5000);
+  EXPECT_EQ(KeyCount, 0);
+  EXPECT_EQ(KeyStack[0], -1);
+  EXPECT_EQ(Window->LastMessage(), "") << "the welcome text is not remembered";
+  EXPECT_TRUE(SamePixels(Window->IM_PlayField.Picture(), *Resource("intro")));
+  EXPECT_TRUE(SamePixels(Window->IM_Table.Picture(), *BoardShowing(WelcomeText)));
+  EXPECT_EQ(&GameScreen(), Window.get());
+  EXPECT_EQ(GameState, gsIdle);
+  EXPECT_FALSE(Window->Visible()) << "made hidden";
+
+  EXPECT_EQ(Window->LAB_HiScore.Caption(), "00000000") << "filled in by the show";
+  ASSERT_TRUE(ShowAndActivate(*Window));
+  EXPECT_EQ(Window->LAB_HiScore.Caption(), "00005000");
+  EXPECT_EQ(Window->Left(), 33);
+  EXPECT_EQ(Window->Top(), 44);
+}
+
+TEST_F(MainWindow, WithoutASettingsFileOpensAtTwentyTwentyWithTheDefaultHighScore) {
+  CreateAndShow();
+  EXPECT_EQ(Window->Left(), 20);
+  EXPECT_EQ(Window->Top(), 20);
+  EXPECT_EQ(Window->LAB_HiScore.Caption(), "00002000");
+  // An empty text before any other leaves the welcome text up.
+  Window->ShowMessage("");
+  EXPECT_TRUE(SamePixels(Window->IM_Table.Picture(), *BoardShowing(WelcomeText)));
+}
+
+TEST_F(MainWindow, FindsItsFilesBesideTheRunningProgram) {
+  Window = NewForm<TFM_Main>();
+  EXPECT_EQ(Window->ProgramDir, std::string(ZUMBRAX_BINARY_DIR) + "/bin/");
+  EXPECT_EQ(Application.HelpFile(), Window->ProgramDir + "zumbrax.hlp");
+}
+
+TEST(DirectoryOf, KeepsTheLastSeparator) {
+  struct TCase {
+    const char* path;
+    const char* dir;
+  };
+  for (const TCase& c : {TCase{"/home/ann/.local/lib/zumbrax/zumbrax", "/home/ann/.local/lib/zumbrax/"},
+                         TCase{"/zumbrax", "/"}, TCase{"/a b/c.d/zumbrax", "/a b/c.d/"}, TCase{"zumbrax", ""}})
+    EXPECT_EQ(DirectoryOf(c.path), c.dir) << c.path;
+}
+
+TEST_F(MainWindow, MenuHasItsCommandsCaptionsAndShortcuts) {
+  Create();
+  EXPECT_EQ(Window->Menu(), &Window->MainMenu1);
+  EXPECT_EQ(Window->File1.Caption(), "&File");
+  EXPECT_EQ(Window->Help1.Caption(), "&Help");
+  struct TCase {
+    const TMenuItem& item;
+    const char* caption;
+    const char* shortCut;
+  };
+  const TCase cases[] = {
+      {Window->Start1, "&Start Game", "Ctrl+S"}, {Window->Pause1, "&Pause", "Ctrl+P"},
+      {Window->Quit1, "&Quit", "Ctrl+Q"},        {Window->Help2, "&Help", "Ctrl+H"},
+      {Window->HowtoPlay1, "How to P&lay", "Ctrl+L"}, {Window->Info1, "&About ...", "Ctrl+A"},
+  };
+  for (const TCase& c : cases) {
+    EXPECT_EQ(c.item.Caption(), c.caption);
+    EXPECT_EQ(QtActionOf(c.item)->shortcut(), QKeySequence(c.shortCut)) << c.caption;
+  }
+  // The bar and the menus in their order, as the player sees them.
+  QMenuBar* bar = QtWidgetOf(*Window)->findChild<QMenuBar*>();
+  ASSERT_NE(bar, nullptr);
+  QStringList seen;
+  for (QAction* menu : bar->actions()) {
+    seen << menu->text();
+    if (menu->menu())
+      for (QAction* item : menu->menu()->actions()) seen << "  " + item->text();
+  }
+  EXPECT_EQ(seen.join("|").toStdString(),
+            "&File|  &Start Game|  &Pause|  &Quit|&Help|  &Help|  How to P&lay|  &About ...");
+}
+
+TEST_F(MainWindow, StartGamePaintsMazeOneFromTheTileSheet) {
+  CreateAndShow();
+  Window->Start1.Click();
+  EXPECT_EQ(GameState, gsReady);
+  EXPECT_EQ(Window->LastMessage(), "Level 1, READY ...");
+  EXPECT_EQ(BoundsOf(Window->IM_PlayField), (std::vector<int>{10, 7, 190, 210}));
+  // Cell (1, 1) is a wall corner with arms right and down: tile code 1, at (0, 10) in the sheet.
+  const auto tiles = Resource("tiles");
+  const TBitmap& view = Window->IM_PlayField.Picture();
+  int wrong = 0;
+  for (int y = 0; y < 10; ++y)
+    for (int x = 0; x < 10; ++x) wrong += view.Pixel(x, y) != tiles->Pixel(x, 10 + y);
+  EXPECT_EQ(Playfield.Cell(1, 1).Code, 1);
+  EXPECT_EQ(wrong, 0);
+  EXPECT_EQ(Window->LAB_Level.Caption(), "01");
+  EXPECT_EQ(Window->LAB_Lives.Caption(), "02");
+  EXPECT_EQ(Window->LAB_Time.Caption(), "40");
+}
+
+TEST_F(MainWindow, TheGameOverSweepAndTheIntroDrawOnTheMazeView) {
+  Create();
+  TBitmap& view = Window->IM_PlayField.Picture();
+  Window->SetPenToButtonFace();
+  Window->MoveTo(0, 3);
+  Window->LineTo(190, 3);
+  EXPECT_EQ(view.Pixel(0, 3), clBtnFace());
+  EXPECT_EQ(view.Pixel(189, 3), clBtnFace());
+  Window->ShowIntroPicture();
+  EXPECT_TRUE(SamePixels(view, *Resource("intro")));
+  Window->SetPlayfieldSize(120, 90);
+  EXPECT_EQ(Window->PlayfieldWidth(), 120);
+  EXPECT_EQ(Window->PlayfieldHeight(), 90);
+}
+
+// A whole game without a key held: the snake runs until it is trapped or the clock runs out,
+// twice; the sweep brings the intro back and a score over the stored one becomes the high score,
+// which the confirmed quit then writes.
+TEST_F(MainWindow, AGameToItsEndSetsTheHighScoreThatQuittingKeeps) {
+  WriteFile(SettingsPath(), "[main]\nHiScore=0\nHi2=2304\n");
+  CreateAndShow();
+  ASSERT_EQ(Window->LAB_HiScore.Caption(), "00000000");
+  Window->Start1.Click();
+  for (int tick = 1; tick < 20000 && !(GameState == gsIdle && tick > 1); ++tick) {
+    TM_MainTimerTimer();
+    if (tick % 20 == 0) TM_TimeTimer();
+  }
+  ASSERT_EQ(GameState, gsIdle);
+  ASSERT_GT(Score, 0);
+  EXPECT_EQ(HiScore, Score);
+  EXPECT_EQ(Window->LastMessage(), "NEW HISCORE!");
+  EXPECT_EQ(Window->LAB_HiScore.Caption(), Window->LAB_Score.Caption());
+  EXPECT_EQ(Window->LAB_Lives.Caption(), "00");
+  EXPECT_TRUE(SamePixels(Window->IM_PlayField.Picture(), *Resource("intro")));
+
+  auto answered = OnModalBox([](QWidget* box) { Press(box, "OK"); });
+  Window->Quit1.Click();
+  EXPECT_TRUE(*answered);
+  EXPECT_FALSE(Window->Visible());
+  const std::string ini = ReadFile(SettingsPath());
+  EXPECT_NE(ini.find("HiScore=" + std::to_string(Score) + "\n"), std::string::npos) << ini;
+  EXPECT_NE(ini.find("Hi2=" + std::to_string(HiScoreCheck(Score)) + "\n"), std::string::npos) << ini;
+}
+
+TEST_F(MainWindow, PauseHidesTheMazeUntilAnyKeyIsPressed) {
+  CreateAndShow();
+  Window->Pause1.Click();
+  EXPECT_TRUE(Paused);
+  EXPECT_FALSE(Window->IM_PlayField.Visible());
+  EXPECT_FALSE(QtWidgetOf(Window->IM_PlayField)->isVisible());
+  EXPECT_TRUE(Window->PAN_Playfield.Visible()) << "the frame stays, empty";
+  EXPECT_EQ(Window->LastMessage(), PauseText);
+  EXPECT_TRUE(SamePixels(Window->IM_Table.Picture(), *BoardShowing(PauseText)));
+
+  // A second Pause changes nothing the player could see.
+  Window->Pause1.Click();
+  EXPECT_TRUE(Paused);
+  EXPECT_FALSE(Window->IM_PlayField.Visible());
+  EXPECT_TRUE(SamePixels(Window->IM_Table.Picture(), *BoardShowing(PauseText)));
+
+  QTest::keyClick(Widget(), Qt::Key_X);
+  EXPECT_FALSE(Paused);
+  EXPECT_TRUE(Window->IM_PlayField.Visible());
+  EXPECT_TRUE(QtWidgetOf(Window->IM_PlayField)->isVisible());
+  EXPECT_EQ(Window->LastMessage(), "");
+  EXPECT_TRUE(SamePixels(Window->IM_Table.Picture(), *BoardShowing("")));
+  EXPECT_TRUE(SamePixels(Window->IM_PlayField.Picture(), *Resource("intro")));
+}
+
+TEST_F(MainWindow, PauseStopsAGameUntilAKeyGoesDown) {
+  CreateAndShow();
+  ASSERT_NO_FATAL_FAILURE(StartPlaying());
+  Window->Pause1.Click();
+  const int32_t headX = HeadX, headY = HeadY, timeLeft = TimeLeft;
+  QTest::qWait(400);  // the real timers fire, and do nothing
+  EXPECT_EQ(HeadX, headX);
+  EXPECT_EQ(HeadY, headY);
+  EXPECT_EQ(TimeLeft, timeLeft);
+  QTest::keyClick(Widget(), Qt::Key_Space);
+  QTest::qWait(400);
+  EXPECT_TRUE(HeadX != headX || HeadY != headY) << "the snake stood still after the pause ended";
+}
+
+// The Ctrl key going down ends the pause and clears the board; the shortcut then pauses again,
+// so the pause text is drawn anew over a board that was cleared in between.
+TEST_F(MainWindow, CtrlPWhilePausedStaysPausedWithTheTextDrawnAnew) {
+  CreateAndShow();
+  Window->Pause1.Click();
+  std::vector<std::string> shown;
+  TCanvas& board = Window->IM_Table.Canvas();
+  const auto repaint = board.OnChange;
+  board.OnChange = [&](const TRect& r) {
+    shown.push_back(Window->LastMessage());
+    if (repaint) repaint(r);
+  };
+  QTest::keyClick(Widget(), Qt::Key_P, Qt::ControlModifier);
+  board.OnChange = repaint;
+  EXPECT_TRUE(Paused);
+  EXPECT_FALSE(Window->IM_PlayField.Visible());
+  EXPECT_EQ(Window->LastMessage(), PauseText);
+  ASSERT_FALSE(shown.empty());
+  EXPECT_EQ(shown.front(), "") << "the board was not cleared on the Ctrl key";
+  EXPECT_EQ(shown.back(), PauseText);
+  EXPECT_TRUE(SamePixels(Window->IM_Table.Picture(), *BoardShowing(PauseText)));
+}
+
+TEST_F(MainWindow, RealKeyEventsFillTheStackOfHeldDirections) {
+  CreateAndShow();
+  QWidget* w = Widget();
+  auto held = [] { return std::vector<int32_t>(KeyStack + 1, KeyStack + 1 + KeyCount); };
+
+  QTest::keyPress(w, Qt::Key_M);
+  EXPECT_EQ(held(), (std::vector<int32_t>{dirRight})) << "M pushes right";
+  // Holding it: the desktop repeats the press, and on X11 a release before each repeat.
+  for (int i = 0; i < 5; ++i) {
+    QTest::simulateEvent(w, false, Qt::Key_M, Qt::NoModifier, "m", true);
+    QTest::simulateEvent(w, true, Qt::Key_M, Qt::NoModifier, "m", true);
+  }
+  EXPECT_EQ(held(), (std::vector<int32_t>{dirRight})) << "auto-repeat left more than one entry";
+  QTest::keyPress(w, Qt::Key_Q, Qt::ShiftModifier);
+  EXPECT_EQ(held(), (std::vector<int32_t>{dirRight, dirUp})) << "Shift makes no difference";
+  QTest::keyRelease(w, Qt::Key_M);
+  EXPECT_EQ(held(), (std::vector<int32_t>{dirUp}));
+  QTest::keyRelease(w, Qt::Key_Q, Qt::ShiftModifier);
+  EXPECT_EQ(held(), (std::vector<int32_t>{}));
+
+  for (Qt::Key other : {Qt::Key_Left, Qt::Key_W, Qt::Key_S, Qt::Key_Space}) QTest::keyClick(w, other);
+  EXPECT_EQ(KeyCount, 0) << "only N, Q, M and A steer";
+
+  QTest::keyPress(w, Qt::Key_N, Qt::ControlModifier);
+  EXPECT_EQ(held(), (std::vector<int32_t>{dirLeft})) << "Ctrl+N is no shortcut, so it pushes left";
+  QTest::keyRelease(w, Qt::Key_N, Qt::ControlModifier);
+  QTest::keyRelease(w, Qt::Key_Control);
+  EXPECT_EQ(KeyCount, 0);
+}
+
+TEST_F(MainWindow, ShiftAloneOnlyEndsAPause) {
+  CreateAndShow();
+  Window->Pause1.Click();
+  QTest::keyPress(Widget(), Qt::Key_Shift);
+  EXPECT_FALSE(Paused);
+  EXPECT_TRUE(Window->IM_PlayField.Visible());
+  EXPECT_EQ(KeyCount, 0);
+  QTest::keyRelease(Widget(), Qt::Key_Shift);
+
+  // M while paused ends the pause and at once requests right.
+  Window->Pause1.Click();
+  QTest::keyPress(Widget(), Qt::Key_M);
+  EXPECT_FALSE(Paused);
+  EXPECT_EQ(KeyStack[KeyCount], dirRight);
+  // A release never touches the pause.
+  Window->Pause1.Click();
+  QTest::keyRelease(Widget(), Qt::Key_M);
+  EXPECT_TRUE(Paused);
+  EXPECT_EQ(KeyCount, 0);
+}
+
+// Ctrl+A is the About shortcut: the box opens, the game goes on behind it, and no direction is
+// pushed by the A.
+TEST_F(MainWindow, AboutDuringPlayLetsTheGameGoOnBehindIt) {
+  CreateAndShow();
+  ASSERT_NO_FATAL_FAILURE(StartPlaying());
+  const int32_t headX = HeadX, headY = HeadY;
+  bool moved = false, modal = false;
+  auto closed = OnModalBox([&](QWidget* box) {
+    modal = box == QtWidgetOf(*About);
+    QTest::qWait(500);
+    moved = HeadX != headX || HeadY != headY;
+    About->BT_Close.Click();
+  });
+  QTest::keyPress(Widget(), Qt::Key_A, Qt::ControlModifier);
+  EXPECT_TRUE(*closed) << "no About box came up";
+  EXPECT_TRUE(modal);
+  EXPECT_TRUE(moved) << "the snake stood still behind the About box";
+  EXPECT_FALSE(Paused);
+  EXPECT_EQ(KeyCount, 0) << "Ctrl+A pushed a direction";
+  QTest::keyRelease(Widget(), Qt::Key_A, Qt::ControlModifier);
+  EXPECT_EQ(KeyCount, 0);
+}
+
+TEST_F(MainWindow, OnlyOkToReallyQuitLetsTheWindowClose) {
+  struct TCase {
+    const char* name;
+    std::function<void(QWidget*)> answer;
+    bool closes;
+  };
+  const TCase cases[] = {
+      {"&No", [](QWidget* box) { Press(box, "No"); }, false},
+      {"Escape", [](QWidget* box) { QTest::keyClick(box, Qt::Key_Escape); }, false},
+      {"closing the box", [](QWidget* box) { box->close(); }, false},
+      {"Enter", [](QWidget* box) { QTest::keyClick(box, Qt::Key_Return); }, true},
+      {"OK", [](QWidget* box) { Press(box, "OK"); }, true},
+  };
+  for (const TCase& c : cases) {
+    std::filesystem::remove(SettingsPath());
+    ResetGame();
+    CreateAndShow();
+    TBoxSeen seen;
+    auto answered = OnModalBox([&](QWidget* box) {
+      seen = Look(box);
+      c.answer(box);
+    });
+    Window->Close();
+    EXPECT_TRUE(*answered) << c.name;
+    EXPECT_EQ(seen.Title, "Confirm") << c.name;
+    EXPECT_EQ(seen.Text, "Really quit?") << c.name;
+    EXPECT_EQ(seen.Buttons, (std::vector<std::string>{"&No", "OK"})) << c.name;
+    EXPECT_TRUE(seen.HasIcon) << c.name;
+    EXPECT_EQ(Window->Visible(), !c.closes) << c.name;
+    EXPECT_EQ(std::filesystem::exists(SettingsPath()), c.closes) << c.name << ": only a real close writes";
+    Window.reset();
+  }
+  const std::string ini = ReadFile(SettingsPath());
+  for (const char* line : {"[main]", "Left=20", "Top=20", "HiScore=2000", "Hi2=4"})
+    EXPECT_NE(ini.find(line), std::string::npos) << line << " missing from\n" << ini;
+}
+
+TEST_F(MainWindow, AnsweringNoDuringPlayLetsTheGameGoOn) {
+  CreateAndShow();
+  ASSERT_NO_FATAL_FAILURE(StartPlaying());
+  const int32_t headX = HeadX, headY = HeadY;
+  bool movedWhileAsking = false;
+  auto answered = OnModalBox([&](QWidget* box) {
+    QTest::qWait(500);
+    movedWhileAsking = HeadX != headX || HeadY != headY;
+    Press(box, "No");
+  });
+  Window->Quit1.Click();
+  ASSERT_TRUE(*answered);
+  EXPECT_TRUE(movedWhileAsking) << "the snake stood still while the box was open";
+  EXPECT_TRUE(Window->Visible());
+  EXPECT_EQ(GameState, gsPlaying);
+  const int32_t x = HeadX, y = HeadY;
+  QTest::qWait(400);
+  EXPECT_TRUE(HeadX != x || HeadY != y) << "play did not go on";
+}
+
+// A settings path that is a directory cannot be written, by root neither.
+TEST_F(MainWindow, AFailedSettingsWriteShowsTheErrorAndKeepsTheWindowOpen) {
+  std::filesystem::create_directory(SettingsPath());
+  CreateAndShow();
+  ASSERT_NO_FATAL_FAILURE(StartPlaying());
+  std::vector<TBoxSeen> boxes;
+  std::shared_ptr<bool> errorAnswered;
+  auto quitAnswered = OnModalBox([&](QWidget* box) {
+    boxes.push_back(Look(box));
+    errorAnswered = OnModalBox([&](QWidget* error) {
+      boxes.push_back(Look(error));
+      Press(error, "OK");
+    });
+    Press(box, "OK");
+  });
+  Window->Quit1.Click();
+  ASSERT_TRUE(*quitAnswered);
+  ASSERT_TRUE(errorAnswered && *errorAnswered) << "no error box";
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(boxes[1].Text, "Unable to write to " + SettingsPath() + ".");
+  EXPECT_EQ(boxes[1].Buttons, (std::vector<std::string>{"OK"}));
+  EXPECT_TRUE(boxes[1].HasIcon);
+  EXPECT_TRUE(Window->Visible()) << "the close was not abandoned";
+  EXPECT_TRUE(QtWidgetOf(*Window)->isVisible());
+  EXPECT_EQ(GameState, gsPlaying);
+
+  // The next close asks again.
+  bool askedAgain = false;
+  auto again = OnModalBox([&](QWidget* box) {
+    askedAgain = BoxText(box) == "Really quit?";
+    Press(box, "No");
+  });
+  Window->Close();
+  EXPECT_TRUE(*again);
+  EXPECT_TRUE(askedAgain);
+  EXPECT_TRUE(Window->Visible());
+}
+
+TEST_F(MainWindow, HelpOpensBesideTheGameAtItsTopic) {
+  std::filesystem::copy_file(std::string(ZUMBRAX_SOURCE_DIR) + "/resources/zumbrax.hlp", ProgramDir() + "zumbrax.hlp");
+  CreateAndShow();
+  ASSERT_NO_FATAL_FAILURE(StartPlaying());
+  struct TCase {
+    TMenuItem& item;
+    const char* topic;
+    const char* heading;
+  };
+  for (const TCase& c : {TCase{Window->Help2, "999", "zUMbRAX Help"}, TCase{Window->HowtoPlay1, "1000", "How to Play"}}) {
+    c.item.Click();  // returns at once: the help window is no modal box
+    QTextBrowser* browser = QtHelpBrowser();
+    ASSERT_NE(browser, nullptr) << c.topic;
+    EXPECT_TRUE(browser->window()->isVisible()) << c.topic;
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << c.topic;
+    EXPECT_EQ(browser->source().fragment().toStdString(), c.topic);
+    EXPECT_EQ(browser->source().toLocalFile().toStdString(), ProgramDir() + "zumbrax.hlp");
+    EXPECT_TRUE(browser->toPlainText().contains(c.heading)) << c.topic;
+  }
+  const int32_t x = HeadX, y = HeadY;
+  QTest::qWait(400);
+  EXPECT_TRUE(HeadX != x || HeadY != y) << "the game stopped for the help window";
+}
+
+TEST_F(MainWindow, AMissingHelpFileIsNamedInAMessageBox) {
+  CreateAndShow();
+  TBoxSeen seen;
+  auto answered = OnModalBox([&](QWidget* box) {
+    seen = Look(box);
+    Press(box, "OK");
+  });
+  QTest::keyClick(Widget(), Qt::Key_H, Qt::ControlModifier);
+  ASSERT_TRUE(*answered);
+  EXPECT_NE(seen.Text.find(ProgramDir() + "zumbrax.hlp"), std::string::npos) << seen.Text;
+  EXPECT_TRUE(seen.HasIcon);
+  EXPECT_TRUE(Window->Visible());
+}
+
+// The help file is written for the player: both topics with their anchors, and the things each
+// promises to explain.
+TEST(HelpFile, HoldsBothTopicsWithWhatTheyExplain) {
+  std::ifstream in(std::string(ZUMBRAX_SOURCE_DIR) + "/resources/zumbrax.hlp");
+  std::stringstream s;
+  s << in.rdbuf();
+  const std::string help = s.str();
+  const size_t helpAt = help.find("<a name=\"999\">");
+  const size_t playAt = help.find("<a name=\"1000\">");
+  ASSERT_NE(helpAt, std::string::npos);
+  ASSERT_NE(playAt, std::string::npos);
+  ASSERT_LT(helpAt, playAt);
+  const std::string helpTopic = help.substr(helpAt, playAt - helpAt);
+  const std::string playTopic = help.substr(playAt);
+  for (const char* word : {"Start Game", "Pause", "Quit", "How to Play", "About", "Ctrl+S", "Ctrl+P", "Ctrl+Q",
+                           "Ctrl+H", "Ctrl+L", "Ctrl+A", "ZUMBRAX.INI", "Really quit?"})
+    EXPECT_NE(helpTopic.find(word), std::string::npos) << word;
+  for (const char* word : {"<b>N</b>", "<b>Q</b>", "<b>M</b>", "<b>A</b>", "pill", "2 points", "3 points", "1 point",
+                           "2 lives", "extra life", "22 mazes", "5 seconds less", "40 seconds", "HURRY UP!"})
+    EXPECT_NE(playTopic.find(word), std::string::npos) << word;
+}
+
+}  // namespace
