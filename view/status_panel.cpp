@@ -45,8 +45,12 @@ TStatusPanel::TStatusPanel(TWinControl* parent, TShowMessage showMessage)
   Panel2.Font().Set("Arial", 13, 0, clBlack);
 
   // The navy title one pixel above the yellow one leaves a yellow edge under its letters.
-  Lay(Label1, 16, 8, 73, 22, kTitle, "Arial", 19, fsBold, clYellow);
-  Lay(Label2, 16, 7, 73, 22, kTitle, "Arial", 19, fsBold, clNavy);
+  // At 19 px bold the name is about 91 px wide, more than a 73 px label shows, so both
+  // labels span the panel and centre it rather than cut off its last letter.
+  Lay(Label1, 7, 8, 91, 22, kTitle, "Arial", 19, fsBold, clYellow);
+  Lay(Label2, 7, 7, 91, 22, kTitle, "Arial", 19, fsBold, clNavy);
+  Label1.SetAlignment(taCenter);
+  Label2.SetAlignment(taCenter);
   Label2.SetTransparent(true);
 
   Panel3.SetBounds(8, 40, 89, 33);

@@ -2,6 +2,7 @@
 // numbers, and the time cues, the cues reaching a real message board.
 #include <gtest/gtest.h>
 
+#include <QFontMetrics>
 #include <QImage>
 #include <QWidget>
 
@@ -158,13 +159,22 @@ TEST_F(StatusPanel, ValuesUseFixedPitchPixelFontsAndTheTitleIsNavyOverAYellowEdg
   const QRgb navy = qRgb(0, 0, 128), yellow = qRgb(255, 255, 0);
   int edges = 0, navyPixels = 0;
   for (int y = 7; y < 30; ++y)
-    for (int x = 16; x < 89; ++x) {
+    for (int x = 7; x < 98; ++x) {
       if ((shot.pixel(x, y) & 0xFFFFFF) != (navy & 0xFFFFFF)) continue;
       ++navyPixels;
       if ((shot.pixel(x, y + 1) & 0xFFFFFF) == (yellow & 0xFFFFFF)) ++edges;
     }
   EXPECT_GT(navyPixels, 50);
   EXPECT_GT(edges, 10);
+  // The whole name shows: it fits its labels, and they lie inside the panel.
+  for (const TLabel* title : {&panel_->Label1, &panel_->Label2}) {
+    const QWidget* w = QtWidgetOf(*title);
+    EXPECT_LE(QFontMetrics(w->font()).horizontalAdvance(w->property("text").toString().isEmpty()
+                                                            ? QString("zUMbRAX")
+                                                            : w->property("text").toString()),
+              title->Width());
+    EXPECT_LE(title->Left() + title->Width(), panel_->Panel2.Width() - 1);
+  }
 }
 
 }  // namespace
