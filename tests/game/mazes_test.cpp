@@ -185,6 +185,18 @@ TEST(ParseMazeSource, ReportsBadSourcesWithTheirLine) {
   }
 }
 
+// The tool still checks the sound mazes of a source with a broken one, so it must know which is which.
+TEST(ParseMazeSource, MarksOnlyTheMazeWithABadRowAsBroken) {
+  std::string maze;
+  for (int32_t i = 0; i < 21; ++i) maze += "###################\n";
+  std::string bad = maze;
+  bad[3] = '?';
+  const TMazeBook book = ParseMazeSource("maze 1: A\n" + maze + "maze 2: B\n" + bad, "m");
+  ASSERT_EQ(book.Mazes.size(), 2u);
+  EXPECT_FALSE(book.Mazes[0].Broken);
+  EXPECT_TRUE(book.Mazes[1].Broken);
+}
+
 // The game-cycle tests replay these plans, so check them against the real rules step by step here.
 TEST(SolveMaze, ClearsEveryMazeWithin290Steps) {
   for (int32_t maze = 1; maze <= LevelCount; ++maze) {

@@ -2,7 +2,7 @@
 // with the game's own movement rules and writes the maze catalogue.
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -11,6 +11,7 @@
 
 #include "maze_check.h"
 #include "maze_source.h"
+#include "playfield.h"
 #include "solver.h"
 
 namespace {
@@ -24,13 +25,14 @@ int Usage() {
   return 2;
 }
 
-// Parses and checks; prints every problem. False when anything is wrong.
+// Parses and checks; prints every problem, also of the sound mazes when others are broken.
+// False when anything is wrong.
 bool LoadAndCheck(const std::string& path, std::vector<TLevelBytes>& records, TMazeBook& book) {
   book = ReadMazeFile(path);
   for (const std::string& e : book.Errors) std::cerr << e << "\n";
-  if (!book.Errors.empty()) return false;
-  bool ok = true;
+  bool ok = book.Errors.empty();
   for (const TMazeSource& m : book.Mazes) {
+    if (m.Broken) continue;
     records.push_back(PackRecord(MazeCodes(m)));
     for (const std::string& e : CheckRecord(records.back(), m.Number)) {
       std::cerr << path << ":" << m.Line << ": " << e << "\n";
@@ -135,16 +137,14 @@ std::string Picture(const TMazeCodes& codes) {
     std::string line;
     for (int32_t x = 0; x < MazeWidth; ++x) {
       const int32_t c = codes[y][x];
-      if (c >= 1 && c <= 16) {
+      if (c >= tcWallFirst && c <= tcWallLast) {
         line += pieces[c];
-        line += (ArmsOfWallCode(c) >> 2 & 1) ? "─" : " ";
-      } else if (c == 17) {
+        line += (ArmsOfWallCode(c) & 1 << dirRight) ? "─" : " ";
+      } else if (c == tcPill) {
         line += "o ";
-      } else if (c >= 22 && c <= 25) {
+      } else if (c >= tcTail) {  // tail and body join the cell to their right
         line += "==";
-      } else if (c == 26) {
-        line += "==";
-      } else if (c >= 18 && c <= 21) {
+      } else if (c >= tcHead) {
         line += "> ";
       } else {
         line += "  ";

@@ -9,7 +9,12 @@ const int32_t MazePillCounts[LevelCount] = {40, 40, 40, 40, 40, 40, 40, 40, 40, 
 namespace {
 
 std::string CellName(int32_t x, int32_t y) {
-  return "(" + std::to_string(x) + ", " + std::to_string(y) + ")";
+  std::string name(1, '(');  // built up piece by piece: GCC 12 warns falsely on "(" + std::string
+  name += std::to_string(x);
+  name += ", ";
+  name += std::to_string(y);
+  name += ')';
+  return name;
 }
 
 bool IsWallCode(int32_t c) { return c >= tcWallFirst && c <= tcWallLast; }

@@ -73,7 +73,8 @@ TMazeBook ParseMazeSource(const std::string& text, const std::string& fileName) 
     }
     maze.Line = lineNo;
     const std::string label = "maze " + std::to_string(maze.Number);
-    if (maze.Number < 1 || maze.Number > LevelCount)
+    maze.Broken = maze.Number < 1 || maze.Number > LevelCount;
+    if (maze.Broken)
       book.Errors.push_back(Where(fileName, lineNo) + label + ": number must be 1 to " +
                             std::to_string(LevelCount));
     int32_t row = 0;
@@ -82,6 +83,7 @@ TMazeBook ParseMazeSource(const std::string& text, const std::string& fileName) 
       if (r.empty() || r[0] == ';' || r.rfind("maze ", 0) == 0) break;
       ++i;
       const int32_t rowLine = i + 1;
+      const std::size_t errorsBefore = book.Errors.size();
       if (static_cast<int32_t>(r.size()) != MazeWidth)
         book.Errors.push_back(Where(fileName, rowLine) + label + ", row " + std::to_string(row + 1) +
                               ": " + std::to_string(r.size()) + " characters, expected " +
@@ -91,6 +93,7 @@ TMazeBook ParseMazeSource(const std::string& text, const std::string& fileName) 
           book.Errors.push_back(Where(fileName, rowLine) + label + ", cell (" + std::to_string(c + 1) +
                                 ", " + std::to_string(row + 1) + "): unknown character '" + r[c] +
                                 "' (use # . o T = >)");
+      maze.Broken = maze.Broken || book.Errors.size() != errorsBefore;
       maze.Rows.push_back(r);
     }
     if (row != MazeHeight) {

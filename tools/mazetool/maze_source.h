@@ -17,6 +17,7 @@ struct TMazeSource {
   std::string Name;
   int32_t Line = 0;     // line of the heading in the source file, for messages
   std::vector<std::string> Rows;  // MazeHeight rows of MazeWidth characters
+  bool Broken = false;            // a row of it has errors; it cannot be packed
 };
 
 struct TMazeBook {
