@@ -41,7 +41,8 @@ extern int32_t PhaseTicks;  // gsReady and gsLevelDone
 extern int32_t SweepInset;  // pixels
 extern bool TailHome;       // gsLevelDone: the tail has reached the head's cell
 
-// The screen stays attached until replaced; nullptr attaches a screen that shows nothing.
+// The screen stays attached until replaced. nullptr attaches one that shows nothing; as the
+// snake's appear animation moves on only in the renderer's passes, a game then waits in gsReady.
 void SetGameScreen(TGameScreen* screen);
 TGameScreen& GameScreen();
 
