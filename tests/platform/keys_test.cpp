@@ -99,7 +99,6 @@ class KeyForm : public TForm {
 class FormKeys : public WidgetTest {
  protected:
   void SetUp() override {
-    WidgetTest::SetUp();
     form = NewForm<KeyForm>();
     ASSERT_TRUE(ShowAndActivate(*form));
     form->Button.SetFocus();

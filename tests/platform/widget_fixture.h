@@ -29,7 +29,7 @@ inline void EnsureApplication() {
 
 class WidgetTest : public ::testing::Test {
  protected:
-  void SetUp() override { EnsureApplication(); }
+  WidgetTest() { EnsureApplication(); }  // before any member widget of a derived fixture
 };
 
 // Shows the form and waits until it is on screen and has the keyboard.

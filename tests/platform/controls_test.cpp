@@ -1,0 +1,306 @@
+// The controls on real widgets: what labels, panels, images and buttons show and answer, and
+// how forms are laid out, closed and destroyed.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <cmath>
+
+#include "controls.h"
+#include "forms.h"
+#include "qt_bridge.h"
+#include "timer.h"
+#include "widget_fixture.h"
+
+namespace {
+
+QImage Grab(const TControl& control) { return QtWidgetOf(control)->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+TColor At(const QImage& image, int x, int y) { return image.pixel(x, y) & 0xFFFFFFu; }
+
+class Controls : public WidgetTest {
+ protected:
+  Controls() : form(NewForm<TForm>()) {
+    form->SetClientWidth(300);
+    form->SetClientHeight(250);
+  }
+  TFormPtr<TForm> form;
+};
+
+TEST_F(Controls, ALabelReadsBackItsCaptionAndShowsItsFontColourAtOnce) {
+  TLabel time(form.get());
+  time.SetCaption("39");
+  time.Font().SetColor(clRed);
+  EXPECT_EQ(time.Caption(), "39");
+  EXPECT_EQ(time.Font().Color(), clRed);
+  auto* label = static_cast<QLabel*>(QtWidgetOf(time));
+  EXPECT_EQ(label->text(), "39");
+  EXPECT_EQ(label->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+}
+
+TEST_F(Controls, ALabelFollowsItsParentsFontUntilItChangesItsOwn) {
+  TPanel panel(form.get());
+  panel.Font().Set("Arial", 13, 0, clBlack);
+  TLabel caption(&panel), time(&panel);
+  time.Font().SetSize(21);
+  time.Font().SetStyle(fsBold);
+  EXPECT_EQ(caption.Font().Name(), "Arial");
+  EXPECT_EQ(caption.Font().Size(), 13);
+  EXPECT_EQ(caption.Font().Color(), clBlack);
+  EXPECT_EQ(time.Font().Name(), "Arial");
+  EXPECT_EQ(time.Font().Size(), 21);
+  EXPECT_EQ(time.Font().Style(), fsBold);
+  panel.Font().SetColor(clNavy);
+  EXPECT_EQ(caption.Font().Color(), clNavy);
+}
+
+TEST_F(Controls, AnOpaqueLabelFillsWithItsParentsColourATransparentOneShowsWhatIsBehind) {
+  TPanel panel(form.get());
+  panel.SetBevelOuter(bvNone);
+  panel.SetColor(clSilver);
+  panel.SetBounds(0, 0, 100, 60);
+  TLabel below(&panel), above(&panel);
+  below.SetBounds(10, 10, 40, 20);
+  below.SetColor(clYellow);
+  above.SetBounds(20, 10, 40, 20);
+  above.SetTransparent(true);
+  const QImage image = Grab(panel);
+  EXPECT_EQ(At(image, 55, 12), clSilver);  // the transparent label over the panel
+  EXPECT_EQ(At(image, 25, 12), clYellow);  // ... over the opaque one
+  EXPECT_EQ(below.Color(), clYellow);
+  EXPECT_EQ(above.Color(), clSilver);
+}
+
+TEST_F(Controls, APanelsBevelIsTheClassicOnePixelFrame) {
+  TPanel panel(form.get());
+  panel.SetBounds(0, 0, 20, 10);
+  panel.SetColor(clSilver);
+  const QPalette palette = QtWidgetOf(panel)->palette();
+  const TColor light = palette.color(QPalette::Light).rgb() & 0xFFFFFFu;
+  const TColor dark = palette.color(QPalette::Dark).rgb() & 0xFFFFFFu;
+  ASSERT_NE(light, dark);
+  struct TPixel {
+    int x, y;
+    bool raisedLight;  // light when raised, dark when lowered
+  };
+  const TPixel frame[] = {{0, 0, true}, {18, 0, true}, {0, 8, true},  // top row, left column
+                          {19, 0, false}, {19, 9, false}, {0, 9, false}, {10, 9, false}, {19, 5, false}};
+  for (TBevelCut bevel : {bvRaised, bvLowered}) {
+    panel.SetBevelOuter(bevel);
+    const QImage image = Grab(panel);
+    for (const TPixel& p : frame)
+      EXPECT_EQ(At(image, p.x, p.y), (p.raisedLight == (bevel == bvRaised)) ? light : dark) << p.x << "," << p.y;
+    EXPECT_EQ(At(image, 1, 1), clSilver);
+    EXPECT_EQ(At(image, 18, 8), clSilver);
+  }
+  panel.SetBevelOuter(bvNone);
+  EXPECT_EQ(At(Grab(panel), 0, 0), clSilver);
+}
+
+TEST_F(Controls, AnImageWithoutAPictureGetsOneOfItsOwnSizeOnFirstUse) {
+  TImage image(form.get());
+  image.SetBounds(10, 7, 190, 210);
+  EXPECT_FALSE(image.HasPicture());
+  image.Canvas().Brush.Color = clTeal;
+  image.Canvas().FillRect(Rect(0, 0, 190, 210));
+  EXPECT_EQ(image.Picture().Width(), 190);
+  EXPECT_EQ(image.Picture().Height(), 210);
+}
+
+// Repainting the maze view must cost only the cells that changed.
+TEST_F(Controls, AnImageRepaintsOnlyTheRectangleThatWasDrawn) {
+  TImage image(form.get());
+  image.SetBounds(10, 7, 190, 210);
+  image.Canvas().FillRect(Rect(0, 0, 190, 210));
+  ASSERT_TRUE(ShowAndActivate(*form));
+  QTest::qWait(20);
+  ImagePaintStats() = {};
+
+  image.Canvas().Brush.Color = clRed;
+  image.Canvas().FillRect(Rect(40, 50, 50, 60));  // one cell
+  QTest::qWait(20);
+  EXPECT_EQ(ImagePaintStats().Events, 1);
+  EXPECT_EQ(ImagePaintStats().Pixels, 100);
+  EXPECT_EQ(ImagePaintStats().Last, Rect(40, 50, 50, 60));
+
+  ImagePaintStats() = {};
+  QTest::qWait(20);
+  EXPECT_EQ(ImagePaintStats().Events, 0);  // nothing drawn, nothing painted
+}
+
+// Also run on screens of 2 and 1.5 device pixels per pixel (see CMakeLists.txt).
+class ImageShows : public Controls {};
+
+TEST_F(ImageShows, EveryPicturePixelAsWholeDevicePixelsUnsmoothed) {
+  TImage image(form.get());
+  image.SetBounds(0, 0, 12, 8);
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 12; ++x) image.Picture().SetPixel(x, y, ((x + y) % 2) ? clYellow : RGBColor(0, 0, x * 20));
+  const QPixmap shot = QtWidgetOf(image)->grab();
+  const QImage pixels = shot.toImage().convertToFormat(QImage::Format_RGB32);
+  const int s = std::max(1, static_cast<int>(std::floor(shot.devicePixelRatio() + 1e-6)));
+  for (int Y = 0; Y < 8 * s; ++Y)
+    for (int X = 0; X < 12 * s; ++X)
+      ASSERT_EQ(At(pixels, X, Y), image.Picture().Pixel(X / s, Y / s)) << "device pixel " << X << "," << Y;
+}
+
+TEST_F(Controls, TheControlsPositionsAreInTheParentsClientArea) {
+  TMainMenu menu(form.get());
+  TMenuItem file(&menu);
+  file.SetCaption("&File");
+  TPanel panel(form.get());
+  panel.SetBounds(120, 8, 209, 225);
+  TImage image(&panel);
+  image.SetBounds(10, 7, 190, 210);
+  EXPECT_EQ(QtWidgetOf(image)->mapTo(QtClientOf(*form), QPoint(0, 0)), QPoint(130, 15));
+  EXPECT_EQ(image.Left(), 10);
+  EXPECT_EQ(image.Width(), 190);
+}
+
+TEST_F(Controls, TheClientAreaKeepsItsSizeUnderTheMenuBar) {
+  form->SetClientWidth(337);
+  form->SetClientHeight(286);
+  TMainMenu menu(form.get());
+  TMenuItem file(&menu), help(&menu);
+  file.SetCaption("&File");
+  help.SetCaption("&Help");
+  ASSERT_EQ(form->Menu(), &menu);
+  EXPECT_EQ(form->ClientWidth(), 337);
+  EXPECT_EQ(form->ClientHeight(), 286);
+  QWidget* client = QtClientOf(*form);
+  ASSERT_TRUE(ShowAndActivate(*form));
+  EXPECT_EQ(client->size(), QSize(337, 286));
+  EXPECT_GT(client->y(), 0);  // under the bar
+}
+
+TEST_F(Controls, AFormGoesWhereItIsToldEvenOffTheScreen) {
+  form->SetLeft(20);
+  form->SetTop(20);
+  EXPECT_EQ(form->Left(), 20);
+  EXPECT_EQ(form->Top(), 20);
+  ASSERT_TRUE(ShowAndActivate(*form));
+  form->SetLeft(-5000);
+  form->SetTop(9000);
+  EXPECT_EQ(form->Left(), -5000);
+  EXPECT_EQ(form->Top(), 9000);
+}
+
+TEST_F(Controls, HidingAControlTakesEffectAtOnceAndKeepsItsParentShowing) {
+  TPanel panel(form.get());
+  TImage image(&panel);
+  ASSERT_TRUE(ShowAndActivate(*form));
+  image.SetVisible(false);
+  EXPECT_FALSE(image.Visible());
+  EXPECT_FALSE(QtWidgetOf(image)->isVisible());
+  EXPECT_TRUE(QtWidgetOf(panel)->isVisible());
+  image.Show();
+  EXPECT_TRUE(QtWidgetOf(image)->isVisible());
+  TLabel late(&panel);  // made after the window showed
+  EXPECT_TRUE(QtWidgetOf(late)->isVisible());
+}
+
+class Buttons : public Controls {
+ protected:
+  void SetUp() override {
+    Controls::SetUp();
+    ok.SetCaption("&Ok");
+    ok.SetBounds(10, 10, 121, 25);
+    other.SetCaption("Other");
+    other.SetBounds(10, 40, 121, 25);
+    ok.OnClick = [this] { clicks += "ok "; };
+    other.OnClick = [this] { clicks += "other "; };
+    ASSERT_TRUE(ShowAndActivate(*form));
+  }
+  // Made after the fixture's form.
+  TBitBtn ok{form.get()};
+  TButton other{form.get()};
+  std::string clicks;
+};
+
+TEST_F(Buttons, EnterSpaceAndTheAccessKeyClickTheFocusedButton) {
+  ok.SetFocus();
+  QTest::keyClick(QtWidgetOf(ok), Qt::Key_Return);
+  QTest::keyClick(QtWidgetOf(ok), Qt::Key_Space);
+  other.SetFocus();
+  QTest::keyClick(QtWidgetOf(other), Qt::Key_O, Qt::AltModifier);  // "&Ok"
+  // An access key clicks with the button's short press animation.
+  EXPECT_TRUE(QTest::qWaitFor([this] { return clicks.size() >= 9; }, 2000));
+  EXPECT_EQ(clicks, "ok ok ok ");
+}
+
+TEST_F(Buttons, EnterGoesToTheFocusedButtonBeforeTheDefaultAndEscapeToTheCancelButton) {
+  ok.SetDefault(true);
+  other.SetCancel(true);
+  other.SetFocus();
+  QTest::keyClick(QtWidgetOf(other), Qt::Key_Return);
+  QtWidgetOf(other)->clearFocus();
+  QTest::keyClick(QtWidgetOf(*form), Qt::Key_Return);
+  QTest::keyClick(QtWidgetOf(*form), Qt::Key_Escape);
+  EXPECT_EQ(clicks, "other ok other ");
+}
+
+TEST_F(Buttons, AGlyphShowsTheFaceWhereItHasTheColourOfItsBottomLeftPixel) {
+  TBitmap check(16, 16);
+  check.Canvas().Brush.Color = clSilver;  // the background, as in the bottom-left corner
+  check.Canvas().FillRect(Rect(0, 0, 16, 16));
+  check.SetPixel(5, 5, clBlack);
+  ok.SetGlyph(check);
+  EXPECT_EQ(ok.Glyph().Pixel(5, 5), clBlack);
+  const QImage icon = static_cast<QPushButton*>(QtWidgetOf(ok))->icon().pixmap(16, 16).toImage();
+  ASSERT_FALSE(icon.isNull());
+  EXPECT_EQ(qAlpha(icon.pixel(0, 0)), 0);
+  EXPECT_EQ(icon.pixel(5, 5), qRgba(0, 0, 0, 255));
+  ok.SetGlyph(check, clBlack);  // or a colour given
+  const QImage other = static_cast<QPushButton*>(QtWidgetOf(ok))->icon().pixmap(16, 16).toImage();
+  EXPECT_EQ(qAlpha(other.pixel(5, 5)), 0);
+  EXPECT_EQ(qAlpha(other.pixel(0, 0)), 255);
+}
+
+// A form with controls of its own, as the game's windows are.
+class OwnForm : public TForm {
+ public:
+  explicit OwnForm(std::vector<std::string>* log) {
+    Title.SetCaption("zUMbRAX");
+    OnCreate = [this, log] { log->push_back("create " + Title.Caption()); };
+    OnDestroy = [this, log] { log->push_back("destroy " + Title.Caption()); };
+  }
+  TLabel Title{this};
+};
+
+TEST(Forms, OnDestroyRunsOnceWhileTheControlsStillExist) {
+  EnsureApplication();
+  std::vector<std::string> log;
+  {
+    auto form = NewForm<OwnForm>(&log);
+    form->DoDestroy();  // whoever calls it first, it runs once
+  }
+  EXPECT_EQ(log, (std::vector<std::string>{"create zUMbRAX", "destroy zUMbRAX"}));
+}
+
+TEST(Forms, RunEndsWhenTheMainFormClosesAndThenDestroysTheFormsNewestFirst) {
+  EnsureApplication();
+  struct TLoggedForm : TForm {
+    TLoggedForm() { OnDestroy = [this] { Log->push_back(Name); }; }
+    std::vector<std::string>* Log = nullptr;
+    std::string Name;
+  };
+  std::vector<std::string> log;
+  TLoggedForm* main = nullptr;
+  TLoggedForm* about = nullptr;
+  Application.CreateForm(main);
+  Application.CreateForm(about);
+  main->Log = about->Log = &log;
+  main->Name = "main";
+  about->Name = "about";
+  EXPECT_EQ(Application.MainForm(), main);
+  TTimer quit;
+  quit.SetInterval(30);
+  quit.OnTimer = [&] { main->Close(); };
+  Application.Run();
+  EXPECT_EQ(log, (std::vector<std::string>{"about", "main"}));
+  EXPECT_EQ(Application.MainForm(), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,253 @@
+// Modal boxes and what goes on behind them: timers keep firing, the message box keeps its button
+// order and keys, and the help opens beside the game or says why it cannot.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <stdexcept>
+
+#include "controls.h"
+#include "dialogs.h"
+#include "forms.h"
+#include "qt_bridge.h"
+#include "timer.h"
+#include "widget_fixture.h"
+
+namespace {
+
+class ModalBoxes : public WidgetTest {};
+
+TEST_F(ModalBoxes, TimersKeepFiringWhileAFormIsShownModally) {
+  auto box = NewForm<TForm>();
+  TTimer tick;
+  tick.SetInterval(5);
+  int ticks = 0;
+  tick.OnTimer = [&] {
+    if (++ticks == 10) box->SetModalResult(mrOk);  // closes the box from inside its own loop
+  };
+  EXPECT_EQ(box->ShowModal(), mrOk);
+  EXPECT_EQ(ticks, 10);
+  EXPECT_FALSE(box->Visible());
+}
+
+TEST_F(ModalBoxes, AModalFormClosedWithoutAResultAnswersCancelAndOpensAgain) {
+  auto box = NewForm<TForm>();
+  int shows = 0;
+  box->OnShow = [&] { ++shows; };
+  TTimer closer;
+  closer.SetInterval(20);
+  closer.OnTimer = [&] { box->Close(); };
+  EXPECT_EQ(box->ShowModal(), mrCancel);
+  EXPECT_EQ(box->ShowModal(), mrCancel);
+  EXPECT_EQ(shows, 2);
+}
+
+TEST_F(ModalBoxes, PositionScreenCentreCentresOnlyTheFirstShowing) {
+  auto box = NewForm<TForm>();
+  box->SetPosition(poScreenCenter);
+  box->SetClientWidth(300);
+  box->SetClientHeight(200);
+  box->Show();
+  const QRect screen = QtWidgetOf(*box)->screen()->availableGeometry();
+  EXPECT_NEAR(box->Left() + box->Width() / 2, screen.center().x(), 2);
+  EXPECT_NEAR(box->Top() + box->Height() / 2, screen.center().y(), 2);
+  box->Hide();
+  box->SetLeft(17);
+  box->SetTop(23);
+  box->Show();
+  EXPECT_EQ(box->Left(), 17);
+  EXPECT_EQ(box->Top(), 23);
+}
+
+TEST_F(ModalBoxes, TimersKeepFiringWhileAMessageBoxIsOpen) {
+  TTimer tick;
+  tick.SetInterval(5);
+  int ticks = 0;
+  tick.OnTimer = [&] {
+    if (++ticks == 10)
+      if (QWidget* box = QApplication::activeModalWidget()) box->findChild<QPushButton*>("OK")->click();
+  };
+  EXPECT_EQ(MessageDlg("Really quit?", mtConfirmation, {mbNo, mbOK}, 0), mrOk);
+  EXPECT_EQ(ticks, 10);
+}
+
+TEST_F(ModalBoxes, TheConfirmationShowsNoThenOkWhateverOrderTheyAreListedIn) {
+  for (TMsgDlgButtons buttons : {TMsgDlgButtons{mbNo, mbOK}, TMsgDlgButtons{mbOK, mbNo}}) {
+    std::vector<std::string> row;
+    std::string title, text;
+    bool hasIcon = false;
+    const auto ran = OnModalBox([&](QWidget* box) {
+      row = ButtonRow(box);
+      title = box->windowTitle().toStdString();
+      text = BoxText(box);
+      const QLabel* icon = box->findChild<QLabel*>("icon");
+      hasIcon = icon && !icon->pixmap().isNull();
+      box->close();
+    });
+    MessageDlg("Really quit?", mtConfirmation, buttons, 0);
+    ASSERT_TRUE(*ran);
+    EXPECT_EQ(row, (std::vector<std::string>{"&No", "OK"}));
+    EXPECT_EQ(title, "Confirm");
+    EXPECT_EQ(text, "Really quit?");
+    EXPECT_TRUE(hasIcon);
+  }
+}
+
+// Each way of answering the box, and what MessageDlg makes of it.
+TEST_F(ModalBoxes, OkIsTheDefaultNoTheCancelButtonAndClosingCancels) {
+  struct TAnswer {
+    const char* how;
+    std::function<void(QWidget*)> answer;
+    TModalResult expected;
+  };
+  const TAnswer answers[] = {
+      {"Enter", [](QWidget* box) { QTest::keyClick(box->focusWidget(), Qt::Key_Return); }, mrOk},
+      {"Escape", [](QWidget* box) { QTest::keyClick(box->focusWidget(), Qt::Key_Escape); }, mrNo},
+      {"Alt+N", [](QWidget* box) { QTest::keyClick(box->focusWidget(), Qt::Key_N, Qt::AltModifier); }, mrNo},
+      {"click No", [](QWidget* box) { box->findChild<QPushButton*>("No")->click(); }, mrNo},
+      {"close", [](QWidget* box) { box->close(); }, mrCancel},
+  };
+  for (const TAnswer& a : answers) {
+    std::string focused;
+    const auto ran = OnModalBox([&](QWidget* box) {
+      if (QWidget* f = box->focusWidget()) focused = f->objectName().toStdString();
+      a.answer(box);
+    });
+    EXPECT_EQ(MessageDlg("Really quit?", mtConfirmation, {mbNo, mbOK}, 0), a.expected) << a.how;
+    EXPECT_TRUE(*ran) << a.how;
+    EXPECT_EQ(focused, "OK") << a.how;
+  }
+}
+
+TEST_F(ModalBoxes, AnErrorBoxHasTheErrorTitleAndIcon) {
+  std::string title;
+  bool hasIcon = false;
+  std::vector<std::string> row;
+  OnModalBox([&](QWidget* box) {
+    title = box->windowTitle().toStdString();
+    hasIcon = box->findChild<QLabel*>("icon") != nullptr;
+    row = ButtonRow(box);
+    box->close();
+  });
+  MessageDlg("Unable to write to /nowhere/ZUMBRAX.INI.", mtError, {mbOK}, 0);
+  EXPECT_EQ(title, "Error");
+  EXPECT_TRUE(hasIcon);
+  EXPECT_EQ(row, (std::vector<std::string>{"OK"}));
+}
+
+// The settings-file failure on closing: the handler's error is shown with a full stop and the
+// window stays open; the next close asks again.
+TEST_F(ModalBoxes, AnErrorInOnCloseIsShownAndTheFormStaysOpen) {
+  auto form = NewForm<TForm>();
+  int queries = 0;
+  bool failWrite = true;
+  form->OnCloseQuery = [&](bool& canClose) {
+    ++queries;
+    canClose = true;
+  };
+  form->OnClose = [&](TCloseAction&) {
+    if (failWrite) throw std::runtime_error("Unable to write to /nowhere/ZUMBRAX.INI");
+  };
+  ASSERT_TRUE(ShowAndActivate(*form));
+  std::string text;
+  OnModalBox([&](QWidget* box) {
+    text = BoxText(box);
+    box->close();
+  });
+  form->Close();
+  EXPECT_EQ(text, "Unable to write to /nowhere/ZUMBRAX.INI.");
+  EXPECT_TRUE(form->Visible());
+  failWrite = false;
+  form->Close();
+  EXPECT_FALSE(form->Visible());
+  EXPECT_EQ(queries, 2);
+}
+
+// The main window's quit: a confirmation box inside OnCloseQuery, then the failing OnClose.
+TEST_F(ModalBoxes, AnErrorBoxCanFollowAConfirmationInTheSameClose) {
+  auto form = NewForm<TForm>();
+  form->OnCloseQuery = [&](bool& canClose) { canClose = MessageDlg("Really quit?", mtConfirmation, {mbNo, mbOK}, 0) == mrOk; };
+  form->OnClose = [&](TCloseAction&) { throw std::runtime_error("Unable to write to /nowhere/ZUMBRAX.INI"); };
+  ASSERT_TRUE(ShowAndActivate(*form));
+  std::vector<std::string> texts;
+  std::shared_ptr<bool> errorSeen;
+  OnModalBox([&](QWidget* confirm) {
+    texts.push_back(BoxText(confirm));
+    errorSeen = OnModalBox([&](QWidget* error) {
+      texts.push_back(BoxText(error));
+      error->findChild<QPushButton*>("OK")->click();
+    });
+    confirm->findChild<QPushButton*>("OK")->click();
+  });
+  form->Close();
+  ASSERT_TRUE(errorSeen && *errorSeen);
+  EXPECT_EQ(texts, (std::vector<std::string>{"Really quit?", "Unable to write to /nowhere/ZUMBRAX.INI."}));
+  EXPECT_TRUE(form->Visible());
+}
+
+TEST_F(ModalBoxes, ARefusedCloseQueryKeepsTheFormAndSkipsOnClose) {
+  auto form = NewForm<TForm>();
+  bool closed = false;
+  form->OnCloseQuery = [](bool& canClose) { canClose = false; };
+  form->OnClose = [&](TCloseAction&) { closed = true; };
+  ASSERT_TRUE(ShowAndActivate(*form));
+  QtWidgetOf(*form)->close();  // as the window's frame asks
+  EXPECT_TRUE(form->Visible());
+  EXPECT_FALSE(closed);
+}
+
+class Help : public WidgetTest {
+ protected:
+  void TearDown() override { Application.SetHelpFile(""); }
+};
+
+TEST_F(Help, AMissingHelpFileGivesAnErrorBoxNamingIt) {
+  const std::string path = "/nowhere/at/all/zumbrax.hlp";
+  Application.SetHelpFile(path);
+  std::string text, title;
+  bool errorIcon = false;
+  const auto ran = OnModalBox([&](QWidget* box) {
+    text = BoxText(box);
+    errorIcon = box->findChild<QLabel*>("icon") != nullptr;
+    box->close();
+  });
+  EXPECT_FALSE(Application.HelpContext(999));
+  ASSERT_TRUE(*ran);
+  EXPECT_NE(text.find(path), std::string::npos) << text;
+  EXPECT_TRUE(errorIcon);
+}
+
+TEST_F(Help, OpensBesideTheGameAtTheTopicAndReusesItsWindow) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("zumbrax.hlp");
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  QByteArray html = "<html><head><title>zUMbRAX Help</title></head><body><a name=\"999\"></a><h1>Help</h1>";
+  for (int i = 0; i < 200; ++i) html += "<p>Steer with N, Q, M and A.</p>";
+  html += "<a name=\"1000\"></a><h1>How to Play</h1>";
+  for (int i = 0; i < 200; ++i) html += "<p>Eat every pill.</p>";
+  html += "</body></html>";
+  file.write(html);
+  file.close();
+  Application.SetHelpFile(path.toStdString());
+
+  ASSERT_TRUE(Application.HelpContext(1000));
+  QTextBrowser* browser = QtHelpBrowser();
+  ASSERT_NE(browser, nullptr);
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);  // the game goes on
+  EXPECT_TRUE(browser->window()->isVisible());
+  EXPECT_EQ(browser->window()->windowTitle(), "zUMbRAX Help");
+  EXPECT_EQ(browser->source().fragment(), "1000");
+  const int howToPlay = browser->verticalScrollBar()->value();
+  EXPECT_GT(howToPlay, 0);
+
+  ASSERT_TRUE(Application.HelpContext(999));
+  EXPECT_EQ(QtHelpBrowser(), browser);
+  EXPECT_LT(browser->verticalScrollBar()->value(), howToPlay);
+}
+
+}  // namespace
