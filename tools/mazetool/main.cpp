@@ -21,7 +21,7 @@ int Usage() {
                "  mazetool pack <mazes.txt> <levels.bin> <level_table.cpp>\n"
                "  mazetool check <mazes.txt>\n"
                "  mazetool solve <mazes.txt> [maze ...] [--beam N] [--widest N]\n"
-               "  mazetool doc <mazes.txt> <mazes.md> [--beam N] [--widest N]\n";
+               "  mazetool doc <mazes.txt> <mazes.md> [--beam N]\n";
   return 2;
 }
 
@@ -156,25 +156,37 @@ std::string Picture(const TMazeCodes& codes) {
   return out;
 }
 
+// Beam search does not always find shorter plans when wider, so try widths from narrow to wide.
+std::vector<int32_t> ShortestPlan(const TLevelBytes& record, int32_t widest) {
+  std::vector<int32_t> best;
+  for (int32_t beam = 64;; beam *= 4) {
+    TSolveOptions o;
+    o.BeamWidth = std::min(beam, widest);
+    o.WidestBeam = o.BeamWidth;
+    const std::vector<int32_t> plan = SolveRecord(record.data(), o);
+    if (!plan.empty() && (best.empty() || plan.size() < best.size())) best = plan;
+    if (beam >= widest) return best;
+  }
+}
+
 int Doc(std::vector<std::string> args) {
-  TSolveOptions options;
-  options.BeamWidth = 1024;
-  if (!TakeSearchOptions(args, options) || args.size() != 2) return Usage();
+  int32_t widest = 4096;
+  if (!TakeNumber(args, "--beam", widest) || args.size() != 2) return Usage();
   std::vector<TLevelBytes> records;
   TMazeBook book;
   if (!LoadAndCheck(args[0], records, book)) return 1;
   std::ostringstream md;
   md << "# The built-in mazes\n\n"
         "Written by `mazetool doc` from `resources/mazes.txt`; do not edit by hand.\n"
-        "Steps: the shortest clearing plan the solver found (beam width "
-     << options.BeamWidth
+        "Steps: the shortest clearing plan the solver found (beam widths 64 to "
+     << widest
      << ") with the game's own movement rules, one step per cell; "
         "at 10 steps a second the first round's 40 seconds allow 400.\n\n"
         "| Maze | Name | Pills | Steps |\n|---|---|---|---|\n";
   std::vector<std::size_t> steps;
   bool ok = true;
   for (const TMazeSource& m : book.Mazes) {
-    const std::vector<int32_t> plan = SolveRecord(records[m.Number - 1].data(), options);
+    const std::vector<int32_t> plan = ShortestPlan(records[m.Number - 1], widest);
     ok = ok && !plan.empty();
     steps.push_back(plan.size());
     md << "| " << m.Number << " | " << m.Name << " | " << MazePillCounts[m.Number - 1] << " | "
@@ -188,7 +200,7 @@ int Doc(std::vector<std::string> args) {
        << Picture(MazeCodes(m)) << "```\n";
   }
   if (!WriteFile(args[1], md.str())) return 1;
-  if (!ok) std::cerr << "some mazes have no plan within " << options.MaxSteps << " steps\n";
+  if (!ok) std::cerr << "some mazes have no plan within " << TSolveOptions{}.MaxSteps << " steps\n";
   return ok ? 0 : 1;
 }
 
