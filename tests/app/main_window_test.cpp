@@ -615,3 +615,32 @@ TEST(HelpFile, HoldsBothTopicsWithWhatTheyExplain) {
 }
 
 }  // namespace
+
+namespace {
+
+// The desktop entry's icon is the game's own head tile (facing right), six times enlarged in a
+// 64 x 64 square; the floor around the ball is see-through.
+TEST(DesktopIcon, IsTheHeadTileEnlarged) {
+  const QImage icon(QString(ZUMBRAX_SOURCE_DIR) + "/resources/zumbrax.png");
+  ASSERT_EQ(icon.width(), 64);
+  ASSERT_EQ(icon.height(), 64);
+  const auto tiles = Resource("tiles");
+  const TColor floor = tiles->Pixel(0, 0);
+  int wrong = 0, opaque = 0;
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x) {
+      const QRgb p = icon.pixel(x, y);
+      const bool inside = x >= 2 && x < 62 && y >= 2 && y < 62;
+      const TColor tile = inside ? tiles->Pixel(32 + (x - 2) / 6, 20 + (y - 2) / 6) : floor;
+      if (tile == floor) {
+        wrong += qAlpha(p) != 0;
+      } else {
+        ++opaque;
+        wrong += qAlpha(p) != 255 || static_cast<TColor>(p & 0xFFFFFF) != tile;
+      }
+    }
+  EXPECT_EQ(wrong, 0);
+  EXPECT_GT(opaque, 60 * 60 / 2) << "the ball fills most of the square";
+}
+
+}  // namespace
