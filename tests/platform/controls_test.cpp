@@ -121,9 +121,12 @@ TEST_F(Controls, AnImageRepaintsOnlyTheRectangleThatWasDrawn) {
   image.Canvas().Brush.Color = clRed;
   image.Canvas().FillRect(Rect(40, 50, 50, 60));  // one cell
   QTest::qWait(20);
+  // In logical pixels, which on a screen of fractional scale are fewer than the picture's.
+  const double k = std::max(1.0, std::floor(QtWidgetOf(image)->devicePixelRatioF() + 1e-6)) / QtWidgetOf(image)->devicePixelRatioF();
+  const TRect cell = Rect(int(std::floor(40 * k)), int(std::floor(50 * k)), int(std::ceil(50 * k)), int(std::ceil(60 * k)));
   EXPECT_EQ(ImagePaintStats().Events, 1);
-  EXPECT_EQ(ImagePaintStats().Pixels, 100);
-  EXPECT_EQ(ImagePaintStats().Last, Rect(40, 50, 50, 60));
+  EXPECT_EQ(ImagePaintStats().Pixels, cell.Width() * cell.Height());
+  EXPECT_EQ(ImagePaintStats().Last, cell);
 
   ImagePaintStats() = {};
   QTest::qWait(20);
@@ -218,6 +221,12 @@ class Buttons : public Controls {
   TButton other{form.get()};
   std::string clicks;
 };
+
+TEST_F(Buttons, TheFirstButtonHasTheFocusWhenTheFormShows) {
+  EXPECT_TRUE(QtWidgetOf(ok)->hasFocus());
+  QTest::keyClick(QtWidgetOf(*form)->focusWidget(), Qt::Key_Space);
+  EXPECT_EQ(clicks, "ok ");
+}
 
 TEST_F(Buttons, EnterSpaceAndTheAccessKeyClickTheFocusedButton) {
   ok.SetFocus();
