@@ -1,5 +1,6 @@
 // A screen for headless games: it logs every call of the game cycle in order and keeps what a
-// player would see of the board, the status labels and the playfield, without pixels.
+// player would see of the board and the status labels; the playfield is painted by the real
+// renderer into memory.
 #pragma once
 
 #include <cstdint>
@@ -9,7 +10,9 @@
 #include <vector>
 
 #include "game_screen.h"
+#include "graphics.h"
 #include "playfield.h"
+#include "tile_renderer.h"
 
 enum class TCall {
   DrawPlayfield,
@@ -68,8 +71,8 @@ class TScreenRecorder : public TGameScreen {
     ++Passes;
     IntroShown = false;
     CellsPainted = 0;
-    for (int32_t y = 1; y <= Playfield.Height; ++y)
-      for (int32_t x = 1; x <= Playfield.Width; ++x) CellsPainted += DrawCell(Playfield.Cell(x, y));
+    if (!playfield_.Canvas().OnChange) playfield_.Canvas().OnChange = [this](const TRect&) { ++CellsPainted; };
+    ::DrawPlayfield(playfield_.Canvas(), sheet_.Canvas());
   }
 
   void ShowMessage(std::string_view text) override {
@@ -148,22 +151,7 @@ class TScreenRecorder : public TGameScreen {
     if (KeepCalls) Calls.push_back(std::move(call));
   }
 
-  // The tile renderer's bookkeeping of one cell, without the pixels: whether it paints.
-  static bool DrawCell(TCell& cell) {
-    if (cell.Animating) {
-      if (cell.FrameDelay > 0) {
-        if (++cell.DelayCount <= cell.FrameDelay) return false;
-        cell.DelayCount = 0;
-      }
-      cell.Frame = static_cast<uint8_t>(cell.Frame + 1);
-      if (cell.Frame > cell.LastFrame) {
-        cell.DrawnCode = cell.Code - 1;
-        cell.Animating = false;
-      }
-      return true;
-    }
-    if (cell.Code == cell.DrawnCode) return false;
-    cell.DrawnCode = cell.Code;
-    return true;
-  }
+  // Blank pictures of the real sizes: only which squares get painted matters here.
+  TBitmap sheet_{320, 256};
+  TBitmap playfield_{300, 400};
 };
