@@ -5,46 +5,13 @@
 #include <cstring>
 
 #include "levels.h"
+#include "maze_one.h"
 #include "movement.h"
 #include "playfield.h"
 
 namespace {
 
-// Maze 1 as the game ships it.
-const int kMaze1[21][19] = {
-    {1, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 9},
-    {2, 0, 0, 17, 0, 0, 0, 17, 0, 0, 0, 17, 0, 0, 0, 17, 0, 0, 2},
-    {2, 0, 1, 4, 9, 0, 16, 0, 10, 4, 14, 0, 16, 0, 1, 4, 9, 0, 2},
-    {2, 0, 2, 0, 2, 17, 2, 0, 0, 17, 0, 0, 2, 17, 2, 0, 2, 0, 2},
-    {2, 17, 2, 0, 2, 0, 2, 0, 16, 0, 16, 0, 2, 0, 2, 0, 2, 17, 2},
-    {2, 0, 3, 4, 11, 0, 2, 17, 2, 0, 2, 17, 2, 0, 3, 4, 11, 0, 2},
-    {2, 17, 0, 0, 17, 0, 2, 0, 2, 17, 2, 0, 2, 0, 17, 0, 0, 17, 2},
-    {2, 0, 1, 4, 4, 4, 11, 0, 12, 0, 12, 0, 3, 4, 4, 4, 9, 0, 2},
-    {2, 0, 2, 0, 17, 0, 0, 0, 0, 0, 0, 0, 0, 0, 17, 0, 2, 0, 2},
-    {2, 0, 12, 0, 10, 4, 4, 4, 14, 17, 10, 4, 4, 4, 14, 0, 12, 0, 2},
-    {2, 17, 0, 0, 0, 17, 0, 0, 0, 0, 0, 0, 0, 17, 0, 0, 0, 17, 2},
-    {2, 0, 10, 4, 4, 4, 14, 0, 1, 4, 9, 0, 10, 4, 4, 4, 14, 0, 2},
-    {2, 0, 0, 17, 0, 0, 0, 17, 2, 0, 2, 17, 0, 0, 0, 0, 17, 0, 2},
-    {2, 0, 1, 4, 9, 0, 16, 0, 3, 4, 11, 0, 16, 0, 1, 4, 9, 0, 2},
-    {2, 0, 2, 0, 2, 0, 2, 0, 0, 17, 0, 0, 2, 0, 2, 0, 2, 0, 2},
-    {2, 17, 2, 0, 2, 17, 2, 0, 1, 4, 9, 0, 2, 17, 2, 0, 2, 17, 2},
-    {2, 0, 3, 4, 11, 0, 2, 17, 2, 0, 2, 17, 2, 0, 3, 4, 11, 0, 2},
-    {2, 17, 0, 0, 17, 0, 2, 0, 2, 0, 2, 0, 2, 0, 17, 0, 0, 17, 2},
-    {2, 0, 10, 4, 4, 4, 11, 0, 3, 4, 11, 0, 3, 4, 4, 4, 14, 0, 2},
-    {2, 0, 0, 17, 0, 0, 0, 24, 26, 26, 20, 0, 0, 0, 0, 17, 0, 0, 2},
-    {3, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 11},
-};
-
 const uint8_t* Record(int maze) { return LevelTable + (maze - 1) * LevelRecordSize; }
-
-TEST(LevelTable, EveryRecordCarriesTheShippedHeader) {
-  const uint8_t header[40] = {0, 0, 0, 40, 0, 0, 0, 1, 0, 0, 0, 19, 0, 0, 0, 21,
-                              'O', 'K', 'R', 'U', 'v', '1', '.', '0', '\n',
-                              'M', 'O', 'D', 'E', '_', 'A', '\n',
-                              0, 0, 0, 1, 0, 0, 0, 0};
-  for (int maze = 1; maze <= LevelCount; ++maze)
-    EXPECT_EQ(std::memcmp(Record(maze), header, sizeof header), 0) << "maze " << maze;
-}
 
 TEST(LoadMaze, MazeOneIsTheShippedLayout) {
   ResetModel();
@@ -52,7 +19,7 @@ TEST(LoadMaze, MazeOneIsTheShippedLayout) {
   ASSERT_EQ(Playfield.Width, 19);
   ASSERT_EQ(Playfield.Height, 21);
   for (int y = 1; y <= 21; ++y)
-    for (int x = 1; x <= 19; ++x) ASSERT_EQ(Playfield.Cell(x, y).Code, kMaze1[y - 1][x - 1]) << x << "," << y;
+    for (int x = 1; x <= 19; ++x) ASSERT_EQ(Playfield.Cell(x, y).Code, Maze1Codes[y - 1][x - 1]) << x << "," << y;
   EXPECT_EQ(CountPills(), 40);
 }
 

@@ -11,6 +11,8 @@
 #include "bmp_writer.h"
 #include "intro_picture.h"
 #include "led_pictures.h"
+#include "levels.h"
+#include "playfield.h"
 #include "tile_sheet.h"
 
 namespace {
@@ -27,30 +29,14 @@ std::vector<TOutput> DrawAll() {
           {"brush.bmp", EncodeBmp(DrawBrush(), TBmpFormat::Plain4)}};
 }
 
-// Maze 1 as the game ships it, snake included.
-const std::vector<std::vector<int>> kMaze1 = {
-    {1, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 9},
-    {2, 0, 0, 17, 0, 0, 0, 17, 0, 0, 0, 17, 0, 0, 0, 17, 0, 0, 2},
-    {2, 0, 1, 4, 9, 0, 16, 0, 10, 4, 14, 0, 16, 0, 1, 4, 9, 0, 2},
-    {2, 0, 2, 0, 2, 17, 2, 0, 0, 17, 0, 0, 2, 17, 2, 0, 2, 0, 2},
-    {2, 17, 2, 0, 2, 0, 2, 0, 16, 0, 16, 0, 2, 0, 2, 0, 2, 17, 2},
-    {2, 0, 3, 4, 11, 0, 2, 17, 2, 0, 2, 17, 2, 0, 3, 4, 11, 0, 2},
-    {2, 17, 0, 0, 17, 0, 2, 0, 2, 17, 2, 0, 2, 0, 17, 0, 0, 17, 2},
-    {2, 0, 1, 4, 4, 4, 11, 0, 12, 0, 12, 0, 3, 4, 4, 4, 9, 0, 2},
-    {2, 0, 2, 0, 17, 0, 0, 0, 0, 0, 0, 0, 0, 0, 17, 0, 2, 0, 2},
-    {2, 0, 12, 0, 10, 4, 4, 4, 14, 17, 10, 4, 4, 4, 14, 0, 12, 0, 2},
-    {2, 17, 0, 0, 0, 17, 0, 0, 0, 0, 0, 0, 0, 17, 0, 0, 0, 17, 2},
-    {2, 0, 10, 4, 4, 4, 14, 0, 1, 4, 9, 0, 10, 4, 4, 4, 14, 0, 2},
-    {2, 0, 0, 17, 0, 0, 0, 17, 2, 0, 2, 17, 0, 0, 0, 0, 17, 0, 2},
-    {2, 0, 1, 4, 9, 0, 16, 0, 3, 4, 11, 0, 16, 0, 1, 4, 9, 0, 2},
-    {2, 0, 2, 0, 2, 0, 2, 0, 0, 17, 0, 0, 2, 0, 2, 0, 2, 0, 2},
-    {2, 17, 2, 0, 2, 17, 2, 0, 1, 4, 9, 0, 2, 17, 2, 0, 2, 17, 2},
-    {2, 0, 3, 4, 11, 0, 2, 17, 2, 0, 2, 17, 2, 0, 3, 4, 11, 0, 2},
-    {2, 17, 0, 0, 17, 0, 2, 0, 2, 0, 2, 0, 2, 0, 17, 0, 0, 17, 2},
-    {2, 0, 10, 4, 4, 4, 11, 0, 3, 4, 11, 0, 3, 4, 4, 4, 14, 0, 2},
-    {2, 0, 0, 17, 0, 0, 0, 24, 26, 26, 20, 0, 0, 0, 0, 17, 0, 0, 2},
-    {3, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 11},
-};
+// Maze 1 as the game ships it, snake included, from the packed maze table.
+std::vector<std::vector<int>> MazeOne() {
+  LoadMaze(1);
+  std::vector<std::vector<int>> codes(Playfield.Height, std::vector<int>(Playfield.Width));
+  for (int32_t y = 1; y <= Playfield.Height; ++y)
+    for (int32_t x = 1; x <= Playfield.Width; ++x) codes[y - 1][x - 1] = Playfield.Cell(x, y).Code;
+  return codes;
+}
 
 int Usage() {
   std::fprintf(stderr,
@@ -79,7 +65,7 @@ int Run(const std::vector<std::string>& args) {
     return stale == 0 ? 0 : 1;
   }
   if (mode == "maze") {
-    WriteFileBytes(target, EncodeBmp(ComposeMaze(DrawTileSheet(), kMaze1), TBmpFormat::Rle8));
+    WriteFileBytes(target, EncodeBmp(ComposeMaze(DrawTileSheet(), MazeOne()), TBmpFormat::Rle8));
     return 0;
   }
   if (mode == "board") {
