@@ -138,7 +138,9 @@ class Game:
         command = [self.executable]
         if user is not None:
             command = ["setpriv", f"--reuid={user}", f"--regid={user}", "--clear-groups"] + command
-        env = dict(xserver.env, ASAN_OPTIONS="detect_leaks=0")
+        # A sanitizer build reports leaks at exit, so a clean exit also means our code freed all.
+        env = dict(xserver.env,
+                   LSAN_OPTIONS="suppressions=" + os.path.join(os.path.dirname(os.path.abspath(__file__)), "lsan.supp"))
         self.log = open(os.path.join(self.dir, "output.log"), "w")
         self.process = subprocess.Popen(command, env=env, cwd=self.dir, stdout=self.log, stderr=self.log)
         self.window = wait_for("the main window", self._main_window)
