@@ -1,15 +1,21 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the game and its tests need, when any is missing.
+# Installs the Debian packages that are missing: `setup.sh play` what building and playing the
+# game needs, `setup.sh` (or `setup.sh test`) that and everything the tests need as well.
 set -euo pipefail
 
 packages=(
   g++ cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
-  libgtest-dev libgmock-dev googletest libbenchmark-dev
-  clang-14 libclang-rt-14-dev
-  xvfb xauth xdotool x11-utils imagemagick
-  fonts-liberation python3 util-linux
+  fonts-liberation
 )
+if [ "${1:-test}" != play ]; then
+  packages+=(
+    libgtest-dev libgmock-dev googletest libbenchmark-dev
+    clang-14 libclang-rt-14-dev
+    xvfb xauth xdotool x11-utils imagemagick
+    python3 util-linux
+  )
+fi
 
 missing=()
 for p in "${packages[@]}"; do
