@@ -72,6 +72,7 @@ const char* TitleOf(TMsgDlgType type) {
 TModalResult RunMessageBox(const std::string& title, TMsgDlgType type, const std::string& text,
                            TMsgDlgButtons buttons, int helpContext) {
   if (buttons.Empty()) buttons = {mbOK};
+  const TKeyboardComesBack keyboard;
   MessageBoxDialog box(QApplication::activeWindow());
   box.setWindowTitle(ToQt(title));
 

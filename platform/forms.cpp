@@ -306,6 +306,7 @@ TModalResult TForm::ShowModal() {
   FormWindow& w = WindowOf(*this);
   if (w.isVisible() || w.modalLoop) throw std::logic_error("Cannot make a visible window modal");
   modalResult_ = mrNone;
+  const TKeyboardComesBack keyboard;
   QPointer<FormWindow> alive(&w);
   w.setWindowModality(Qt::ApplicationModal);
   // Kept above the main window by the desktop.

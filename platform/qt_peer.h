@@ -2,6 +2,7 @@
 // sources share. Never included by the game's layers.
 #pragma once
 
+#include <QApplication>
 #include <QColor>
 #include <QFont>
 #include <QPalette>
@@ -66,6 +67,21 @@ void MenuBarChanged(TForm& form, int clientHeightBefore);
 
 // The keyboard side of shortcuts: a virtual key code as Qt's key (0 for none).
 int QtKeyOfVirtualKey(uint16_t key);
+
+// Held while a modal box is up: when it goes, the window that had the keyboard before has it
+// again. A desktop without a window manager would otherwise give the keyboard to nobody.
+class TKeyboardComesBack {
+ public:
+  TKeyboardComesBack() : window_(QApplication::activeWindow()) {}
+  ~TKeyboardComesBack() {
+    if (window_ && window_->isVisible()) window_->activateWindow();
+  }
+  TKeyboardComesBack(const TKeyboardComesBack&) = delete;
+  TKeyboardComesBack& operator=(const TKeyboardComesBack&) = delete;
+
+ private:
+  QPointer<QWidget> window_;
+};
 
 // The message box that MessageDlg and ShowException show.
 TModalResult RunMessageBox(const std::string& title, TMsgDlgType type, const std::string& text,

@@ -200,6 +200,42 @@ TEST_F(ModalBoxes, ARefusedCloseQueryKeepsTheFormAndSkipsOnClose) {
   EXPECT_FALSE(closed);
 }
 
+// After "&No" to "Really quit?" or the About box's OK the player steers on at once. A desktop
+// without a window manager gives the keyboard to nobody when a box goes, so the box gives it back.
+TEST_F(ModalBoxes, TheWindowThatHadTheKeyboardHasItAgainWhenABoxCloses) {
+  auto form = NewForm<TForm>();
+  auto about = NewForm<TForm>();
+  form->OnCloseQuery = [](bool& canClose) { canClose = MessageDlg("Really quit?", mtConfirmation, {mbNo, mbOK}, 0) == mrOk; };
+  struct TCase {
+    const char* name;
+    std::function<void()> openAndAnswer;
+  };
+  const TCase cases[] = {
+      {"a form shown modally",
+       [&] {
+         OnModalBox([](QWidget* box) { box->close(); });
+         about->ShowModal();
+       }},
+      {"the confirmation answered No",
+       [&] {
+         OnModalBox([](QWidget* box) { box->findChild<QPushButton*>("No")->click(); });
+         form->Close();
+       }},
+      {"an error box",
+       [&] {
+         OnModalBox([](QWidget* box) { box->findChild<QPushButton*>("OK")->click(); });
+         Application.ShowException(std::runtime_error("Unable to write to /nowhere/ZUMBRAX.INI"));
+       }},
+  };
+  ASSERT_TRUE(ShowAndActivate(*form));
+  for (const TCase& c : cases) {
+    ASSERT_TRUE(QTest::qWaitForWindowActive(QtWidgetOf(*form), 2000)) << c.name;
+    c.openAndAnswer();
+    EXPECT_TRUE(form->Visible()) << c.name;
+    EXPECT_TRUE(QTest::qWaitForWindowActive(QtWidgetOf(*form), 1000)) << c.name << ": the keyboard went nowhere";
+  }
+}
+
 class Help : public WidgetTest {
  protected:
   void TearDown() override { Application.SetHelpFile(""); }
