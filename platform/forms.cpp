@@ -164,8 +164,9 @@ class FormWindow : public QWidget {
       const QWidget* mw = FormWindowOf(*main);
       if (mw->isVisible()) frame += mw->frameGeometry().size() - mw->size();
     }
-    const QPoint centre = screen->availableGeometry().center();
-    move(centre.x() - frame.width() / 2, centre.y() - frame.height() / 2);
+    // Not QRect::center(), whose inclusive right edge puts an even-sized box a pixel high and left.
+    const QRect area = screen->availableGeometry();
+    move(area.x() + (area.width() - frame.width()) / 2, area.y() + (area.height() - frame.height()) / 2);
   }
 };
 

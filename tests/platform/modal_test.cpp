@@ -52,9 +52,11 @@ TEST_F(ModalBoxes, PositionScreenCentreCentresOnlyTheFirstShowing) {
   box->SetClientWidth(300);
   box->SetClientHeight(200);
   box->Show();
+  // No other window shows the desktop's frame yet, so the size known before showing is centred;
+  // the gaps left and right (above and below) are equal to the pixel.
   const QRect screen = QtWidgetOf(*box)->screen()->availableGeometry();
-  EXPECT_NEAR(box->Left() + box->Width() / 2, screen.center().x(), 2);
-  EXPECT_NEAR(box->Top() + box->Height() / 2, screen.center().y(), 2);
+  EXPECT_EQ(box->Left(), screen.x() + (screen.width() - 300) / 2);
+  EXPECT_EQ(box->Top(), screen.y() + (screen.height() - 200) / 2);
   box->Hide();
   box->SetLeft(17);
   box->SetTop(23);
