@@ -55,7 +55,12 @@ TFM_Main::TFM_Main(std::string programDir) : givenProgramDir_(std::move(programD
   IM_Table.SetBounds(6, 4, LedBoardWidth, LedBoardHeight);
 
   TM_MainTimer.SetInterval(MainTickInterval);
-  TM_MainTimer.OnTimer = [] { TM_MainTimerTimer(); };
+  // With no game running the tick has nothing to do, so the timer rests until Start Game instead
+  // of waking the machine twenty times a second at the intro.
+  TM_MainTimer.OnTimer = [this] {
+    TM_MainTimerTimer();
+    if (GameState == gsIdle) TM_MainTimer.SetEnabled(false);
+  };
   TM_MainTimer.SetEnabled(true);
   TM_Time.SetInterval(CountdownInterval);
   TM_Time.OnTimer = [] { TM_TimeTimer(); };
@@ -63,7 +68,10 @@ TFM_Main::TFM_Main(std::string programDir) : givenProgramDir_(std::move(programD
 
   SetMenu(&MainMenu1);
   File1.SetCaption("&File");
-  SetUpItem(Start1, "&Start Game", CtrlKey('S'), [] { Start1Click(); });
+  SetUpItem(Start1, "&Start Game", CtrlKey('S'), [this] {
+    Start1Click();
+    TM_MainTimer.SetEnabled(true);
+  });
   SetUpItem(Pause1, "&Pause", CtrlKey('P'), [this] { Pause1Click(); });
   SetUpItem(Quit1, "&Quit", CtrlKey('Q'), [this] { Quit1Click(); });
   Help1.SetCaption("&Help");

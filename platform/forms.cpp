@@ -443,6 +443,10 @@ TApplication::~TApplication() {
 
 void TApplication::Initialize(int& argc, char** argv) {
   if (!QCoreApplication::instance()) {
+    // The game's window is small and repaints a few cells at a time. Through X's shared memory
+    // Qt waits on a round trip to the server before each such repaint; sent over the connection
+    // they cost no wait. A choice the user made in the environment still wins.
+    if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM")) qputenv("QT_XCB_NO_MITSHM", "1");
     argc_ = argc;  // Qt keeps a reference to it
     impl_->app = std::make_unique<QApplication>(argc_, argv);
   }
