@@ -13,6 +13,7 @@ int main(int argc, char** argv) {
   } catch (const std::exception& error) {
     // Nothing to play without the built-in pictures or the program's own directory.
     Application.ShowException(error);
+    Application.ShutDown();
     return 1;
   }
   return Application.Run();

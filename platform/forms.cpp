@@ -463,9 +463,13 @@ int TApplication::Run() {
     result = QCoreApplication::exec();
     running_ = false;
   }
+  ShutDown();
+  return result;
+}
+
+void TApplication::ShutDown() {
   DestroyAll();
   impl_->app.reset();
-  return result;
 }
 
 void TApplication::Terminate() {

@@ -194,10 +194,13 @@ class TApplication {
   }
   TForm* MainForm() const { return mainForm_; }
 
-  // Shows the main form and processes events until it has closed. Then every form made by
-  // CreateForm is destroyed (OnDestroy first, newest form first), so is the help window, and the
-  // windowing system is shut down if Initialize started it.
+  // Shows the main form and processes events until it has closed, then ShutDown.
   int Run();
+  // Destroys every form made by CreateForm (OnDestroy first, newest form first) and the help
+  // window, and shuts the windowing system down if Initialize started it. A program that ends
+  // without Run (its start failed) calls it before leaving main: the program's static objects go
+  // after parts of Qt, too late to take the windowing system down.
+  void ShutDown();
   // Ends Run's event loop.
   void Terminate();
   bool Running() const { return running_; }

@@ -8,6 +8,8 @@
 #include <QTest>
 #include <QTimer>
 #include <cmath>
+#include <cstdlib>
+#include <stdexcept>
 
 #include "controls.h"
 #include "forms.h"
@@ -310,6 +312,41 @@ TEST(Forms, RunEndsWhenTheMainFormClosesAndThenDestroysTheFormsNewestFirst) {
   Application.Run();
   EXPECT_EQ(log, (std::vector<std::string>{"about", "main"}));
   EXPECT_EQ(Application.MainForm(), nullptr);
+}
+
+// The game's start when its creation fails (it cannot find its own file, say), as main() has it:
+// the error box, then the program ends with 1.
+[[noreturn]] void StartThatFails() {
+  struct TFailing : TForm {
+    TFailing() {
+      OnCreate = [] { throw std::runtime_error("Cannot find the program file"); };
+    }
+  };
+  static int argc = 1;
+  static char arg0[] = "failed_start";
+  static char* argv[] = {arg0, nullptr};
+  Application.Initialize(argc, argv);
+  TFailing* form = nullptr;
+  try {
+    Application.CreateForm(form);
+  } catch (const std::exception& error) {
+    QTimer::singleShot(50, [] {
+      if (QWidget* box = QApplication::activeModalWidget()) box->close();
+    });
+    Application.ShowException(error);
+    Application.ShutDown();
+    std::exit(1);
+  }
+  std::exit(0);
+}
+
+// Left to the program's static objects, the windowing system went after parts of Qt were already
+// gone, and the program crashed on its way out.
+TEST(Forms, AStartThatFailsBeforeRunShowsTheErrorAndEndsCleanly) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");  // a fresh process, which makes its own application
+  // A crash must not pass for the 1 that AddressSanitizer exits with by default.
+  setenv("ASAN_OPTIONS", "detect_leaks=1:abort_on_error=1", 1);
+  EXPECT_EXIT(StartThatFails(), ::testing::ExitedWithCode(1), "");
 }
 
 }  // namespace
