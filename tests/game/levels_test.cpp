@@ -130,6 +130,7 @@ TEST(RestoreSnake, PutsBackOnlyTheStartCellsAfterALostLife) {
   LoadMaze(1);
   PrepareSnake();
   const TStartSnapshot snapshot = StartSnapshot;
+  const int32_t registers[6] = {HeadX, HeadY, HeadDir, TailX, TailY, TailDir};
   // Play a few steps, then shrink the snake to nothing as a lost life does.
   for (int i = 0; i < 12; ++i) StepSnake(-1);
   while (!(TailX == HeadX && TailY == HeadY)) AdvanceHead(HeadX, HeadY, HeadDir, 0);
@@ -148,9 +149,11 @@ TEST(RestoreSnake, PutsBackOnlyTheStartCellsAfterALostLife) {
   EXPECT_EQ(Playfield.Cell(11, 20).Code, 20);
   EXPECT_EQ(std::memcmp(&StartSnapshot, &snapshot, sizeof snapshot), 0);
 
+  // The setup scan on the restored cells gives the life's start over again.
   PrepareSnake();
-  EXPECT_EQ(HeadX, 11);
-  EXPECT_EQ(TailX, 8);
+  const int32_t again[6] = {HeadX, HeadY, HeadDir, TailX, TailY, TailDir};
+  EXPECT_EQ(std::memcmp(again, registers, sizeof registers), 0);
+  for (int x = 8; x <= 11; ++x) EXPECT_EQ(Playfield.Cell(x, 20).Dir, dirRight) << x;
   EXPECT_EQ(std::memcmp(&StartSnapshot, &snapshot, sizeof snapshot), 0);
 }
 

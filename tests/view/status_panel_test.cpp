@@ -54,6 +54,43 @@ class StatusPanel : public testing::Test {
   std::unique_ptr<TStatusPanel> panel_;
 };
 
+// The captions are the game's own words; a slip in one shows to every player.
+TEST_F(StatusPanel, LabelsSitInTheirPanelsWithTheirCaptions) {
+  struct Case {
+    const TLabel* label;
+    const TWinControl* parent;
+    int left, top, width, height;
+    const char* caption;
+  };
+  const TStatusPanel& p = *panel_;
+  const Case cases[] = {
+      {&p.Label11, &p.Panel3, 8, 8, 32, 16, "Time:"},
+      {&p.LAB_Time, &p.Panel3, 48, 5, 24, 24, "00"},
+      {&p.Label7, &p.Panel2, 16, 88, 38, 16, "Score:"},
+      {&p.LAB_Score, &p.Panel2, 16, 104, 64, 16, "00000000"},
+      {&p.Label9, &p.Panel2, 16, 128, 33, 16, "Level:"},
+      {&p.LAB_Level, &p.Panel2, 64, 128, 16, 16, "00"},
+      {&p.Label10, &p.Panel2, 16, 152, 33, 16, "Lives:"},
+      {&p.LAB_Lives, &p.Panel2, 64, 152, 16, 16, "00"},
+      {&p.LAB_nix, &p.Panel2, 16, 184, 54, 16, "Hi Score:"},
+      {&p.LAB_HiScore, &p.Panel2, 16, 200, 64, 16, "00000000"},
+      {&p.Label1, &p.Panel2, 7, 8, 91, 22, "zUMbRAX"},
+      {&p.Label2, &p.Panel2, 7, 7, 91, 22, "zUMbRAX"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.caption);
+    EXPECT_EQ(c.label->Parent(), c.parent);
+    EXPECT_EQ(c.label->Caption(), c.caption);
+    EXPECT_EQ(c.label->Left(), c.left);
+    EXPECT_EQ(c.label->Top(), c.top);
+    EXPECT_EQ(c.label->Width(), c.width);
+    EXPECT_EQ(c.label->Height(), c.height);
+  }
+  EXPECT_EQ(p.Panel3.Parent(), &p.Panel2);
+  EXPECT_EQ(p.Panel3.BevelOuter(), bvLowered);
+  EXPECT_EQ(p.Panel2.BevelOuter(), bvRaised);
+}
+
 TEST_F(StatusPanel, StartsWithZeroesAndShowsTheStoredHighScore) {
   EXPECT_EQ(panel_->LAB_Time.Caption(), "00");
   EXPECT_EQ(panel_->LAB_Score.Caption(), "00000000");
