@@ -233,6 +233,8 @@ struct HiScoreCase {
   bool tieTheHighScore;
   const char* text;
 };
+// By name: gtest would otherwise print the raw bytes, the padding's unset ones among them.
+void PrintTo(const HiScoreCase& c, std::ostream* os) { *os << c.name; }
 
 class GameOver : public ::testing::TestWithParam<HiScoreCase> {};
 
