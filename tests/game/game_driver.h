@@ -7,6 +7,7 @@
 #include <string>
 
 #include "cycle.h"
+#include "direction_input.h"
 #include "playfield.h"
 #include "screen_recorder.h"
 
@@ -15,15 +16,6 @@ inline constexpr int32_t TicksPerSecond = CountdownInterval / MainTickInterval;
 // The letter keys of the four directions, and one key that steers nothing.
 enum : int32_t { keyN = 78, keyQ = 81, keyM = 77, keyA = 65, keyX = 88 };
 
-inline int32_t KeyDirection(int32_t key) {
-  switch (key) {
-    case keyN: return dirLeft;
-    case keyQ: return dirUp;
-    case keyM: return dirRight;
-    case keyA: return dirDown;
-    default: return -1;
-  }
-}
 inline int32_t DirectionKey(int32_t dir) { return "NQMA"[dir]; }
 
 const char* StateName(int32_t state);
@@ -74,23 +66,8 @@ class TGameDriver {
   }
 
   // The direction input: any key press ends a pause; a held direction goes on top once.
-  void Press(int32_t key) {
-    if (Paused) {
-      Paused = false;
-      Screen.ShowMessage("");
-    }
-    const int32_t d = KeyDirection(key);
-    if (d < 0 || d == KeyStack[KeyCount]) return;
-    KeyStack[++KeyCount] = d;
-  }
-  void Release(int32_t key) {
-    const int32_t d = KeyDirection(key);
-    if (d < 0) return;
-    int32_t kept = 0;
-    for (int32_t i = 1; i <= KeyCount; ++i)
-      if (KeyStack[i] != d) KeyStack[++kept] = KeyStack[i];
-    KeyCount = kept;
-  }
+  void Press(int32_t key) { DirectionKeyDown(static_cast<uint16_t>(key), pauseHost_); }
+  void Release(int32_t key) { DirectionKeyUp(static_cast<uint16_t>(key)); }
   // Holds exactly this direction (-1: no key).
   void Hold(int32_t dir) {
     if (dir == KeyStack[KeyCount] && KeyCount <= 1) return;
@@ -118,6 +95,18 @@ class TGameDriver {
   void Notify() {
     if (AfterEvent) AfterEvent();
   }
+
+  // Ending a pause as the main window does: the board is cleared; the playfield has no widget here.
+  class TPauseToScreen final : public TPauseHost {
+   public:
+    explicit TPauseToScreen(TScreenRecorder& screen) : screen_(screen) {}
+    void ShowPlayfield() override {}
+    void ShowMessage(std::string_view text) override { screen_.ShowMessage(text); }
+
+   private:
+    TScreenRecorder& screen_;
+  };
+  TPauseToScreen pauseHost_{Screen};
 };
 
 inline const char* StateName(int32_t state) {
