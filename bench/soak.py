@@ -136,9 +136,41 @@ class Soak:
         wait_for("the About box", lambda: self.x.windows(ABOUT_TITLE), 20)
         time.sleep(self.rng.uniform(0.0, 1.5))  # the game goes on behind it
         self.check_alive()
-        self.wire.key("Return")
-        wait_for("the About box gone", lambda: not self.x.windows(ABOUT_TITLE), 20)
+        self.answer("Return", lambda: not self.x.windows(ABOUT_TITLE), "the About box gone")
         self.count("About box")
+
+    def answer(self, key, done, what):
+        """Presses the key until it has worked: a box may not have the keyboard the moment it shows."""
+        for _ in range(10):
+            self.wire.key(key)
+            try:
+                return wait_for(what, done, 2.0)
+            except AssertionError:
+                if done():
+                    return True
+                self.check_alive()
+        raise AssertionError(f"timed out waiting for {what}")
+
+    def focused_window(self):
+        return self.x.run("xdotool", "getwindowfocus", check=False).stdout.strip()
+
+    def after_help_shown(self):
+        """The help window takes the keyboard once it is shown; wait for that, then take it back."""
+        try:
+            wait_for("the help window to take the keyboard",
+                     lambda: self.focused_window() != str(self.game.window), 3.0)
+        except AssertionError:
+            pass  # it had not let go of it, or has it already
+        self.focus_game()
+
+    def focus_game(self):
+        """Gives the keyboard back to the game's window (there is no window manager to do it)."""
+        window = str(self.game.window)
+
+        def focused():
+            self.x.run("xdotool", "windowfocus", "--sync", window, check=False)
+            return self.focused_window() == window
+        wait_for("the keyboard back at the game", focused, 20, 0.1)
 
     def help(self):
         combo = self.rng.choice(["ctrl+l", "ctrl+h"])
@@ -148,15 +180,22 @@ class Soak:
         wait_for("the help window", lambda: len(self.x.windows(".")) > len(self.windows_before_help), 20)
         self.help_open = True
         time.sleep(self.rng.uniform(0.0, 0.5))
-        # The help window took the keyboard; give it back to the game (there is no window manager).
-        self.x.run("xdotool", "windowfocus", "--sync", str(self.game.window))
+        self.after_help_shown()
         self.count(f"help ({combo})")
 
     def unpause(self):
         """Makes sure the game runs, so that a Ctrl+P has something to show."""
-        self.wire.key("space")
-        wait_for("the playfield back after a key", lambda: not self.playfield_hidden(), 20, 0.005)
-        self.paused = False
+        for _ in range(10):
+            if self.help_open:
+                self.focus_game()
+            self.wire.key("space")
+            try:
+                wait_for("the playfield back after a key", lambda: not self.playfield_hidden(), 2.0, 0.005)
+                self.paused = False
+                return
+            except AssertionError:
+                self.check_alive()
+        raise AssertionError("the playfield did not come back after a key")
 
     def probe(self):
         """Times a Ctrl+P from the key to the screen showing the playfield hidden."""
@@ -204,8 +243,7 @@ class Soak:
             self.windows_before_help = self.x.windows(".")
             if self.help_open:
                 self.press(self.rng.choice(["ctrl+l", "ctrl+h"]))
-                time.sleep(0.2)
-                self.x.run("xdotool", "windowfocus", "--sync", str(self.game.window))
+                self.after_help_shown()
                 self.count("help again")
             else:
                 self.help()
@@ -248,7 +286,7 @@ class Soak:
         self.release_all()
         self.press("ctrl+q")
         wait_for("the confirmation box", lambda: self.x.windows("^Confirm$"), 20)
-        self.wire.key("Return")
+        self.answer("Return", lambda: not self.game.alive(), "the game to end after OK")
         code = self.game.wait_exit(60)
         if code != 0:
             self.failures.append(f"the game ended with exit code {code} after Ctrl+Q:\n{self.game.output()[-4000:]}")
@@ -293,6 +331,37 @@ class Soak:
         return max(second) - max(first), "second half's peak against the first half's"
 
 
+def write_report(args, seed, soak, growth, how, settings):
+    import datetime
+    import platform
+    lat = sorted(soak.latencies)
+    lines = [
+        "# Soak",
+        "",
+        f"Written by `python3 bench/soak.py --seconds {args.seconds:.0f} --report ...` on "
+        f"{datetime.datetime.now().strftime('%Y-%m-%d %H:%M')}, Linux {platform.release()}, {os.cpu_count()} cores, "
+        f"Xvfb without a window manager; program `{os.path.relpath(args.executable)}`, seed {seed}.",
+        "",
+        f"- Result: {'every check held' if not soak.failures else 'FAILED: ' + '; '.join(soak.failures)}.",
+        "- Actions: " + ", ".join(f"{k} {v}" for k, v in sorted(soak.counts.items())) + ".",
+    ]
+    if lat:
+        lines.append(f"- Ctrl+P to the playfield hidden and the pause text shown: {len(lat)} probes, median "
+                     f"{statistics.median(lat):.1f} ms, max {lat[-1]:.1f} ms (bound {args.bound_ms:.0f} ms), timed "
+                     "from the P key's press (XTEST) to the first screen read (X GetImage, polled every 0.5 ms) "
+                     "showing both.")
+    if soak.rss:
+        lines.append(f"- VmRSS sampled every second: first {soak.rss[0][1] / MB:.1f} MB, peak "
+                     f"{max(kb for _, kb in soak.rss) / MB:.1f} MB, last {soak.rss[-1][1] / MB:.1f} MB; growth "
+                     f"{how}: {growth} kB (bound {args.memory_bound_kb} kB).")
+    if settings is not None:
+        lines.append("- Settings file after Ctrl+Q and Return: `" + " ".join(settings.split()) + "` (it started from "
+                     "HiScore=0, Hi2=2304).")
+    lines.append("")
+    with open(args.report, "w") as f:
+        f.write("\n".join(lines))
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("--executable", default=os.environ.get("ZUMBRAX_EXECUTABLE")
@@ -302,6 +371,7 @@ def main():
     ap.add_argument("--bound-ms", type=float, default=200.0, help="how long a Ctrl+P may take to show")
     ap.add_argument("--memory-bound-kb", type=int, default=1024)
     ap.add_argument("--verbose", action="store_true", help="also print every memory sample")
+    ap.add_argument("--report", help="also write the figures as Markdown to this file (e.g. docs/soak.md)")
     ap.add_argument("--sanitized", action="store_true",
                     help="a sanitizer build: Ctrl+P may take 1000 ms and memory grow 4 MB, since the "
                          "sanitizers slow the program and keep books of their own that grow")
@@ -335,7 +405,11 @@ def main():
             soak.failures.append(str(e))
             settings = None
         growth, how = soak.memory_growth(args.seconds)
-        if growth is not None and growth >= args.memory_bound_kb:
+        if args.seconds < 60:
+            # The first seconds hold one-time growth (caches, the first of each window); a shorter
+            # run cannot tell that from a trend.
+            how += ", not judged in a run under 60 s"
+        elif growth is not None and growth >= args.memory_bound_kb:
             soak.failures.append(f"resident memory grew by {growth} kB ({how}); bound {args.memory_bound_kb} kB")
 
         print("actions: " + ", ".join(f"{k} {v}" for k, v in sorted(soak.counts.items())))
@@ -354,6 +428,8 @@ def main():
             print("settings file: " + " ".join(settings.split()))
         for f in soak.failures:
             print("FAILED: " + f)
+        if args.report:
+            write_report(args, seed, soak, growth, how, settings)
         print(f"soak: {'1 passed, 0 failed' if not soak.failures else '0 passed, 1 failed'}")
         return 0 if not soak.failures else 1
     finally:
