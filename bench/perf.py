@@ -28,6 +28,7 @@ import statistics
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -82,8 +83,36 @@ class CpuMeter:
     def percent(self):
         dt = time.monotonic() - self.t
         ticks = cpu_ticks(self.pid) - self.ticks
-        ns = cpu_ns(self.pid) - self.ns
+        # A thread that ended takes its schedstat with it; never below nothing.
+        ns = max(0, cpu_ns(self.pid) - self.ns)
         return {"seconds": dt, "stat_percent": 100.0 * ticks / CLK_TCK / dt, "sched_percent": 100.0 * ns / 1e9 / dt}
+
+
+class MotionSampler(threading.Thread):
+    """Once a second: the process's CPU time and whether anything on the screen moved, so that a
+    playing figure can leave out the seconds after a game had ended on a still picture."""
+
+    def __init__(self, display, pid):
+        super().__init__(daemon=True)
+        self.wire, self.pid = XWire(display), pid
+        self.samples = []  # (seconds, cpu ns, moved)
+        self.stop_event = threading.Event()
+
+    def run(self):
+        last_t, last_ns, last_shot = time.monotonic(), cpu_ns(self.pid), self.wire.get_image(0, 0, 1024, 768)
+        while not self.stop_event.wait(1.0):
+            t, ns, shot = time.monotonic(), cpu_ns(self.pid), self.wire.get_image(0, 0, 1024, 768)
+            self.samples.append((t - last_t, max(0, ns - last_ns), shot != last_shot))
+            last_t, last_ns, last_shot = t, ns, shot
+
+    def stop(self):
+        self.stop_event.set()
+        self.join()
+        self.wire.close()
+        moving = [(dt, ns) for dt, ns, moved in self.samples if moved]
+        seconds = sum(dt for dt, _ in moving)
+        return {"moving_seconds": seconds, "of_seconds": sum(dt for dt, _, _ in self.samples),
+                "moving_percent": 100.0 * sum(ns for _, ns in moving) / 1e9 / seconds if seconds else None}
 
 
 # ---- the machine ----
@@ -243,6 +272,10 @@ def zumbrax_cpu_and_memory(x, executable, idle_s, play_s, seed):
         start_game(x, wire, screen)
         # "Level 1, READY ..." lasts 3.85 s; the playing figure starts at "GO!".
         time.sleep(4.0)
+        # First the game's own work alone: no key held, the snake running its corridors.
+        meter = CpuMeter(pid)
+        time.sleep(min(play_s, 15.0))
+        nokey = meter.percent()
         restarts = [0]
 
         def restart_when_over():
@@ -252,9 +285,12 @@ def zumbrax_cpu_and_memory(x, executable, idle_s, play_s, seed):
 
         player = Player(wire, ["n", "q", "m", "a"], seed)
         meter = CpuMeter(pid)
+        motion = MotionSampler(x.display, pid)
+        motion.start()
         player.play(play_s, restart_when_over)
         play = meter.percent()
-        result = {"idle": idle, "play": play, "held_fraction": player.held_time / play["seconds"],
+        play.update(motion.stop())
+        result = {"idle": idle, "nokey": nokey, "play": play, "held_fraction": player.held_time / play["seconds"],
                   "holds": player.holds, "restarts": restarts[0],
                   "vmhwm_kb": status_kb(pid, "VmHWM"), "vmhwm_idle_kb": hwm_idle, "vmrss_kb": status_kb(pid, "VmRSS")}
         wire.close()
@@ -318,8 +354,10 @@ def zumbrax_pacing(x, executable, play_s, seed, busy):
         player = Player(wire, ["n", "q", "m", "a"], seed)
 
         def played():
-            steps, _, _ = read_trace(trace)
-            return rate(runs_of(steps, 150_000_000))[1]
+            # Long enough for both figures: the steps and the countdown's seconds.
+            steps, seconds, _ = read_trace(trace)
+            counted = rate(runs_of(seconds, 1_500_000_000, lambda a, b: b[1] == a[1] - 1))[1]
+            return min(rate(runs_of(steps, 150_000_000))[1], counted + 0.5)
 
         deadline = time.monotonic() + max(4 * play_s, 120)
         while played() < play_s and time.monotonic() < deadline:
@@ -356,7 +394,8 @@ def zumbrax_pacing(x, executable, play_s, seed, busy):
         "countdown_seconds": sn, "countdown_span": sspan, "countdown_rate": sper,
         "countdown_error_percent": 100.0 * (sper - 1.0) if sspan else None,
         "repaint_pixels": {"median": statistics.median(pixels), "mean": statistics.fmean(pixels),
-                           "max": max(pixels), "steps": len(pixels)},
+                           "p99": sorted(pixels)[int(0.99 * (len(pixels) - 1))], "max": max(pixels),
+                           "steps": len(pixels)},
         "repaint_events_median": statistics.median(events),
         "moved_steps": sum(1 for r in step_runs for s in r if s[3]),
     }
@@ -455,10 +494,13 @@ def rival_measure(name, x, env, runs, idle_s, play_s, seed):
             keys = ["Left", "Up", "Right", "Down"]  # a direction key also starts each round
         player = Player(wire, keys, seed)
         meter = CpuMeter(p.pid)
+        motion = MotionSampler(x.display, p.pid)
+        motion.start()
         player.play(play_s)
         play = meter.percent()
+        play.update(motion.stop())
         result = {"startup": startup, "idle": idle, "play": play, "vmhwm_kb": status_kb(p.pid, "VmHWM"),
-                  "held_fraction": player.held_time / play["seconds"]}
+                  "held_fraction": player.held_time / play["seconds"], "notes": RIVAL_NOTES[name]}
         shot = os.path.join(tempfile.gettempdir(), f"perf-{name}.png")
         subprocess.run(["import", "-window", "root", shot], env=x.env, check=False)
         result["screenshot"] = shot
@@ -512,6 +554,8 @@ def write_report(path, m, z, pacing, rivals, args):
     add(f"| Start-up to intro and welcome board both shown (median) | {fmt(st['median_complete_ms'], 1)} ms | |")
     add(f"| CPU at the intro, {fmt(cpu['idle']['seconds'], 0)} s (utime+stime; schedstat) | "
         f"{fmt(cpu['idle']['stat_percent'], 3)} %; {fmt(cpu['idle']['sched_percent'], 3)} % | ≤ 0.1 % |")
+    add(f"| CPU playing, {fmt(cpu['nokey']['seconds'], 0)} s with no key held (utime+stime; schedstat) | "
+        f"{fmt(cpu['nokey']['stat_percent'], 3)} %; {fmt(cpu['nokey']['sched_percent'], 3)} % | ≤ 0.5 % |")
     add(f"| CPU playing, {fmt(cpu['play']['seconds'], 0)} s, keys held {fmt(100 * cpu['held_fraction'], 0)} % "
         f"of the time (utime+stime; schedstat) | {fmt(cpu['play']['stat_percent'], 3)} %; "
         f"{fmt(cpu['play']['sched_percent'], 3)} % | ≤ 0.5 % |")
@@ -524,8 +568,8 @@ def write_report(path, m, z, pacing, rivals, args):
             add(f"| Countdown seconds per wall second, {p['countdown_seconds']} s counted, {label} | "
                 f"{fmt(p['countdown_rate'], 5)} ({p['countdown_error_percent']:+.3f} %) | 1 ± 0.2 % |")
     rp = quiet["repaint_pixels"]
-    add(f"| Pixels repainted per snake step (median; mean; max) | {fmt(rp['median'], 0)}; {fmt(rp['mean'], 0)}; "
-        f"{rp['max']} of {PLAYFIELD_PIXELS} | changed cells only |")
+    add(f"| Pixels repainted per snake step (median; mean; 99th percentile) | {fmt(rp['median'], 0)}; "
+        f"{fmt(rp['mean'], 0)}; {rp['p99']} of {PLAYFIELD_PIXELS} | changed cells only |")
     add("")
     add("Details:")
     add("")
@@ -539,9 +583,19 @@ def write_report(path, m, z, pacing, rivals, args):
         add(f"- {label}: {p['steps']} step intervals, median {fmt(iv['median'], 2)} ms, min {fmt(iv['min'], 2)} ms, "
             f"99th percentile {fmt(iv['p99'], 2)} ms, max {fmt(iv['max'], 2)} ms; "
             f"{p['moved_steps']} steps moved the head.")
+    if z.get("baseline"):
+        b = z["baseline"]
+        add(f"- Before the tuning below (`{z['baseline_label']}`, measured in the same run): CPU at the intro "
+            f"{fmt(b['idle']['sched_percent'], 3)} %, playing with no key {fmt(b['nokey']['sched_percent'], 3)} %, "
+            f"playing with keys {fmt(b['play']['sched_percent'], 3)} % (schedstat); VmHWM {fmt(b['vmhwm_kb'] / 1024, 1)} MB.")
     add(f"- Repaint: {rp['steps']} steps counted, median {fmt(quiet['repaint_events_median'], 0)} paint event per "
         f"step; a step paints the cells whose tile changed (head, neck, tail: 2–4 cells of 100 pixels), against "
-        f"{PLAYFIELD_PIXELS} for the whole playfield.")
+        f"{PLAYFIELD_PIXELS} for the whole playfield; a step in which the snake stands at a fork repaints nothing "
+        f"({quiet['steps'] - quiet['moved_steps']} of {quiet['steps']} here). The largest, {rp['max']} pixels, is "
+        f"the step in which the board (309 × 29) is cleared 5 s into a life.")
+    add("")
+    add("The soak (random input for 10 minutes: alive, Ctrl+P answered, memory flat, settings written) is in "
+        "docs/soak.md, from bench/soak.py; bench/memcheck.sh runs the unit test programs under Valgrind.")
     add("")
     if rivals:
         add("## Beside two snake games a Linux player might pick instead")
@@ -550,25 +604,48 @@ def write_report(path, m, z, pacing, rivals, args):
             "the last change of the screen before it stood still for 1.5 s (zUMbRAX measured the same way "
             "for the ratio); the ratio is theirs over ours.")
         add("")
-        add("| Program | Start-up (settled) | CPU idle | CPU playing | Peak memory (VmHWM) |")
-        add("|---|---|---|---|---|")
+        add("| Program | Start-up (settled) | CPU idle | CPU playing, 30 s | CPU in the seconds the picture moved | "
+            "Peak memory (VmHWM) |")
+        add("|---|---|---|---|---|---|")
         zs = z["generic_startup"]
+        zp = cpu["play"]
+
+        def ratio(theirs, ours, digits=1):
+            # Against a figure at the measuring floor a ratio says nothing.
+            if theirs is None or ours is None or ours < 0.02 or theirs < 0.02:
+                return ""
+            return f" (× {fmt(theirs / ours, digits)})"
+
+        def moving(p):
+            if p.get("moving_percent") is None:
+                return "no second moved"
+            return f"{fmt(p['moving_percent'], 3)} % ({fmt(p['moving_seconds'], 0)} of {fmt(p['of_seconds'], 0)} s)"
+
         add(f"| zUMbRAX | {fmt(zs['settled_ms'], 0)} ms | {fmt(cpu['idle']['sched_percent'], 3)} % | "
-            f"{fmt(cpu['play']['sched_percent'], 3)} % | {fmt(cpu['vmhwm_kb'] / 1024, 1)} MB |")
+            f"{fmt(zp['sched_percent'], 3)} % | {moving(zp)} | {fmt(cpu['vmhwm_kb'] / 1024, 1)} MB |")
         for name, r in rivals.items():
             if "error" in r:
-                add(f"| {name} | {r['error']} | | | |")
+                add(f"| {name} | {r['error']} | | | | |")
                 continue
-            s = r["startup"]
-            add(f"| {name} | {fmt(s['settled_ms'], 0)} ms (× {fmt(s['settled_ms'] / zs['settled_ms'], 1)}) | "
-                f"{fmt(r['idle']['sched_percent'], 3)} % (× {fmt(r['idle']['sched_percent'] / cpu['idle']['sched_percent'], 0)}) | "
-                f"{fmt(r['play']['sched_percent'], 3)} % (× {fmt(r['play']['sched_percent'] / cpu['play']['sched_percent'], 0)}) | "
-                f"{fmt(r['vmhwm_kb'] / 1024, 1)} MB (× {fmt(r['vmhwm_kb'] / cpu['vmhwm_kb'], 1)}) |")
+            s, rp = r["startup"], r["play"]
+            add(f"| {name} | {fmt(s['settled_ms'], 0)} ms{ratio(s['settled_ms'], zs['settled_ms'])} | "
+                f"{fmt(r['idle']['sched_percent'], 3)} %{ratio(r['idle']['sched_percent'], cpu['idle']['sched_percent'])} | "
+                f"{fmt(rp['sched_percent'], 3)} %{ratio(rp['sched_percent'], zp['sched_percent'])} | "
+                f"{moving(rp)}{ratio(rp.get('moving_percent'), zp.get('moving_percent'))} | "
+                f"{fmt(r['vmhwm_kb'] / 1024, 1)} MB{ratio(r['vmhwm_kb'], cpu['vmhwm_kb'])} |")
+        add("")
+        add("Ratios are theirs over zUMbRAX's; none is given where a figure sits at the measuring floor "
+            "(below 0.02 %): at rest all three sleep, zUMbRAX waking once a second for its countdown timer.")
         add("")
         for name, r in rivals.items():
             if "notes" in r:
                 add(f"- {name}: {r['notes']}")
         add("")
+    add("## Tuning")
+    add("")
+    for text in TUNING_NOTES:
+        add(f"- {text}")
+    add("")
     add("## How")
     add("")
     for text in args.method_notes:
@@ -577,6 +654,39 @@ def write_report(path, m, z, pacing, rivals, args):
     with open(path, "w") as f:
         f.write("\n".join(lines))
 
+
+RIVAL_NOTES = {
+    "gnome-nibbles": "GTK 3 with Clutter, which draws through OpenGL: under Xvfb Mesa renders it in software, so "
+                     "its playing figure holds rendering a GPU would take over on a desktop. It ran as installed "
+                     "(LIBGL_ALWAYS_SOFTWARE was not needed). Played as 1 human worm (arrow keys) against 3 "
+                     "computer worms at medium speed, reached by clicking Let's Play, Next, Next, Start; when the "
+                     "human worm's lives run out it shows its score table and stops moving, which the last column "
+                     "leaves out.",
+    "ksnakeduel": "Qt 5 with KDE Frameworks; it will not start without a D-Bus session, so the script starts one "
+                  "for it as a desktop has. Played against the computer with the arrow keys, which also start "
+                  "each new round after a crash.",
+}
+
+TUNING_NOTES = [
+    "At the intro the 50 ms tick has nothing to do, yet it woke the program 20 times a second: on this "
+    "machine each wake-up of a Qt program costs 70–110 µs of CPU (a bare C `poll()` wake-up 35–70 µs, the "
+    "virtual machine's timers and cold caches; the instructions run are only ~4,000, counted with callgrind). "
+    "The main window now disables TM_MainTimer when a tick finds the game idle, and Start Game enables it "
+    "again (app/main_window.cpp). The tick still runs in every other state, also while paused; the countdown "
+    "timer runs throughout. Nothing a player sees changes: the only way out of the idle state is Start Game.",
+    "Each snake step repaints a few cells. Through X's shared-memory images Qt must know the server has read "
+    "the last picture before it paints over it, and so it made a GetInputFocus round trip before nearly every "
+    "step's repaint (seen with strace): two more thread wake-ups per step. The toolkit layer now asks Qt to "
+    "send the pictures over the connection instead (QT_XCB_NO_MITSHM, set in TApplication::Initialize unless "
+    "the user set it; platform/forms.cpp), which for a few 10 × 10 cells is cheaper than the wait.",
+    "What remains while playing is the tick itself (20 wake-ups a second, the game's pacing) and Qt's "
+    "paint-and-flush of the changed cells, ~80,000 instructions a step. A held key adds X's auto-repeat: past "
+    "660 ms every repeat is a release and a press, and Qt answers each press by writing _NET_WM_USER_TIME on "
+    "the window, whose PropertyNotify wakes the program once more. With a window manager that supports "
+    "_NET_WM_USER_TIME_WINDOW (the usual desktops) Qt writes it on a separate window and that wake-up goes.",
+    "The CPU figures vary by ±30 % between runs on this shared machine (other builds run beside it); the "
+    "before/after line compares two builds measured one after the other in the same run.",
+]
 
 METHOD_NOTES = [
     "Each run uses its own temporary directory holding a copy of the program and its help file, so every "
@@ -618,6 +728,9 @@ def main():
     ap.add_argument("--output", default=os.path.join(ROOT, "docs", "performance.md"))
     ap.add_argument("--json", help="also write the raw figures here")
     ap.add_argument("--seed", type=int, default=1)
+    ap.add_argument("--baseline", help="another build of the program (e.g. before a change) whose CPU and "
+                                       "memory are measured in the same run, for comparison")
+    ap.add_argument("--baseline-label", default="baseline")
     args = ap.parse_args()
     args.rivals = args.rivals or args.install_rivals
     args.method_notes = METHOD_NOTES
@@ -644,6 +757,11 @@ def main():
         print("CPU and memory ...", flush=True)
         z["cpu"] = zumbrax_cpu_and_memory(x, exe, args.seconds, args.seconds, args.seed)
         print(json.dumps(z["cpu"]), flush=True)
+        if args.baseline:
+            print("baseline CPU and memory ...", flush=True)
+            z["baseline"] = zumbrax_cpu_and_memory(x, args.baseline, args.seconds, args.seconds, args.seed)
+            z["baseline_label"] = args.baseline_label
+            print(json.dumps(z["baseline"]), flush=True)
         print("pacing ...", flush=True)
         pacing = {"quiet": zumbrax_pacing(x, traced, args.seconds, args.seed, False)}
         print(json.dumps(pacing["quiet"]), flush=True)
