@@ -45,6 +45,10 @@ inline std::string Format(const char* format, int32_t value) {
 
 class TScreenRecorder : public TGameScreen {
  public:
+  TScreenRecorder() { playfield_.Canvas().OnChange = [this](const TRect&) { ++CellsPainted; }; }
+  TScreenRecorder(const TScreenRecorder&) = delete;
+  TScreenRecorder& operator=(const TScreenRecorder&) = delete;
+
   std::vector<TScreenCall> Calls;
   bool KeepCalls = true;
   // ShowTime gives the status panel's cues, as the real panel does.
@@ -71,7 +75,6 @@ class TScreenRecorder : public TGameScreen {
     ++Passes;
     IntroShown = false;
     CellsPainted = 0;
-    if (!playfield_.Canvas().OnChange) playfield_.Canvas().OnChange = [this](const TRect&) { ++CellsPainted; };
     ::DrawPlayfield(playfield_.Canvas(), sheet_.Canvas());
   }
 

@@ -275,16 +275,11 @@ TEST_F(TileRenderer, FrameDelayHoldsEachFrameForDelayPlusOnePasses) {
     SCOPED_TRACE(testing::Message() << "delay " << c.Delay << ", count " << c.StartCount);
     Layout(1, 1, {tcEmpty});
     Pass();
+    // The vanish strip, held for other delays.
+    StartVanish(1, 1);
     TCell& cell = Playfield.Cell(1, 1);
-    cell.Frame = 0;
-    cell.LastFrame = 13;
-    cell.FrameStepX = 0;
-    cell.FrameStepY = 10;
-    cell.FrameOriginX = 32;
-    cell.FrameOriginY = 97;
     cell.FrameDelay = c.Delay;
     cell.DelayCount = c.StartCount;
-    cell.Animating = true;
     std::vector<TExpected> passes(static_cast<size_t>(c.PaintPasses.back()));
     for (int n = 0; n < 3; ++n) passes[static_cast<size_t>(c.PaintPasses[n] - 1)] = TSource{32, 97 + 10 * n};
     ExpectPasses(passes);
