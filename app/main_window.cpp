@@ -5,6 +5,7 @@
 
 #include "about_box.h"
 #include "cycle.h"
+#include "direction_input.h"
 #include "dialogs.h"
 #include "program_file.h"
 #include "settings.h"
@@ -129,7 +130,7 @@ void TFM_Main::FormCreate() {
 
 void TFM_Main::FormShow() { StatusPanel.ShowHiScore(); }
 
-void TFM_Main::FormKeyDown(uint16_t& Key, TShiftState) { DirectionKeyDown(Key, *this); }
+void TFM_Main::FormKeyDown(uint16_t& Key, TShiftState) { DirectionKeyDown(Key); }
 
 void TFM_Main::FormKeyUp(uint16_t& Key, TShiftState) { DirectionKeyUp(Key); }
 
@@ -148,11 +149,7 @@ void TFM_Main::FormDestroy() {
   IntroPicture.reset();
 }
 
-void TFM_Main::Pause1Click() {
-  Paused = true;
-  IM_PlayField.Hide();
-  ShowMessage(PauseText);
-}
+void TFM_Main::Pause1Click() { Pause(); }
 
 void TFM_Main::Quit1Click() { Close(); }
 
@@ -193,4 +190,4 @@ void TFM_Main::ShowIntroPicture() { DrawIntroPicture(IM_PlayField.Canvas(), *Int
 
 void TFM_Main::CopyScoreToHiScore() { StatusPanel.CopyScoreToHiScore(); }
 
-void TFM_Main::ShowPlayfield() { IM_PlayField.Show(); }
+void TFM_Main::SetPlayfieldVisible(bool visible) { IM_PlayField.SetVisible(visible); }

@@ -8,7 +8,6 @@
 #include <string_view>
 
 #include "controls.h"
-#include "direction_input.h"
 #include "forms.h"
 #include "game_screen.h"
 #include "graphics.h"
@@ -21,12 +20,11 @@ inline constexpr const char* HelpFileName = "zumbrax.hlp";
 inline constexpr const char* SettingsFileName = "ZUMBRAX.INI";
 inline constexpr int HelpTopic = 999;
 inline constexpr int HowToPlayTopic = 1000;
-inline constexpr std::string_view PauseText = "PAUSE (HIT A KEY)";
 
 // The directory part of a program path, its last '/' kept.
 std::string DirectoryOf(const std::string& programPath);
 
-class TFM_Main : public TForm, public TGameScreen, public TPauseHost {
+class TFM_Main : public TForm, public TGameScreen {
  public:
   // `programDir` stands in for the program's own directory (with its trailing '/'), so that a
   // test keeps its settings and help files apart; empty means the running program's directory.
@@ -92,14 +90,12 @@ class TFM_Main : public TForm, public TGameScreen, public TPauseHost {
   void SetPlayfieldSize(int32_t width, int32_t height) override;
   int32_t PlayfieldWidth() const override;
   int32_t PlayfieldHeight() const override;
+  void SetPlayfieldVisible(bool visible) override;
   void SetPenToButtonFace() override;
   void MoveTo(int32_t x, int32_t y) override;
   void LineTo(int32_t x, int32_t y) override;
   void ShowIntroPicture() override;
   void CopyScoreToHiScore() override;
-
-  // Ending a pause.
-  void ShowPlayfield() override;
 
  private:
   std::string givenProgramDir_;

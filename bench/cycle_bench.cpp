@@ -36,6 +36,7 @@ class TBenchScreen final : public TGameScreen {
   void ShowLevelAndLives() override {}
   void SetTimeColorBlack() override {}
   void SetPlayfieldSize(int32_t width, int32_t height) override { Image.SetSize(width, height); }
+  void SetPlayfieldVisible(bool) override {}
   int32_t PlayfieldWidth() const override { return Image.Width(); }
   int32_t PlayfieldHeight() const override { return Image.Height(); }
   void SetPenToButtonFace() override { Image.Canvas().Pen.Color = clSilver; }

@@ -29,6 +29,7 @@ class TNoScreen final : public TGameScreen {
   void ShowLevelAndLives() override {}
   void SetTimeColorBlack() override {}
   void SetPlayfieldSize(int32_t, int32_t) override {}
+  void SetPlayfieldVisible(bool) override {}
   int32_t PlayfieldWidth() const override { return 0; }
   int32_t PlayfieldHeight() const override { return 0; }
   void SetPenToButtonFace() override {}
@@ -201,6 +202,19 @@ void StartLife() {
 void TimeIsOver() {
   Screen->ShowMessage("TIME IS OVER");
   GameState = gsDying;
+}
+
+void Pause() {
+  Paused = true;
+  Screen->SetPlayfieldVisible(false);
+  Screen->ShowMessage(PauseText);
+}
+
+void EndPause() {
+  if (!Paused) return;
+  Screen->SetPlayfieldVisible(true);
+  Paused = false;
+  Screen->ShowMessage("");
 }
 
 void TM_MainTimerTimer() {

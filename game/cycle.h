@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 class TGameScreen;
 
@@ -33,8 +34,10 @@ inline constexpr int32_t StartLives = 2;
 // from level 177 on the plain formula would give a clock that never reaches 0.
 inline constexpr int32_t MinTimeLimit = 5;
 
+inline constexpr std::string_view PauseText = "PAUSE (HIT A KEY)";
+
 extern TGameState GameState;
-// Set by Pause, cleared by the next key press; while set both timers do nothing.
+// Set by Pause, cleared by EndPause (the next key press); while set both timers do nothing.
 extern bool Paused;
 extern int32_t StepTicks;   // gsPlaying and gsDying
 extern int32_t PhaseTicks;  // gsReady and gsLevelDone
@@ -51,6 +54,12 @@ void Start1Click();
 void LoadLevel();
 void StartLife();
 void TimeIsOver();
+// The Pause command: both timers stop, the playfield hides behind the pause text. Again while
+// paused, only the text is asked for anew.
+void Pause();
+// What the next key press does to a pause: the playfield back, Paused cleared, the board blank.
+// Nothing while not paused.
+void EndPause();
 // The 50 ms tick and the one-second countdown. They read no clock: whoever owns the timers calls them.
 void TM_MainTimerTimer();
 void TM_TimeTimer();

@@ -24,6 +24,8 @@ class TGameScreen {
   virtual void SetPlayfieldSize(int32_t width, int32_t height) = 0;
   virtual int32_t PlayfieldWidth() const = 0;
   virtual int32_t PlayfieldHeight() const = 0;
+  // Hidden behind the pause text, shown again when the pause ends.
+  virtual void SetPlayfieldVisible(bool visible) = 0;
 
   // The game-over sweep draws one-pixel outlines on the playfield image.
   virtual void SetPenToButtonFace() = 0;

@@ -3,6 +3,6 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh play
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DZUMBRAX_TESTS=OFF -DZUMBRAX_BENCH=OFF >/dev/null
-cmake --build build
+cmake --preset release >/dev/null
+cmake --build --preset release
 exec build/bin/zumbrax

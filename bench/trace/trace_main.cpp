@@ -62,6 +62,7 @@ class TTracingScreen final : public TGameScreen {
   void ShowLevelAndLives() override { inner_.ShowLevelAndLives(); }
   void SetTimeColorBlack() override { inner_.SetTimeColorBlack(); }
   void SetPlayfieldSize(int32_t width, int32_t height) override { inner_.SetPlayfieldSize(width, height); }
+  void SetPlayfieldVisible(bool visible) override { inner_.SetPlayfieldVisible(visible); }
   int32_t PlayfieldWidth() const override { return inner_.PlayfieldWidth(); }
   int32_t PlayfieldHeight() const override { return inner_.PlayfieldHeight(); }
   void SetPenToButtonFace() override { inner_.SetPenToButtonFace(); }

@@ -32,8 +32,7 @@ class TGameDriver {
 
   TGameDriver() {
     ResetGame();
-    KeyCount = 0;
-    KeyStack[KeyCount] = -1;
+    ResetKeyStack();
     SetGameScreen(&Screen);
   }
   ~TGameDriver() { SetGameScreen(nullptr); }
@@ -66,7 +65,7 @@ class TGameDriver {
   }
 
   // The direction input: any key press ends a pause; a held direction goes on top once.
-  void Press(int32_t key) { DirectionKeyDown(static_cast<uint16_t>(key), pauseHost_); }
+  void Press(int32_t key) { DirectionKeyDown(static_cast<uint16_t>(key)); }
   void Release(int32_t key) { DirectionKeyUp(static_cast<uint16_t>(key)); }
   // Holds exactly this direction (-1: no key).
   void Hold(int32_t dir) {
@@ -74,10 +73,7 @@ class TGameDriver {
     while (KeyCount > 0) Release(DirectionKey(KeyStack[KeyCount]));
     if (dir >= 0) Press(DirectionKey(dir));
   }
-  void Pause() {
-    Paused = true;
-    Screen.ShowMessage("PAUSE (HIT A KEY)");
-  }
+  void Pause() { ::Pause(); }
 
   // Plays per-step requests from the first step of a life, each held for its step; ends when
   // the plan runs out or the snake stops playing. The number of steps taken.
@@ -95,18 +91,6 @@ class TGameDriver {
   void Notify() {
     if (AfterEvent) AfterEvent();
   }
-
-  // Ending a pause as the main window does: the board is cleared; the playfield has no widget here.
-  class TPauseToScreen final : public TPauseHost {
-   public:
-    explicit TPauseToScreen(TScreenRecorder& screen) : screen_(screen) {}
-    void ShowPlayfield() override {}
-    void ShowMessage(std::string_view text) override { screen_.ShowMessage(text); }
-
-   private:
-    TScreenRecorder& screen_;
-  };
-  TPauseToScreen pauseHost_{Screen};
 };
 
 inline const char* StateName(int32_t state) {

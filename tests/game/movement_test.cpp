@@ -1,6 +1,7 @@
 // The movement rules: which way the snake goes, how it grows, how it shrinks.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <vector>
 
 #include "maze_fixture.h"
@@ -38,6 +39,8 @@ struct StepCase {
   std::vector<std::string> maze;
   std::vector<int32_t> requests;  // one per step; -1 is no key
   std::vector<std::string> expected;
+  // Names the case in test listings, instead of the struct's bytes.
+  friend void PrintTo(const StepCase& c, std::ostream* os) { *os << c.name; }
 };
 
 const int none = -1;

@@ -22,6 +22,7 @@ enum class TCall {
   ShowLevelAndLives,
   SetTimeColorBlack,
   SetPlayfieldSize,
+  SetPlayfieldVisible,
   SetPenToButtonFace,
   MoveTo,
   LineTo,
@@ -32,7 +33,7 @@ enum class TCall {
 struct TScreenCall {
   TCall Kind;
   std::string Text;  // ShowMessage
-  int32_t X = 0;     // SetPlayfieldSize: width; MoveTo, LineTo: the point
+  int32_t X = 0;     // SetPlayfieldSize: width; SetPlayfieldVisible: 1 shown; MoveTo, LineTo: the point
   int32_t Y = 0;
   friend bool operator==(const TScreenCall&, const TScreenCall&) = default;
 };
@@ -64,6 +65,7 @@ class TScreenRecorder : public TGameScreen {
   bool TimeRed = false;
   int32_t Width = 190;
   int32_t Height = 210;
+  bool PlayfieldVisible = true;
   bool PenIsButtonFace = false;
   bool IntroShown = true;
   int32_t Passes = 0;         // DrawPlayfield passes so far
@@ -116,6 +118,10 @@ class TScreenRecorder : public TGameScreen {
     Log({TCall::SetPlayfieldSize, {}, width, height});
     Width = width;
     Height = height;
+  }
+  void SetPlayfieldVisible(bool visible) override {
+    Log({TCall::SetPlayfieldVisible, {}, visible});
+    PlayfieldVisible = visible;
   }
   int32_t PlayfieldWidth() const override { return Width; }
   int32_t PlayfieldHeight() const override { return Height; }

@@ -16,7 +16,7 @@ struct TSolveOptions {
 // One request per snake step from the start of the maze, as short as the search finds; empty when
 // no plan within MaxSteps turned up. Uses the model's globals and puts them back afterwards.
 std::vector<int32_t> SolveRecord(const uint8_t* record, const TSolveOptions& options = {});
-// The same for built-in maze n (1..LevelCount); lives in zumbrax_solver, which links the maze table.
+// The same for built-in maze n (1..LevelCount); lives in mazetool_solver, which links the maze table.
 std::vector<int32_t> SolveMaze(int32_t maze, const TSolveOptions& options = {});
 
 // Plays the plan from the start of the record with the real rules, as the game cycle would:

@@ -9,16 +9,20 @@
 
 #include "cycle.h"
 #include "playfield.h"
+#include "screen_recorder.h"
 
 namespace {
 
-class TRecordingHost : public TPauseHost {
+// Notes what ending a pause asks of the screen, and whether the game was still paused then.
+class TRecordingHost : public TScreenRecorder {
  public:
-  void ShowPlayfield() override { Calls.push_back(Paused ? "show playfield (paused)" : "show playfield"); }
-  void ShowMessage(std::string_view text) override {
-    Calls.push_back(std::string(Paused ? "(paused) " : "") + "message \"" + std::string(text) + "\"");
+  void SetPlayfieldVisible(bool visible) override {
+    Notes.push_back(std::string(visible ? "show" : "hide") + " playfield" + (Paused ? " (paused)" : ""));
   }
-  std::vector<std::string> Calls;
+  void ShowMessage(std::string_view text) override {
+    Notes.push_back(std::string(Paused ? "(paused) " : "") + "message \"" + std::string(text) + "\"");
+  }
+  std::vector<std::string> Notes;
 };
 
 uint16_t KeyCode(const std::string& name) {
@@ -35,7 +39,7 @@ uint16_t KeyCode(const std::string& name) {
 }
 
 // A script of key events: "+Q" presses Q, "-Q" releases it, "+M*40" is a press auto-repeated 40 times.
-void Play(const std::string& script, TPauseHost& host) {
+void Play(const std::string& script) {
   std::istringstream in(script);
   std::string token;
   while (in >> token) {
@@ -48,7 +52,7 @@ void Play(const std::string& script, TPauseHost& host) {
     }
     for (int i = 0; i < repeat; ++i) {
       if (down) {
-        DirectionKeyDown(KeyCode(name), host);
+        DirectionKeyDown(KeyCode(name));
       } else {
         DirectionKeyUp(KeyCode(name));
       }
@@ -63,6 +67,7 @@ class DirectionInput : public ::testing::Test {
   void SetUp() override {
     ResetGame();
     ResetKeyStack();
+    SetGameScreen(&Host);
   }
   void TearDown() override { ResetGame(); }
   TRecordingHost Host;
@@ -97,25 +102,25 @@ TEST_F(DirectionInput, HeldKeysStackUpAndTheLastPressedWins) {
   };
   for (const TCase& c : cases) {
     ResetKeyStack();
-    Play(c.keys, Host);
+    Play(c.keys);
     EXPECT_EQ(HeldDirections(), c.held) << c.keys;
     EXPECT_EQ(KeyStack[0], -1) << c.keys;
     EXPECT_EQ(KeyStack[KeyCount], c.held.empty() ? -1 : c.held.back()) << c.keys << ": the request";
   }
-  EXPECT_TRUE(Host.Calls.empty());
+  EXPECT_TRUE(Host.Notes.empty());
 }
 
 TEST_F(DirectionInput, AFullStackDropsItsOldestEntryAndWritesNothingBeyond) {
   TimeLimit = 77;  // the variable right after the stack's count
-  Play("+Q +M +Q +M +Q +M +Q +M", Host);
+  Play("+Q +M +Q +M +Q +M +Q +M");
   ASSERT_EQ(KeyCount, KeyStackCapacity);
-  Play("+A", Host);
+  Play("+A");
   EXPECT_EQ(HeldDirections(), (std::vector<int32_t>{dirRight, dirUp, dirRight, dirUp, dirRight, dirUp, dirRight, dirDown}));
-  Play("+N", Host);
+  Play("+N");
   EXPECT_EQ(HeldDirections(), (std::vector<int32_t>{dirUp, dirRight, dirUp, dirRight, dirUp, dirRight, dirDown, dirLeft}));
   EXPECT_EQ(KeyStack[0], -1);
   EXPECT_EQ(TimeLimit, 77);
-  Play("-Q -M", Host);
+  Play("-Q -M");
   EXPECT_EQ(HeldDirections(), (std::vector<int32_t>{dirDown, dirLeft}));
 }
 
@@ -134,30 +139,30 @@ TEST_F(DirectionInput, AnyKeyPressEndsThePauseButNoRelease) {
   };
   for (const TCase& c : cases) {
     ResetKeyStack();
-    Host.Calls.clear();
+    Host.Notes.clear();
     Paused = true;
-    Play(c.keys, Host);
+    Play(c.keys);
     EXPECT_EQ(Paused, c.pausedAfter) << c.keys;
     EXPECT_EQ(HeldDirections(), c.held) << c.keys;
     const std::vector<std::string> resumed = {"show playfield (paused)", "message \"\""};
-    EXPECT_EQ(Host.Calls, c.pausedAfter ? std::vector<std::string>{} : resumed) << c.keys;
+    EXPECT_EQ(Host.Notes, c.pausedAfter ? std::vector<std::string>{} : resumed) << c.keys;
   }
 }
 
 TEST_F(DirectionInput, AReleaseWhilePausedStillLetsGoOfTheDirection) {
-  Play("+Q +M", Host);
+  Play("+Q +M");
   Paused = true;
-  Play("-M", Host);
+  Play("-M");
   EXPECT_EQ(HeldDirections(), std::vector<int32_t>{dirUp});
   EXPECT_TRUE(Paused);
-  Play("+M", Host);
+  Play("+M");
   EXPECT_FALSE(Paused);
   EXPECT_EQ(HeldDirections(), (std::vector<int32_t>{dirUp, dirRight}));
 }
 
 TEST_F(DirectionInput, KeysPressedOutsideAPauseLeaveTheScreenAlone) {
-  Play("+M +Shift +Space -M", Host);
-  EXPECT_TRUE(Host.Calls.empty());
+  Play("+M +Shift +Space -M");
+  EXPECT_TRUE(Host.Notes.empty());
   EXPECT_FALSE(Paused);
 }
 

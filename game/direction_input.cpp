@@ -19,12 +19,8 @@ void ResetKeyStack() {
   KeyStack[KeyCount] = -1;
 }
 
-void DirectionKeyDown(uint16_t key, TPauseHost& host) {
-  if (Paused) {
-    host.ShowPlayfield();
-    Paused = false;
-    host.ShowMessage("");
-  }
+void DirectionKeyDown(uint16_t key) {
+  EndPause();
   const int32_t d = KeyDirection(key);
   if (d < 0 || d == KeyStack[KeyCount]) return;
   // Full only after releases the window never saw: the oldest of those stale entries makes room.

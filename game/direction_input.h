@@ -1,25 +1,16 @@
 // Steering: the four letter keys fill a stack of held directions whose top entry is the
 // player's request; the last key pressed wins and a release hands back to the one before it.
-// Any key press also ends a pause.
+// Any key press also ends a pause. The front ends turn their key events into these calls.
 #pragma once
 
 #include <cstdint>
-#include <string_view>
 
-// The steering keys' codes: the platform's virtual key codes, equal to the capital letters' codes,
-// so Shift and Caps Lock make no difference.
+// The steering keys' codes: virtual key codes, equal to the capital letters' codes, so Shift and
+// Caps Lock make no difference.
 inline constexpr uint16_t vkSteerLeft = 'N';
 inline constexpr uint16_t vkSteerUp = 'Q';
 inline constexpr uint16_t vkSteerRight = 'M';
 inline constexpr uint16_t vkSteerDown = 'A';
-
-// What ending a pause asks of the main window besides clearing Paused.
-class TPauseHost {
- public:
-  virtual ~TPauseHost() = default;
-  virtual void ShowPlayfield() = 0;  // IM_PlayField visible again
-  virtual void ShowMessage(std::string_view text) = 0;
-};
 
 // The direction a key steers, or -1 for every other key.
 int32_t KeyDirection(uint16_t key);
@@ -27,9 +18,9 @@ int32_t KeyDirection(uint16_t key);
 // The stack as the main window's creation leaves it: no key held.
 void ResetKeyStack();
 
-// The work of FormKeyDown: a press of any key while Paused shows the playfield, clears Paused and
-// clears the board; a steering key then goes on top unless it is there already (auto-repeat).
-void DirectionKeyDown(uint16_t key, TPauseHost& host);
+// The work of FormKeyDown: a press of any key ends a pause (EndPause); a steering key then goes
+// on top unless it is there already (auto-repeat).
+void DirectionKeyDown(uint16_t key);
 
 // The work of FormKeyUp: the key's direction leaves the stack wherever it stands. Never touches
 // the pause. The toolkit layer keeps auto-repeat releases away from here.
