@@ -5,16 +5,12 @@
 #include <string>
 #include <utility>
 
-#include "format.h"
 #include "playfield.h"
+#include "status_text.h"
 
 namespace {
 
 constexpr const char* kTitle = "zUMbRAX";
-constexpr int kHurryAt = 10;    // seconds left
-constexpr int kClearAfter = 5;  // seconds into the life
-constexpr const char* kScoreFormat = "%8.8d";
-constexpr const char* kSmallFormat = "%2.2d";
 
 void Lay(TLabel& label, int left, int top, int width, int height, const std::string& caption,
          const std::string& family, int pixels, TFontStyles style, TColor color) {
@@ -69,23 +65,19 @@ TStatusPanel::TStatusPanel(TWinControl* parent, TShowMessage showMessage)
   Lay(LAB_HiScore, 16, 200, 64, 16, "00000000", "Courier New", 13, 0, clBlack);
 }
 
-void TStatusPanel::ShowScore() { LAB_Score.SetCaption(Format(kScoreFormat, Score)); }
+void TStatusPanel::ShowScore() { LAB_Score.SetCaption(ScoreCaption(Score)); }
 
 void TStatusPanel::ShowLevelAndLives() {
-  LAB_Level.SetCaption(Format(kSmallFormat, Level));
-  LAB_Lives.SetCaption(Format(kSmallFormat, Lives));
+  LAB_Level.SetCaption(SmallCaption(Level));
+  LAB_Lives.SetCaption(SmallCaption(Lives));
 }
 
 void TStatusPanel::ShowTime() {
-  LAB_Time.SetCaption(Format(kSmallFormat, TimeLeft));
-  if (TimeLeft == kHurryAt) {
-    showMessage_("HURRY UP!");
-    LAB_Time.Font().SetColor(clRed);
-  }
-  if (TimeLimit == TimeLeft + kClearAfter) showMessage_("");
+  LAB_Time.SetCaption(SmallCaption(TimeLeft));
+  GiveClockCues(TimeLeft, TimeLimit, showMessage_, [this] { LAB_Time.Font().SetColor(clRed); });
 }
 
-void TStatusPanel::ShowHiScore() { LAB_HiScore.SetCaption(Format(kScoreFormat, HiScore)); }
+void TStatusPanel::ShowHiScore() { LAB_HiScore.SetCaption(ScoreCaption(HiScore)); }
 
 void TStatusPanel::SetTimeColorBlack() { LAB_Time.Font().SetColor(clBlack); }
 

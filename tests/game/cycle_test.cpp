@@ -114,7 +114,7 @@ TEST(WholeGame, ClearingLevelOnePaysPillsCellsAndSecondsLeftThenReadiesLevelTwo)
   EXPECT_EQ(Score, 2 * 40);
   EXPECT_EQ(Lives, 2);
   const int32_t secondsShown = TimeLeft;
-  EXPECT_EQ(game.Screen.TimeCaption, Format("%2.2d", secondsShown));
+  EXPECT_EQ(game.Screen.TimeCaption, SmallCaption(secondsShown));
   const int snakeLength = SnakeCells();
   EXPECT_EQ(snakeLength, 4 + 40);
 
@@ -143,7 +143,7 @@ TEST(WholeGame, ClearingLevelOnePaysPillsCellsAndSecondsLeftThenReadiesLevelTwo)
   ASSERT_EQ(static_cast<int>(scores.size()), snakeLength);
   for (size_t i = 0; i < scores.size(); ++i) EXPECT_EQ(scores[i], 80 + 3 * static_cast<int32_t>(i));
   EXPECT_EQ(Score, 80 + 3 * (snakeLength - 1) + secondsShown);
-  EXPECT_EQ(game.Screen.ScoreCaption, Format("%8.8d", Score));
+  EXPECT_EQ(game.Screen.ScoreCaption, ScoreCaption(Score));
   EXPECT_EQ(game.Screen.Messages(callsBefore), Strings{"Level 2, READY ..."});
   EXPECT_EQ(Level, 2);
   EXPECT_TRUE(GridIsMaze(2));
@@ -286,7 +286,7 @@ TEST_P(GameOver, SweepsTheMazeThenChecksTheHighScoreAndShowsTheIntro) {
     EXPECT_EQ(game.Screen.Count(TCall::CopyScoreToHiScore), 0);
   } else {
     EXPECT_EQ(HiScore, score);
-    EXPECT_EQ(game.Screen.HiScoreCaption, Format("%8.8d", score));
+    EXPECT_EQ(game.Screen.HiScoreCaption, ScoreCaption(score));
   }
 
   // Idle: the intro stays and the timers do nothing.
@@ -329,7 +329,7 @@ TEST(LevelCleared, GivesAnExtraLifeEveryFifthLevelAndLoadsTheNextMazeWithItsCloc
     EXPECT_TRUE(IsTrapped());
     EXPECT_EQ(game.Screen.LastMessage, c.text);
     EXPECT_EQ(Lives, c.livesAfter);
-    EXPECT_EQ(game.Screen.LivesCaption, Format("%2.2d", c.livesAfter));
+    EXPECT_EQ(game.Screen.LivesCaption, SmallCaption(c.livesAfter));
     EXPECT_EQ(Score, 102);
     const int32_t secondsLeft = TimeLeft;
 
@@ -341,7 +341,7 @@ TEST(LevelCleared, GivesAnExtraLifeEveryFifthLevelAndLoadsTheNextMazeWithItsCloc
     EXPECT_TRUE(GridIsMaze(c.nextMaze));
     EXPECT_EQ(TimeLeft, c.nextClock);
     EXPECT_EQ(TimeLimit, c.nextClock);
-    EXPECT_EQ(game.Screen.TimeCaption, Format("%2.2d", c.nextClock));
+    EXPECT_EQ(game.Screen.TimeCaption, SmallCaption(c.nextClock));
     for (const std::string& m : game.Screen.Messages()) EXPECT_NE(m, "OUCH!");
   }
 }

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,6 +11,7 @@
 #include "game_screen.h"
 #include "graphics.h"
 #include "playfield.h"
+#include "status_text.h"
 #include "tile_renderer.h"
 
 enum class TCall {
@@ -37,12 +37,6 @@ struct TScreenCall {
   int32_t Y = 0;
   friend bool operator==(const TScreenCall&, const TScreenCall&) = default;
 };
-
-inline std::string Format(const char* format, int32_t value) {
-  char text[16];
-  std::snprintf(text, sizeof text, format, value);
-  return text;
-}
 
 class TScreenRecorder : public TGameScreen {
  public:
@@ -89,24 +83,20 @@ class TScreenRecorder : public TGameScreen {
 
   void ShowScore() override {
     Log({TCall::ShowScore, {}});
-    ScoreCaption = Format("%8.8d", Score);
+    ScoreCaption = ::ScoreCaption(Score);
   }
 
   void ShowTime() override {
     Log({TCall::ShowTime, {}});
-    TimeCaption = Format("%2.2d", TimeLeft);
+    TimeCaption = SmallCaption(TimeLeft);
     if (!PanelCues) return;
-    if (TimeLeft == 10) {
-      ShowMessage("HURRY UP!");
-      TimeRed = true;
-    }
-    if (TimeLimit == TimeLeft + 5) ShowMessage("");
+    GiveClockCues(TimeLeft, TimeLimit, [this](std::string_view text) { ShowMessage(text); }, [this] { TimeRed = true; });
   }
 
   void ShowLevelAndLives() override {
     Log({TCall::ShowLevelAndLives, {}});
-    LevelCaption = Format("%2.2d", Level);
-    LivesCaption = Format("%2.2d", Lives);
+    LevelCaption = SmallCaption(Level);
+    LivesCaption = SmallCaption(Lives);
   }
 
   void SetTimeColorBlack() override {
