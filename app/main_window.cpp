@@ -112,9 +112,9 @@ void TFM_Main::FormCreate() {
   SetTop(place.Top);
 
   TileSheet = std::make_unique<TBitmap>();
-  TileSheet->LoadFromResourceName("tiles");
+  LoadFromResourceName(*TileSheet, "tiles");
   IntroPicture = std::make_unique<TBitmap>();
-  IntroPicture->LoadFromResourceName("intro");
+  LoadFromResourceName(*IntroPicture, "intro");
 
   DrawIntroPicture(IM_PlayField.Canvas(), *IntroPicture);
 

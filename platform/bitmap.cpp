@@ -1,6 +1,8 @@
 // Bitmap storage: a row-major buffer of opaque 32-bit pixels.
 #include <algorithm>
 #include <cstring>
+#include <stdexcept>
+#include <string>
 
 #include "graphics.h"
 
@@ -27,5 +29,16 @@ void TBitmap::SetSize(int width, int height) {
   width_ = width;
   height_ = height;
   // Whoever shows the surface must pick up the new size.
+  if (canvas_.OnChange) canvas_.OnChange(Rect(0, 0, width_, height_));
+}
+
+void TBitmap::SetPixels(int width, int height, std::vector<uint32_t> pixels) {
+  if (width < 0 || height < 0 || pixels.size() != static_cast<size_t>(width) * static_cast<size_t>(height))
+    throw std::invalid_argument("SetPixels: " + std::to_string(pixels.size()) + " pixels for " +
+                                std::to_string(width) + " x " + std::to_string(height));
+  for (uint32_t& p : pixels) p |= kOpaqueBlack;
+  pixels_ = std::move(pixels);
+  width_ = width;
+  height_ = height;
   if (canvas_.OnChange) canvas_.OnChange(Rect(0, 0, width_, height_));
 }

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "graphics.h"
+#include "resource_bitmap.h"
 
 // Virtual key codes. Letters are 'A'..'Z' and digits '0'..'9' whatever Shift or Caps Lock say.
 inline constexpr uint16_t VK_BACK = 8;

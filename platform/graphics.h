@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -21,8 +20,6 @@ inline constexpr TColor clNavy = RGBColor(0, 0, 128);
 inline constexpr TColor clYellow = RGBColor(255, 255, 0);
 inline constexpr TColor clTeal = RGBColor(0, 128, 128);
 inline constexpr TColor clSilver = RGBColor(192, 192, 192);
-// The desktop's colour for 3D surfaces; the toolkit reads it from the running style.
-TColor clBtnFace();
 
 struct TPoint {
   int X = 0;
@@ -41,12 +38,6 @@ struct TRect {
   friend bool operator==(const TRect&, const TRect&) = default;
 };
 constexpr TRect Rect(int left, int top, int right, int bottom) { return {left, top, right, bottom}; }
-
-// A resource name that names no built-in picture.
-class EResNotFound : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
 
 class TBitmap;
 
@@ -113,9 +104,9 @@ class TBitmap {
   TCanvas& Canvas() { return canvas_; }
   const TCanvas& Canvas() const { return canvas_; }
 
-  // Replaces the picture by a built-in one; the name matches in any letter case.
-  // Throws EResNotFound naming the resource.
-  void LoadFromResourceName(const std::string& name);
+  // Replaces the picture by `pixels` (row-major, width * height, each 0xRRGGBB; the top byte is
+  // ignored) and reports its whole area.
+  void SetPixels(int width, int height, std::vector<uint32_t> pixels);
 
  private:
   int width_ = 0;

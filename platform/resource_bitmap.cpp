@@ -1,5 +1,7 @@
 // The built-in pictures: found by name in the program's compiled-in resources and decoded by Qt
 // into our pixel buffers. Also the desktop colours that only the running style knows.
+#include "resource_bitmap.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -7,8 +9,7 @@
 #include <QImage>
 #include <QPalette>
 #include <cstring>
-
-#include "graphics.h"
+#include <vector>
 
 namespace {
 
@@ -26,7 +27,7 @@ QString FindPicture(const std::string& name) {
 
 }  // namespace
 
-void TBitmap::LoadFromResourceName(const std::string& name) {
+void LoadFromResourceName(TBitmap& bitmap, const std::string& name) {
   const QString path = FindPicture(name);
   if (path.isEmpty()) throw EResNotFound("Resource " + name + " not found");
   QImage image(path);
@@ -37,10 +38,7 @@ void TBitmap::LoadFromResourceName(const std::string& name) {
   std::vector<uint32_t> pixels(static_cast<size_t>(w) * h);
   for (int y = 0; y < h; ++y)
     std::memcpy(pixels.data() + static_cast<size_t>(y) * w, image.constScanLine(y), static_cast<size_t>(w) * sizeof(uint32_t));
-  pixels_ = std::move(pixels);
-  width_ = w;
-  height_ = h;
-  if (canvas_.OnChange) canvas_.OnChange(Rect(0, 0, width_, height_));
+  bitmap.SetPixels(w, h, std::move(pixels));
 }
 
 TColor clBtnFace() {

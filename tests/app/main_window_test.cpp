@@ -54,7 +54,7 @@ std::unique_ptr<TBitmap> BoardShowing(std::string_view text) {
 
 std::unique_ptr<TBitmap> Resource(const std::string& name) {
   auto bitmap = std::make_unique<TBitmap>();
-  bitmap->LoadFromResourceName(name);
+  LoadFromResourceName(*bitmap, name);
   return bitmap;
 }
 

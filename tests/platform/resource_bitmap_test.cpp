@@ -10,6 +10,7 @@
 #include <string>
 
 #include "graphics.h"
+#include "resource_bitmap.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ TColor ProbePixel(int x, int y) {
 
 TEST(LoadFromResourceName, DecodesEveryPixelInPlace) {
   TBitmap b;
-  b.LoadFromResourceName("probe");
+  LoadFromResourceName(b, "probe");
   ASSERT_EQ(b.Width(), 5);
   ASSERT_EQ(b.Height(), 3);
   for (int y = 0; y < 3; ++y)
@@ -36,7 +37,7 @@ TEST(LoadFromResourceName, MatchesTheNameInAnyLetterCase) {
   for (const char* name : {"probe", "PROBE", "Probe", "pRoBe"}) {
     SCOPED_TRACE(name);
     TBitmap b(2, 2);
-    b.LoadFromResourceName(name);
+    LoadFromResourceName(b, name);
     EXPECT_EQ(b.Width(), 5);
     EXPECT_EQ(b.Height(), 3);
     EXPECT_EQ(b.Pixel(4, 2), ProbePixel(4, 2));
@@ -47,7 +48,7 @@ TEST(LoadFromResourceName, ReplacesThePictureAndReportsTheWholeOfIt) {
   TBitmap b(40, 40);
   std::vector<TRect> changes;
   b.Canvas().OnChange = [&](const TRect& r) { changes.push_back(r); };
-  b.LoadFromResourceName("Probe");
+  LoadFromResourceName(b, "Probe");
   ASSERT_EQ(changes.size(), 1u);
   EXPECT_TRUE(changes[0] == Rect(0, 0, 5, 3));
 }
@@ -59,7 +60,7 @@ TEST(LoadFromResourceName, AnUnknownNameIsAnErrorThatNamesIt) {
     TBitmap b(3, 2);
     b.SetPixel(1, 1, clRed);
     try {
-      b.LoadFromResourceName(name);
+      LoadFromResourceName(b, name);
       ADD_FAILURE() << "loaded a picture that does not exist";
     } catch (const EResNotFound& e) {
       EXPECT_NE(std::string(e.what()).find(name), std::string::npos) << e.what();
@@ -93,7 +94,7 @@ TEST_P(GamePicture, LoadsWithItsSizeUnderAnyCase) {
   for (const std::string& name : {std::string(p.Name), lower, upper}) {
     SCOPED_TRACE(name);
     TBitmap b;
-    b.LoadFromResourceName(name);
+    LoadFromResourceName(b, name);
     EXPECT_EQ(b.Width(), p.Width);
     EXPECT_EQ(b.Height(), p.Height);
   }

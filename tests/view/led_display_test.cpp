@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "graphics.h"
+#include "resource_bitmap.h"
 #include "led_display.h"
 #include "message_board.h"
 
