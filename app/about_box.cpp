@@ -3,8 +3,6 @@
 
 #include <string_view>
 
-TFM_About* FM_About = nullptr;
-
 namespace {
 
 constexpr const char* kArial = "Arial";

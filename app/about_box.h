@@ -25,9 +25,6 @@ class TFM_About : public TForm {
   void BT_CloseClick();
 };
 
-// Made hidden at start-up, right after the main window; lives until the program ends.
-extern TFM_About* FM_About;
-
 // The OK button's picture, 16 x 16: a green check mark with a black edge and a grey shadow, on
 // a background colour (the bottom-left pixel's) that the button shows as its face.
 void DrawCheckGlyph(TBitmap& glyph);

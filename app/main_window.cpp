@@ -3,7 +3,6 @@
 
 #include <utility>
 
-#include "about_box.h"
 #include "cycle.h"
 #include "direction_input.h"
 #include "dialogs.h"
@@ -126,6 +125,8 @@ void TFM_Main::FormCreate() {
   MessageBoard->ShowWelcome();
 
   SetGameScreen(this);
+
+  FM_About = NewForm<TFM_About>();
 }
 
 void TFM_Main::FormShow() { StatusPanel.ShowHiScore(); }

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "about_box.h"
 #include "controls.h"
 #include "forms.h"
 #include "game_screen.h"
@@ -62,6 +63,9 @@ class TFM_Main : public TForm, public TGameScreen {
   std::unique_ptr<TMessageBoard> MessageBoard;
   std::unique_ptr<TBitmap> TileSheet;
   std::unique_ptr<TBitmap> IntroPicture;
+  // The About box, made hidden at the end of the window's creation and shown by Info1Click; it
+  // lives as long as the window.
+  TFormPtr<TFM_About> FM_About;
 
   // The text last passed to ShowMessage; empty until the first.
   const std::string& LastMessage() const;

@@ -1,6 +1,7 @@
 // Reading and writing the settings file.
 #include "settings.h"
 
+#include "cycle.h"
 #include "ini_file.h"
 #include "playfield.h"
 
@@ -20,9 +21,9 @@ void ReadSettings(const std::string& path, TWindowPlace& window) {
   const TIniFile ini(path);
   window.Left = ini.ReadInteger(kSection, "Left", kDefaultPlace);
   window.Top = ini.ReadInteger(kSection, "Top", kDefaultPlace);
-  HiScore = ini.ReadInteger(kSection, "hiscore", kDefaultHiScore);
+  const int32_t score = ini.ReadInteger(kSection, "hiscore", kDefaultHiScore);
   const int32_t stored = ini.ReadInteger(kSection, "hi2", HiScoreCheck(kDefaultHiScore));
-  if (HiScoreCheck(HiScore) != stored) HiScore = kDefaultHiScore;
+  SetHiScore(HiScoreCheck(score) == stored ? score : kDefaultHiScore);
 }
 
 void WriteSettings(const std::string& path, const TWindowPlace& window) {

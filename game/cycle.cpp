@@ -184,6 +184,8 @@ void LoadLevel() {
   Screen->ShowMessage(std::string_view(text, static_cast<size_t>(p - text)));
 }
 
+void SetHiScore(int32_t stored) { HiScore = stored; }
+
 int32_t TimeLimitForLife() { return std::max(TimeLimitForLevel(Level), MinTimeLimit); }
 
 void StartLife() {

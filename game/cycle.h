@@ -64,6 +64,10 @@ void EndPause();
 void TM_MainTimerTimer();
 void TM_TimeTimer();
 
+// The high score the settings file kept, handed over once at start-up; afterwards only a game's
+// end changes it.
+void SetHiScore(int32_t stored);
+
 // The clock a life of the current level starts with.
 int32_t TimeLimitForLife();
 

@@ -83,7 +83,6 @@ int main(int argc, char** argv) {
   Application.Initialize(argc, argv);
   try {
     Application.CreateForm(FM_Main);
-    Application.CreateForm(FM_About);
   } catch (const std::exception& error) {
     Application.ShowException(error);
     return 1;

@@ -88,13 +88,9 @@ class MainWindow : public TFileFixture {
     Application.Initialize(argc, argv);
     // The window's creation runs on start-up state, as in a fresh program.
     ResetGame();
-    About = NewForm<TFM_About>();
-    FM_About = About.get();
   }
   void TearDown() override {
     Window.reset();
-    FM_About = nullptr;
-    About.reset();
     ResetGame();
     TFileFixture::TearDown();
   }
@@ -116,7 +112,6 @@ class MainWindow : public TFileFixture {
     ASSERT_EQ(GameState, gsPlaying);
   }
 
-  TFormPtr<TFM_About> About;
   TFormPtr<TFM_Main> Window;
 };
 
@@ -444,10 +439,10 @@ TEST_F(MainWindow, AboutDuringPlayLetsTheGameGoOnBehindIt) {
   const int32_t headX = HeadX, headY = HeadY;
   bool moved = false, modal = false;
   auto closed = OnModalBox([&](QWidget* box) {
-    modal = box == QtWidgetOf(*About);
+    modal = box == QtWidgetOf(*Window->FM_About);
     QTest::qWait(500);
     moved = HeadX != headX || HeadY != headY;
-    About->BT_Close.Click();
+    Window->FM_About->BT_Close.Click();
   });
   QTest::keyPress(Widget(), Qt::Key_A, Qt::ControlModifier);
   EXPECT_TRUE(*closed) << "no About box came up";
