@@ -7,10 +7,9 @@ const int32_t LevelTimes[LevelCount] = {40, 40, 40, 40, 40, 40, 40, 40, 40, 40, 
                                         40, 40, 40, 40, 40, 40, 40, 40, 40, 40, 40};
 
 bool LoadMazeRecord(const uint8_t* record) {
-  // Only the lowest byte of each header field counts.
-  const int32_t offset = record[3];
-  const int32_t height = record[15];
-  const int32_t width = record[11];
+  const int32_t offset = record[LowByteOf(RecordTileDataOffsetAt)];
+  const int32_t height = record[LowByteOf(RecordHeightAt)];
+  const int32_t width = record[LowByteOf(RecordWidthAt)];
   if (width > MaxMazeWidth || height > MaxMazeHeight || offset + width * height > LevelRecordSize)
     return false;
   Playfield.Height = height;
@@ -34,13 +33,13 @@ void PrepareSnake() {
         HeadX = x;
         HeadY = y;
         AddStartCell(x, y, code);
-        StartAppear(cell, 113 + 17 * HeadDir, 0);
+        StartAppear(cell, SheetAppearX(HeadDir), SheetAppearHeadY);
       } else if (code >= tcTail && code < tcTail + 4) {
         TailDir = code - tcTail;
         TailX = x;
         TailY = y;
         AddStartCell(x, y, code);
-        StartAppear(cell, 113 + 17 * TailDir, 70);
+        StartAppear(cell, SheetAppearX(TailDir), SheetAppearTailY);
       }
     }
   for (int32_t y = 1; y <= h; ++y)
@@ -50,7 +49,7 @@ void PrepareSnake() {
       cell.Dir = static_cast<uint8_t>(HeadDir);
       if (cell.Code == tcBody) {
         AddStartCell(x, y, tcBody);
-        StartAppear(cell, 96, 0);
+        StartAppear(cell, SheetAppearBodyX, SheetAppearBodyY);
       }
     }
 }

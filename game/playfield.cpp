@@ -39,9 +39,9 @@ void RestoreSnake() {
 
 void StartAppear(TCell& cell, int32_t originX, int32_t originY) {
   cell.Frame = 0;
-  cell.LastFrame = 6;
+  cell.LastFrame = AppearLastFrame;
   cell.FrameStepX = 0;
-  cell.FrameStepY = 10;
+  cell.FrameStepY = SheetFrameSize;
   cell.FrameOriginX = originX;
   cell.FrameOriginY = originY;
   cell.FrameDelay = 0;
@@ -52,13 +52,13 @@ void StartVanish(int32_t x, int32_t y) {
   TCell& cell = Playfield.Cell(x, y);
   cell.Code = tcEmpty;
   cell.Frame = 0;
-  cell.LastFrame = 13;
+  cell.LastFrame = VanishLastFrame;
   cell.FrameStepX = 0;
-  cell.FrameStepY = 10;
-  cell.FrameOriginX = 32;
-  cell.FrameOriginY = 97;
-  cell.FrameDelay = 1;
-  cell.DelayCount = 1;  // so the first frame shows in the first pass
+  cell.FrameStepY = SheetFrameSize;
+  cell.FrameOriginX = SheetVanishX;
+  cell.FrameOriginY = SheetVanishY;
+  cell.FrameDelay = VanishFrameDelay;
+  cell.DelayCount = VanishFrameDelay;  // so the first frame shows in the first pass
   cell.Animating = true;
 }
 

@@ -111,6 +111,25 @@ void AddStartCell(int32_t x, int32_t y, int32_t code);
 void ClearStartSnapshot();
 void RestoreSnake();
 
+// The tile sheet's places that the model's animations name: each strip is a column of 10 x 10
+// frames, one under the other. The head strips lie 17 pixels apart, one per direction; the
+// vanish strip starts at y = 97, off the 10-pixel grid.
+inline constexpr int32_t SheetFrameSize = 10;
+inline constexpr int32_t SheetSnakeColumnX = 32;  // the static tiles of codes 18 to 26
+inline constexpr int32_t SheetAppearHeadX = 113;  // for dirLeft; + SheetAppearStepX per direction
+inline constexpr int32_t SheetAppearStepX = 17;
+inline constexpr int32_t SheetAppearHeadY = 0;
+inline constexpr int32_t SheetAppearTailY = 70;
+inline constexpr int32_t SheetAppearBodyX = 96;
+inline constexpr int32_t SheetAppearBodyY = 0;
+inline constexpr int32_t SheetVanishX = 32;
+inline constexpr int32_t SheetVanishY = 97;
+inline constexpr int32_t AppearLastFrame = 6;
+inline constexpr int32_t VanishLastFrame = 13;
+inline constexpr int32_t VanishFrameDelay = 1;  // each vanish frame shows for two passes
+
+constexpr int32_t SheetAppearX(int32_t dir) { return SheetAppearHeadX + SheetAppearStepX * dir; }
+
 // Cell animations: the start values live in the cell; view/ paints them.
 void StartAppear(TCell& cell, int32_t originX, int32_t originY);
 void StartVanish(int32_t x, int32_t y);

@@ -3,7 +3,7 @@
 #include "tile_renderer.h"
 
 namespace {
-constexpr int kCellSize = 10;
+constexpr int kCellSize = SheetFrameSize;
 
 void CopySquare(TCanvas& destination, const TCanvas& source, const TRect& dest, int sx, int sy) {
   destination.CopyRect(dest, source, Rect(sx, sy, sx + kCellSize, sy + kCellSize));
@@ -34,8 +34,8 @@ void DrawCell(TCell& cell, TCanvas& destination, const TCanvas& source, const TR
   cell.DrawnCode = cell.Code;
   // Snake tiles (18 to 26) sit in their own column of the sheet.
   const uint32_t snakeIndex = static_cast<uint32_t>(cell.Code) - tcHead;
-  if (snakeIndex < 9)
-    CopySquare(destination, source, dest, 32, static_cast<int>(snakeIndex) * kCellSize);
+  if (snakeIndex < tcCodeCount - tcHead)
+    CopySquare(destination, source, dest, SheetSnakeColumnX, static_cast<int>(snakeIndex) * kCellSize);
   else
     CopySquare(destination, source, dest, 0, cell.Code * kCellSize);
 }

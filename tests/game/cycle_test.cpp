@@ -31,7 +31,8 @@ int SnakeCells() {
 
 bool GridIsMaze(int32_t maze) {
   const uint8_t* record = LevelTable + (maze - 1) * LevelRecordSize;
-  if (Playfield.Width != record[11] || Playfield.Height != record[15]) return false;
+  if (Playfield.Width != record[LowByteOf(RecordWidthAt)] || Playfield.Height != record[LowByteOf(RecordHeightAt)])
+    return false;
   for (int32_t y = 1; y <= Playfield.Height; ++y)
     for (int32_t x = 1; x <= Playfield.Width; ++x)
       if (Playfield.Cell(x, y).Code != record[LevelTileDataOffset + (y - 1) * Playfield.Width + x - 1])

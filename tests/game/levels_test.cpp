@@ -50,10 +50,10 @@ TEST(LoadMaze, RefusesARecordThatBreaksTheFormatsLimits) {
       {"offset pushing the tiles past the record", 255, 20, 10},
   };
   for (const Case& c : cases) {
-    std::array<uint8_t, LevelRecordSize> record{};
-    record[3] = c.offset;
-    record[11] = c.width;
-    record[15] = c.height;
+    TLevelRecord record{};
+    record[LowByteOf(RecordTileDataOffsetAt)] = c.offset;
+    record[LowByteOf(RecordWidthAt)] = c.width;
+    record[LowByteOf(RecordHeightAt)] = c.height;
     ResetModel();
     LoadMaze(2);
     const TPlayfield before = Playfield;

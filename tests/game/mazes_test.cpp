@@ -28,7 +28,7 @@ TLevelBytes RecordBytes(int32_t maze) {
   return r;
 }
 
-uint8_t& TileByte(TLevelBytes& r, int32_t x, int32_t y) { return r[40 + (y - 1) * 19 + (x - 1)]; }
+uint8_t& TileByte(TLevelBytes& r, int32_t x, int32_t y) { return r[LevelTileDataOffset + (y - 1) * 19 + (x - 1)]; }
 
 bool AnyErrorContains(const std::vector<std::string>& errors, const std::string& text) {
   for (const std::string& e : errors)
@@ -117,7 +117,7 @@ TEST(CheckRecord, NamesTheBrokenRuleAndTheCell) {
       {"one pill too many", [](TLevelBytes& r) { TileByte(r, 2, 2) = tcPill; }, "maze 1: 41 pills, expected 40"},
       {"tile code out of range", [](TLevelBytes& r) { TileByte(r, 2, 2) = 27; },
        "cell (2, 2): tile code 27 is not 0 to 26"},
-      {"wider maze in the header", [](TLevelBytes& r) { r[11] = 20; }, "header byte 11 is 20, expected 19"},
+      {"wider maze in the header", [](TLevelBytes& r) { r[LowByteOf(RecordWidthAt)] = 20; }, "header byte 11 is 20, expected 19"},
   };
   for (const TCase& c : cases) {
     TLevelBytes r = RecordBytes(1);

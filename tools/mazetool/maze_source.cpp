@@ -180,15 +180,15 @@ TLevelBytes PackRecord(const TMazeCodes& codes) {
     rec[offset + 2] = static_cast<uint8_t>(v >> 8);
     rec[offset + 3] = static_cast<uint8_t>(v);
   };
-  put32(0, LevelTileDataOffset);
-  put32(4, 1);
-  put32(8, MazeWidth);
-  put32(12, MazeHeight);
+  put32(RecordTileDataOffsetAt, LevelTileDataOffset);
+  put32(RecordFormatAt, 1);
+  put32(RecordWidthAt, MazeWidth);
+  put32(RecordHeightAt, MazeHeight);
   const char tag[] = "OKRUv1.0\nMODE_A\n";
-  static_assert(sizeof tag == 17);
-  for (int32_t i = 0; i < 16; ++i) rec[16 + i] = static_cast<uint8_t>(tag[i]);
-  put32(32, 1);
-  put32(36, 0);
+  static_assert(sizeof tag == RecordTagSize + 1);
+  for (int32_t i = 0; i < RecordTagSize; ++i) rec[RecordTagAt + i] = static_cast<uint8_t>(tag[i]);
+  put32(RecordReserved1At, 1);
+  put32(RecordReserved2At, 0);
   for (int32_t y = 0; y < MazeHeight; ++y)
     for (int32_t x = 0; x < MazeWidth; ++x) rec[LevelTileDataOffset + y * MazeWidth + x] = codes[y][x];
   return rec;

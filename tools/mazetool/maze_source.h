@@ -25,7 +25,7 @@ struct TMazeBook {
   std::vector<std::string> Errors;
 };
 
-using TLevelBytes = std::array<uint8_t, LevelRecordSize>;
+using TLevelBytes = TLevelRecord;
 
 // Reads the whole source text; every problem found lands in Errors, prefixed with file and line.
 TMazeBook ParseMazeSource(const std::string& text, const std::string& fileName);
