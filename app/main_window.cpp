@@ -1,6 +1,8 @@
 // The main window's layout, its start-up and shut-down, and the commands of its menu.
 #include "main_window.h"
 
+#include <filesystem>
+#include <system_error>
 #include <utility>
 
 #include "cycle.h"
@@ -31,6 +33,15 @@ constexpr TShortCut CtrlKey(char letter) { return ShortCut(static_cast<uint16_t>
 std::string DirectoryOf(const std::string& programPath) {
   const size_t slash = programPath.find_last_of('/');
   return slash == std::string::npos ? std::string() : programPath.substr(0, slash + 1);
+}
+
+std::string HelpFilePath(const std::string& programDir) {
+  const std::string beside = programDir + HelpFileName;
+  std::error_code error;
+  if (std::filesystem::exists(beside, error)) return beside;
+  const std::filesystem::path shared =
+      (std::filesystem::path(programDir) / SharedDataDir / HelpFileName).lexically_normal();
+  return std::filesystem::exists(shared, error) ? shared.string() : beside;
 }
 
 TFM_Main::TFM_Main(std::string programDir) : givenProgramDir_(std::move(programDir)) {
@@ -103,7 +114,7 @@ const std::string& TFM_Main::LastMessage() const {
 
 void TFM_Main::FormCreate() {
   ProgramDir = givenProgramDir_.empty() ? DirectoryOf(ProgramFilePath()) : givenProgramDir_;
-  Application.SetHelpFile(ProgramDir + HelpFileName);
+  Application.SetHelpFile(HelpFilePath(ProgramDir));
 
   TWindowPlace place{Left(), Top()};
   ReadSettings(ProgramDir + SettingsFileName, place);

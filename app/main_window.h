@@ -22,8 +22,15 @@ inline constexpr const char* SettingsFileName = "ZUMBRAX.INI";
 inline constexpr int HelpTopic = 999;
 inline constexpr int HowToPlayTopic = 1000;
 
+// Where an installed copy keeps its help file, relative to the program's directory.
+inline constexpr const char* SharedDataDir = ZUMBRAX_SHARED_DATA_DIR;
+
 // The directory part of a program path, its last '/' kept.
 std::string DirectoryOf(const std::string& programPath);
+
+// The help file beside the program, or else the installed one; the one beside it when neither is
+// there, so the error names where a copy is looked for first.
+std::string HelpFilePath(const std::string& programDir);
 
 class TFM_Main : public TForm, public TGameScreen {
  public:

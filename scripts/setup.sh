@@ -14,6 +14,7 @@ if [ "${1:-test}" != play ]; then
     clang-14 libclang-rt-14-dev
     xvfb xauth xdotool x11-utils imagemagick
     python3 util-linux
+    lintian appstream desktop-file-utils dpkg-dev file groff-base man-db
   )
 fi
 

@@ -213,6 +213,29 @@ TEST_F(MainWindow, FindsItsFilesBesideTheRunningProgram) {
   EXPECT_EQ(Application.HelpFile(), Window->ProgramDir + "zumbrax.hlp");
 }
 
+// An installed copy keeps its help file apart from the program; a copy unpacked in a folder of its
+// own keeps it beside, and that one wins wherever both exist.
+class HelpFileLookup : public TFileFixture {};
+
+TEST_F(HelpFileLookup, TakesTheOneBesideTheProgramThenTheInstalledOne) {
+  struct TCase {
+    bool beside, installed, expectInstalled;
+  };
+  const TCase cases[] = {{true, true, false}, {true, false, false}, {false, true, true}, {false, false, false}};
+  int n = 0;
+  for (const TCase& c : cases) {
+    const std::string programDir = PathOf("case" + std::to_string(n++) + "/bin/");
+    const std::filesystem::path installed =
+        (std::filesystem::path(programDir) / SharedDataDir / "zumbrax.hlp").lexically_normal();
+    std::filesystem::create_directories(programDir);
+    std::filesystem::create_directories(installed.parent_path());
+    if (c.beside) WriteFile(programDir + "zumbrax.hlp", "beside");
+    if (c.installed) WriteFile(installed.string(), "installed");
+    EXPECT_EQ(HelpFilePath(programDir), c.expectInstalled ? installed.string() : programDir + "zumbrax.hlp")
+        << "beside " << c.beside << ", installed " << c.installed;
+  }
+}
+
 TEST(DirectoryOf, KeepsTheLastSeparator) {
   struct TCase {
     const char* path;
@@ -607,35 +630,6 @@ TEST(HelpFile, HoldsBothTopicsWithWhatTheyExplain) {
   for (const char* word : {"<b>N</b>", "<b>Q</b>", "<b>M</b>", "<b>A</b>", "pill", "2 points", "3 points", "1 point",
                            "2 lives", "extra life", "22 mazes", "5 seconds less", "40 seconds", "HURRY UP!"})
     EXPECT_NE(playTopic.find(word), std::string::npos) << word;
-}
-
-}  // namespace
-
-namespace {
-
-// The desktop entry's icon is the game's own head tile (facing right), six times enlarged in a
-// 64 x 64 square; the floor around the ball is see-through.
-TEST(DesktopIcon, IsTheHeadTileEnlarged) {
-  const QImage icon(QString(ZUMBRAX_SOURCE_DIR) + "/resources/zumbrax.png");
-  ASSERT_EQ(icon.width(), 64);
-  ASSERT_EQ(icon.height(), 64);
-  const auto tiles = Resource("tiles");
-  const TColor floor = tiles->Pixel(0, 0);
-  int wrong = 0, opaque = 0;
-  for (int y = 0; y < 64; ++y)
-    for (int x = 0; x < 64; ++x) {
-      const QRgb p = icon.pixel(x, y);
-      const bool inside = x >= 2 && x < 62 && y >= 2 && y < 62;
-      const TColor tile = inside ? tiles->Pixel(32 + (x - 2) / 6, 20 + (y - 2) / 6) : floor;
-      if (tile == floor) {
-        wrong += qAlpha(p) != 0;
-      } else {
-        ++opaque;
-        wrong += qAlpha(p) != 255 || static_cast<TColor>(p & 0xFFFFFF) != tile;
-      }
-    }
-  EXPECT_EQ(wrong, 0);
-  EXPECT_GT(opaque, 60 * 60 / 2) << "the ball fills most of the square";
 }
 
 }  // namespace

@@ -1,32 +1,39 @@
-// artgen: draws the game's four pictures and writes them as BMP files.
-//   artgen write DIR        writes tiles.bmp, intro.bmp, letters.bmp and brush.bmp into DIR
+// artgen: draws the game's four pictures as BMP files and its desktop icons as PNG files.
+//   artgen write DIR        writes tiles.bmp, intro.bmp, letters.bmp and brush.bmp into DIR, and
+//                           icons/zumbrax-SIZE.png at every icon size
 //   artgen check DIR        fails unless the files in DIR are exactly what it would write
 //   artgen maze OUT.bmp     maze 1 painted from the tile sheet, to look at the walls joined
 //   artgen board OUT.bmp [TEXT]   the message board showing TEXT as the game centres it
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "bmp_writer.h"
+#include "icons.h"
 #include "intro_picture.h"
 #include "led_pictures.h"
 #include "levels.h"
 #include "playfield.h"
+#include "png_writer.h"
 #include "tile_sheet.h"
 
 namespace {
 
 struct TOutput {
-  const char* FileName;
+  std::string FileName;
   std::vector<uint8_t> Bytes;
 };
 
 std::vector<TOutput> DrawAll() {
-  return {{"tiles.bmp", EncodeBmp(DrawTileSheet(), TBmpFormat::Rle8)},
-          {"intro.bmp", EncodeBmp(DrawIntroPicture(), TBmpFormat::Rle8)},
-          {"letters.bmp", EncodeBmp(DrawLetters(), TBmpFormat::Plain4)},
-          {"brush.bmp", EncodeBmp(DrawBrush(), TBmpFormat::Plain4)}};
+  std::vector<TOutput> all = {{"tiles.bmp", EncodeBmp(DrawTileSheet(), TBmpFormat::Rle8)},
+                              {"intro.bmp", EncodeBmp(DrawIntroPicture(), TBmpFormat::Rle8)},
+                              {"letters.bmp", EncodeBmp(DrawLetters(), TBmpFormat::Plain4)},
+                              {"brush.bmp", EncodeBmp(DrawBrush(), TBmpFormat::Plain4)}};
+  for (int size : IconSizes())
+    all.push_back({"icons/zumbrax-" + std::to_string(size) + ".png", EncodePng(DrawIcon(size))});
+  return all;
 }
 
 // Maze 1 as the game ships it, snake included, from the packed maze table.
@@ -49,6 +56,7 @@ int Run(const std::vector<std::string>& args) {
   const std::string& mode = args[0];
   const std::string& target = args[1];
   if (mode == "write") {
+    std::filesystem::create_directories(target + "/icons");
     for (const TOutput& out : DrawAll()) WriteFileBytes(target + "/" + out.FileName, out.Bytes);
     return 0;
   }

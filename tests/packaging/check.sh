@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# The ecosystem's own validators on what the package ships; any error or warning fails.
+#   check.sh desktop FILE        desktop-file-validate
+#   check.sh metainfo FILE       appstreamcli validate, offline and pedantic
+#   check.sh man FILE            groff and man with every warning on, as lintian runs them
+#   check.sh lintian DIR         lintian on the one .deb in DIR
+#   check.sh tree DIR            the .deb in DIR unpacked: the installed desktop entry, metadata and icons together
+set -euo pipefail
+mode=$1
+target=$2
+log=$(mktemp)
+trap 'rm -rf "$log" ${root:+"$root"}' EXIT
+
+fail_on() {  # pattern: lines of the log that fail the check
+  if grep -E "$1" "$log" >/dev/null; then
+    cat "$log" >&2
+    exit 1
+  fi
+}
+
+the_deb() {
+  local debs=("$1"/*.deb)
+  [ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || { echo "expected one .deb in $1" >&2; exit 1; }
+  echo "${debs[0]}"
+}
+
+case $mode in
+  desktop)
+    desktop-file-validate "$target" >"$log" 2>&1 || { cat "$log" >&2; exit 1; }
+    fail_on '.'
+    ;;
+  metainfo)
+    appstreamcli validate --no-net --pedantic --explain "$target" >"$log" 2>&1 || { cat "$log" >&2; exit 1; }
+    cat "$log"
+    fail_on '^(E|W):'
+    ;;
+  man)
+    groff -ww -z -man "$target" >"$log" 2>&1
+    LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$target" 2>>"$log" >/dev/null
+    fail_on '.'
+    ;;
+  lintian)
+    deb=$(the_deb "$target")
+    lintian --fail-on error,warning --info --display-info --pedantic "$deb" >"$log" 2>&1 || { cat "$log" >&2; exit 1; }
+    cat "$log"
+    fail_on '^(E|W):'
+    ;;
+  tree)
+    deb=$(the_deb "$target")
+    root=$(mktemp -d)
+    dpkg-deb -x "$deb" "$root"
+    id=io.github.zumbrax.zumbrax
+    for f in usr/games/zumbrax usr/share/zumbrax/zumbrax.hlp usr/share/applications/$id.desktop \
+             usr/share/metainfo/$id.metainfo.xml usr/share/man/man6/zumbrax.6.gz usr/share/doc/zumbrax/copyright; do
+      [ -f "$root/$f" ] || { echo "missing from the package: /$f" >&2; exit 1; }
+    done
+    for size in 16 24 32 48 64 128 256; do
+      icon=$root/usr/share/icons/hicolor/${size}x${size}/apps/$id.png
+      [ "$(identify -format '%wx%h' "$icon" 2>&1)" = "${size}x${size}" ] ||
+        { echo "no ${size}x${size} icon at /${icon#"$root"/}" >&2; exit 1; }
+    done
+    desktop-file-validate "$root/usr/share/applications/$id.desktop" >"$log" 2>&1 || { cat "$log" >&2; exit 1; }
+    appstreamcli validate-tree --no-net --pedantic --explain "$root" >>"$log" 2>&1 || { cat "$log" >&2; exit 1; }
+    cat "$log"
+    fail_on '^(E|W):|^warning|^error'
+    ;;
+  *)
+    echo "unknown check: $mode" >&2
+    exit 2
+    ;;
+esac
