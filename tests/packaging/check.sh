@@ -5,6 +5,7 @@
 #   check.sh man FILE            groff and man with every warning on, as lintian runs them
 #   check.sh lintian DIR         lintian on the one .deb in DIR
 #   check.sh tree DIR            the .deb in DIR unpacked: the installed desktop entry, metadata and icons together
+#   check.sh prefix BUILD        `cmake --install BUILD` under a prefix and staged with DESTDIR: the same layout
 set -euo pipefail
 mode=$1
 target=$2
@@ -63,6 +64,29 @@ case $mode in
     appstreamcli validate-tree --no-net --pedantic --explain "$root" >>"$log" 2>&1 || { cat "$log" >&2; exit 1; }
     cat "$log"
     fail_on '^(E|W):|^warning|^error'
+    ;;
+  prefix)
+    root=$(mktemp -d)
+    layout() {  # the files an install under prefix $1 must hold
+      local id=io.github.zumbrax.zumbrax size
+      echo "$1/bin/zumbrax $1/share/zumbrax/zumbrax.hlp $1/share/applications/$id.desktop"
+      echo "$1/share/metainfo/$id.metainfo.xml $1/share/man/man6/zumbrax.6.gz $1/share/doc/zumbrax/copyright"
+      for size in 16 24 32 48 64 128 256; do echo "$1/share/icons/hicolor/${size}x${size}/apps/$id.png"; done
+    }
+    cmake --install "$target" --prefix "$root/home/.local" >"$log"
+    DESTDIR="$root/stage" cmake --install "$target" --prefix /opt/zumbrax >>"$log"
+    for f in $(layout "$root/home/.local") $(layout "$root/stage/opt/zumbrax"); do
+      [ -f "$f" ] || { cat "$log" >&2; echo "not installed: ${f#"$root"}" >&2; exit 1; }
+    done
+    # Nothing outside the prefix or the staging root, and no absolute path of the build written in.
+    stray=$(find "$root" -mindepth 1 -maxdepth 1 ! -name home ! -name stage)
+    [ -z "$stray" ] || { echo "installed outside the prefix: $stray" >&2; exit 1; }
+    if grep -rl --exclude=zumbrax "$target\|$root" "$root" >&2; then
+      echo "these installed files name the build tree or the install root" >&2
+      exit 1
+    fi
+    appstreamcli validate-tree --no-net --pedantic "$root/home/.local" >"$log" 2>&1 || { cat "$log" >&2; exit 1; }
+    fail_on '^(E|W):'
     ;;
   *)
     echo "unknown check: $mode" >&2
