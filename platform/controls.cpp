@@ -350,9 +350,6 @@ QPushButton* MakeButton(QWidget* parent) {
 
 }  // namespace
 
-const char* const kDefaultButtonProperty = "zumbraxDefault";
-const char* const kCancelButtonProperty = "zumbraxCancel";
-
 TButton::TButton(TWinControl* parent) : TWinControl(parent, std::make_unique<TControlPeer>(MakeButton(ClientWidgetOf(parent)))) {
   QObject::connect(&ButtonOf(*this), &QPushButton::clicked, [this] { RunHandler(OnClick); });
 }
@@ -361,16 +358,6 @@ void TButton::SetCaption(const std::string& caption) {
   caption_ = caption;
   ButtonOf(*this).setText(ToQt(caption));
 }
-
-bool TButton::Default() const { return ButtonOf(*this).property(kDefaultButtonProperty).toBool(); }
-
-void TButton::SetDefault(bool isDefault) {
-  ButtonOf(*this).setProperty(kDefaultButtonProperty, isDefault);
-  ButtonOf(*this).setDefault(isDefault);
-}
-
-bool TButton::Cancel() const { return ButtonOf(*this).property(kCancelButtonProperty).toBool(); }
-void TButton::SetCancel(bool isCancel) { ButtonOf(*this).setProperty(kCancelButtonProperty, isCancel); }
 
 void TButton::Click() {
   if (OnClick) OnClick();

@@ -66,14 +66,7 @@ using TModalResult = int;
 inline constexpr TModalResult mrNone = 0;
 inline constexpr TModalResult mrOk = 1;
 inline constexpr TModalResult mrCancel = 2;
-inline constexpr TModalResult mrAbort = 3;
-inline constexpr TModalResult mrRetry = 4;
-inline constexpr TModalResult mrIgnore = 5;
-inline constexpr TModalResult mrYes = 6;
 inline constexpr TModalResult mrNo = 7;
-inline constexpr TModalResult mrAll = 8;
-inline constexpr TModalResult mrNoToAll = 9;
-inline constexpr TModalResult mrYesToAll = 10;
 
 enum TFontStyle : uint8_t { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };
 using TFontStyles = uint8_t;  // TFontStyle bits
@@ -213,18 +206,14 @@ class TImage : public TControl {
   std::unique_ptr<TBitmap> picture_;
 };
 
-// A push button. Space or Enter on the focused button clicks it; Enter elsewhere in the form
-// clicks the Default button, Escape the Cancel button. "&" in the caption marks the access key.
+// A push button. Space or Enter on the focused button clicks it. "&" in the caption marks the
+// access key.
 class TButton : public TWinControl {
  public:
   explicit TButton(TWinControl* parent);
 
   const std::string& Caption() const { return caption_; }
   void SetCaption(const std::string& caption);
-  bool Default() const;
-  void SetDefault(bool isDefault);
-  bool Cancel() const;
-  void SetCancel(bool isCancel);
   // Runs OnClick as a user's click would.
   void Click();
 

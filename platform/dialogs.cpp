@@ -21,18 +21,9 @@ struct TButtonInfo {
   TModalResult result;
 };
 
-constexpr std::array<TButtonInfo, 11> kButtons{{
-    {mbYes, "&Yes", mrYes},
+constexpr std::array<TButtonInfo, 2> kButtons{{
     {mbNo, "&No", mrNo},
     {mbOK, "OK", mrOk},
-    {mbCancel, "Cancel", mrCancel},
-    {mbAbort, "&Abort", mrAbort},
-    {mbRetry, "&Retry", mrRetry},
-    {mbIgnore, "&Ignore", mrIgnore},
-    {mbAll, "&All", mrAll},
-    {mbNoToAll, "N&o to All", mrNoToAll},
-    {mbYesToAll, "Yes to &All", mrYesToAll},
-    {mbHelp, "&Help", mrNone},
 }};
 
 class MessageBoxDialog : public QDialog {
@@ -56,21 +47,12 @@ class MessageBoxDialog : public QDialog {
   }
 };
 
-const char* TitleOf(TMsgDlgType type) {
-  switch (type) {
-    case mtWarning: return "Warning";
-    case mtError: return "Error";
-    case mtInformation: return "Information";
-    case mtConfirmation: return "Confirm";
-    case mtCustom: break;
-  }
-  return nullptr;
-}
+const char* TitleOf(TMsgDlgType type) { return type == mtError ? "Error" : "Confirm"; }
 
 }  // namespace
 
 TModalResult RunMessageBox(const std::string& title, TMsgDlgType type, const std::string& text,
-                           TMsgDlgButtons buttons, int helpContext) {
+                           TMsgDlgButtons buttons) {
   if (buttons.Empty()) buttons = {mbOK};
   const TKeyboardComesBack keyboard;
   MessageBoxDialog box(QApplication::activeWindow());
@@ -78,15 +60,8 @@ TModalResult RunMessageBox(const std::string& title, TMsgDlgType type, const std
 
   auto* layout = new QVBoxLayout(&box);
   auto* top = new QHBoxLayout;
-  QStyle::StandardPixmap icon = QStyle::SP_CustomBase;
-  switch (type) {
-    case mtWarning: icon = QStyle::SP_MessageBoxWarning; break;
-    case mtError: icon = QStyle::SP_MessageBoxCritical; break;
-    case mtInformation: icon = QStyle::SP_MessageBoxInformation; break;
-    case mtConfirmation: icon = QStyle::SP_MessageBoxQuestion; break;
-    case mtCustom: break;
-  }
-  if (icon != QStyle::SP_CustomBase) {
+  const QStyle::StandardPixmap icon = type == mtError ? QStyle::SP_MessageBoxCritical : QStyle::SP_MessageBoxQuestion;
+  {
     auto* iconLabel = new QLabel(&box);
     iconLabel->setObjectName("icon");
     const int size = box.style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, &box);
@@ -111,18 +86,14 @@ TModalResult RunMessageBox(const std::string& title, TMsgDlgType type, const std
     b->setObjectName(QString::fromUtf8(info.caption).remove('&'));
     row->addWidget(b);
     byButton[info.button] = b;
-    if (info.button == mbHelp) {
-      QObject::connect(b, &QPushButton::clicked, [helpContext] { Application.HelpContext(helpContext); });
-    } else {
-      const TModalResult result = info.result;
-      QObject::connect(b, &QPushButton::clicked, &box, [&box, result] { box.done(result); });
-    }
+    const TModalResult result = info.result;
+    QObject::connect(b, &QPushButton::clicked, &box, [&box, result] { box.done(result); });
   }
   row->addStretch(1);
   layout->addLayout(row);
 
-  defaultButton = byButton[mbOK] ? byButton[mbOK] : byButton[mbYes];
-  box.cancelButton = byButton[mbCancel] ? byButton[mbCancel] : byButton[mbNo] ? byButton[mbNo] : byButton[mbOK];
+  defaultButton = byButton[mbOK];
+  box.cancelButton = byButton[mbNo] ? byButton[mbNo] : byButton[mbOK];
   if (defaultButton) {
     defaultButton->setDefault(true);
     defaultButton->setFocus();
@@ -131,7 +102,6 @@ TModalResult RunMessageBox(const std::string& title, TMsgDlgType type, const std
   return box.exec();
 }
 
-TModalResult MessageDlg(const std::string& message, TMsgDlgType type, TMsgDlgButtons buttons, int helpContext) {
-  const char* title = TitleOf(type);
-  return RunMessageBox(title ? std::string(title) : Application.Title(), type, message, buttons, helpContext);
+TModalResult MessageDlg(const std::string& message, TMsgDlgType type, TMsgDlgButtons buttons, int /*helpContext*/) {
+  return RunMessageBox(TitleOf(type), type, message, buttons);
 }

@@ -8,28 +8,27 @@
 
 #include "controls.h"
 
-enum TMsgDlgType { mtWarning, mtError, mtInformation, mtConfirmation, mtCustom };
+enum TMsgDlgType { mtError, mtConfirmation };
 
 // Buttons appear from left to right in this order, whatever order the caller lists them in.
-enum TMsgDlgBtn { mbYes, mbNo, mbOK, mbCancel, mbAbort, mbRetry, mbIgnore, mbAll, mbNoToAll, mbYesToAll, mbHelp };
+enum TMsgDlgBtn { mbNo, mbOK };
 
 class TMsgDlgButtons {
  public:
   constexpr TMsgDlgButtons() = default;
   constexpr TMsgDlgButtons(std::initializer_list<TMsgDlgBtn> buttons) {
-    for (TMsgDlgBtn b : buttons) bits_ |= static_cast<uint16_t>(1u << b);
+    for (TMsgDlgBtn b : buttons) bits_ |= static_cast<uint8_t>(1u << b);
   }
   constexpr bool Contains(TMsgDlgBtn b) const { return (bits_ >> b) & 1u; }
   constexpr bool Empty() const { return bits_ == 0; }
 
  private:
-  uint16_t bits_ = 0;
+  uint8_t bits_ = 0;
 };
 
 // Shows a modal box (the event loop, and so the timers, keep running) and returns the result of
-// the button chosen: mrYes, mrNo, mrOk, mrCancel, ... The title and icon follow the type
-// ("Confirm" with a question mark, "Error" with the error sign, "Warning", "Information").
-// "OK" (else "&Yes") is the default button for Enter; "Cancel" (else "&No", else "OK") answers
-// Escape; closing the box answers mrCancel. No buttons means just "OK". With mbHelp listed, its
-// button opens the application's help at `helpContext` and leaves the box open.
+// the button chosen: mrOk or mrNo. The title and icon follow the type ("Confirm" with a question
+// mark, "Error" with the error sign). "OK" is the default button for Enter; "&No" (else "OK")
+// answers Escape; closing the box answers mrCancel. No buttons means just "OK". The game's boxes
+// have no help topic (0) and so no Help button.
 TModalResult MessageDlg(const std::string& message, TMsgDlgType type, TMsgDlgButtons buttons, int helpContext);

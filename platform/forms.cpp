@@ -100,12 +100,6 @@ class FormWindow : public QWidget {
     LayOut();
   }
 
-  QPushButton* FindButton(const char* property) const {
-    for (QPushButton* b : findChildren<QPushButton*>())
-      if (b->property(property).toBool() && b->isVisibleTo(this) && b->isEnabled()) return b;
-    return nullptr;
-  }
-
  protected:
   void resizeEvent(QResizeEvent*) override { LayOut(); }
 
@@ -125,33 +119,6 @@ class FormWindow : public QWidget {
       event->accept();
     else
       event->ignore();
-  }
-
-  // Keys no control took. Without KeyPreview this is where the form's handlers see them.
-  void keyPressEvent(QKeyEvent* event) override {
-    if (!form->KeyPreview() && !dying) {
-      uint16_t key = VirtualKeyOf(*event);
-      if (!FireKey(form->OnKeyDown, key, *event) || key == 0) return event->accept();
-    }
-    const int k = event->key();
-    if ((event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
-      const char* role = (k == Qt::Key_Return || k == Qt::Key_Enter) ? kDefaultButtonProperty
-                         : k == Qt::Key_Escape                       ? kCancelButtonProperty
-                                                                     : nullptr;
-      if (QPushButton* b = role ? FindButton(role) : nullptr) {
-        b->click();
-        return event->accept();
-      }
-    }
-    QWidget::keyPressEvent(event);
-  }
-
-  void keyReleaseEvent(QKeyEvent* event) override {
-    if (!form->KeyPreview() && !dying) {
-      uint16_t key = VirtualKeyOf(*event);
-      if (!FireKey(form->OnKeyUp, key, *event) || key == 0) return event->accept();
-    }
-    QWidget::keyReleaseEvent(event);
   }
 
  private:
@@ -490,7 +457,7 @@ bool TApplication::HelpContext(int topic) {
     RunMessageBox(Title(), mtError,
                   helpFile_.empty() ? std::string("No help file has been named.")
                                     : "Unable to open the help file " + helpFile_ + ".",
-                  {mbOK}, 0);
+                  {mbOK});
     return false;
   }
   file.close();
@@ -510,7 +477,7 @@ bool TApplication::HelpContext(int topic) {
 void TApplication::ShowException(const std::exception& error) {
   std::string message = error.what();
   if (!message.empty() && message.back() > '.') message += '.';
-  RunMessageBox(Title(), mtError, message, {mbOK}, 0);
+  RunMessageBox(Title(), mtError, message, {mbOK});
 }
 
 void TApplication::ProcessMessages() { QCoreApplication::processEvents(); }

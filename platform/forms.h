@@ -100,8 +100,8 @@ class TForm : public TWinControl {
   void SetClientHeight(int height);
 
   // With KeyPreview on, OnKeyDown and OnKeyUp see every key sent to any control of the form
-  // before that control does; setting Key to 0 keeps it from the control. Off: they see the keys
-  // no control took. Either way a held key's repeats arrive as further key-downs only.
+  // before that control does; setting Key to 0 keeps it from the control; a held key's repeats
+  // arrive as further key-downs only. Off (a box without key handlers), they see no keys at all.
   bool KeyPreview() const { return keyPreview_; }
   void SetKeyPreview(bool on) { keyPreview_ = on; }
 

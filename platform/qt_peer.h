@@ -85,8 +85,4 @@ class TKeyboardComesBack {
 
 // The message box that MessageDlg and ShowException show.
 TModalResult RunMessageBox(const std::string& title, TMsgDlgType type, const std::string& text,
-                           TMsgDlgButtons buttons, int helpContext);
-
-// Dynamic properties on a button's widget that its form looks for on Enter and Escape.
-extern const char* const kDefaultButtonProperty;
-extern const char* const kCancelButtonProperty;
+                           TMsgDlgButtons buttons);

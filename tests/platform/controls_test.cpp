@@ -241,17 +241,6 @@ TEST_F(Buttons, EnterSpaceAndTheAccessKeyClickTheFocusedButton) {
   EXPECT_EQ(clicks, "ok ok ok ");
 }
 
-TEST_F(Buttons, EnterGoesToTheFocusedButtonBeforeTheDefaultAndEscapeToTheCancelButton) {
-  ok.SetDefault(true);
-  other.SetCancel(true);
-  other.SetFocus();
-  QTest::keyClick(QtWidgetOf(other), Qt::Key_Return);
-  QtWidgetOf(other)->clearFocus();
-  QTest::keyClick(QtWidgetOf(*form), Qt::Key_Return);
-  QTest::keyClick(QtWidgetOf(*form), Qt::Key_Escape);
-  EXPECT_EQ(clicks, "other ok other ");
-}
-
 TEST_F(Buttons, AGlyphShowsTheFaceWhereItHasTheColourOfItsBottomLeftPixel) {
   TBitmap check(16, 16);
   check.Canvas().Brush.Color = clSilver;  // the background, as in the bottom-left corner

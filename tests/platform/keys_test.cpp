@@ -159,13 +159,6 @@ TEST_F(FormKeys, ACtrlLetterThatIsNoShortcutReachesOnKeyDown) {
   EXPECT_EQ(form->Log, (Log{"down 17 ctrl", "down 78 ctrl"}));
 }
 
-TEST_F(FormKeys, WithoutPreviewTheFormSeesOnlyTheKeysNoControlTook) {
-  form->SetKeyPreview(false);
-  QTest::keyClick(button, Qt::Key_Q);       // the button has no use for it
-  QTest::keyClick(button, Qt::Key_Return);  // the button takes the press, not the release
-  EXPECT_EQ(form->Log, (Log{"down 81", "up 81", "click", "up 13"}));
-}
-
 TEST_F(FormKeys, ShortcutsWorkWhereverTheFormHasTheKeyboard) {
   // Focus on the window itself, not on a control.
   QWidget* window = QtWidgetOf(*form);
