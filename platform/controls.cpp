@@ -62,18 +62,12 @@ TFontStyles TFont::Style() const {
   const QFont f = Client(owner_).font();
   TFontStyles s = 0;
   if (f.bold()) s |= fsBold;
-  if (f.italic()) s |= fsItalic;
-  if (f.underline()) s |= fsUnderline;
-  if (f.strikeOut()) s |= fsStrikeOut;
   return s;
 }
 
 void TFont::SetStyle(TFontStyles style) {
   TControlPeer& p = owner_.Peer();
   p.ownFont.setBold((style & fsBold) != 0);
-  p.ownFont.setItalic((style & fsItalic) != 0);
-  p.ownFont.setUnderline((style & fsUnderline) != 0);
-  p.ownFont.setStrikeOut((style & fsStrikeOut) != 0);
   ApplyFont(p);
 }
 
@@ -95,7 +89,6 @@ void TFont::Set(const std::string& family, int pixels, TFontStyles style, TColor
   SetColor(color);
 }
 
-void TFont::Assign(const TFont& other) { Set(other.Name(), other.Size(), other.Style(), other.Color()); }
 
 // ---- TControl ----
 
@@ -234,7 +227,6 @@ void TLabel::SetCaption(const std::string& caption) {
   LabelOf(*this).setText(ToQt(caption));
 }
 
-bool TLabel::Transparent() const { return !LabelOf(*this).autoFillBackground(); }
 
 void TLabel::SetTransparent(bool transparent) {
   LabelOf(*this).setAutoFillBackground(!transparent);
@@ -243,13 +235,11 @@ void TLabel::SetTransparent(bool transparent) {
 
 TAlignment TLabel::Alignment() const {
   const Qt::Alignment a = LabelOf(*this).alignment();
-  if (a & Qt::AlignHCenter) return taCenter;
-  if (a & Qt::AlignRight) return taRightJustify;
-  return taLeftJustify;
+  return (a & Qt::AlignHCenter) ? taCenter : taLeftJustify;
 }
 
 void TLabel::SetAlignment(TAlignment alignment) {
-  const Qt::Alignment h = alignment == taCenter ? Qt::AlignHCenter : alignment == taRightJustify ? Qt::AlignRight : Qt::AlignLeft;
+  const Qt::Alignment h = alignment == taCenter ? Qt::AlignHCenter : Qt::AlignLeft;
   LabelOf(*this).setAlignment(h | Qt::AlignTop);
 }
 

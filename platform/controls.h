@@ -1,5 +1,9 @@
 // The controls the game's windows are built from: panels, labels, images and buttons, with the
 // key codes and shift states their events carry. Positions are pixels in the parent's client area.
+//
+// The toolkit layer offers what the game's two windows, its message box and its keys use, under the
+// toolkit names the game is written in, and nothing more: an operation that only its own tests
+// would call does not belong here. It grows when a caller needs more.
 #pragma once
 
 #include <cstdint>
@@ -63,15 +67,14 @@ constexpr TShiftState operator|(TShiftFlag a, TShiftFlag b) { return TShiftState
 
 // What a modal showing ended with.
 using TModalResult = int;
-inline constexpr TModalResult mrNone = 0;
 inline constexpr TModalResult mrOk = 1;
 inline constexpr TModalResult mrCancel = 2;
 inline constexpr TModalResult mrNo = 7;
 
-enum TFontStyle : uint8_t { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };
+enum TFontStyle : uint8_t { fsBold = 1 };
 using TFontStyles = uint8_t;  // TFontStyle bits
 
-enum TAlignment { taLeftJustify, taRightJustify, taCenter };
+enum TAlignment { taLeftJustify, taCenter };
 enum TBevelCut { bvNone, bvLowered, bvRaised };
 
 class TControl;
@@ -96,7 +99,6 @@ class TFont {
   void SetColor(TColor color);
 
   void Set(const std::string& family, int pixels, TFontStyles style, TColor color);
-  void Assign(const TFont& other);
 
  private:
   friend class TControl;
@@ -179,7 +181,6 @@ class TLabel : public TControl {
 
   const std::string& Caption() const { return caption_; }
   void SetCaption(const std::string& caption);
-  bool Transparent() const;
   void SetTransparent(bool transparent);
   TAlignment Alignment() const;
   void SetAlignment(TAlignment alignment);

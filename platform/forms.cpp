@@ -270,10 +270,9 @@ void TForm::SetVisible(bool visible) {
   }
 }
 
-TModalResult TForm::ShowModal() {
+void TForm::ShowModal() {
   FormWindow& w = WindowOf(*this);
   if (w.isVisible() || w.modalLoop) throw std::logic_error("Cannot make a visible window modal");
-  modalResult_ = mrNone;
   const TKeyboardComesBack keyboard;
   QPointer<FormWindow> alive(&w);
   w.setWindowModality(Qt::ApplicationModal);
@@ -286,11 +285,9 @@ TModalResult TForm::ShowModal() {
   w.modalLoop = &loop;
   Show();
   if (w.isVisible()) loop.exec(QEventLoop::DialogExec);
-  if (!alive) return mrCancel;  // the form went while it was shown
+  if (!alive) return;  // the form went while it was shown
   w.modalLoop = nullptr;
   w.setWindowModality(Qt::NonModal);
-  if (modalResult_ == mrNone) modalResult_ = mrCancel;
-  return modalResult_;
 }
 
 void TForm::Close() { WindowOf(*this).close(); }
@@ -302,18 +299,8 @@ bool TForm::CloseRequested() {
   TCloseAction action = caHide;
   if (OnClose && !RunHandler([&] { OnClose(action); })) return false;
   if (action == caNone) return false;
-  if (WindowOf(*this).modalLoop && modalResult_ == mrNone) modalResult_ = mrCancel;
   if (this == Application.MainForm()) Application.Terminate();
   return true;
-}
-
-void TForm::SetModalResult(TModalResult result) {
-  modalResult_ = result;
-  FormWindow& w = WindowOf(*this);
-  if (result != mrNone && w.modalLoop && w.isVisible()) {
-    Close();
-    if (w.isVisible()) modalResult_ = mrNone;  // the close was refused
-  }
 }
 
 void TForm::DoCreate() {
@@ -444,7 +431,6 @@ void TApplication::Terminate() {
 }
 
 std::string TApplication::Title() const {
-  if (!title_.empty()) return title_;
   if (QCoreApplication::instance()) return FromQt(QCoreApplication::applicationName());
   const std::string path = ProgramFilePath();
   return path.substr(path.find_last_of('/') + 1);
@@ -480,7 +466,6 @@ void TApplication::ShowException(const std::exception& error) {
   RunMessageBox(Title(), mtError, message, {mbOK});
 }
 
-void TApplication::ProcessMessages() { QCoreApplication::processEvents(); }
 
 void TApplication::Adopt(TForm* form) {
   forms_.push_back(form);

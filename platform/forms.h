@@ -1,5 +1,8 @@
 // Windows, their menus and the application object: what starts the game, runs its event loop,
 // shows the About box modally and opens the help beside the game.
+//
+// Like the rest of the toolkit layer (see controls.h) it holds what the game's windows use and
+// grows only when a caller needs more.
 #pragma once
 
 #include <cstdint>
@@ -119,14 +122,11 @@ class TForm : public TWinControl {
   void SetVisible(bool visible) override;
   void Show() { SetVisible(true); }
   // Shows the form as a modal box and returns when it has closed (the event loop keeps running,
-  // so timers keep firing), with ModalResult (mrCancel when closed without one).
-  TModalResult ShowModal();
+  // so timers keep firing).
+  void ShowModal();
   // Asks OnCloseQuery, runs OnClose, then hides the form; closing the application's main form
   // ends Application.Run.
   void Close();
-  // Setting a result other than mrNone closes a modal form.
-  TModalResult ModalResult() const { return modalResult_; }
-  void SetModalResult(TModalResult result);
 
   // OnCreate, once; Application.CreateForm and NewForm call it after construction.
   void DoCreate();
@@ -153,7 +153,6 @@ class TForm : public TWinControl {
   TBorderIcons borderIcons_ = biAll;
   TFormBorderStyle borderStyle_ = bsSizeable;
   TMainMenu* menu_ = nullptr;
-  TModalResult modalResult_ = mrNone;
   bool created_ = false;
   bool destroyed_ = false;
 };
@@ -203,11 +202,9 @@ class TApplication {
   void ShutDown();
   // Ends Run's event loop.
   void Terminate();
-  bool Running() const { return running_; }
 
-  // The window title of boxes that show an exception; by default the program file's name.
+  // The window title of boxes that show an exception: the program file's name.
   std::string Title() const;
-  void SetTitle(const std::string& title) { title_ = title; }
 
   // An HTML file; a topic is the anchor named by its number (<a name="999">).
   const std::string& HelpFile() const { return helpFile_; }
@@ -218,8 +215,6 @@ class TApplication {
 
   // The error box for an exception that reached the event loop: its message with a full stop.
   void ShowException(const std::exception& error);
-  // Runs the events waiting now.
-  void ProcessMessages();
 
   // Toolkit-internal.
   void Adopt(TForm* form);
@@ -232,7 +227,6 @@ class TApplication {
   std::vector<TForm*> forms_;
   TForm* mainForm_ = nullptr;
   bool running_ = false;
-  std::string title_;
   std::string helpFile_;
   int argc_ = 0;
   std::unique_ptr<TImpl> impl_;

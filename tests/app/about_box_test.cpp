@@ -24,7 +24,7 @@ class AboutBox : public ::testing::Test {
 
   // Runs `step` once the box is up, from inside its modal loop; a watchdog closes a box that the
   // step failed to close, so a broken close fails the test instead of hanging it.
-  TModalResult ShowModalAnd(const std::function<void()>& step, unsigned afterMs = 30) {
+  void ShowModalAnd(const std::function<void()>& step, unsigned afterMs = 30) {
     TTimer act;
     act.SetInterval(afterMs);
     act.OnTimer = [&] {
@@ -38,7 +38,7 @@ class AboutBox : public ::testing::Test {
       WatchdogFired = true;
       Box->Close();
     };
-    return Box->ShowModal();
+    Box->ShowModal();
   }
 
   TFormPtr<TFM_About> Box;
