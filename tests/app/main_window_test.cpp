@@ -112,6 +112,29 @@ class MainWindow : public TFileFixture {
     ASSERT_EQ(GameState, gsPlaying);
   }
 
+  // Runs the event loop until the window's own timers have fired, the tick `ticks` times and the
+  // countdown `seconds` times; false if they did not within a generous bound.
+  bool WaitForTimers(int ticks, int seconds) {
+    int ticked = 0, counted = 0;
+    const std::function<void()> tick = Window->TM_MainTimer.OnTimer, count = Window->TM_Time.OnTimer;
+    Window->TM_MainTimer.OnTimer = [&] {
+      ++ticked;
+      tick();
+    };
+    Window->TM_Time.OnTimer = [&] {
+      ++counted;
+      count();
+    };
+    const bool fired = QTest::qWaitFor([&] { return ticked >= ticks && counted >= seconds; }, 10000);
+    Window->TM_MainTimer.OnTimer = tick;
+    Window->TM_Time.OnTimer = count;
+    return fired;
+  }
+  // Whether the snake leaves (x, y) while the event loop runs, as the window's timers drive it.
+  static bool SnakeMovesOn(int32_t x, int32_t y) {
+    return QTest::qWaitFor([x, y] { return HeadX != x || HeadY != y; }, 5000);
+  }
+
   TFormPtr<TFM_Main> Window;
 };
 
@@ -371,13 +394,13 @@ TEST_F(MainWindow, PauseStopsAGameUntilAKeyGoesDown) {
   ASSERT_NO_FATAL_FAILURE(StartPlaying());
   Window->Pause1.Click();
   const int32_t headX = HeadX, headY = HeadY, timeLeft = TimeLeft;
-  QTest::qWait(400);  // the real timers fire, and do nothing
+  // The real timers fire, both of them, and do nothing.
+  ASSERT_TRUE(WaitForTimers(2 * TicksPerStep, 1));
   EXPECT_EQ(HeadX, headX);
   EXPECT_EQ(HeadY, headY);
   EXPECT_EQ(TimeLeft, timeLeft);
   QTest::keyClick(Widget(), Qt::Key_Space);
-  QTest::qWait(400);
-  EXPECT_TRUE(HeadX != headX || HeadY != headY) << "the snake stood still after the pause ended";
+  EXPECT_TRUE(SnakeMovesOn(headX, headY)) << "the snake stood still after the pause ended";
 }
 
 // The Ctrl key going down ends the pause and clears the board; the shortcut then pauses again,
@@ -463,8 +486,7 @@ TEST_F(MainWindow, AboutDuringPlayLetsTheGameGoOnBehindIt) {
   bool moved = false, modal = false;
   auto closed = OnModalBox([&](QWidget* box) {
     modal = box == QtWidgetOf(*Window->FM_About);
-    QTest::qWait(500);
-    moved = HeadX != headX || HeadY != headY;
+    moved = SnakeMovesOn(headX, headY);
     Window->FM_About->BT_Close.Click();
   });
   QTest::keyPress(Widget(), Qt::Key_A, Qt::ControlModifier);
@@ -520,8 +542,7 @@ TEST_F(MainWindow, AnsweringNoDuringPlayLetsTheGameGoOn) {
   const int32_t headX = HeadX, headY = HeadY;
   bool movedWhileAsking = false;
   auto answered = OnModalBox([&](QWidget* box) {
-    QTest::qWait(500);
-    movedWhileAsking = HeadX != headX || HeadY != headY;
+    movedWhileAsking = SnakeMovesOn(headX, headY);
     Press(box, "No");
   });
   Window->Quit1.Click();
@@ -529,9 +550,7 @@ TEST_F(MainWindow, AnsweringNoDuringPlayLetsTheGameGoOn) {
   EXPECT_TRUE(movedWhileAsking) << "the snake stood still while the box was open";
   EXPECT_TRUE(Window->Visible());
   EXPECT_EQ(GameState, gsPlaying);
-  const int32_t x = HeadX, y = HeadY;
-  QTest::qWait(400);
-  EXPECT_TRUE(HeadX != x || HeadY != y) << "play did not go on";
+  EXPECT_TRUE(SnakeMovesOn(HeadX, HeadY)) << "play did not go on";
 }
 
 // A settings path that is a directory cannot be written, by root neither.
@@ -591,9 +610,7 @@ TEST_F(MainWindow, HelpOpensBesideTheGameAtItsTopic) {
     EXPECT_EQ(browser->source().toLocalFile().toStdString(), ProgramDir() + "zumbrax.hlp");
     EXPECT_TRUE(browser->toPlainText().contains(c.heading)) << c.topic;
   }
-  const int32_t x = HeadX, y = HeadY;
-  QTest::qWait(400);
-  EXPECT_TRUE(HeadX != x || HeadY != y) << "the game stopped for the help window";
+  EXPECT_TRUE(SnakeMovesOn(HeadX, HeadY)) << "the game stopped for the help window";
 }
 
 TEST_F(MainWindow, AMissingHelpFileIsNamedInAMessageBox) {

@@ -116,13 +116,15 @@ TEST_F(Controls, AnImageRepaintsOnlyTheRectangleThatWasDrawn) {
   TImage image(form.get());
   image.SetBounds(10, 7, 190, 210);
   image.Canvas().FillRect(Rect(0, 0, 190, 210));
+  ImagePaintStats() = {};
   ASSERT_TRUE(ShowAndActivate(*form));
-  QTest::qWait(20);
+  ASSERT_TRUE(QTest::qWaitFor([] { return ImagePaintStats().Events > 0; }, 5000)) << "never painted";
   ImagePaintStats() = {};
 
   image.Canvas().Brush.Color = clRed;
   image.Canvas().FillRect(Rect(40, 50, 50, 60));  // one cell
-  QTest::qWait(20);
+  ASSERT_TRUE(QTest::qWaitFor([] { return ImagePaintStats().Events > 0; }, 5000)) << "the cell was not painted";
+  QCoreApplication::processEvents();  // a second paint, were one wrongly queued, comes now
   // In logical pixels, which on a screen of fractional scale are fewer than the picture's.
   const double k = std::max(1.0, std::floor(QtWidgetOf(image)->devicePixelRatioF() + 1e-6)) / QtWidgetOf(image)->devicePixelRatioF();
   const TRect cell = Rect(int(std::floor(40 * k)), int(std::floor(50 * k)), int(std::ceil(50 * k)), int(std::ceil(60 * k)));
@@ -131,8 +133,8 @@ TEST_F(Controls, AnImageRepaintsOnlyTheRectangleThatWasDrawn) {
   EXPECT_EQ(ImagePaintStats().Last, cell);
 
   ImagePaintStats() = {};
-  QTest::qWait(20);
-  EXPECT_EQ(ImagePaintStats().Events, 0);  // nothing drawn, nothing painted
+  QTest::qWait(20);  // no event to wait for: nothing is drawn, so nothing may be painted
+  EXPECT_EQ(ImagePaintStats().Events, 0);
 }
 
 // Also run on screens of 2 and 1.5 device pixels per pixel (see CMakeLists.txt).
