@@ -1,10 +1,10 @@
-// Random games for a few seconds: held keys, Start Game and Pause at random ticks, some lives
-// played by the solver's plans so levels get cleared, some games started at far levels. After
-// every tick the model must hold together and no state may last longer than its rules allow.
-// ZUMBRAX_SOAK_SEED replays a run; ZUMBRAX_SOAK_SECONDS sets its length.
+// Random games: held keys, Start Game and Pause at random ticks, some lives played by the
+// solver's plans so levels get cleared, some games started at far levels. After every tick the
+// model must hold together and no state may last longer than its rules allow. The run is the same
+// on every machine, however slow: a fixed seed (ZUMBRAX_SOAK_SEED chooses another) and a number
+// of ticks (ZUMBRAX_SOAK_TICKS), not of seconds.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <iostream>
 #include <iterator>
@@ -93,11 +93,9 @@ class TSoak {
       plans_.emplace(maze, SolveMaze(maze));
   }
 
-  // Runs games until the time is up; the first fault found, or the empty text.
-  std::string Run(std::chrono::steady_clock::duration budget) {
-    const auto end = std::chrono::steady_clock::now() + budget;
-    while (fault_.empty() && std::chrono::steady_clock::now() < end)
-      for (int i = 0; i < 1000 && fault_.empty(); ++i) Tick();
+  // Runs games for that many ticks; the first fault found, or the empty text.
+  std::string Run(int64_t ticks) {
+    while (fault_.empty() && game_.Tick < ticks) Tick();
     return fault_;
   }
 
@@ -261,14 +259,14 @@ class TSoak {
 };
 
 uint32_t SoakSeed() {
-  if (const char* s = std::getenv("ZUMBRAX_SOAK_SEED"))
-    return static_cast<uint32_t>(std::strtoul(s, nullptr, 10));
-  return std::random_device{}();
+  if (const char* s = std::getenv("ZUMBRAX_SOAK_SEED")) return static_cast<uint32_t>(std::strtoul(s, nullptr, 10));
+  return 20297;
 }
 
-double SoakSeconds() {
-  if (const char* s = std::getenv("ZUMBRAX_SOAK_SECONDS")) return std::strtod(s, nullptr);
-  return 3.0;
+// About 170 games; some seconds under the sanitizers.
+int64_t SoakTicks() {
+  if (const char* s = std::getenv("ZUMBRAX_SOAK_TICKS")) return std::strtoll(s, nullptr, 10);
+  return 200000;
 }
 
 TEST(Soak, RandomGamesKeepTheModelWholeAndNeverStick) {
@@ -276,9 +274,7 @@ TEST(Soak, RandomGamesKeepTheModelWholeAndNeverStick) {
   std::cout << "soak seed " << seed << " (ZUMBRAX_SOAK_SEED=" << seed << " replays it)\n";
   RecordProperty("seed", std::to_string(seed));
   TSoak soak(seed);
-  const auto budget = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-      std::chrono::duration<double>(SoakSeconds()));
-  const std::string fault = soak.Run(budget);
+  const std::string fault = soak.Run(SoakTicks());
   std::cout << "soak: " << soak.Ticks() << " ticks, " << soak.Games() << " games, " << soak.LevelsCleared()
             << " levels cleared, up to level " << soak.HighestLevel() << "\n";
   EXPECT_EQ(fault, "") << "seed " << seed;
