@@ -8,6 +8,7 @@
 #include "cycle.h"
 #include "direction_input.h"
 #include "dialogs.h"
+#include "ini_file.h"
 #include "program_file.h"
 #include "settings.h"
 #include "tile_renderer.h"
@@ -42,6 +43,18 @@ std::string HelpFilePath(const std::string& programDir) {
   const std::filesystem::path shared =
       (std::filesystem::path(programDir) / SharedDataDir / HelpFileName).lexically_normal();
   return std::filesystem::exists(shared, error) ? shared.string() : beside;
+}
+
+TWindowSettings PlaceOnScreen(TWindowSettings window, const std::vector<TRect>& screens) {
+  const TRect corner = Rect(window.Left, window.Top, window.Left + OnScreenCornerWidth, window.Top + OnScreenCornerHeight);
+  for (const TRect& s : screens)
+    if (corner.Left >= s.Left && corner.Top >= s.Top && corner.Right <= s.Right && corner.Bottom <= s.Bottom)
+      return window;
+  const TWindowSettings defaults;
+  const TRect primary = screens.empty() ? TRect{} : screens.front();
+  window.Left = primary.Left + defaults.Left;
+  window.Top = primary.Top + defaults.Top;
+  return window;
 }
 
 TFM_Main::TFM_Main(std::string programDir) : givenProgramDir_(std::move(programDir)) {
@@ -116,10 +129,15 @@ void TFM_Main::FormCreate() {
   ProgramDir = givenProgramDir_.empty() ? DirectoryOf(ProgramFilePath()) : givenProgramDir_;
   Application.SetHelpFile(HelpFilePath(ProgramDir));
 
-  TWindowPlace place{Left(), Top()};
-  ReadSettings(ProgramDir + SettingsFileName, place);
-  SetLeft(place.Left);
-  SetTop(place.Top);
+  const TSettings settings = ReadSettings(SettingsFileFor(ProgramDir));
+  readWindow_ = settings.Window;
+  SetHiScore(settings.HiScore);
+  // Where the windowing system places the window itself, asking for a place changes nothing.
+  if (WindowPositionsKnown()) {
+    const TWindowSettings window = PlaceOnScreen(settings.Window, ScreenRects());
+    SetLeft(window.Left);
+    SetTop(window.Top);
+  }
 
   TileSheet = std::make_unique<TBitmap>();
   LoadFromResourceName(*TileSheet, "tiles");
@@ -150,10 +168,23 @@ void TFM_Main::FormCloseQuery(bool& CanClose) {
   CanClose = MessageDlg("Really quit?", mtConfirmation, {mbNo, mbOK}, 0) == mrOk;
 }
 
-// A refused write throws "Unable to write to <path>"; the toolkit shows it in an error box and
-// abandons the close, so the window stays and the game goes on.
-void TFM_Main::FormClose(TCloseAction&) {
-  WriteSettings(ProgramDir + SettingsFileName, TWindowPlace{Left(), Top()});
+// A refused write is shown with its path and reason; then the player chooses once between
+// quitting without saving and going on playing (the close abandoned), so there is always a way
+// out, with the keyboard alone too.
+void TFM_Main::FormClose(TCloseAction& Action) {
+  TSettings settings;
+  settings.Window = readWindow_;
+  if (WindowPositionsKnown()) {
+    settings.Window.Left = Left();
+    settings.Window.Top = Top();
+  }
+  settings.HiScore = HiScore;
+  try {
+    WriteSettings(SettingsFileFor(ProgramDir), settings);
+  } catch (const EIniFileException& error) {
+    Application.ShowException(error);
+    if (MessageDlg(QuitWithoutSavingText, mtConfirmation, {mbNo, mbOK}, 0) != mrOk) Action = caNone;
+  }
 }
 
 void TFM_Main::FormDestroy() {

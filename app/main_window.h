@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "about_box.h"
 #include "controls.h"
@@ -14,13 +15,18 @@
 #include "graphics.h"
 #include "led_display.h"
 #include "message_board.h"
+#include "settings.h"
 #include "status_panel.h"
 #include "timer.h"
 
 inline constexpr const char* HelpFileName = "zumbrax.hlp";
-inline constexpr const char* SettingsFileName = "ZUMBRAX.INI";
 inline constexpr int HelpTopic = 999;
 inline constexpr int HowToPlayTopic = 1000;
+inline constexpr const char* QuitWithoutSavingText = "Quit without saving?";
+// The part of the window's top-left corner (title and menu) that must lie on a screen for a
+// stored place to be used; elsewhere the window opens at (20, 20) of the primary screen.
+inline constexpr int OnScreenCornerWidth = 64;
+inline constexpr int OnScreenCornerHeight = 32;
 
 // Where an installed copy keeps its help file, relative to the program's directory.
 inline constexpr const char* SharedDataDir = ZUMBRAX_SHARED_DATA_DIR;
@@ -31,6 +37,10 @@ std::string DirectoryOf(const std::string& programPath);
 // The help file beside the program, or else the installed one; the one beside it when neither is
 // there, so the error names where a copy is looked for first.
 std::string HelpFilePath(const std::string& programDir);
+
+// A stored place where the window's top-left corner would show on one of `screens` (the primary
+// first), else (20, 20) of the primary screen.
+TWindowSettings PlaceOnScreen(TWindowSettings window, const std::vector<TRect>& screens);
 
 class TFM_Main : public TForm, public TGameScreen {
  public:
@@ -110,6 +120,8 @@ class TFM_Main : public TForm, public TGameScreen {
 
  private:
   std::string givenProgramDir_;
+  // As read at start-up; what is written back where the window's real place is not known.
+  TWindowSettings readWindow_;
 };
 
 extern TFM_Main* FM_Main;

@@ -1,15 +1,42 @@
 // Reading and writing the settings file.
 #include "settings.h"
 
-#include "cycle.h"
 #include "ini_file.h"
-#include "playfield.h"
+#include "program_file.h"
 
 namespace {
+
 constexpr const char* kSection = "main";
-constexpr int32_t kDefaultPlace = 20;
-constexpr int32_t kDefaultHiScore = 2000;
+constexpr const char* kUserFolder = "zumbrax";
+
+TIniFile Open(const TSettingsFile& file) { return TIniFile(file.Path, file.ReadFrom); }
+
+// The high score as the start-up reads it: the default where the file holds none, or where its
+// check value does not hold.
+int32_t ReadHiScore(const TIniFile& ini) {
+  const int32_t fallback = TSettings().HiScore;
+  const int32_t score = ini.ReadInteger(kSection, "hiscore", fallback);
+  const int32_t stored = ini.ReadInteger(kSection, "hi2", HiScoreCheck(fallback));
+  return HiScoreCheck(score) == stored ? score : fallback;
+}
+
+// A high score that the file itself holds and whose check value holds; a default is none.
+bool StoredHiScore(const TIniFile& ini, int32_t& score) {
+  // Two different defaults give the same answer only where the file has a number there.
+  if (ini.ReadInteger(kSection, "hiscore", 0) != ini.ReadInteger(kSection, "hiscore", 1)) return false;
+  score = ini.ReadInteger(kSection, "hiscore", 0);
+  return ReadHiScore(ini) == score;
+}
+
 }  // namespace
+
+TSettingsFile SettingsFileFor(const std::string& programDir) {
+  const std::string beside = programDir + SettingsFileName;
+  if (IniFileUsable(beside)) return {beside, {}};
+  const std::string config = UserConfigDir();
+  if (config.empty()) return {beside, {}};  // nowhere else to go; the write will say why
+  return {config + "/" + kUserFolder + "/" + SettingsFileName, beside};
+}
 
 int32_t HiScoreCheck(int32_t n) {
   int32_t x = 0;
@@ -17,21 +44,24 @@ int32_t HiScoreCheck(int32_t n) {
   return x * x;
 }
 
-void ReadSettings(const std::string& path, TWindowPlace& window) {
-  const TIniFile ini(path);
-  window.Left = ini.ReadInteger(kSection, "Left", kDefaultPlace);
-  window.Top = ini.ReadInteger(kSection, "Top", kDefaultPlace);
-  const int32_t score = ini.ReadInteger(kSection, "hiscore", kDefaultHiScore);
-  const int32_t stored = ini.ReadInteger(kSection, "hi2", HiScoreCheck(kDefaultHiScore));
-  SetHiScore(HiScoreCheck(score) == stored ? score : kDefaultHiScore);
+TSettings ReadSettings(const TSettingsFile& file) {
+  const TIniFile ini = Open(file);
+  TSettings settings;
+  settings.Window.Left = ini.ReadInteger(kSection, "Left", settings.Window.Left);
+  settings.Window.Top = ini.ReadInteger(kSection, "Top", settings.Window.Top);
+  settings.HiScore = ReadHiScore(ini);
+  return settings;
 }
 
-void WriteSettings(const std::string& path, const TWindowPlace& window) {
-  // Read again now, not at start-up, so lines another copy of the game wrote meanwhile stay.
-  TIniFile ini(path);
-  ini.WriteInteger(kSection, "Left", window.Left);
-  ini.WriteInteger(kSection, "Top", window.Top);
-  ini.WriteInteger(kSection, "HiScore", HiScore);
-  ini.WriteInteger(kSection, "Hi2", HiScoreCheck(HiScore));
+void WriteSettings(const TSettingsFile& file, const TSettings& settings) {
+  // Read again now, not at start-up, so lines and a better score another copy of the game wrote
+  // meanwhile stay.
+  TIniFile ini = Open(file);
+  int32_t hiScore = settings.HiScore;
+  if (int32_t stored = 0; StoredHiScore(ini, stored) && stored > hiScore) hiScore = stored;
+  ini.WriteInteger(kSection, "Left", settings.Window.Left);
+  ini.WriteInteger(kSection, "Top", settings.Window.Top);
+  ini.WriteInteger(kSection, "HiScore", hiScore);
+  ini.WriteInteger(kSection, "Hi2", HiScoreCheck(hiScore));
   ini.UpdateFile();
 }

@@ -1,23 +1,46 @@
 // The settings kept between runs: the main window's place and the high score, guarded by a
-// check value so that an edited score is not believed.
+// check value so that an edited score is not believed. They live beside the program where that
+// folder can keep them (a portable copy), else in the user's own settings folder.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
-// Where the main window stands: its restored (not minimised) left and top edges on the screen.
-struct TWindowPlace {
-  int32_t Left;
-  int32_t Top;
+// What the main window keeps of itself: its restored (not minimised) left and top edges on the
+// screen. Read and written together with the high score.
+struct TWindowSettings {
+  int32_t Left = 20;
+  int32_t Top = 20;
 };
+
+struct TSettings {
+  TWindowSettings Window;
+  int32_t HiScore = 2000;
+};
+
+// Where the settings are written, and the file read in its stead while nothing is there yet.
+struct TSettingsFile {
+  std::string Path;
+  std::string ReadFrom;  // empty: none
+};
+
+inline constexpr const char* SettingsFileName = "ZUMBRAX.INI";
+
+// ZUMBRAX.INI in `programDir` (with its trailing '/') where it can be kept there: the file
+// exists and may be written, or there is none and the folder takes new files. Otherwise the
+// user's own <config>/zumbrax/ZUMBRAX.INI, read from the file beside the program until it exists,
+// so a player's settings move with them from a portable copy to a system install.
+TSettingsFile SettingsFileFor(const std::string& programDir);
 
 // The check value of a high score: the XOR of its decimal digits' character codes, squared.
 int32_t HiScoreCheck(int32_t n);
 
-// Sets window.Left, window.Top and HiScore from the file; anything missing or not a number gets
-// its default silently (20, 20, 2000), and a high score whose check value does not match is 2000.
-void ReadSettings(const std::string& path, TWindowPlace& window);
+// The window's place and the high score from the file; anything missing or not a number gets its
+// default silently (20, 20, 2000), and a high score whose check value does not match is 2000.
+TSettings ReadSettings(const TSettingsFile& file);
 
 // Writes Left, Top, HiScore and Hi2 into section "main", all four in one replacement of the file;
-// every other line stays. Throws EIniFileException ("Unable to write to <path>"), old file intact.
-void WriteSettings(const std::string& path, const TWindowPlace& window);
+// every other line stays. Just before, the file is read again: a believed high score above ours
+// there (another copy of the game closed meanwhile) is the one kept. Throws EIniFileException
+// ("Unable to write to <path>: <reason>"), the old file intact.
+void WriteSettings(const TSettingsFile& file, const TSettings& settings);

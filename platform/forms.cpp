@@ -16,7 +16,13 @@
 #include <QVBoxLayout>
 #include <QWindow>
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <stdexcept>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "program_file.h"
 #include "qt_bridge.h"
@@ -325,6 +331,28 @@ void TFormDeleter::operator()(TForm* form) const {
 
 namespace {
 
+// The help file's text, read by its bytes: a folder name that is not UTF-8 has no QString that
+// names it. False when it is no readable file.
+bool ReadHelpFile(const std::string& path, QByteArray& text) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) return false;
+  struct stat st {};
+  bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  text.clear();
+  char buf[64 * 1024];
+  while (ok) {
+    const ssize_t n = read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      ok = n == 0;
+      break;
+    }
+    text.append(buf, n);
+  }
+  close(fd);
+  return ok;
+}
+
 class HelpWindow : public QWidget {
  public:
   HelpWindow() : browser(new QTextBrowser(this)) {
@@ -335,17 +363,28 @@ class HelpWindow : public QWidget {
     browser->setOpenLinks(false);
     browser->setOpenExternalLinks(false);
     connect(browser, &QTextBrowser::anchorClicked, this, [this](const QUrl& link) {
-      const QUrl target = browser->source().resolved(link);
-      if (target.isLocalFile()) Open(target);
+      // The help file's own topics; it links nowhere else.
+      if (link.isRelative() && link.path().isEmpty() && !link.fragment().isEmpty()) GoTo(link.fragment());
     });
     resize(520, 480);
   }
 
-  void Open(const QUrl& url) {
-    browser->setSource(url, QTextDocument::HtmlResource);
-    if (!url.fragment().isEmpty()) browser->scrollToAnchor(url.fragment());
+  void Open(const std::string& path, const QByteArray& html, int topic) {
+    if (path != shownPath || html != shownHtml) {
+      shownPath = path;
+      shownHtml = html;
+      browser->setHtml(QString::fromUtf8(html));
+    }
     const QString title = browser->documentTitle();
-    setWindowTitle(title.isEmpty() ? QFileInfo(url.toLocalFile()).fileName() : title);
+    setWindowTitle(title.isEmpty() ? QFile::decodeName(QByteArray::fromStdString(path.substr(path.rfind('/') + 1)))
+                                   : title);
+    GoTo(QString::number(topic));
+  }
+
+  void GoTo(const QString& anchor) {
+    // Laid out first, or the browser has no place to scroll to.
+    browser->document()->setTextWidth(browser->viewport()->width());
+    browser->scrollToAnchor(anchor);
   }
 
   // Beside the main window the first time, where the player left it afterwards.
@@ -361,6 +400,8 @@ class HelpWindow : public QWidget {
   }
 
   QTextBrowser* browser;
+  std::string shownPath;
+  QByteArray shownHtml;
   bool placed = false;
 };
 
@@ -395,6 +436,53 @@ TApplication::~TApplication() {
   impl_->app.reset();
 }
 
+namespace {
+
+// What the toolkit says while it starts, held back: if it cannot start, the player gets one
+// line of ours instead of its several and an abort.
+struct THeldMessage {
+  QtMsgType Type;
+  QByteArray File, Function, Category;
+  int Line;
+  QString Text;
+};
+std::vector<THeldMessage>* gHeldMessages = nullptr;
+
+void IgnoreWrite(ssize_t) {}  // nothing left to tell a failed write to
+
+std::string EnvValue(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? value : "";
+}
+
+// The displays the toolkit will have tried, by their variables, as the player set them.
+std::string NoDisplayLine() {
+  const std::string platform = EnvValue("QT_QPA_PLATFORM");
+  const std::string x11 = EnvValue("DISPLAY");
+  const std::string wayland = EnvValue("WAYLAND_DISPLAY");
+  const bool anyPlatform = platform.empty();
+  if (!anyPlatform && platform.find("xcb") == std::string::npos && platform.find("wayland") == std::string::npos)
+    return "zUMbRAX: cannot start the windowing system \"" + platform + "\"";
+  std::vector<std::string> tried;
+  if (!wayland.empty() && (anyPlatform || platform.find("wayland") != std::string::npos)) tried.push_back(wayland);
+  if (!x11.empty() && (anyPlatform || platform.find("xcb") != std::string::npos)) tried.push_back(x11);
+  if (tried.empty()) return "zUMbRAX: cannot open a display: no display is set (DISPLAY is empty)";
+  std::string line = "zUMbRAX: cannot open the display \"" + tried[0] + "\"";
+  if (tried.size() > 1) line += " nor \"" + tried[1] + "\"";
+  return line;
+}
+
+void HoldStartMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+  if (type == QtFatalMsg) {
+    const std::string line = NoDisplayLine() + "\n";
+    IgnoreWrite(write(STDERR_FILENO, line.data(), line.size()));
+    _exit(1);  // the toolkit is half made: nothing of it can be taken down cleanly
+  }
+  gHeldMessages->push_back({type, context.file, context.function, context.category, context.line, text});
+}
+
+}  // namespace
+
 void TApplication::Initialize(int& argc, char** argv) {
   if (!QCoreApplication::instance()) {
     // The game's window is small and repaints a few cells at a time. Through X's shared memory
@@ -402,7 +490,16 @@ void TApplication::Initialize(int& argc, char** argv) {
     // they cost no wait. A choice the user made in the environment still wins.
     if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM")) qputenv("QT_XCB_NO_MITSHM", "1");
     argc_ = argc;  // Qt keeps a reference to it
+    std::vector<THeldMessage> held;
+    gHeldMessages = &held;
+    const QtMessageHandler previous = qInstallMessageHandler(HoldStartMessage);
     impl_->app = std::make_unique<QApplication>(argc_, argv);
+    qInstallMessageHandler(previous);
+    gHeldMessages = nullptr;
+    for (const THeldMessage& m : held) {
+      const QMessageLogContext context(m.File.constData(), m.Line, m.Function.constData(), m.Category.constData());
+      if (previous) previous(m.Type, context, m.Text);
+    }
   }
   // The main form's close ends the program, not the last window's.
   qApp->setQuitOnLastWindowClosed(false);
@@ -437,24 +534,20 @@ std::string TApplication::Title() const {
 }
 
 bool TApplication::HelpContext(int topic) {
-  const QString path = ToQt(helpFile_);
-  QFile file(path);
-  if (helpFile_.empty() || !QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) {
+  QByteArray html;
+  if (helpFile_.empty() || !ReadHelpFile(helpFile_, html)) {
     RunMessageBox(Title(), mtError,
                   helpFile_.empty() ? std::string("No help file has been named.")
                                     : "Unable to open the help file " + helpFile_ + ".",
                   {mbOK});
     return false;
   }
-  file.close();
   RegisterCleanUp();
   if (!impl_->help) impl_->help = new HelpWindow();
   HelpWindow& help = *impl_->help;
-  QUrl url = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
-  url.setFragment(QString::number(topic));
-  help.Open(url);
   help.PlaceBeside(mainForm_ ? FormWindowOf(*mainForm_) : nullptr);
   help.show();
+  help.Open(helpFile_, html, topic);
   help.raise();
   help.activateWindow();
   return true;
@@ -466,6 +559,22 @@ void TApplication::ShowException(const std::exception& error) {
   RunMessageBox(Title(), mtError, message, {mbOK});
 }
 
+
+std::vector<TRect> ScreenRects() {
+  std::vector<TRect> rects;
+  if (!qApp) return rects;
+  const QScreen* primary = QGuiApplication::primaryScreen();
+  auto add = [&rects](const QScreen* screen) {
+    const QRect g = screen->geometry();
+    rects.push_back(Rect(g.left(), g.top(), g.left() + g.width(), g.top() + g.height()));
+  };
+  if (primary) add(primary);
+  for (const QScreen* screen : QGuiApplication::screens())
+    if (screen != primary) add(screen);
+  return rects;
+}
+
+bool WindowPositionsKnown() { return qApp && !QGuiApplication::platformName().startsWith("wayland"); }
 
 void TApplication::Adopt(TForm* form) {
   forms_.push_back(form);

@@ -179,7 +179,9 @@ class TApplication {
   TApplication(const TApplication&) = delete;
   TApplication& operator=(const TApplication&) = delete;
 
-  // Starts the windowing system (unless the program already did).
+  // Starts the windowing system (unless the program already did). Where it cannot start (no
+  // display, or one that does not answer) the program ends here, with one line on standard
+  // error and exit status 1.
   void Initialize(int& argc, char** argv);
 
   // Makes a form, sets `reference` to it, then runs its OnCreate. The application owns it; the
@@ -206,7 +208,8 @@ class TApplication {
   // The window title of boxes that show an exception: the program file's name.
   std::string Title() const;
 
-  // An HTML file; a topic is the anchor named by its number (<a name="999">).
+  // An HTML file (its path the file system's bytes); a topic is the anchor named by its number
+  // (<a name="999">).
   const std::string& HelpFile() const { return helpFile_; }
   void SetHelpFile(const std::string& path) { helpFile_ = path; }
   // Opens the help window beside the main form at `topic` and returns at once; the one window is
@@ -233,3 +236,9 @@ class TApplication {
 };
 
 extern TApplication Application;
+
+// The screens in desktop pixels, the primary one first; none before Initialize.
+std::vector<TRect> ScreenRects();
+// False where the windowing system places windows itself and does not tell where they are
+// (Wayland): there Left and Top are neither applied nor true.
+bool WindowPositionsKnown();

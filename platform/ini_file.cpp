@@ -2,13 +2,16 @@
 #include "ini_file.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -151,18 +154,28 @@ struct TFd {
   }
 };
 
+constexpr const char* kForeignLink = "Symbolic link owned by another user";
+constexpr const char* kNotRegular = "Not a regular file";
+constexpr int kMaxLinks = 40;  // as the kernel's own limit
+
+std::string Reason(int error) { return std::strerror(error); }
+
+// Where the system last failed; a call that "fails" without setting errno still names a cause.
+int LastError() { return errno != 0 ? errno : EIO; }
+
 bool WriteAllAt(int fd, std::string_view data, off_t offset) {
   size_t done = 0;
   while (done < data.size()) {
     const ssize_t n = pwrite(fd, data.data() + done, data.size() - done, offset + static_cast<off_t>(done));
     if (n < 0 && errno == EINTR) continue;
+    if (n == 0) errno = ENOSPC;
     if (n <= 0) return false;
     done += static_cast<size_t>(n);
   }
   return true;
 }
 
-// Reads at most `cap` bytes; false when there is more or the read fails.
+// Reads at most `cap` bytes; false when there is more (errno EFBIG) or the read fails.
 bool ReadCapped(int fd, size_t cap, std::string& out) {
   out.clear();
   char buf[64 * 1024];
@@ -171,17 +184,12 @@ bool ReadCapped(int fd, size_t cap, std::string& out) {
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return false;
     if (n == 0) return true;
-    if (out.size() + static_cast<size_t>(n) > cap) return false;
+    if (out.size() + static_cast<size_t>(n) > cap) {
+      errno = EFBIG;
+      return false;
+    }
     out.append(buf, static_cast<size_t>(n));
   }
-}
-
-// A link is followed, so the link itself stays and its target gets the new text.
-std::string ResolveTarget(const std::string& path) {
-  struct stat st {};
-  if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
-  std::unique_ptr<char, decltype(&std::free)> real(realpath(path.c_str(), nullptr), &std::free);
-  return real ? std::string(real.get()) : path;
 }
 
 std::string DirectoryOf(const std::string& path) {
@@ -191,61 +199,159 @@ std::string DirectoryOf(const std::string& path) {
   return path.substr(0, slash);
 }
 
-bool IsWritable(const std::string& path) {
-  TFd fd(open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-  return fd.Fd >= 0;
+std::string NameOf(const std::string& path) { return path.substr(path.rfind('/') + 1); }  // npos + 1 == 0
+
+// The path at the end of the user's own links: a link someone else owns stops the walk, since
+// whoever can write into a folder could otherwise point our writes at any file of ours.
+struct TResolved {
+  std::string Path;
+  int Error = 0;  // other than "nothing there"
+  bool Foreign = false;
+};
+
+TResolved Resolve(std::string path) {
+  for (int hop = 0; hop <= kMaxLinks; ++hop) {
+    struct stat st {};
+    if (lstat(path.c_str(), &st) != 0) {
+      if (errno == ENOENT) return {path};
+      return {path, errno};
+    }
+    if (!S_ISLNK(st.st_mode)) return {path};
+    if (st.st_uid != geteuid()) return {path, 0, true};
+    std::string target(static_cast<size_t>(st.st_size > 0 ? st.st_size : 255) + 1, '\0');
+    const ssize_t n = readlink(path.c_str(), target.data(), target.size());
+    if (n < 0) return {path, errno};
+    if (static_cast<size_t>(n) >= target.size()) return {path, ENAMETOOLONG};  // it grew meanwhile
+    target.resize(static_cast<size_t>(n));
+    path = !target.empty() && target[0] == '/' ? target : DirectoryOf(path) + "/" + target;
+  }
+  return {path, ELOOP};
 }
 
-// False leaves the old file untouched; the temporary file is gone again.
-bool ReplaceAtomically(const std::string& target, const struct stat* old, std::string_view text) {
-  static std::atomic<unsigned> counter{0};
+// 0 when this user may write the file as it stands (modes, access lists, a read-only mount).
+int WriteError(const std::string& path) {
+  TFd fd(open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW));
+  return fd.Fd >= 0 ? 0 : errno;
+}
+
+bool FolderTakesFiles(const std::string& dir) {
+  return faccessat(AT_FDCWD, dir.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
+}
+
+// Makes the folder and any missing parent, for this user only. 0 or the reason it failed.
+int MakeFolders(const std::string& dir) {
+  struct stat st {};
+  if (stat(dir.c_str(), &st) == 0) return S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
+  if (errno != ENOENT) return errno;
+  const std::string parent = DirectoryOf(dir);
+  if (parent != dir)
+    if (const int e = MakeFolders(parent)) return e;
+  if (mkdir(dir.c_str(), 0700) == 0 || errno == EEXIST) return 0;
+  return errno;
+}
+
+// The permission bits a new file of ours gets, read without changing the process's mask.
+mode_t NewFileMode() {
+  mode_t mask = 022;
+  if (FILE* f = std::fopen("/proc/self/status", "re")) {
+    char line[256];
+    while (std::fgets(line, sizeof line, f))
+      if (std::strncmp(line, "Umask:", 6) == 0) mask = static_cast<mode_t>(std::strtoul(line + 6, nullptr, 8));
+    std::fclose(f);
+  }
+  return 0666 & ~mask;
+}
+
+// The one temporary file of `target`, held under a lock so that two copies of the game never
+// write into the same one. A file left there by a crash, or anything else in its place, is
+// taken over or removed. Returns the open file, or -1 with errno set.
+int OpenTemporary(const std::string& tmp) {
+  // Each lost turn is a writer that finished; only a storm of them keeps us waiting this long.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (std::chrono::steady_clock::now() < deadline) {
+    const int fd = open(tmp.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW, 0600);
+    if (fd < 0) {
+      const int e = errno;
+      // A link or somebody else's file in its place: not ours to write into, but ours to remove.
+      if ((e == ELOOP || e == EACCES || e == EPERM) && unlink(tmp.c_str()) == 0) continue;
+      errno = e;
+      return -1;
+    }
+    TFd held(fd);
+    struct stat mine {};
+    if (fstat(fd, &mine) != 0) return -1;
+    if (!S_ISREG(mine.st_mode)) {
+      if (unlink(tmp.c_str()) != 0) return -1;
+      continue;
+    }
+    while (flock(fd, LOCK_EX) != 0)
+      if (errno != EINTR) return -1;
+    // The writer before us may have renamed this very file into place while we waited.
+    struct stat there {};
+    if (lstat(tmp.c_str(), &there) == 0 && there.st_dev == mine.st_dev && there.st_ino == mine.st_ino) {
+      held.Fd = -1;
+      return fd;
+    }
+  }
+  errno = EBUSY;
+  return -1;
+}
+
+// 0 when the new text is in place; otherwise the reason, with the old file untouched and the
+// temporary file gone again.
+int ReplaceAtomically(const std::string& target, const struct stat* old, std::string_view text) {
   const std::string dir = DirectoryOf(target);
-  const std::string base = target.substr(target.rfind('/') + 1);  // npos + 1 == 0
-  std::string tmp;
-  int raw = -1;
-  for (int attempt = 0; attempt < 100 && raw < 0; ++attempt) {
-    tmp = dir + "/." + base + ".tmp" + std::to_string(getpid()) + "." + std::to_string(counter++);
-    raw = open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
-    if (raw < 0 && errno != EEXIST) return false;
-  }
-  if (raw < 0) return false;
+  const std::string tmp = dir + "/." + NameOf(target) + ".tmp";
+  const int raw = OpenTemporary(tmp);
+  if (raw < 0) return LastError();
   TFd fd(raw);
-  bool ok = true;
-  if (old) {
-    // The owner can only be kept where we are allowed to give files away; the mode always.
-    IgnoreResult(fchown(fd.Fd, old->st_uid, old->st_gid));
-    ok = fchmod(fd.Fd, old->st_mode & 07777) == 0;
-  }
-  ok = ok && WriteAllAt(fd.Fd, text, 0) && fsync(fd.Fd) == 0;
-  ok = fd.Close() && ok;
-  ok = ok && rename(tmp.c_str(), target.c_str()) == 0;
+  errno = 0;
+  // The owner can only be kept where we are allowed to give files away; the mode always.
+  if (old) IgnoreResult(fchown(fd.Fd, old->st_uid, old->st_gid));
+  bool ok = fchmod(fd.Fd, old ? old->st_mode & 07777 : NewFileMode()) == 0;
+  ok = ok && ftruncate(fd.Fd, 0) == 0 && WriteAllAt(fd.Fd, text, 0) && fsync(fd.Fd) == 0;
+  ok = ok && rename(tmp.c_str(), target.c_str()) == 0;  // still under the lock
   if (!ok) {
+    const int e = LastError();
     unlink(tmp.c_str());
-    return false;
+    return e;
   }
+  IgnoreResult(fd.Close() ? 0 : -1);  // the data was synced before the rename
   TFd dirFd(open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (dirFd.Fd >= 0) IgnoreResult(fsync(dirFd.Fd));  // the rename has happened; this only hastens it to disk
-  return true;
+  return 0;
 }
 
-// Second best, for a directory that takes no new files: the space is reserved first so the
-// overwrite cannot run out of room half way, and a failed write puts the old bytes back.
-bool RewriteInPlace(const std::string& target, std::string_view text) {
-  TFd fd(open(target.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY));
-  if (fd.Fd < 0) return false;
-  struct stat st {};
-  if (fstat(fd.Fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
-  std::string backup;
-  if (!ReadCapped(fd.Fd, IniMaxFileSize, backup)) return false;
-  if (fallocate(fd.Fd, 0, 0, static_cast<off_t>(text.size())) != 0 && errno != EOPNOTSUPP && errno != ENOSYS) {
-    IgnoreResult(ftruncate(fd.Fd, static_cast<off_t>(backup.size())));
-    return false;
+// Second best, for a folder that takes no new files: the space is reserved first so the
+// overwrite cannot run out of room half way, a failed write puts the old bytes back, and the
+// file never gets shorter, so a crash between the write and the truncation leaves no old tail.
+int RewriteInPlace(const std::string& target, std::string text) {
+  bool readable = true;
+  TFd fd(open(target.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW));
+  if (fd.Fd < 0 && errno == EACCES) {
+    readable = false;  // written all the same; there is nothing of it we could have kept
+    fd.Fd = open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW);
   }
+  if (fd.Fd < 0) return errno;
+  struct stat st {};
+  if (fstat(fd.Fd, &st) != 0) return errno;
+  if (!S_ISREG(st.st_mode)) return EINVAL;
+  std::string backup;
+  if (readable && !ReadCapped(fd.Fd, IniMaxFileSize, backup)) return errno;
+  const size_t oldSize = static_cast<size_t>(st.st_size);
+  if (text.size() < oldSize) text.append(oldSize - text.size(), '\n');
+  if (fallocate(fd.Fd, 0, 0, static_cast<off_t>(text.size())) != 0 && errno != EOPNOTSUPP && errno != ENOSYS) {
+    const int e = errno;
+    IgnoreResult(ftruncate(fd.Fd, static_cast<off_t>(oldSize)));
+    return e;
+  }
+  errno = 0;
   if (WriteAllAt(fd.Fd, text, 0) && ftruncate(fd.Fd, static_cast<off_t>(text.size())) == 0 && fsync(fd.Fd) == 0)
-    return fd.Close();
-  if (WriteAllAt(fd.Fd, backup, 0) && ftruncate(fd.Fd, static_cast<off_t>(backup.size())) == 0)
+    return fd.Close() ? 0 : LastError();
+  const int e = LastError();
+  if (readable && WriteAllAt(fd.Fd, backup, 0) && ftruncate(fd.Fd, static_cast<off_t>(backup.size())) == 0)
     IgnoreResult(fsync(fd.Fd));
-  return false;
+  return e;
 }
 
 std::string FullPath(const std::string& path) {
@@ -298,21 +404,49 @@ bool IniParseInteger(std::string_view value, int32_t& result) {
   return true;
 }
 
-TIniFile::TIniFile(std::string fileName) : fileName_(std::move(fileName)) {
+TIniFile::TLoad TIniFile::Load(const std::string& path, std::string& refusal) {
+  text_.clear();
+  const TResolved resolved = Resolve(path);
+  if (resolved.Foreign) {
+    refusal = kForeignLink;
+    return TLoad::Refused;
+  }
+  if (resolved.Error) {
+    refusal = Reason(resolved.Error);
+    return TLoad::Refused;
+  }
   // Non-blocking, so a pipe in the file's place cannot hold the game up; it is refused below.
-  TFd fd(open(fileName_.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+  TFd fd(open(resolved.Path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW));
   if (fd.Fd < 0) {
-    load_ = errno == ENOENT ? TLoad::Missing : TLoad::Refused;
-    return;
+    if (errno == ENOENT) return TLoad::Missing;
+    // Mode 0200 or 000: no settings to read, but the close may still write new ones.
+    if (errno == EACCES) return TLoad::Unreadable;
+    refusal = errno == ELOOP ? kForeignLink : Reason(errno);  // ELOOP: a link appeared meanwhile
+    return TLoad::Refused;
   }
   struct stat st {};
-  if (fstat(fd.Fd, &st) != 0 || !S_ISREG(st.st_mode) || static_cast<uint64_t>(st.st_size) > IniMaxFileSize ||
-      !ReadCapped(fd.Fd, IniMaxFileSize, text_)) {
-    text_.clear();
-    load_ = TLoad::Refused;
-    return;
+  if (fstat(fd.Fd, &st) != 0) {
+    refusal = Reason(errno);
+    return TLoad::Refused;
   }
-  load_ = TLoad::Loaded;
+  if (!S_ISREG(st.st_mode)) {
+    refusal = S_ISDIR(st.st_mode) ? Reason(EISDIR) : kNotRegular;
+    return TLoad::Refused;
+  }
+  if (static_cast<uint64_t>(st.st_size) > IniMaxFileSize || !ReadCapped(fd.Fd, IniMaxFileSize, text_)) {
+    refusal = Reason(static_cast<uint64_t>(st.st_size) > IniMaxFileSize ? EFBIG : errno);
+    text_.clear();
+    return TLoad::Refused;
+  }
+  return TLoad::Loaded;
+}
+
+TIniFile::TIniFile(std::string fileName) : fileName_(std::move(fileName)) { load_ = Load(fileName_, refusal_); }
+
+TIniFile::TIniFile(std::string fileName, const std::string& readFrom) : TIniFile(std::move(fileName)) {
+  if (load_ != TLoad::Missing || readFrom.empty()) return;
+  std::string ignored;
+  if (Load(readFrom, ignored) != TLoad::Loaded) text_.clear();
 }
 
 int32_t TIniFile::ReadInteger(std::string_view section, std::string_view key, int32_t def) const {
@@ -351,15 +485,41 @@ void TIniFile::WriteInteger(std::string_view section, std::string_view key, int3
 
 void TIniFile::UpdateFile() {
   // A file we could not read whole is left alone rather than replaced by a part of it.
-  if (load_ == TLoad::Refused || text_.size() > IniMaxFileSize) Fail();
-  const std::string target = ResolveTarget(fileName_);
+  if (load_ == TLoad::Refused) Fail(refusal_);
+  if (text_.size() > IniMaxFileSize) Fail(Reason(EFBIG));
+  const TResolved resolved = Resolve(fileName_);
+  if (resolved.Foreign) Fail(kForeignLink);
+  if (resolved.Error) Fail(Reason(resolved.Error));
+  const std::string& target = resolved.Path;
+  if (const int e = MakeFolders(DirectoryOf(target))) Fail(Reason(e));
   struct stat st {};
-  const bool exists = stat(target.c_str(), &st) == 0;
-  if (!exists && errno != ENOENT) Fail();
-  if (exists && (!S_ISREG(st.st_mode) || !IsWritable(target))) Fail();
-  if (ReplaceAtomically(target, exists ? &st : nullptr, text_)) return;
-  if (exists && RewriteInPlace(target, text_)) return;
-  Fail();
+  const bool exists = lstat(target.c_str(), &st) == 0;
+  if (!exists && errno != ENOENT) Fail(Reason(errno));
+  if (exists) {
+    if (S_ISDIR(st.st_mode)) Fail(Reason(EISDIR));
+    if (!S_ISREG(st.st_mode)) Fail(kNotRegular);
+    if (const int e = WriteError(target)) Fail(Reason(e));
+  }
+  int e = ReplaceAtomically(target, exists ? &st : nullptr, text_);
+  if (e == 0) return;
+  if (exists && (e == EACCES || e == EPERM || e == EROFS)) {
+    e = RewriteInPlace(target, text_);
+    if (e == 0) return;
+  }
+  Fail(Reason(e));
 }
 
-void TIniFile::Fail() const { throw EIniFileException("Unable to write to " + FullPath(fileName_)); }
+bool IniFileUsable(const std::string& path) {
+  const TResolved resolved = Resolve(path);
+  if (resolved.Foreign) return true;
+  if (resolved.Error) return false;
+  struct stat st {};
+  if (lstat(resolved.Path.c_str(), &st) != 0)
+    return errno == ENOENT && FolderTakesFiles(DirectoryOf(resolved.Path));
+  return S_ISREG(st.st_mode) && static_cast<uint64_t>(st.st_size) <= IniMaxFileSize &&
+         WriteError(resolved.Path) == 0;
+}
+
+void TIniFile::Fail(const std::string& reason) const {
+  throw EIniFileException("Unable to write to " + FullPath(fileName_) + ": " + reason);
+}

@@ -1,5 +1,6 @@
 // The settings file: integers in named sections of an INI text, read leniently and written
-// back in one atomic step that keeps every line it does not change. Plain C++ over POSIX.
+// back in one atomic step that keeps every line it does not change. Plain C++ over POSIX; paths
+// are the file system's bytes.
 #pragma once
 
 #include <cstddef>
@@ -8,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-// what() is exactly "Unable to write to <full path>".
+// what() is exactly "Unable to write to <full path>: <the system's reason>".
 class EIniFileException : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
@@ -23,10 +24,23 @@ inline constexpr size_t IniMaxFileSize = size_t{1} << 20;
 // are ignored; anything else (empty, a sign on hex, stray characters) is not a number.
 bool IniParseInteger(std::string_view value, int32_t& result);
 
+// Symbolic links are followed only where the user running the game owns them, whatever the
+// machine's own rule: a link planted by someone else is neither read through nor written
+// through, nor replaced.
+
+// Whether a settings file can be kept at `path`: a regular file there (or at the end of the
+// user's own links) that we may write and that is not too big, or nothing there and a folder
+// that takes new files. A link owned by someone else counts as usable, so that its write fails
+// with its own error instead of the settings quietly going elsewhere.
+bool IniFileUsable(const std::string& path);
+
 class TIniFile {
  public:
   // Reads the file now. Missing, unreadable, not a regular file or over IniMaxFileSize: no settings.
   explicit TIniFile(std::string fileName);
+  // Writes to `fileName`, but where nothing is there yet starts from the text of `readFrom`, so
+  // that a file moves to a new place with every line it had.
+  TIniFile(std::string fileName, const std::string& readFrom);
 
   const std::string& FileName() const { return fileName_; }
 
@@ -38,21 +52,26 @@ class TIniFile {
   // new key line at the end of the section's keys, or a new section at the end. UpdateFile saves.
   void WriteInteger(std::string_view section, std::string_view key, int32_t value);
 
-  // Puts the text on disk in one step: a temporary file beside it, synced, renamed over the old
-  // one with its permissions. Where the directory refuses the temporary file but the file is
-  // writable, the file is rewritten in place. Any failure throws EIniFileException and leaves the
-  // old file as it was.
+  // Puts the text on disk in one step: the one temporary file beside it (".<name>.tmp", left only
+  // by a crash and taken over by the next write), synced, renamed over the old file with its
+  // permissions and owner. Missing folders are made, for this user only (0700). Where the folder
+  // refuses the temporary file but the file is writable, the file is rewritten in place, never
+  // shorter than it was (blank lines pad it), so a crash leaves it whole there too. A file that
+  // was not readable is replaced by the new keys alone. Any failure throws EIniFileException and
+  // leaves the old file as it was.
   void UpdateFile();
 
   // The text as it would be saved.
   const std::string& Text() const { return text_; }
 
  private:
-  enum class TLoad { Missing, Loaded, Refused };
+  enum class TLoad { Missing, Loaded, Unreadable, Refused };
 
   std::string fileName_;
   std::string text_;
   TLoad load_ = TLoad::Missing;
+  std::string refusal_;  // why a Refused file may not be written
 
-  [[noreturn]] void Fail() const;
+  TLoad Load(const std::string& path, std::string& refusal);
+  [[noreturn]] void Fail(const std::string& reason) const;
 };

@@ -1,9 +1,11 @@
-// The running program's own file, as the kernel names it.
+// The running program's own file, as the kernel names it, and the user's settings folder.
 #include "program_file.h"
 
+#include <pwd.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 #include <vector>
@@ -16,4 +18,34 @@ std::string ProgramFilePath() {
     if (static_cast<size_t>(n) < buffer.size()) return std::string(buffer.data(), static_cast<size_t>(n));
     buffer.resize(buffer.size() * 2);  // the path may have been cut short
   }
+}
+
+namespace {
+
+std::string AbsoluteEnv(const char* name) {
+  const char* value = std::getenv(name);
+  return value && value[0] == '/' ? std::string(value) : std::string();
+}
+
+std::string WithoutTrailingSlashes(std::string path) {
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  return path;
+}
+
+}  // namespace
+
+std::string UserConfigDir() {
+  if (std::string xdg = AbsoluteEnv("XDG_CONFIG_HOME"); !xdg.empty()) return WithoutTrailingSlashes(xdg);
+  std::string home = AbsoluteEnv("HOME");
+  if (home.empty()) {
+    std::vector<char> buffer(16 * 1024);
+    passwd entry {};
+    passwd* found = nullptr;
+    if (getpwuid_r(geteuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_dir &&
+        found->pw_dir[0] == '/')
+      home = found->pw_dir;
+  }
+  if (home.empty()) return {};
+  home = WithoutTrailingSlashes(home);
+  return (home == "/" ? "" : home) + "/.config";
 }

@@ -11,11 +11,13 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextBrowser>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -553,42 +555,145 @@ TEST_F(MainWindow, AnsweringNoDuringPlayLetsTheGameGoOn) {
   EXPECT_TRUE(SnakeMovesOn(HeadX, HeadY)) << "play did not go on";
 }
 
-// A settings path that is a directory cannot be written, by root neither.
-TEST_F(MainWindow, AFailedSettingsWriteShowsTheErrorAndKeepsTheWindowOpen) {
-  std::filesystem::create_directory(SettingsPath());
-  CreateAndShow();
-  ASSERT_NO_FATAL_FAILURE(StartPlaying());
-  std::vector<TBoxSeen> boxes;
-  std::shared_ptr<bool> errorAnswered;
-  auto quitAnswered = OnModalBox([&](QWidget* box) {
-    boxes.push_back(Look(box));
-    errorAnswered = OnModalBox([&](QWidget* error) {
-      boxes.push_back(Look(error));
-      Press(error, "OK");
-    });
-    Press(box, "OK");
-  });
-  Window->Quit1.Click();
-  ASSERT_TRUE(*quitAnswered);
-  ASSERT_TRUE(errorAnswered && *errorAnswered) << "no error box";
-  ASSERT_EQ(boxes.size(), 2u);
-  EXPECT_EQ(boxes[1].Text, "Unable to write to " + SettingsPath() + ".");
-  EXPECT_EQ(boxes[1].Buttons, (std::vector<std::string>{"OK"}));
-  EXPECT_TRUE(boxes[1].HasIcon);
-  EXPECT_TRUE(Window->Visible()) << "the close was not abandoned";
-  EXPECT_TRUE(QtWidgetOf(*Window)->isVisible());
-  EXPECT_EQ(GameState, gsPlaying);
+// Settings that can be kept nowhere: the file's place beside the program holds a directory, and
+// the per-user settings home is a plain file. That fails for root too.
+class MainWindowCannotSave : public MainWindow {
+ protected:
+  void SetUp() override {
+    MainWindow::SetUp();
+    const char* old = getenv("XDG_CONFIG_HOME");
+    OldConfigHome = old ? std::optional<std::string>(old) : std::nullopt;
+    std::filesystem::create_directory(SettingsPath());
+    ConfigHome = PathOf("not-a-folder");
+    WriteFile(ConfigHome, "");
+    setenv("XDG_CONFIG_HOME", ConfigHome.c_str(), 1);
+  }
+  void TearDown() override {
+    if (OldConfigHome)
+      setenv("XDG_CONFIG_HOME", OldConfigHome->c_str(), 1);
+    else
+      unsetenv("XDG_CONFIG_HOME");
+    MainWindow::TearDown();
+  }
+  std::optional<std::string> OldConfigHome;
+  std::string ConfigHome;
+};
 
-  // The next close asks again.
-  bool askedAgain = false;
-  auto again = OnModalBox([&](QWidget* box) {
-    askedAgain = BoxText(box) == "Really quit?";
-    Press(box, "No");
-  });
-  Window->Close();
-  EXPECT_TRUE(*again);
-  EXPECT_TRUE(askedAgain);
-  EXPECT_TRUE(Window->Visible());
+// The error with its path and reason, then one question: quitting without saving closes, anything
+// else keeps the window and the game going, and the next close starts again from "Really quit?".
+TEST_F(MainWindowCannotSave, AFailedWriteShowsWhyThenAsksOnceWhetherToQuitWithoutSaving) {
+  struct TCase {
+    const char* name;
+    std::function<void(QWidget*)> answer;
+    bool closes;
+  };
+  const TCase cases[] = {
+      {"&No", [](QWidget* box) { Press(box, "No"); }, false},
+      {"Escape", [](QWidget* box) { QTest::keyClick(box, Qt::Key_Escape); }, false},
+      {"closing the box", [](QWidget* box) { box->close(); }, false},
+      {"Enter", [](QWidget* box) { QTest::keyClick(box, Qt::Key_Return); }, true},
+      {"OK", [](QWidget* box) { Press(box, "OK"); }, true},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResetGame();
+    CreateAndShow();
+    ASSERT_NO_FATAL_FAILURE(StartPlaying());
+    std::vector<TBoxSeen> boxes;
+    std::shared_ptr<bool> errorAnswered, questionAnswered;
+    auto quitAnswered = OnModalBox([&](QWidget* box) {
+      boxes.push_back(Look(box));
+      errorAnswered = OnModalBox([&](QWidget* error) {
+        boxes.push_back(Look(error));
+        questionAnswered = OnModalBox([&](QWidget* question) {
+          boxes.push_back(Look(question));
+          c.answer(question);
+        });
+        QTest::keyClick(error, Qt::Key_Return);  // the keyboard alone is enough
+      });
+      QTest::keyClick(box, Qt::Key_Return);
+    });
+    Window->Quit1.Click();
+    ASSERT_TRUE(*quitAnswered);
+    ASSERT_TRUE(errorAnswered && *errorAnswered) << "no error box";
+    ASSERT_TRUE(questionAnswered && *questionAnswered) << "no question";
+    ASSERT_EQ(boxes.size(), 3u);
+    EXPECT_EQ(boxes[1].Text, "Unable to write to " + ConfigHome + "/zumbrax/ZUMBRAX.INI: Not a directory.");
+    EXPECT_EQ(boxes[1].Buttons, (std::vector<std::string>{"OK"}));
+    EXPECT_TRUE(boxes[1].HasIcon);
+    EXPECT_EQ(boxes[2].Title, "Confirm");
+    EXPECT_EQ(boxes[2].Text, "Quit without saving?");
+    EXPECT_EQ(boxes[2].Buttons, (std::vector<std::string>{"&No", "OK"}));
+    EXPECT_TRUE(boxes[2].HasIcon);
+    EXPECT_EQ(Window->Visible(), !c.closes);
+    EXPECT_EQ(QtWidgetOf(*Window)->isVisible(), !c.closes);
+    if (!c.closes) {
+      EXPECT_EQ(GameState, gsPlaying) << "the game went on";
+      bool askedAgain = false;
+      auto again = OnModalBox([&](QWidget* box) {
+        askedAgain = BoxText(box) == "Really quit?";
+        Press(box, "No");
+      });
+      Window->Close();
+      EXPECT_TRUE(*again);
+      EXPECT_TRUE(askedAgain);
+      EXPECT_TRUE(Window->Visible());
+    }
+    Window.reset();
+  }
+  EXPECT_TRUE(std::filesystem::is_directory(SettingsPath()));
+  EXPECT_EQ(ReadFile(ConfigHome), "");
+}
+
+TEST(PlaceOnScreen, KeepsAPlaceWhoseCornerShowsAndOtherwiseOpensAtTwentyTwenty) {
+  const std::vector<TRect> one{Rect(0, 0, 1280, 1024)};
+  // The primary screen on the right of a second one, as desktops often set them.
+  const std::vector<TRect> two{Rect(1920, 0, 3200, 1024), Rect(0, 0, 1920, 1080)};
+  struct TCase {
+    const char* name;
+    const std::vector<TRect>& screens;
+    int32_t left, top;
+    int32_t wantLeft, wantTop;
+  };
+  const TCase cases[] = {
+      {"stored place on the screen", one, 100, 80, 100, 80},
+      {"from a larger monitor", one, 2500, 1300, 20, 20},
+      {"far up and left", one, -1000, -500, 20, 20},
+      {"corner just fits at the bottom right", one, 1280 - 64, 1024 - 32, 1280 - 64, 1024 - 32},
+      {"a pixel less than the corner across", one, 1280 - 63, 100, 20, 20},
+      {"a pixel less than the corner down", one, 100, 1024 - 31, 20, 20},
+      {"a pixel left of the screen", one, -1, 100, 20, 20},
+      {"on the second screen", two, 100, 1000, 100, 1000},
+      {"below the shorter screen: (20, 20) of the primary", two, 2000, 1030, 1940, 20},
+      {"no screen at all", {}, 5, 5, 20, 20},
+  };
+  for (const TCase& c : cases) {
+    TWindowSettings w;
+    w.Left = c.left;
+    w.Top = c.top;
+    const TWindowSettings placed = PlaceOnScreen(w, c.screens);
+    EXPECT_EQ(placed.Left, c.wantLeft) << c.name;
+    EXPECT_EQ(placed.Top, c.wantTop) << c.name;
+  }
+}
+
+// Stored from a larger monitor: the window opens where the player sees it, and that is what the
+// quit writes back.
+TEST_F(MainWindow, AStoredPlaceOffTheScreenOpensAtTwentyTwentyAndIsWrittenSo) {
+  WriteFile(SettingsPath(), "[main]\nLeft=2500\nTop=1300\nHiScore=5000\nHi2=25\n");
+  CreateAndShow();
+  EXPECT_EQ(Window->Left(), 20);
+  EXPECT_EQ(Window->Top(), 20);
+  auto answered = OnModalBox([](QWidget* box) { Press(box, "OK"); });
+  Window->Quit1.Click();
+  ASSERT_TRUE(*answered);
+  EXPECT_EQ(ReadFile(SettingsPath()), "[main]\nLeft=20\nTop=20\nHiScore=5000\nHi2=25\n");
+}
+
+// The line of the help text at the top of its window: where a topic was opened.
+std::string TopLine(QTextBrowser* browser) {
+  QTest::qWait(50);  // laid out
+  return browser->cursorForPosition(QPoint(8, 8)).block().text().trimmed().toStdString();
 }
 
 TEST_F(MainWindow, HelpOpensBesideTheGameAtItsTopic) {
@@ -606,11 +711,42 @@ TEST_F(MainWindow, HelpOpensBesideTheGameAtItsTopic) {
     ASSERT_NE(browser, nullptr) << c.topic;
     EXPECT_TRUE(browser->window()->isVisible()) << c.topic;
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << c.topic;
-    EXPECT_EQ(browser->source().fragment().toStdString(), c.topic);
-    EXPECT_EQ(browser->source().toLocalFile().toStdString(), ProgramDir() + "zumbrax.hlp");
-    EXPECT_TRUE(browser->toPlainText().contains(c.heading)) << c.topic;
+    EXPECT_EQ(TopLine(browser), c.heading) << c.topic;
   }
   EXPECT_TRUE(SnakeMovesOn(HeadX, HeadY)) << "the game stopped for the help window";
+}
+
+// Any folder the system accepts will do, its name in UTF-8 or not (here a Latin-1 "é").
+TEST_F(MainWindow, HelpAndSettingsWorkInAFolderWhoseNameIsNotUtf8) {
+  const std::string folder = Dir + "/caf\xE9 games/";
+  ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+  std::filesystem::copy_file(std::string(ZUMBRAX_SOURCE_DIR) + "/resources/zumbrax.hlp", folder + "zumbrax.hlp");
+  WriteFile(folder + "ZUMBRAX.INI", "[main]\nLeft=40\nTop=30\nHiScore=5000\nHi2=25\n");
+  Window = NewForm<TFM_Main>(folder);
+  ASSERT_TRUE(ShowAndActivate(*Window));
+  EXPECT_EQ(Window->Left(), 40);
+  EXPECT_EQ(HiScore, 5000);
+  bool boxShown = false;
+  {
+    // An error box would hold Click up: closed after a while, and that is the failure.
+    QObject guard;
+    QTimer::singleShot(3000, &guard, [&] {
+      if (QWidget* b = QApplication::activeModalWidget()) {
+        boxShown = true;
+        b->close();
+      }
+    });
+    Window->Help2.Click();
+  }
+  ASSERT_NE(QtHelpBrowser(), nullptr) << "no help window";
+  EXPECT_TRUE(QtHelpBrowser()->window()->isVisible());
+  EXPECT_EQ(TopLine(QtHelpBrowser()), "zUMbRAX Help");
+  EXPECT_FALSE(boxShown) << "an error box came up";
+  auto answered = OnModalBox([](QWidget* b) { Press(b, "OK"); });
+  Window->Quit1.Click();
+  ASSERT_TRUE(*answered);
+  EXPECT_NE(ReadFile(folder + "ZUMBRAX.INI").find("HiScore=5000"), std::string::npos);
+  EXPECT_EQ(Names(folder), (std::vector<std::string>{"ZUMBRAX.INI", "zumbrax.hlp"}));
 }
 
 TEST_F(MainWindow, AMissingHelpFileIsNamedInAMessageBox) {

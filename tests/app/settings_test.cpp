@@ -1,11 +1,11 @@
-// The settings file as the game uses it: window place and the guarded high score.
+// The settings file as the game uses it: window place and the guarded high score, where the file
+// lives for a portable copy and for a system install, and what a refused write says.
 #include "settings.h"
 
 #include <cstdio>
 
 #include "file_fixture.h"
 #include "ini_file.h"
-#include "playfield.h"
 
 namespace {
 
@@ -27,14 +27,19 @@ class Settings : public TFileFixture {
   void SetUp() override {
     TFileFixture::SetUp();
     Path = PathOf("ZUMBRAX.INI");
-    HiScore = -7;
-  }
-  void TearDown() override {
-    HiScore = 0;
-    TFileFixture::TearDown();
+    File = {Path, {}};
   }
   std::string Path;
+  TSettingsFile File;
 };
+
+TSettings Made(int32_t left, int32_t top, int32_t hiScore) {
+  TSettings s;
+  s.Window.Left = left;
+  s.Window.Top = top;
+  s.HiScore = hiScore;
+  return s;
+}
 
 TEST_F(Settings, ReadGivesThePlaceAndBelievesOnlyAGuardedHighScore) {
   struct TCase {
@@ -52,7 +57,7 @@ TEST_F(Settings, ReadGivesThePlaceAndBelievesOnlyAGuardedHighScore) {
       {"score not a number, other check", "[main]\nhiscore=abc\nhi2=25\n", 20, 20, 2000},
       {"edited score", "[main]\nHiScore=9000\nHi2=25\n", 20, 20, 2000},
       {"check value 0", "[main]\nHiScore=2345\nHi2=0\n", 20, 20, 2345},
-      {"window wholly off the screen", "[main]\nLeft=-5000\nTop=-20\n", -5000, -20, 2000},
+      {"window wholly off the screen is read as it is", "[main]\nLeft=-5000\nTop=-20\n", -5000, -20, 2000},
       {"keys in capitals", "[MAIN]\nLEFT=100\nTOP=200\nHISCORE=5000\nHI2=25\n", 100, 200, 5000},
       {"place not a number", "[main]\nLeft=12px\nTop=\n", 20, 20, 2000},
       {"another section", "[other]\nLeft=1\nHiScore=5000\nHi2=25\n", 20, 20, 2000},
@@ -60,25 +65,21 @@ TEST_F(Settings, ReadGivesThePlaceAndBelievesOnlyAGuardedHighScore) {
   for (const TCase& c : cases) {
     unlink(Path.c_str());
     if (c.file) WriteFile(Path, c.file);
-    TWindowPlace place{-1, -1};
-    HiScore = -7;
-    ReadSettings(Path, place);
-    EXPECT_EQ(place.Left, c.left) << c.name;
-    EXPECT_EQ(place.Top, c.top) << c.name;
-    EXPECT_EQ(HiScore, c.hiScore) << c.name;
+    const TSettings s = ReadSettings(File);
+    EXPECT_EQ(s.Window.Left, c.left) << c.name;
+    EXPECT_EQ(s.Window.Top, c.top) << c.name;
+    EXPECT_EQ(s.HiScore, c.hiScore) << c.name;
   }
 }
 
 TEST_F(Settings, WriteWithoutAFileCreatesTheFourKeys) {
-  HiScore = 2000;
-  WriteSettings(Path, {20, 20});
+  WriteSettings(File, Made(20, 20, 2000));
   EXPECT_EQ(ReadFile(Path), "[main]\nLeft=20\nTop=20\nHiScore=2000\nHi2=4\n");
 }
 
 TEST_F(Settings, WriteReachesTheKeysInTheirOwnLetterCase) {
   WriteFile(Path, "[MAIN]\nLEFT=1\nTOP=2\nHISCORE=5000\nHI2=25\n");
-  HiScore = 6000;
-  WriteSettings(Path, {3, 4});
+  WriteSettings(File, Made(3, 4, 6000));
   EXPECT_EQ(ReadFile(Path), "[MAIN]\nLEFT=3\nTOP=4\nHISCORE=6000\nHI2=36\n");
 }
 
@@ -88,8 +89,7 @@ TEST_F(Settings, WriteKeepsEveryOtherLineAsItWas) {
             "[other]\r\nLeft=99\r\n\r\n"
             "[Main]\r\nSound = on\r\nleft = 5 \r\nfoo=bar\r\n\r\n"
             "; about the last one\r\n[last]\r\nz=1");
-  HiScore = 5000;
-  WriteSettings(Path, {7, 8});
+  WriteSettings(File, Made(7, 8, 5000));
   EXPECT_EQ(ReadFile(Path),
             "\xEF\xBB\xBF; my notes\r\n"
             "[other]\r\nLeft=99\r\n\r\n"
@@ -99,25 +99,47 @@ TEST_F(Settings, WriteKeepsEveryOtherLineAsItWas) {
 
 TEST_F(Settings, WrittenSettingsReadBackTheSame) {
   WriteFile(Path, "[main]\nHiScore=1\nHi2=1\n");
-  HiScore = 123456;
-  WriteSettings(Path, {-5000, 77});
-  HiScore = 0;
-  TWindowPlace place{};
-  ReadSettings(Path, place);
-  EXPECT_EQ(place.Left, -5000);
-  EXPECT_EQ(place.Top, 77);
-  EXPECT_EQ(HiScore, 123456);
+  WriteSettings(File, Made(-5000, 77, 123456));
+  const TSettings s = ReadSettings(File);
+  EXPECT_EQ(s.Window.Left, -5000);
+  EXPECT_EQ(s.Window.Top, 77);
+  EXPECT_EQ(s.HiScore, 123456);
 }
 
-TEST_F(Settings, FailedWriteReportsThePathAndKeepsTheOldFile) {
+// Two copies of the game from one folder: the one that closes last must not write its lower
+// score over the better one the other kept; the place is still the last closer's.
+TEST_F(Settings, WriteKeepsABetterBelievedScoreThatTheFileHoldsNow) {
+  struct TCase {
+    const char* name;
+    const char* file;
+    int32_t ours;
+    const char* written;
+  };
+  const TCase cases[] = {
+      {"better score there", "[main]\nLeft=1\nTop=1\nHiScore=7000\nHi2=49\n", 5000,
+       "[main]\nLeft=3\nTop=4\nHiScore=7000\nHi2=49\n"},
+      {"better score there, check in hexadecimal", "[main]\nHiScore=7000\nHi2=$31\n", 5000,
+       "[main]\nHiScore=7000\nHi2=49\nLeft=3\nTop=4\n"},
+      {"edited score there is not believed", "[main]\nHiScore=9000\nHi2=49\n", 5000,
+       "[main]\nHiScore=5000\nHi2=25\nLeft=3\nTop=4\n"},
+      {"lower score there", "[main]\nHiScore=2000\nHi2=4\n", 5000, "[main]\nHiScore=5000\nHi2=25\nLeft=3\nTop=4\n"},
+      {"no score there is no 2000", "[main]\nLeft=1\n", 0, "[main]\nLeft=3\nTop=4\nHiScore=0\nHi2=2304\n"},
+  };
+  for (const TCase& c : cases) {
+    WriteFile(Path, c.file);
+    WriteSettings(File, Made(3, 4, c.ours));
+    EXPECT_EQ(ReadFile(Path), c.written) << c.name;
+  }
+}
+
+TEST_F(Settings, FailedWriteReportsThePathWithTheReasonAndKeepsTheOldFile) {
   // A directory where the file should be fails for root as well.
   ASSERT_EQ(mkdir(Path.c_str(), 0755), 0);
-  HiScore = 5000;
   try {
-    WriteSettings(Path, {1, 2});
+    WriteSettings(File, Made(1, 2, 5000));
     FAIL() << "no error";
   } catch (const EIniFileException& e) {
-    EXPECT_STREQ(e.what(), ("Unable to write to " + Path).c_str());
+    EXPECT_STREQ(e.what(), ("Unable to write to " + Path + ": Is a directory").c_str());
   }
   EXPECT_EQ(Names(Dir), std::vector<std::string>{"ZUMBRAX.INI"});
 }
@@ -126,8 +148,7 @@ TEST_F(Settings, FailedWriteReportsThePathAndKeepsTheOldFile) {
 TEST_F(Settings, AgreesWithPythonsConfigParser) {
   if (system("python3 -c pass >/dev/null 2>&1") != 0) GTEST_SKIP() << "python3 is not on this machine";
   WriteFile(Path, "; notes\n[sound]\nvolume = 3\n");
-  HiScore = 5000;
-  WriteSettings(Path, {-12, 34});
+  WriteSettings(File, Made(-12, 34, 5000));
   const std::string script =
       "import configparser, sys\n"
       "c = configparser.ConfigParser(interpolation=None)\n"
@@ -151,11 +172,261 @@ TEST_F(Settings, AgreesWithPythonsConfigParser) {
   ASSERT_TRUE(got);
   EXPECT_STREQ(line, "-12 34 5000 25 3\n");
 
-  TWindowPlace place{};
-  ReadSettings(pyPath, place);
-  EXPECT_EQ(place.Left, -3);
-  EXPECT_EQ(place.Top, 16);
-  EXPECT_EQ(HiScore, 2345);
+  const TSettings s = ReadSettings({pyPath, {}});
+  EXPECT_EQ(s.Window.Left, -3);
+  EXPECT_EQ(s.Window.Top, 16);
+  EXPECT_EQ(s.HiScore, 2345);
+}
+
+// ---- where the settings live ----
+//
+// Each row lays out a program folder P, a settings home C ($XDG_CONFIG_HOME) and a home H, then a
+// player (root or uid 65534) starts, reads and closes as the game does: the settings must land
+// in the expected file, or the write must fail with the expected box text, and nothing else may
+// change. Root ignores file modes, so the same states mean other things for the two users.
+
+enum class TWho { Root, Nobody };
+constexpr uid_t kNobody = NobodyId;
+enum class TWhere { Beside, User, Nowhere };
+
+struct TPlaceDirs {
+  std::string P, C, H;
+  std::string Beside() const { return P + "/ZUMBRAX.INI"; }
+  std::string User() const { return C + "/zumbrax/ZUMBRAX.INI"; }
+};
+
+void MakeDir(const std::string& path, mode_t mode, uid_t owner = 0) {
+  ASSERT_EQ(mkdir(path.c_str(), 0700), 0) << path;
+  ASSERT_EQ(chown(path.c_str(), owner, owner), 0) << path;
+  ASSERT_EQ(chmod(path.c_str(), mode), 0) << path;
+}
+
+void PutFile(const std::string& path, const std::string& text, mode_t mode, uid_t owner = 0) {
+  {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+    ASSERT_TRUE(out.good()) << path;
+  }
+  ASSERT_EQ(chown(path.c_str(), owner, owner), 0) << path;
+  ASSERT_EQ(chmod(path.c_str(), mode), 0) << path;
+}
+
+void PutLink(const std::string& path, const std::string& target, uid_t owner) {
+  ASSERT_EQ(symlink(target.c_str(), path.c_str()), 0) << path;
+  ASSERT_EQ(lchown(path.c_str(), owner, owner), 0) << path;
+}
+
+mode_t ModeOf(const std::string& path) {
+  struct stat st {};
+  return lstat(path.c_str(), &st) == 0 ? st.st_mode : 0;
+}
+
+uid_t OwnerOf(const std::string& path) {
+  struct stat st {};
+  return lstat(path.c_str(), &st) == 0 ? st.st_uid : static_cast<uid_t>(-1);
+}
+
+constexpr const char* kPortable = "; the player's own notes\n[main]\nLeft=100\nTop=80\nHiScore=5000\nHi2=25\nZoom=2\n";
+
+class SettingsPlace : public TFileFixture {};
+
+TEST_F(SettingsPlace, EachFolderAndFileStateKeepsTheSettingsWhereThePlayerExpects) {
+  if (geteuid() != 0) GTEST_SKIP() << "the rows need root to lay out other users' files";
+  struct TRow {
+    const char* name;
+    TWho who;
+    std::function<void(const TPlaceDirs&)> layOut;
+    TWhere where;
+    int32_t hiScoreRead;
+    std::string box;  // the error's text, {P} {C} {H} standing for the folders; empty: none
+    std::function<void(const TPlaceDirs&)> check;  // more to see afterwards, or nothing
+  };
+  const TRow rows[] = {
+      {"portable copy, no file yet", TWho::Root, [](const TPlaceDirs&) {}, TWhere::Beside, 2000, "", nullptr},
+      {"portable copy of an ordinary user", TWho::Nobody,
+       [](const TPlaceDirs& d) {
+         ASSERT_EQ(chown(d.P.c_str(), kNobody, kNobody), 0);
+         PutFile(d.Beside(), kPortable, 0644, kNobody);
+       },
+       TWhere::Beside, 5000, "", nullptr},
+      {"system install, first start", TWho::Nobody, [](const TPlaceDirs&) {}, TWhere::User, 2000, "",
+       [](const TPlaceDirs& d) {
+         EXPECT_EQ(ModeOf(d.C + "/zumbrax") & 07777, 0700u);
+         EXPECT_EQ(OwnerOf(d.C + "/zumbrax"), kNobody);
+         EXPECT_EQ(OwnerOf(d.User()), kNobody);
+       }},
+      {"system install with a readable file: carried over whole", TWho::Nobody,
+       [](const TPlaceDirs& d) { PutFile(d.Beside(), kPortable, 0644); }, TWhere::User, 5000, "",
+       [](const TPlaceDirs& d) {
+         EXPECT_EQ(ReadFile(d.User()),
+                   "; the player's own notes\n[main]\nLeft=7\nTop=8\nHiScore=5000\nHi2=25\nZoom=2\n");
+       }},
+      {"system install with an unreadable file", TWho::Nobody,
+       [](const TPlaceDirs& d) { PutFile(d.Beside(), kPortable, 0600); }, TWhere::User, 2000, "", nullptr},
+      {"read-only file in a writable folder: carried over", TWho::Nobody,
+       [](const TPlaceDirs& d) {
+         ASSERT_EQ(chown(d.P.c_str(), kNobody, kNobody), 0);
+         PutFile(d.Beside(), kPortable, 0444, kNobody);
+       },
+       TWhere::User, 5000, "", nullptr},
+      {"read-only file for root is no obstacle", TWho::Root,
+       [](const TPlaceDirs& d) { PutFile(d.Beside(), kPortable, 0444); }, TWhere::Beside, 5000, "",
+       [](const TPlaceDirs& d) { EXPECT_EQ(ModeOf(d.Beside()) & 07777, 0444u); }},
+      {"unreadable but writable file: read as none, written", TWho::Nobody,
+       [](const TPlaceDirs& d) {
+         ASSERT_EQ(chown(d.P.c_str(), kNobody, kNobody), 0);
+         PutFile(d.Beside(), kPortable, 0200, kNobody);
+       },
+       TWhere::Beside, 2000, "",
+       [](const TPlaceDirs& d) {
+         EXPECT_EQ(ModeOf(d.Beside()) & 07777, 0200u);
+         EXPECT_EQ(ReadFile(d.Beside()), "[main]\nLeft=7\nTop=8\nHiScore=2000\nHi2=4\n");
+       }},
+      {"writable file in a read-only folder: rewritten in place", TWho::Nobody,
+       [](const TPlaceDirs& d) { PutFile(d.Beside(), kPortable, 0644, kNobody); }, TWhere::Beside, 5000, "",
+       [](const TPlaceDirs& d) {
+         EXPECT_EQ(OwnerOf(d.Beside()), kNobody);
+         // Never shorter than it was, so that a crash half way leaves no tail of the old text.
+         EXPECT_EQ(ReadFile(d.Beside()),
+                   "; the player's own notes\n[main]\nLeft=7\nTop=8\nHiScore=5000\nHi2=25\nZoom=2\n\n\n\n");
+       }},
+      {"a file too big to be ours stays, and the settings go home", TWho::Nobody,
+       [](const TPlaceDirs& d) {
+         ASSERT_EQ(chown(d.P.c_str(), kNobody, kNobody), 0);
+         PutFile(d.Beside(), "[main]\nHiScore=5000\nHi2=25\n" + std::string(IniMaxFileSize, ';'), 0644, kNobody);
+       },
+       TWhere::User, 2000, "", nullptr},
+      {"a directory in the file's place", TWho::Root, [](const TPlaceDirs& d) { MakeDir(d.Beside(), 0755); },
+       TWhere::User, 2000, "", nullptr},
+      {"a pipe in the file's place", TWho::Root,
+       [](const TPlaceDirs& d) { ASSERT_EQ(mkfifo(d.Beside().c_str(), 0666), 0); }, TWhere::User, 2000, "", nullptr},
+      {"settings home not absolute: ~/.config", TWho::Nobody, [](const TPlaceDirs&) {}, TWhere::User, 2000, "",
+       nullptr},
+      {"settings home cannot be made", TWho::Nobody,
+       [](const TPlaceDirs& d) {
+         ASSERT_EQ(chown(d.C.c_str(), 0, 0), 0);
+         ASSERT_EQ(chmod(d.C.c_str(), 0755), 0);
+       },
+       TWhere::Nowhere, 2000, "Unable to write to {C}/zumbrax/ZUMBRAX.INI: Permission denied", nullptr},
+      {"settings home is a file", TWho::Root,
+       [](const TPlaceDirs& d) {
+         MakeDir(d.Beside(), 0755);
+         ASSERT_EQ(rmdir(d.C.c_str()), 0);
+         PutFile(d.C, "not a folder", 0644);
+       },
+       TWhere::Nowhere, 2000, "Unable to write to {C}/zumbrax/ZUMBRAX.INI: Not a directory", nullptr},
+      {"the player's own link: followed, the target keeps its mode", TWho::Nobody,
+       [](const TPlaceDirs& d) {
+         ASSERT_EQ(chown(d.P.c_str(), kNobody, kNobody), 0);
+         PutFile(d.H + "/dotfiles.ini", kPortable, 0640, kNobody);
+         PutLink(d.Beside(), d.H + "/dotfiles.ini", kNobody);
+       },
+       TWhere::Beside, 5000, "",
+       [](const TPlaceDirs& d) {
+         EXPECT_TRUE(S_ISLNK(ModeOf(d.Beside())));
+         EXPECT_EQ(ModeOf(d.H + "/dotfiles.ini") & 07777, 0640u);
+         EXPECT_EQ(OwnerOf(d.H + "/dotfiles.ini"), kNobody);
+         EXPECT_NE(ReadFile(d.H + "/dotfiles.ini").find("Left=7\nTop=8\n"), std::string::npos);
+       }},
+      {"the player's own dangling link: its target is made", TWho::Nobody,
+       [](const TPlaceDirs& d) {
+         ASSERT_EQ(chown(d.P.c_str(), kNobody, kNobody), 0);
+         PutLink(d.Beside(), "../home/made.ini", kNobody);
+       },
+       TWhere::Beside, 2000, "",
+       [](const TPlaceDirs& d) {
+         EXPECT_TRUE(S_ISLNK(ModeOf(d.Beside())));
+         EXPECT_EQ(ReadFile(d.H + "/made.ini"), "[main]\nLeft=7\nTop=8\nHiScore=2000\nHi2=4\n");
+       }},
+      {"someone else's link in a shared sticky folder: not followed, not replaced", TWho::Root,
+       [](const TPlaceDirs& d) {
+         ASSERT_EQ(chown(d.P.c_str(), kNobody, kNobody), 0);
+         ASSERT_EQ(chmod(d.P.c_str(), 01777), 0);
+         PutFile(d.H + "/secret", "root's own\n", 0600);
+         PutLink(d.Beside(), d.H + "/secret", kNobody);
+       },
+       TWhere::Nowhere, 2000, "Unable to write to {P}/ZUMBRAX.INI: Symbolic link owned by another user",
+       [](const TPlaceDirs& d) {
+         EXPECT_EQ(ReadFile(d.H + "/secret"), "root's own\n");
+         EXPECT_TRUE(S_ISLNK(ModeOf(d.Beside())));
+       }},
+      {"root's link, followed by nobody else either", TWho::Nobody,
+       [](const TPlaceDirs& d) {
+         ASSERT_EQ(chmod(d.P.c_str(), 01777), 0);
+         PutFile(d.H + "/mine.ini", "[main]\nHiScore=5000\nHi2=25\n", 0644, kNobody);
+         PutLink(d.Beside(), d.H + "/mine.ini", 0);
+       },
+       TWhere::Nowhere, 2000, "Unable to write to {P}/ZUMBRAX.INI: Symbolic link owned by another user",
+       [](const TPlaceDirs& d) { EXPECT_EQ(ReadFile(d.H + "/mine.ini"), "[main]\nHiScore=5000\nHi2=25\n"); }},
+      {"someone else's dangling link: nothing made", TWho::Root,
+       [](const TPlaceDirs& d) {
+         ASSERT_EQ(chown(d.P.c_str(), kNobody, kNobody), 0);
+         PutLink(d.Beside(), d.H + "/planted", kNobody);
+       },
+       TWhere::Nowhere, 2000, "Unable to write to {P}/ZUMBRAX.INI: Symbolic link owned by another user",
+       [](const TPlaceDirs& d) { EXPECT_NE(access((d.H + "/planted").c_str(), F_OK), 0); }},
+  };
+  for (const TRow& row : rows) {
+    SCOPED_TRACE(row.name);
+    const std::string root = PathOf(std::to_string(&row - rows));
+    MakeDir(root, 0755);
+    const TPlaceDirs d{root + "/prog", root + "/config", root + "/home"};
+    MakeDir(d.P, 0755);
+    MakeDir(d.C, 0755, row.who == TWho::Nobody ? kNobody : 0);
+    MakeDir(d.H, 0755, row.who == TWho::Nobody ? kNobody : 0);
+    ASSERT_NO_FATAL_FAILURE(row.layOut(d));
+    const bool besideIsFile = S_ISREG(ModeOf(d.Beside()));
+    const std::string besideBefore = besideIsFile ? ReadFile(d.Beside()) : "";
+    const bool relativeHome = std::string(row.name).find("not absolute") != std::string::npos;
+    const TChildResult child = RunInChild(row.who == TWho::Nobody, [&] {
+      setenv("XDG_CONFIG_HOME", relativeHome ? "config" : d.C.c_str(), 1);
+      setenv("HOME", d.H.c_str(), 1);
+      const TSettingsFile file = SettingsFileFor(d.P + "/");
+      TSettings s = ReadSettings(file);
+      std::string out = file.Path + "\n" + std::to_string(s.HiScore) + "\n";
+      s.Window = {7, 8};
+      try {
+        WriteSettings(file, s);
+      } catch (const EIniFileException& e) {
+        out += e.what();
+      }
+      return out;
+    });
+    if (child.Outcome == TChildResult::CannotDrop) GTEST_SKIP() << "cannot drop root to uid/gid 65534 here";
+    ASSERT_EQ(child.Outcome, TChildResult::Ran) << child.Output;
+    const size_t a = child.Output.find('\n'), b = child.Output.find('\n', a + 1);
+    ASSERT_NE(b, std::string::npos) << child.Output;
+    const std::string path = child.Output.substr(0, a);
+    const std::string box = child.Output.substr(b + 1);
+    EXPECT_EQ(child.Output.substr(a + 1, b - a - 1), std::to_string(row.hiScoreRead));
+    std::string expectedBox = row.box;
+    for (auto [mark, value] : {std::pair{"{P}", d.P}, {"{C}", d.C}, {"{H}", d.H}})
+      for (size_t at; (at = expectedBox.find(mark)) != std::string::npos;) expectedBox.replace(at, 3, value);
+    EXPECT_EQ(box, expectedBox);
+
+    const std::string home = relativeHome ? d.H + "/.config/zumbrax/ZUMBRAX.INI" : d.User();
+    const std::string written = row.where == TWhere::Beside ? d.Beside() : row.where == TWhere::User ? home : "";
+    if (!written.empty()) {
+      EXPECT_EQ(path, written);
+      // Read by the real file's name: root would not follow the other user's link.
+      const TSettings back = ReadSettings({std::filesystem::canonical(written).string(), {}});
+      EXPECT_EQ(back.Window.Left, 7);
+      EXPECT_EQ(back.Window.Top, 8);
+      EXPECT_EQ(back.HiScore, row.hiScoreRead);
+    }
+    if (row.where != TWhere::User) {
+      EXPECT_NE(access(d.User().c_str(), F_OK), 0) << "a per-user file was made";
+      EXPECT_NE(access((d.H + "/.config").c_str(), F_OK), 0) << "a per-user file was made";
+    }
+    if (row.where != TWhere::Beside && besideIsFile) {
+      EXPECT_EQ(ReadFile(d.Beside()), besideBefore) << "the file beside the program changed";
+    }
+    for (const std::string& dir : {d.P, d.C + "/zumbrax", d.H}) {
+      if (!S_ISDIR(ModeOf(dir))) continue;
+      for (const std::string& name : Names(dir)) EXPECT_EQ(name.find(".tmp"), std::string::npos) << dir << "/" << name;
+    }
+    if (row.check) row.check(d);
+  }
 }
 
 }  // namespace

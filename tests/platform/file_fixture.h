@@ -59,21 +59,26 @@ class TFileFixture : public ::testing::Test {
   std::string Dir;
 };
 
-// Runs `step` in a child process, as uid/gid 65534 when we are root, and hands back the text it
-// returns. Where root cannot drop its rights here, Outcome says so and the test skips.
+// Runs `step` in a child process, as uid/gid 65534 when `unprivileged` and we are root (else as
+// ourselves), and hands back the text it returns. The child's environment and working directory
+// are its own. Where root cannot drop its rights here, Outcome says so and the test skips.
 struct TChildResult {
   enum { Ran, CannotDrop, Died } Outcome;
   std::string Output;
 };
 
-inline TChildResult RunUnprivileged(const std::function<std::string()>& step) {
+inline constexpr uid_t NobodyId = 65534;
+
+inline TChildResult RunInChild(bool unprivileged, const std::function<std::string()>& step) {
   int fds[2];
   if (pipe(fds) != 0) return {TChildResult::Died, "no pipe"};
   const pid_t pid = fork();
   if (pid < 0) return {TChildResult::Died, "cannot fork"};
   if (pid == 0) {
     close(fds[0]);
-    if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)) _exit(77);
+    if (unprivileged && geteuid() == 0 &&
+        (setgroups(0, nullptr) != 0 || setgid(NobodyId) != 0 || setuid(NobodyId) != 0))
+      _exit(77);
     const std::string result = step();
     size_t done = 0;
     while (done < result.size()) {
@@ -95,3 +100,5 @@ inline TChildResult RunUnprivileged(const std::function<std::string()>& step) {
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return {TChildResult::Died, result};
   return {TChildResult::Ran, result};
 }
+
+inline TChildResult RunUnprivileged(const std::function<std::string()>& step) { return RunInChild(true, step); }

@@ -4,7 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <sys/wait.h>
+
 #include <climits>
+#include <functional>
+#include <vector>
 
 #include "file_fixture.h"
 
@@ -177,19 +181,21 @@ TEST_F(IniFile, WriteRefusesWhatItCouldNotReadAndLeavesItAlone) {
   const std::string dir = PathOf("dir.ini");
   ASSERT_EQ(mkdir(dir.c_str(), 0755), 0);
   WriteFile(dir + "/inside", "kept");
-  for (const std::string& path : {big, dir}) {
+  const std::string fifo = PathOf("fifo.ini");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+  for (auto [path, reason] : {std::pair{big, "File too large"}, {dir, "Is a directory"}, {fifo, "Not a regular file"}}) {
     TIniFile ini(path);
     ini.WriteInteger("main", "Left", 2);
     try {
       ini.UpdateFile();
       ADD_FAILURE() << "no error for " << path;
     } catch (const EIniFileException& e) {
-      EXPECT_STREQ(e.what(), ("Unable to write to " + path).c_str());
+      EXPECT_EQ(e.what(), "Unable to write to " + path + ": " + reason);
     }
   }
   EXPECT_EQ(ReadFile(big), bigText);
   EXPECT_EQ(ReadFile(dir + "/inside"), "kept");
-  EXPECT_EQ(Names(Dir), (std::vector<std::string>{"big.ini", "dir.ini"}));
+  EXPECT_EQ(Names(Dir), (std::vector<std::string>{"big.ini", "dir.ini", "fifo.ini"}));
 }
 
 TEST_F(IniFile, ErrorNamesTheFullPathOfARelativeName) {
@@ -212,7 +218,89 @@ TEST_F(IniFile, ErrorNamesTheFullPathOfARelativeName) {
     message = e.what();
   }
   ASSERT_EQ(chdir(old.c_str()), 0);
-  EXPECT_EQ(message, "Unable to write to " + expected);
+  EXPECT_EQ(message, "Unable to write to " + expected + ": Is a directory");
+}
+
+// A crash may leave the one temporary file (or anyone may put something in its place): the next
+// write takes it over or removes it, and writes through nothing it finds there.
+TEST_F(IniFile, TheNextWriteClearsWhateverIsInTheTemporaryFilesPlace) {
+  const std::string path = PathOf("ZUMBRAX.INI");
+  const std::string tmp = PathOf(".ZUMBRAX.INI.tmp");
+  const std::string victim = PathOf("victim");
+  struct TCase {
+    const char* name;
+    std::function<void()> plant;
+  };
+  const TCase cases[] = {
+      {"a half-written copy, longer than the new text", [&] { WriteFile(tmp, std::string(5000, 'x')); }},
+      {"a link to another file", [&] { ASSERT_EQ(symlink("victim", tmp.c_str()), 0); }},
+      {"a dangling link", [&] { ASSERT_EQ(symlink("nowhere", tmp.c_str()), 0); }},
+      {"a pipe", [&] { ASSERT_EQ(mkfifo(tmp.c_str(), 0644), 0); }},
+      {"another user's copy it may not open", [&] {
+         WriteFile(tmp, "[main]\nLeft=99\n");
+         if (geteuid() == 0) {
+           ASSERT_EQ(chown(tmp.c_str(), NobodyId, NobodyId), 0);
+         }
+         ASSERT_EQ(chmod(tmp.c_str(), 0400), 0);
+       }},
+  };
+  for (const TCase& c : cases) {
+    WriteFile(path, "[main]\nLeft=1\n");
+    ASSERT_EQ(chmod(path.c_str(), 0640), 0);
+    WriteFile(victim, "untouched");
+    ASSERT_NO_FATAL_FAILURE(c.plant());
+    TIniFile ini(path);
+    ini.WriteInteger("main", "Left", 2);
+    ini.UpdateFile();
+    EXPECT_EQ(ReadFile(path), "[main]\nLeft=2\n") << c.name;
+    struct stat st {};
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u) << c.name;
+    EXPECT_EQ(ReadFile(victim), "untouched") << c.name;
+    EXPECT_EQ(Names(Dir), (std::vector<std::string>{"ZUMBRAX.INI", "victim"})) << c.name;
+  }
+}
+
+// Copies of the game closing at the same moment each write whole files, one at a time, through
+// the one temporary file.
+TEST_F(IniFile, WritersAtTheSameMomentEachLeaveAWholeFile) {
+  const std::string path = PathOf("ZUMBRAX.INI");
+  WriteFile(path, "; kept\n[main]\nLeft=0\nTop=0\n");
+  constexpr int kWriters = 6, kWrites = 60;
+  std::vector<pid_t> children;
+  for (int w = 1; w <= kWriters; ++w) {
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      for (int i = 0; i < kWrites; ++i) {
+        try {
+          TIniFile ini(path);
+          // Both keys the same, so a mix of two writers' texts would show.
+          ini.WriteInteger("main", "Left", w * 1000 + i);
+          ini.WriteInteger("main", "Top", w * 1000 + i);
+          ini.UpdateFile();
+        } catch (const EIniFileException& e) {
+          fprintf(stderr, "%s\n", e.what());
+          _exit(2);
+        }
+        TIniFile back(path);
+        if (back.ReadInteger("main", "Left", -1) != back.ReadInteger("main", "Top", -2)) _exit(3);
+      }
+      _exit(0);
+    }
+    children.push_back(pid);
+  }
+  for (const pid_t pid : children) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "writer status " << status;
+  }
+  const TIniFile ini(path);
+  const int32_t left = ini.ReadInteger("main", "Left", -1);
+  EXPECT_EQ(left % 1000, kWrites - 1);
+  EXPECT_EQ(ini.ReadInteger("main", "Top", -1), left);
+  EXPECT_EQ(ReadFile(path).substr(0, 7), "; kept\n");
+  EXPECT_EQ(Names(Dir), std::vector<std::string>{"ZUMBRAX.INI"});
 }
 
 // Permissions only bite an unprivileged user, so each case runs in a child that drops root.
@@ -260,7 +348,7 @@ TEST_F(IniFile, ReadOnlyPlacesGiveTheErrorAndKeepTheOldFile) {
       ASSERT_EQ(stat(path.c_str(), &st), 0);
       EXPECT_EQ(st.st_mode & 07777, static_cast<mode_t>(c.fileMode)) << c.name;
     } else {
-      EXPECT_EQ(child.Output, "Unable to write to " + path) << c.name;
+      EXPECT_EQ(child.Output, "Unable to write to " + path + ": Permission denied") << c.name;
       if (c.fileMode >= 0) {
         EXPECT_EQ(ReadFile(path), old) << c.name;
       }
