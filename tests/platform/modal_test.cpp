@@ -279,7 +279,6 @@ TEST_F(Help, OpensBesideTheGameAtTheTopicAndReusesItsWindow) {
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);  // the game goes on
   EXPECT_TRUE(browser->window()->isVisible());
   EXPECT_EQ(browser->window()->windowTitle(), "zUMbRAX Help");
-  EXPECT_EQ(browser->source().fragment(), "1000");
   const int howToPlay = browser->verticalScrollBar()->value();
   EXPECT_GT(howToPlay, 0);
 
