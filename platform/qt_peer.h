@@ -72,7 +72,11 @@ int QtKeyOfVirtualKey(uint16_t key);
 // again. A desktop without a window manager would otherwise give the keyboard to nobody.
 class TKeyboardComesBack {
  public:
-  TKeyboardComesBack() : window_(QApplication::activeWindow()) {}
+  // A box opened straight after another closed finds no active window yet (the activation is
+  // still on its way): the main form is the one to get the keyboard back then.
+  TKeyboardComesBack() : window_(QApplication::activeWindow()) {
+    if (!window_ && Application.MainForm()) window_ = FormWindowOf(*Application.MainForm());
+  }
   ~TKeyboardComesBack() {
     if (window_ && window_->isVisible()) window_->activateWindow();
   }

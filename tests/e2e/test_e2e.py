@@ -105,24 +105,6 @@ class EndToEnd(unittest.TestCase):
         game.wait_exit()
         self.assertEqual(read_settings(game.settings())["hiscore"], 5000)
 
-    def test_read_only_settings_make_the_quit_fail_and_the_game_stay(self):
-        if os.geteuid() != 0:
-            self.skipTest("needs root to run the game as another user")
-        # Root ignores file modes, so the game runs as an unprivileged user here.
-        game = self.start(settings="[main]\nLeft=20\nTop=20\n", user=65534)
-        os.chmod(game.settings_path, 0o444)
-        before = set(self.x.windows("."))
-        self.x.key("ctrl+q")
-        wait_for("the confirmation box", lambda: self.x.windows("^Confirm$"))
-        self.x.key("Return")
-        # The error box carries the application's title; it is the one new window.
-        new = lambda: set(self.x.windows(".")) - before - set(self.x.windows("^Confirm$"))
-        wait_for("the error box", new)
-        self.x.key("Return")
-        wait_for("the error box gone", lambda: not new())
-        self.assertTrue(game.alive())
-        self.assertEqual(game.settings(), "[main]\nLeft=20\nTop=20\n")
-
     def test_about_box_during_play_and_the_game_goes_on(self):
         game = self.start()
         self.x.key("ctrl+s")

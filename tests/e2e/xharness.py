@@ -121,17 +121,23 @@ class XServer:
 
 
 class Game:
-    def __init__(self, xserver, executable, settings=None, user=None):
+    """copy=False runs the executable where it is installed; extra_env changes the environment
+    (a value of None takes the variable away); find_playfield=False does not wait for the intro
+    picture, for a window that is not wholly on the screen."""
+
+    def __init__(self, xserver, executable, settings=None, user=None, extra_env=None, copy=True,
+                 find_playfield=True):
         self.x = xserver
         self.dir = tempfile.mkdtemp(prefix="zumbrax-e2e-")
         os.chmod(self.dir, 0o755)
         source_dir = os.path.dirname(executable)
-        self.executable = os.path.join(self.dir, "zumbrax")
-        shutil.copy2(executable, self.executable)
-        help_file = os.path.join(source_dir, "zumbrax.hlp")
-        if os.path.exists(help_file):
-            shutil.copy2(help_file, self.dir)
-        self.settings_path = os.path.join(self.dir, "ZUMBRAX.INI")
+        self.executable = os.path.join(self.dir, "zumbrax") if copy else executable
+        if copy:
+            shutil.copy2(executable, self.executable)
+            help_file = os.path.join(source_dir, "zumbrax.hlp")
+            if os.path.exists(help_file):
+                shutil.copy2(help_file, self.dir)
+        self.settings_path = os.path.join(os.path.dirname(os.path.realpath(self.executable)), "ZUMBRAX.INI")
         if settings is not None:
             with open(self.settings_path, "w") as f:
                 f.write(settings)
@@ -141,12 +147,18 @@ class Game:
         # A sanitizer build reports leaks at exit, so a clean exit also means our code freed all.
         env = dict(xserver.env,
                    LSAN_OPTIONS="suppressions=" + os.path.join(os.path.dirname(os.path.abspath(__file__)), "lsan.supp"))
+        for name, value in (extra_env or {}).items():
+            if value is None:
+                env.pop(name, None)
+            else:
+                env[name] = value
         self.log = open(os.path.join(self.dir, "output.log"), "w")
         self.process = subprocess.Popen(command, env=env, cwd=self.dir, stdout=self.log, stderr=self.log)
         self.window = wait_for("the main window", self._main_window)
         self.left, self.top, self.width, self.height = self.x.geometry(self.window)
         self.x.pointer_to(self.left + self.width // 2, self.top + self.height // 2)
-        self.origin = wait_for("the intro picture on screen", self._find_playfield)
+        if find_playfield:
+            self.origin = wait_for("the intro picture on screen", self._find_playfield)
 
     def _main_window(self):
         if self.process.poll() is not None:
