@@ -272,6 +272,14 @@ int OpenTemporary(const std::string& tmp) {
     const int fd = open(tmp.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW, 0600);
     if (fd < 0) {
       const int e = errno;
+      if (e == EACCES || e == EPERM) {
+        // Another user's: still being written by a copy of the game they run, or left by a crash.
+        TFd probe(open(tmp.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW));
+        if (probe.Fd >= 0 && flock(probe.Fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+          usleep(10 * 1000);
+          continue;
+        }
+      }
       // A link or somebody else's file in its place: not ours to write into, but ours to remove.
       if ((e == ELOOP || e == EACCES || e == EPERM) && unlink(tmp.c_str()) == 0) continue;
       errno = e;
@@ -310,7 +318,13 @@ int ReplaceAtomically(const std::string& target, const struct stat* old, std::st
   if (old) IgnoreResult(fchown(fd.Fd, old->st_uid, old->st_gid));
   bool ok = fchmod(fd.Fd, old ? old->st_mode & 07777 : NewFileMode()) == 0;
   ok = ok && ftruncate(fd.Fd, 0) == 0 && WriteAllAt(fd.Fd, text, 0) && fsync(fd.Fd) == 0;
-  ok = ok && rename(tmp.c_str(), target.c_str()) == 0;  // still under the lock
+  // Still under the lock; and still our file by that name, which only a writer of another user
+  // who took it for a crash's leftover could have changed.
+  struct stat mine {}, there {};
+  if (ok && !(fstat(fd.Fd, &mine) == 0 && lstat(tmp.c_str(), &there) == 0 && mine.st_ino == there.st_ino &&
+              mine.st_dev == there.st_dev))
+    return EBUSY;  // the name is theirs now: nothing of ours to remove
+  ok = ok && rename(tmp.c_str(), target.c_str()) == 0;
   if (!ok) {
     const int e = LastError();
     unlink(tmp.c_str());
