@@ -550,6 +550,8 @@ TEST_P(InEverySituation, PauseFreezesTheTickAndTheCountdownUntilAKeyIsPressed) {
   GetParam().reach(game);
   ASSERT_EQ(GameState, GetParam().state);
   game.Pause();
+  EXPECT_FALSE(game.Screen.PlayfieldVisible);
+  EXPECT_EQ(game.Screen.LastMessage, PauseText);
   const TModelImage before = TModelImage::Take();
   const size_t from = game.Screen.Calls.size();
   game.Ticks(10 * TicksPerSecond);
@@ -560,6 +562,7 @@ TEST_P(InEverySituation, PauseFreezesTheTickAndTheCountdownUntilAKeyIsPressed) {
   // Any key ends the pause, and the game goes on where it stood.
   game.Press(keyX);
   EXPECT_FALSE(Paused);
+  EXPECT_TRUE(game.Screen.PlayfieldVisible);
   EXPECT_EQ(game.Screen.LastMessage, "");
   game.Ticks(12);
   EXPECT_EQ(TModelImage::Take() == before, GetParam().state == gsIdle);
