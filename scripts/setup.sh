@@ -15,6 +15,7 @@ if [ "${1:-test}" != play ]; then
     xvfb xauth xdotool x11-utils imagemagick
     python3 util-linux
     lintian appstream desktop-file-utils dpkg-dev file groff-base man-db
+    weston qt6-wayland
   )
 fi
 

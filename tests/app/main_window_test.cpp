@@ -645,6 +645,23 @@ TEST_F(MainWindowCannotSave, AFailedWriteShowsWhyThenAsksOnceWhetherToQuitWithou
   EXPECT_EQ(ReadFile(ConfigHome), "");
 }
 
+// Wayland places windows itself and does not say where: the stored place (here one from a bigger
+// monitor) is neither replaced nor overwritten with what the toolkit makes up.
+TEST_F(MainWindow, OnWaylandTheStoredPlaceIsWrittenBackAsItWasRead) {
+  if (!QGuiApplication::platformName().startsWith("wayland"))
+    GTEST_SKIP() << "runs as a client of a Wayland compositor (the test WaylandKeepsTheStoredPlace)";
+  EXPECT_FALSE(WindowPositionsKnown());
+  WriteFile(SettingsPath(), "[main]\nLeft=2500\nTop=1300\nHiScore=5000\nHi2=25\n");
+  Create();
+  Window->Show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(Widget()));
+  auto answered = OnModalBox([](QWidget* box) { Press(box, "OK"); });
+  Window->Quit1.Click();
+  ASSERT_TRUE(*answered);
+  EXPECT_FALSE(Window->Visible());
+  EXPECT_EQ(ReadFile(SettingsPath()), "[main]\nLeft=2500\nTop=1300\nHiScore=5000\nHi2=25\n");
+}
+
 TEST(PlaceOnScreen, KeepsAPlaceWhoseCornerShowsAndOtherwiseOpensAtTwentyTwenty) {
   const std::vector<TRect> one{Rect(0, 0, 1280, 1024)};
   // The primary screen on the right of a second one, as desktops often set them.

@@ -176,6 +176,22 @@ class SettingsEndToEnd(unittest.TestCase):
         self.assertFalse(os.path.isfile(game.settings_path))
         self.assertFalse(os.path.exists(os.path.join(home, ".config")))
 
+    def test_a_folder_whose_name_is_not_utf8_finds_its_help_and_keeps_its_settings(self):
+        folder = os.path.join(os.fsencode(self.scratch()), b"caf\xe9 games")  # a Latin-1 e-acute
+        os.mkdir(folder)
+        program = os.path.join(folder, b"zumbrax")
+        shutil.copy2(EXECUTABLE, program)
+        shutil.copy2(os.path.join(os.path.dirname(EXECUTABLE), "zumbrax.hlp"), os.fsdecode(folder))
+        game = self.start(os.fsdecode(program), copy=False)
+        self.x.key("ctrl+h")
+        wait_for("the help window", lambda: self.x.windows("^zUMbRAX Help$"))
+        self.x.run("xdotool", "windowfocus", str(game.window))
+        self.confirm_quit(game)
+        self.assertEqual(game.wait_exit(), 0, game.output())
+        self.assertEqual(sorted(os.listdir(folder)), [b"ZUMBRAX.INI", b"zumbrax", b"zumbrax.hlp"])
+        with open(os.path.join(folder, b"ZUMBRAX.INI")) as f:
+            self.assertEqual(read_settings(f.read())["hiscore"], 2000)
+
     def test_without_a_display_one_line_says_so_and_the_status_is_1(self):
         runtime = self.scratch()
         unused = next(n for n in range(900, 1000) if not os.path.exists(f"/tmp/.X11-unix/X{n}"))
