@@ -107,6 +107,7 @@ TFM_Main::TFM_Main(std::string programDir) : givenProgramDir_(std::move(programD
   OnShow = [this] { FormShow(); };
   OnKeyDown = [this](uint16_t& Key, TShiftState Shift) { FormKeyDown(Key, Shift); };
   OnKeyUp = [this](uint16_t& Key, TShiftState Shift) { FormKeyUp(Key, Shift); };
+  OnDeactivate = [this] { FormDeactivate(); };
   OnCloseQuery = [this](bool& CanClose) { FormCloseQuery(CanClose); };
   OnClose = [this](TCloseAction& Action) { FormClose(Action); };
   OnDestroy = [this] { FormDestroy(); };
@@ -163,6 +164,10 @@ void TFM_Main::FormShow() { StatusPanel.ShowHiScore(); }
 void TFM_Main::FormKeyDown(uint16_t& Key, TShiftState) { DirectionKeyDown(Key); }
 
 void TFM_Main::FormKeyUp(uint16_t& Key, TShiftState) { DirectionKeyUp(Key); }
+
+// A key let go while a box, the help window or another program has the keyboard would otherwise
+// stay held, and the snake go on turning that way.
+void TFM_Main::FormDeactivate() { ReleaseAllKeys(); }
 
 void TFM_Main::FormCloseQuery(bool& CanClose) {
   CanClose = MessageDlg("Really quit?", mtConfirmation, {mbNo, mbOK}, 0) == mrOk;

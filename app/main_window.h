@@ -92,6 +92,7 @@ class TFM_Main : public TForm, public TGameScreen {
   void FormShow();
   void FormKeyDown(uint16_t& Key, TShiftState Shift);
   void FormKeyUp(uint16_t& Key, TShiftState Shift);
+  void FormDeactivate();
   void FormCloseQuery(bool& CanClose);
   void FormClose(TCloseAction& Action);
   void FormDestroy();

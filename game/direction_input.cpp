@@ -6,10 +6,14 @@
 
 int32_t KeyDirection(uint16_t key) {
   switch (key) {
-    case vkSteerLeft: return dirLeft;
-    case vkSteerUp: return dirUp;
-    case vkSteerRight: return dirRight;
-    case vkSteerDown: return dirDown;
+    case vkSteerLeft:
+    case vkArrowLeft: return dirLeft;
+    case vkSteerUp:
+    case vkArrowUp: return dirUp;
+    case vkSteerRight:
+    case vkArrowRight: return dirRight;
+    case vkSteerDown:
+    case vkArrowDown: return dirDown;
     default: return -1;
   }
 }
@@ -23,7 +27,8 @@ void DirectionKeyDown(uint16_t key) {
   EndPause();
   const int32_t d = KeyDirection(key);
   if (d < 0 || d == KeyStack[KeyCount]) return;
-  // Full only after releases the window never saw: the oldest of those stale entries makes room.
+  // Full only after releases that went astray while the window kept the keyboard (it lets go of
+  // everything when it loses it): the oldest of those stale entries makes room.
   if (KeyCount == KeyStackCapacity) {
     for (int32_t i = 1; i < KeyStackCapacity; ++i) KeyStack[i] = KeyStack[i + 1];
     KeyStack[KeyCount] = d;
@@ -41,3 +46,5 @@ void DirectionKeyUp(uint16_t key) {
     if (KeyStack[i] != d) KeyStack[++kept] = KeyStack[i];
   KeyCount = kept;
 }
+
+void ReleaseAllKeys() { KeyCount = 0; }

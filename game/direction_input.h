@@ -1,6 +1,6 @@
-// Steering: the four letter keys fill a stack of held directions whose top entry is the
-// player's request; the last key pressed wins and a release hands back to the one before it.
-// Any key press also ends a pause. The front ends turn their key events into these calls.
+// Steering: the four letter keys and the arrow keys fill a stack of held directions whose top
+// entry is the player's request; the last key pressed wins and a release hands back to the one
+// before it. Any key press also ends a pause. The front ends turn their key events into these calls.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +11,11 @@ inline constexpr uint16_t vkSteerLeft = 'N';
 inline constexpr uint16_t vkSteerUp = 'Q';
 inline constexpr uint16_t vkSteerRight = 'M';
 inline constexpr uint16_t vkSteerDown = 'A';
+// The arrow keys, the number pad's included, steer the same ways.
+inline constexpr uint16_t vkArrowLeft = 37;
+inline constexpr uint16_t vkArrowUp = 38;
+inline constexpr uint16_t vkArrowRight = 39;
+inline constexpr uint16_t vkArrowDown = 40;
 
 // The direction a key steers, or -1 for every other key.
 int32_t KeyDirection(uint16_t key);
@@ -25,3 +30,7 @@ void DirectionKeyDown(uint16_t key);
 // The work of FormKeyUp: the key's direction leaves the stack wherever it stands. Never touches
 // the pause. The toolkit layer keeps auto-repeat releases away from here.
 void DirectionKeyUp(uint16_t key);
+
+// The window has lost the keyboard, so the releases of the keys held now will go elsewhere: every
+// held direction is let go. A key still down counts again when it is pressed again or repeats.
+void ReleaseAllKeys();

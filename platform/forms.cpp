@@ -120,6 +120,11 @@ class FormWindow : public QWidget {
     if (!event->spontaneous() && modalLoop) modalLoop->exit();
   }
 
+  bool event(QEvent* event) override {
+    if (event->type() == QEvent::WindowDeactivate && !dying) RunHandler(form->OnDeactivate);
+    return QWidget::event(event);
+  }
+
   void closeEvent(QCloseEvent* event) override {
     if (dying || form->CloseRequested())
       event->accept();
@@ -147,6 +152,14 @@ KeyRouter::KeyRouter(FormWindow* window) : QObject(window), window_(window) {}
 
 bool KeyRouter::eventFilter(QObject* receiver, QEvent* event) {
   const QEvent::Type type = event->type();
+  // A menu that opens takes the keyboard while the window stays active.
+  if (type == QEvent::Show && receiver->isWidgetType()) {
+    const auto* shown = static_cast<QWidget*>(receiver);
+    if (shown->windowType() == Qt::Popup && shown->parentWidget() && shown->parentWidget()->window() == window_ &&
+        !window_->dying)
+      RunHandler(window_->form->OnDeactivate);
+    return false;
+  }
   if ((type != QEvent::KeyPress && type != QEvent::KeyRelease) || event == forwarding_) return false;
   auto* widget = qobject_cast<QWidget*>(receiver);
   if (!widget || widget->window() != window_ || window_->dying) return false;

@@ -140,6 +140,9 @@ class TForm : public TWinControl {
   std::function<void()> OnDestroy;
   std::function<void(uint16_t& Key, TShiftState Shift)> OnKeyDown;
   std::function<void(uint16_t& Key, TShiftState Shift)> OnKeyUp;
+  // The form has lost the keyboard: to another window, the program's own or another program's,
+  // or to one of its menus. The releases of keys held now will not reach OnKeyUp.
+  std::function<void()> OnDeactivate;
   std::function<void(bool& CanClose)> OnCloseQuery;
   std::function<void(TCloseAction& Action)> OnClose;
 

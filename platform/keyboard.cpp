@@ -1,4 +1,5 @@
 // Qt's keys as the virtual key codes the game's handlers know, and back for menu shortcuts.
+#include <QChar>
 #include <QKeyEvent>
 #include <array>
 #include <utility>
@@ -47,13 +48,34 @@ uint16_t KeypadKey(int key) {
   }
 }
 
+// The letter keys by their place: the native scan codes (evdev codes + 8, as X11 and Wayland
+// number them) of the letters on a US keyboard, A to Z.
+constexpr std::array<quint32, 26> kUsLetterScanCodes{38, 56, 54, 40, 26, 41, 42, 43, 31, 44, 45, 46, 58,
+                                                     57, 32, 33, 24, 27, 39, 28, 30, 55, 25, 53, 29, 52};
+
+// A letter of a script other than Latin (Cyrillic, Greek, Arabic, ...), as Qt names such keys by
+// the letter's capital.
+bool IsNonLatinLetter(int key) {
+  if (key <= 0xFF || key > 0x10FFFF) return false;
+  const auto ucs4 = static_cast<char32_t>(key);
+  return QChar::isLetter(ucs4) && QChar::script(ucs4) != QChar::Script_Latin;
+}
+
 }  // namespace
 
 uint16_t VirtualKeyOf(const QKeyEvent& event) {
   const int key = event.key();
   const bool keypad = event.modifiers().testFlag(Qt::KeypadModifier);
-  // Qt names a letter key by its capital whatever Shift and Caps Lock do.
+  // Qt names a letter key by its capital whatever Shift and Caps Lock do, so on any Latin layout
+  // a letter is found wherever the layout puts it.
   if (key >= Qt::Key_A && key <= Qt::Key_Z) return static_cast<uint16_t>(key);
+  // A layout without Latin letters has no N or Q to press: its letter keys go by the letter a US
+  // keyboard has in their place.
+  if (IsNonLatinLetter(key)) {
+    for (size_t i = 0; i < kUsLetterScanCodes.size(); ++i)
+      if (kUsLetterScanCodes[i] == event.nativeScanCode()) return static_cast<uint16_t>('A' + i);
+    return VK_NONAME;
+  }
   if (key >= Qt::Key_0 && key <= Qt::Key_9)
     return static_cast<uint16_t>(keypad ? VK_NUMPAD0 + (key - Qt::Key_0) : key);
   if (key >= Qt::Key_F1 && key <= Qt::Key_F24) return static_cast<uint16_t>(VK_F1 + (key - Qt::Key_F1));

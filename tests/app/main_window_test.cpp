@@ -448,8 +448,16 @@ TEST_F(MainWindow, RealKeyEventsFillTheStackOfHeldDirections) {
   QTest::keyRelease(w, Qt::Key_Q, Qt::ShiftModifier);
   EXPECT_EQ(held(), (std::vector<int32_t>{}));
 
-  for (Qt::Key other : {Qt::Key_Left, Qt::Key_W, Qt::Key_S, Qt::Key_Space}) QTest::keyClick(w, other);
-  EXPECT_EQ(KeyCount, 0) << "only N, Q, M and A steer";
+  for (Qt::Key other : {Qt::Key_W, Qt::Key_S, Qt::Key_Space}) QTest::keyPress(w, other);
+  EXPECT_EQ(KeyCount, 0) << "only N, Q, M, A and the arrows steer";
+  for (Qt::Key other : {Qt::Key_W, Qt::Key_S, Qt::Key_Space}) QTest::keyRelease(w, other);
+
+  QTest::keyPress(w, Qt::Key_Up);
+  QTest::keyPress(w, Qt::Key_Left, Qt::KeypadModifier);
+  EXPECT_EQ(held(), (std::vector<int32_t>{dirUp, dirLeft})) << "the arrows and the number pad's arrows";
+  QTest::keyRelease(w, Qt::Key_Up);
+  QTest::keyRelease(w, Qt::Key_Left, Qt::KeypadModifier);
+  EXPECT_EQ(KeyCount, 0);
 
   QTest::keyPress(w, Qt::Key_N, Qt::ControlModifier);
   EXPECT_EQ(held(), (std::vector<int32_t>{dirLeft})) << "Ctrl+N is no shortcut, so it pushes left";
@@ -499,6 +507,43 @@ TEST_F(MainWindow, AboutDuringPlayLetsTheGameGoOnBehindIt) {
   EXPECT_EQ(KeyCount, 0) << "Ctrl+A pushed a direction";
   QTest::keyRelease(Widget(), Qt::Key_A, Qt::ControlModifier);
   EXPECT_EQ(KeyCount, 0);
+}
+
+// A key let go while a box or the help window has the keyboard never reaches the window: the
+// window lets go of everything it held when the keyboard went, and a key still down counts again
+// once it repeats.
+TEST_F(MainWindow, KeysHeldWhenTheKeyboardGoesElsewhereAreLetGo) {
+  WriteFile(ProgramDir() + HelpFileName, "<html><body><a name=\"999\"></a>Help</body></html>");
+  CreateAndShow();
+  ASSERT_NO_FATAL_FAILURE(StartPlaying());
+  QWidget* w = Widget();
+
+  QTest::keyPress(w, Qt::Key_M);
+  QTest::keyPress(w, Qt::Key_Up);
+  ASSERT_EQ(KeyCount, 2);
+  bool letGo = false, stillPlaying = false;
+  auto closed = OnModalBox([&](QWidget* box) {
+    letGo = KeyCount == 0;
+    QTest::keyRelease(box, Qt::Key_M);  // the player lets go while the box is up
+    stillPlaying = GameState == gsPlaying && !Paused;
+    About->BT_Close.Click();
+  });
+  Window->Info1Click();
+  ASSERT_TRUE(*closed) << "no About box came up";
+  EXPECT_TRUE(letGo) << "the directions held stayed on the stack behind the box";
+  EXPECT_TRUE(stillPlaying) << "a box pauses nothing";
+  ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+  EXPECT_EQ(KeyStack[KeyCount], -1) << "a key let go behind the box still steers";
+  // Up is still held: its next repeat counts again.
+  QTest::simulateEvent(w, true, Qt::Key_Up, Qt::NoModifier, "", true);
+  EXPECT_EQ(KeyStack[KeyCount], dirUp);
+
+  Window->Help2Click();
+  QWidget* help = QtHelpBrowser() ? QtHelpBrowser()->window() : nullptr;
+  ASSERT_NE(help, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(help));
+  EXPECT_EQ(KeyCount, 0) << "the help window took the keyboard and Up stayed held";
+  help->close();
 }
 
 TEST_F(MainWindow, OnlyOkToReallyQuitLetsTheWindowClose) {

@@ -38,11 +38,16 @@ uint16_t KeyCode(const std::string& name) {
   return 0;
 }
 
-// A script of key events: "+Q" presses Q, "-Q" releases it, "+M*40" is a press auto-repeated 40 times.
+// A script of key events: "+Q" presses Q, "-Q" releases it, "+M*40" is a press auto-repeated 40 times,
+// "!" the window losing the keyboard.
 void Play(const std::string& script) {
   std::istringstream in(script);
   std::string token;
   while (in >> token) {
+    if (token == "!") {
+      ReleaseAllKeys();
+      continue;
+    }
     const bool down = token[0] == '+';
     std::string name = token.substr(1);
     int repeat = 1;
@@ -93,10 +98,24 @@ TEST_F(DirectionInput, HeldKeysStackUpAndTheLastPressedWins) {
       {"+M*40", {dirRight}},  // auto-repeat
       {"+M*40 -M", {}},
       {"+N*3 +Q*3", {dirLeft, dirUp}},
-      {"+Q +Left +Up +Right +Down +W +S +Space +Shift +Ctrl", {dirUp}},
+      {"+Q +W +S +Space +Shift +Ctrl", {dirUp}},
       {"+Q -Left -W -Space -Shift", {dirUp}},
-      // Releases lost while another window had the keyboard: the same direction can stand twice,
-      // and its release takes every one of them.
+      // The arrow keys steer as the letters do, in the same stack.
+      {"+Left", {dirLeft}},
+      {"+Up +Right", {dirUp, dirRight}},
+      {"+Up +Right -Right +Down", {dirUp, dirDown}},
+      {"+Q +Right -Q", {dirRight}},
+      {"+Down*40", {dirDown}},
+      {"+N +Left", {dirLeft}},  // one direction, one entry
+      {"+N +Left -Left", {}},   // so either key's release lets go of it
+      // The window lost the keyboard: everything held is let go, and a key still down counts
+      // again once it is pressed again or repeats.
+      {"+Q +M !", {}},
+      {"+Q +M ! -M -Q", {}},
+      {"+Q +M ! +M*3", {dirRight}},
+      {"+Q ! +M -Q", {dirRight}},
+      // Releases that went astray while the window kept the keyboard: the same direction can
+      // stand twice, and its release takes every one of them.
       {"+Q +M +Q", {dirUp, dirRight, dirUp}},
       {"+Q +M +Q -Q", {dirRight}},
   };
@@ -108,6 +127,15 @@ TEST_F(DirectionInput, HeldKeysStackUpAndTheLastPressedWins) {
     EXPECT_EQ(KeyStack[KeyCount], c.held.empty() ? -1 : c.held.back()) << c.keys << ": the request";
   }
   EXPECT_TRUE(Host.Notes.empty());
+}
+
+TEST_F(DirectionInput, LosingTheKeyboardEmptiesAFullStackAndKeepsEntryZero) {
+  Play("+Q +M +Q +M +Q +M +Q +M");
+  ASSERT_EQ(KeyCount, KeyStackCapacity);
+  Play("!");
+  EXPECT_EQ(KeyCount, 0);
+  EXPECT_EQ(KeyStack[0], -1);
+  EXPECT_EQ(KeyStack[KeyCount], -1) << "the request";
 }
 
 TEST_F(DirectionInput, AFullStackDropsItsOldestEntryAndWritesNothingBeyond) {
@@ -136,6 +164,7 @@ TEST_F(DirectionInput, AnyKeyPressEndsThePauseButNoRelease) {
       {"+Space", {}, false},
       {"-M", {}, true},
       {"-Shift", {}, true},
+      {"!", {}, true},  // losing the keyboard is no key press
   };
   for (const TCase& c : cases) {
     ResetKeyStack();

@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <QKeyEvent>
+#include <QMenu>
 #include <QTest>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -47,10 +49,46 @@ TEST_F(KeyCodes, AreTheKeysNotTheCharacters) {
       {Qt::Key_F1, Qt::NoModifier, "", VK_F1},
       {Qt::Key_Comma, Qt::NoModifier, ",", 188},
       {Qt::Key_Adiaeresis, Qt::NoModifier, "\xc3\xa4", VK_NONAME},
+      // The number pad's arrows, Num Lock off.
+      {Qt::Key_Left, Qt::KeypadModifier, "", VK_LEFT},
+      {Qt::Key_Up, Qt::KeypadModifier, "", VK_UP},
+      {Qt::Key_Right, Qt::KeypadModifier, "", VK_RIGHT},
+      {Qt::Key_Down, Qt::KeypadModifier, "", VK_DOWN},
   };
   for (const TKeyCase& c : cases) {
     const QKeyEvent event(QEvent::KeyPress, c.key, c.modifiers, QString::fromUtf8(c.text));
     EXPECT_EQ(VirtualKeyOf(event), c.expected) << "Qt key " << c.key;
+  }
+}
+
+// A letter key on a Latin layout is the letter it gives, wherever the layout puts it; on a layout
+// without Latin letters it is the letter a US keyboard has in its place.
+TEST_F(KeyCodes, LetterKeysGoByTheLetterOrWithoutALatinOneByTheirPlace) {
+  struct TPlaceCase {
+    const char* layout;
+    int key;           // as Qt names it: the capital of the letter the layout gives
+    quint32 scanCode;  // the key's place
+    uint16_t expected;
+  };
+  const TPlaceCase cases[] = {
+      {"us, N", Qt::Key_N, 57, 'N'},
+      {"fr, the A at the US Q's place", Qt::Key_A, 24, 'A'},
+      {"fr, the Q at the US A's place", Qt::Key_Q, 38, 'Q'},
+      {"fr, the comma at the US M's place", Qt::Key_Comma, 58, 188},
+      {"fr, the M right of L", Qt::Key_M, 47, 'M'},
+      {"dvorak, the B at the US N's place", Qt::Key_B, 57, 'B'},
+      {"ru, Cyrillic TE at the US N's place", 0x0422, 57, 'N'},
+      {"ru, Cyrillic SHORT I at the US Q's place", 0x0419, 24, 'Q'},
+      {"ru, Cyrillic SOFT SIGN at the US M's place", 0x042C, 58, 'M'},
+      {"ru, Cyrillic EF at the US A's place", 0x0424, 38, 'A'},
+      {"ru, Cyrillic HA at the US bracket's place", 0x0425, 34, VK_NONAME},
+      {"gr, Greek NU at the US N's place", 0x039D, 57, 'N'},
+      {"il, Hebrew SHIN at the US A's place", 0x05E9, 38, 'A'},
+      {"tr, a Latin letter of its own at the US E's place", 0x011E, 26, VK_NONAME},
+  };
+  for (const TPlaceCase& c : cases) {
+    const QKeyEvent event(QEvent::KeyPress, c.key, Qt::NoModifier, c.scanCode, 0, 0);
+    EXPECT_EQ(VirtualKeyOf(event), c.expected) << c.layout;
   }
 }
 
@@ -85,6 +123,7 @@ class KeyForm : public TForm {
       Log.push_back("up " + std::to_string(key));
       if (key == ZeroKey) key = 0;
     };
+    OnDeactivate = [this] { Log.push_back("deactivate"); };
   }
 
   TPanel Panel{this};
@@ -165,6 +204,49 @@ TEST_F(FormKeys, ShortcutsWorkWhereverTheFormHasTheKeyboard) {
   button->clearFocus();
   QTest::keyClick(window, Qt::Key_S, Qt::ControlModifier);
   EXPECT_EQ(form->Log, (Log{"down 17 ctrl", "start", "up 83", "up 17"}));
+}
+
+// Key releases go to whatever has the keyboard, so the form is told each time it loses it.
+TEST_F(FormKeys, LosingTheKeyboardIsReportedButMovingItInsideTheFormIsNot) {
+  QWidget* window = QtWidgetOf(*form);
+  window->setFocus();  // from the button to the window itself
+  EXPECT_EQ(form->Log, Log{});
+
+  struct TCase {
+    const char* name;
+    std::function<QWidget*()> takeTheKeyboard;  // returns the window that has it now
+  };
+  auto other = NewForm<TForm>();
+  QWidget plainWindow;  // like another program's window: no form behind it
+  plainWindow.resize(80, 40);
+  const TCase cases[] = {
+      {"another form", [&] {
+         other->Show();
+         return QtWidgetOf(*other);
+       }},
+      {"a window that is no form", [&] {
+         plainWindow.show();
+         plainWindow.activateWindow();
+         return static_cast<QWidget*>(&plainWindow);
+       }},
+  };
+  for (const TCase& c : cases) {
+    form->Log.clear();
+    QWidget* taker = c.takeTheKeyboard();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(taker)) << c.name;
+    EXPECT_EQ(form->Log, Log{"deactivate"}) << c.name;
+    taker->hide();
+    ASSERT_TRUE(ShowAndActivate(*form)) << c.name;
+  }
+
+  // A menu that opens has the keyboard while the form stays the active window.
+  form->Log.clear();
+  auto* menu = QtWidgetOf(*form)->findChild<QMenu*>();
+  ASSERT_NE(menu, nullptr);
+  menu->popup(window->mapToGlobal(QPoint(10, 10)));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+  EXPECT_EQ(form->Log, Log{"deactivate"});
+  menu->close();
 }
 
 }  // namespace
