@@ -7,6 +7,7 @@ packages=(
   g++ cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
   fonts-liberation
+  qt6-wayland
 )
 if [ "${1:-test}" != play ]; then
   packages+=(
@@ -16,6 +17,7 @@ if [ "${1:-test}" != play ]; then
     python3 util-linux
     lintian appstream desktop-file-utils dpkg-dev file groff-base man-db
     weston qt6-wayland
+    x11-xkb-utils xkb-data libweston-10-dev
   )
 fi
 
