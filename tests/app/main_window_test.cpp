@@ -526,7 +526,7 @@ TEST_F(MainWindow, KeysHeldWhenTheKeyboardGoesElsewhereAreLetGo) {
     letGo = KeyCount == 0;
     QTest::keyRelease(box, Qt::Key_M);  // the player lets go while the box is up
     stillPlaying = GameState == gsPlaying && !Paused;
-    About->BT_Close.Click();
+    Window->FM_About->BT_Close.Click();
   });
   Window->Info1Click();
   ASSERT_TRUE(*closed) << "no About box came up";
