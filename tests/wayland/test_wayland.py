@@ -152,9 +152,10 @@ class Wayland(unittest.TestCase):
         self.assertEqual(board(self.weston.screenshot()), expected_board("WELCOME TO zUMbRAX!").data)
 
         self.weston.press(KEY_LEFTCTRL, KEY_S)
-        go = expected_board("GO!").data
-        wait_for('"GO!"', lambda: board(self.weston.screenshot()) == go)
-        # Up held: the snake turns up column 12 instead of running on along row 20.
+        ready = expected_board("Level 1, READY ...").data
+        wait_for('"READY"', lambda: board(self.weston.screenshot()) == ready)
+        # Up held from before GO!: the snake's first step turns it up column 12 instead of running
+        # on along row 20.
         self.weston.send(f"key {KEY_UP} 1")
         head_tiles = [tile(18 + d).data for d in range(4)]
 
