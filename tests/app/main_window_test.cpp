@@ -844,8 +844,11 @@ TEST(HelpFile, HoldsBothTopicsWithWhatTheyExplain) {
                            "Quit without saving?", ".config/zumbrax/ZUMBRAX.INI", "XDG_CONFIG_HOME"})
     EXPECT_NE(helpTopic.find(word), std::string::npos) << word;
   for (const char* word : {"<b>N</b>", "<b>Q</b>", "<b>M</b>", "<b>A</b>", "pill", "2 points", "3 points", "1 point",
-                           "2 lives", "extra life", "22 mazes", "5 seconds less", "40 seconds", "HURRY UP!"})
+                           "2 lives", "extra life", "22 mazes", "5 seconds less", "40 seconds", "HURRY UP!",
+                           "arrow keys", "number pad", "stands at a fork"})
     EXPECT_NE(playTopic.find(word), std::string::npos) << word;
+  // The high score's check value is the game's business, not the player's.
+  for (const char* word : {"Hi2", "check value"}) EXPECT_EQ(help.find(word), std::string::npos) << word;
 }
 
 }  // namespace
