@@ -1,13 +1,19 @@
 // mazetool: packs the maze sources into the built-in level table, checks them, solves them
 // with the game's own movement rules and writes the maze catalogue.
 #include <algorithm>
+#include <chrono>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "maze_check.h"
 #include "maze_source.h"
@@ -21,7 +27,8 @@ int Usage() {
                "  mazetool pack <mazes.txt> <levels.bin> <level_table.cpp>\n"
                "  mazetool check <mazes.txt>\n"
                "  mazetool solve <mazes.txt> [maze ...] [--beam N] [--widest N]\n"
-               "  mazetool doc <mazes.txt> <mazes.md> [--beam N]\n";
+               "  mazetool solve <mazes.txt> [maze ...] --best [--widest N] [--states N]\n"
+               "  mazetool doc <mazes.txt> <mazes.md> [--widest N] [--states N] [--jobs N]\n";
   return 2;
 }
 
@@ -59,13 +66,29 @@ std::string PlanText(const std::vector<int32_t>& plan) {
   return s;
 }
 
-// Reads "<flag> N" (N >= 1) out of the arguments; the rest stay in order. False when N is missing or bad.
-bool TakeNumber(std::vector<std::string>& args, const std::string& flag, int32_t& value) {
+std::string Wrapped(const std::string& text, std::size_t width) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); i += width) out += text.substr(i, width) + "\n";
+  return out;
+}
+
+std::string Fixed(double value, int digits) {
+  std::ostringstream s;
+  s.setf(std::ios::fixed);
+  s.precision(digits);
+  s << value;
+  return s.str();
+}
+
+// Reads "<flag> N" (N >= least) out of the arguments; the rest stay in order. False when N is missing or bad.
+bool TakeNumber(std::vector<std::string>& args, const std::string& flag, int32_t& value, int32_t least = 1) {
   for (std::size_t i = 0; i < args.size(); ++i)
     if (args[i] == flag) {
       if (i + 1 >= args.size()) return false;
-      value = std::atoi(args[i + 1].c_str());
-      if (value < 1) return false;
+      char* end = nullptr;
+      const long v = std::strtol(args[i + 1].c_str(), &end, 10);
+      if (*end != '\0' || v < least || v > INT32_MAX) return false;
+      value = static_cast<int32_t>(v);
       args.erase(args.begin() + static_cast<std::ptrdiff_t>(i), args.begin() + static_cast<std::ptrdiff_t>(i) + 2);
       return true;
     }
@@ -98,9 +121,39 @@ int Check(const std::vector<std::string>& args) {
   return 0;
 }
 
+// Takes "--flag" out of the arguments; true when it was there.
+bool TakeFlag(std::vector<std::string>& args, const std::string& flag) {
+  const auto it = std::find(args.begin(), args.end(), flag);
+  if (it == args.end()) return false;
+  args.erase(it);
+  return true;
+}
+
+// The thorough search's options: --widest N for the widest beam, --states N for the exact search.
+bool TakeBestOptions(std::vector<std::string>& args, TBestPlanOptions& options) {
+  int32_t states = static_cast<int32_t>(std::min<int64_t>(options.ExactStates, INT32_MAX));
+  if (!TakeNumber(args, "--widest", options.WidestBeam) || !TakeNumber(args, "--states", states, 0)) return false;
+  options.ExactStates = states;
+  return true;
+}
+
+// The thorough search with its time on stderr: what the catalogue gives.
+TBestPlan TimedBestPlan(const TLevelBytes& record, int32_t maze, const TBestPlanOptions& options) {
+  const auto start = std::chrono::steady_clock::now();
+  TBestPlan best = BestPlan(record.data(), options);
+  const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+  std::cerr << "maze " << maze << ": " << (best.Plan.empty() ? std::string("no plan") : std::to_string(best.Plan.size()) + " steps")
+            << (best.Shortest ? ", shortest" : ", not proven shortest") << ", " << best.ExactStates
+            << " states, " << Fixed(took.count(), 1) << " s\n";
+  return best;
+}
+
 int Solve(std::vector<std::string> args) {
   TSolveOptions options;
-  if (!TakeSearchOptions(args, options) || args.empty()) return Usage();
+  TBestPlanOptions bestOptions;
+  const bool thorough = TakeFlag(args, "--best");
+  if (thorough ? !TakeBestOptions(args, bestOptions) : !TakeSearchOptions(args, options)) return Usage();
+  if (args.empty()) return Usage();
   std::vector<TLevelBytes> records;
   TMazeBook book;
   if (!LoadAndCheck(args[0], records, book)) return 1;
@@ -117,7 +170,8 @@ int Solve(std::vector<std::string> args) {
     for (int32_t n = 1; n <= LevelCount; ++n) mazes.push_back(n);
   int failed = 0;
   for (int32_t n : mazes) {
-    const std::vector<int32_t> plan = SolveRecord(records[n - 1].data(), options);
+    const std::vector<int32_t> plan =
+        thorough ? TimedBestPlan(records[n - 1], n, bestOptions).Plan : SolveRecord(records[n - 1].data(), options);
     if (plan.empty()) {
       std::cout << "maze " << n << ": no plan within " << options.MaxSteps << " steps\n";
       ++failed;
@@ -156,56 +210,119 @@ std::string Picture(const TMazeCodes& codes) {
   return out;
 }
 
-// Beam search does not always find shorter plans when wider, so try widths from narrow to wide.
-std::vector<int32_t> ShortestPlan(const TLevelBytes& record, int32_t widest) {
-  std::vector<int32_t> best;
-  for (int32_t beam = 64;; beam *= 4) {
-    TSolveOptions o;
-    o.BeamWidth = std::min(beam, widest);
-    o.WidestBeam = o.BeamWidth;
-    const std::vector<int32_t> plan = SolveRecord(record.data(), o);
-    if (!plan.empty() && (best.empty() || plan.size() < best.size())) best = plan;
-    if (beam >= widest) return best;
+std::vector<int32_t> PlanFromText(const std::string& text) {
+  std::vector<int32_t> plan;
+  for (char c : text) {
+    const char* at = std::strchr("LURD", c);
+    plan.push_back(c == '.' || at == nullptr ? -1 : static_cast<int32_t>(at - "LURD"));
   }
+  return plan;
+}
+
+// The thorough search on every maze, `jobs` mazes at a time. The model is one set of globals,
+// so each maze is searched in a child process that hands its result back through a pipe.
+std::vector<TBestPlan> BestPlans(const std::vector<TLevelBytes>& records, const TBestPlanOptions& options, int32_t jobs) {
+  struct TChild {
+    pid_t Pid;
+    int Pipe;
+    std::size_t Maze;
+  };
+  std::vector<TBestPlan> plans(records.size());
+  std::vector<TChild> running;
+  const auto finishOne = [&] {
+    int status = 0;
+    const pid_t pid = wait(&status);
+    const auto it = std::find_if(running.begin(), running.end(), [pid](const TChild& c) { return c.Pid == pid; });
+    if (it == running.end()) return;
+    std::string text;
+    char buffer[4096];
+    for (ssize_t n; (n = read(it->Pipe, buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<std::size_t>(n));
+    close(it->Pipe);
+    std::istringstream in(text);
+    int shortest = 0;
+    std::string plan;
+    TBestPlan& best = plans[it->Maze];
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0 && in >> shortest >> best.ExactStates >> plan) {
+      best.Shortest = shortest != 0;
+      if (plan != "-") best.Plan = PlanFromText(plan);
+    }
+    running.erase(it);
+  };
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    while (static_cast<int32_t>(running.size()) >= jobs) finishOne();
+    int fds[2];
+    std::cout.flush();
+    std::cerr.flush();
+    if (pipe(fds) != 0) {
+      std::cerr << "mazetool: no pipe for maze " << i + 1 << "\n";
+      continue;
+    }
+    const pid_t pid = fork();
+    if (pid == 0) {
+      close(fds[0]);
+      const TBestPlan best = TimedBestPlan(records[i], static_cast<int32_t>(i + 1), options);
+      const std::string text = std::to_string(best.Shortest ? 1 : 0) + " " + std::to_string(best.ExactStates) + " " +
+                               (best.Plan.empty() ? std::string("-") : PlanText(best.Plan)) + "\n";
+      std::cerr.flush();
+      const bool written = write(fds[1], text.data(), text.size()) == static_cast<ssize_t>(text.size());
+      _exit(written ? 0 : 1);
+    }
+    close(fds[1]);
+    if (pid < 0) {
+      close(fds[0]);
+      plans[i] = TimedBestPlan(records[i], static_cast<int32_t>(i + 1), options);
+      continue;
+    }
+    running.push_back({pid, fds[0], i});
+  }
+  while (!running.empty()) finishOne();
+  return plans;
 }
 
 int Doc(std::vector<std::string> args) {
-  int32_t widest = 4096;
-  if (!TakeNumber(args, "--beam", widest) || args.size() != 2) return Usage();
+  TBestPlanOptions options;
+  int32_t jobs = 4;
+  if (!TakeBestOptions(args, options) || !TakeNumber(args, "--jobs", jobs) || args.size() != 2) return Usage();
   std::vector<TLevelBytes> records;
   TMazeBook book;
   if (!LoadAndCheck(args[0], records, book)) return 1;
   std::ostringstream md;
   md << "# The built-in mazes\n\n"
         "Written by `mazetool doc` from `resources/mazes.txt`; do not edit by hand.\n"
-        "Steps: the shortest clearing plan the solver found (beam widths 64 to "
-     << widest
-     << ") with the game's own movement rules, one step per cell; "
-        "at 10 steps a second the first round's 40 seconds allow 400.\n\n"
-        "| Maze | Name | Pills | Steps |\n|---|---|---|---|\n";
-  std::vector<std::size_t> steps;
+        "Steps: the shortest clearing plan found with the game's own movement rules, one step per cell; "
+        "at 10 steps a second the first round's 40 seconds allow 400. "
+        "The search: beams up to "
+     << options.WidestBeam
+     << " wide, then an exact best-first search over whole snake positions (at most "
+     << options.ExactStates
+     << " of them) for anything shorter. Shortest: \"yes\" when that search ran to the end, "
+        "so no shorter clear exists; \"not proven\" when it ran out of room first.\n"
+        "Each maze's plan below is one request per step (L, U, R, D, or . for no key); "
+        "the tests replay every one with the real rules.\n\n"
+        "| Maze | Name | Pills | Steps | Shortest |\n|---|---|---|---|---|\n";
+  const std::vector<TBestPlan> plans = BestPlans(records, options, jobs);
   bool ok = true;
   for (const TMazeSource& m : book.Mazes) {
-    const std::vector<int32_t> plan = ShortestPlan(records[m.Number - 1], widest);
-    ok = ok && !plan.empty();
-    steps.push_back(plan.size());
+    const TBestPlan& best = plans[m.Number - 1];
+    ok = ok && !best.Plan.empty();
     md << "| " << m.Number << " | " << m.Name << " | " << MazePillCounts[m.Number - 1] << " | "
-       << (plan.empty() ? std::string("none found") : std::to_string(plan.size())) << " |\n";
+       << (best.Plan.empty() ? std::string("none found") : std::to_string(best.Plan.size())) << " | "
+       << (best.Shortest ? "yes" : "not proven") << " |\n";
   }
   for (const TMazeSource& m : book.Mazes) {
+    const std::vector<int32_t>& plan = plans[m.Number - 1].Plan;
     md << "\n## Maze " << m.Number << ": " << m.Name << "\n\n"
        << MazePillCounts[m.Number - 1] << " pills, cleared in "
-       << (steps[m.Number - 1] ? std::to_string(steps[m.Number - 1]) + " steps" : std::string("(no plan found)"))
-       << ".\n\n```\n"
+       << (plan.empty() ? std::string("(no plan found)") : std::to_string(plan.size()) + " steps") << ".\n\n```\n"
        << Picture(MazeCodes(m)) << "```\n";
+    if (!plan.empty()) md << "\nPlan:\n\n```\n" << Wrapped(PlanText(plan), 60) << "```\n";
   }
   if (!WriteFile(args[1], md.str())) return 1;
-  if (!ok) std::cerr << "some mazes have no plan within " << TSolveOptions{}.MaxSteps << " steps\n";
+  if (!ok) std::cerr << "some mazes have no plan within " << options.MaxSteps << " steps\n";
   return ok ? 0 : 1;
 }
 
 }  // namespace
-
 int main(int argc, char** argv) {
   if (argc < 2) return Usage();
   const std::string command = argv[1];

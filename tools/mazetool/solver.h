@@ -19,6 +19,25 @@ std::vector<int32_t> SolveRecord(const uint8_t* record, const TSolveOptions& opt
 // The same for built-in maze n (1..LevelCount); lives in mazetool_solver, which links the maze table.
 std::vector<int32_t> SolveMaze(int32_t maze, const TSolveOptions& options = {});
 
+struct TBestPlanOptions {
+  // Beam searches at widths 64, 256, ... up to this, each ranked two ways.
+  int32_t WidestBeam = 16384;
+  // States the exact search may keep (about 70 bytes each) before it gives up; 0 skips it.
+  int64_t ExactStates = 4'000'000;
+  int32_t MaxSteps = 290;
+};
+
+struct TBestPlan {
+  std::vector<int32_t> Plan;  // empty when nothing within MaxSteps turned up
+  // The exact search went through every state that could still lead to a shorter clear.
+  bool Shortest = false;
+  int64_t ExactStates = 0;  // states the exact search kept
+};
+
+// The shortest plan the beam searches find, then an exact search for anything shorter: best-first
+// over whole snake positions, cut by a lower bound on the steps still needed.
+TBestPlan BestPlan(const uint8_t* record, const TBestPlanOptions& options = {});
+
 // Plays the plan from the start of the record with the real rules, as the game cycle would:
 // the number of steps after which the last pill was eaten, or -1 when the snake got trapped
 // first or pills were left. Puts the model's globals back afterwards.
