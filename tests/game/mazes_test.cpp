@@ -1,8 +1,11 @@
 // The built-in mazes: packed as the loader expects, keeping every rule, and each one clearable.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -15,8 +18,6 @@
 #include "solver.h"
 
 namespace {
-
-
 
 const std::string MazesPath = std::string(ZUMBRAX_SOURCE_DIR) + "/resources/mazes.txt";
 
@@ -189,6 +190,44 @@ TEST(SolveMaze, ClearsEveryMazeWithin290Steps) {
     EXPECT_EQ(step + 1, plan.size()) << "maze " << maze << ": the plan does not end as the last pill goes";
     EXPECT_EQ(CountPills(), 0) << "maze " << maze;
   }
+}
+
+// The catalogue is written by the thorough search, which takes minutes, so here its printed plans
+// are played back instead: each must clear its maze in exactly the steps the table gives.
+TEST(MazeCatalogue, EveryPrintedPlanClearsItsMazeInTheTablesSteps) {
+  std::ifstream in(std::string(ZUMBRAX_SOURCE_DIR) + "/docs/mazes.md");
+  ASSERT_TRUE(in) << "docs/mazes.md missing";
+  std::map<int32_t, int32_t> steps;
+  std::map<int32_t, std::string> plans;
+  int32_t section = 0;
+  bool inPlan = false;
+  for (std::string line; std::getline(in, line);) {
+    int32_t maze = 0, pills = 0, count = 0;
+    char name[64];
+    if (std::sscanf(line.c_str(), "| %d | %63[^|]| %d | %d |", &maze, name, &pills, &count) == 4) {
+      steps[maze] = count;
+    } else if (std::sscanf(line.c_str(), "## Maze %d:", &maze) == 1) {
+      section = maze;
+    } else if (line == "Plan:") {
+      plans[section];
+    } else if (line == "```" && plans.count(section) && (inPlan || plans[section].empty())) {
+      inPlan = !inPlan;
+    } else if (inPlan) {
+      plans[section] += line;
+    }
+  }
+  for (int32_t maze = 1; maze <= LevelCount; ++maze) {
+    ASSERT_TRUE(steps.count(maze) && plans.count(maze)) << "maze " << maze << " has no steps or no plan";
+    std::vector<int32_t> plan;
+    for (char c : plans[maze]) {
+      const char* request = std::strchr("LURD", c);
+      ASSERT_TRUE(c == '.' || (c != '\0' && request)) << "maze " << maze << ": request '" << c << "'";
+      plan.push_back(c == '.' ? -1 : static_cast<int32_t>(request - "LURD"));
+    }
+    EXPECT_EQ(ReplayPlan(Record(maze), plan), steps[maze]) << "maze " << maze;
+  }
+  // Found once by exhaustive search; a weaker solver must not write a longer one back.
+  EXPECT_LE(steps[1], 199);
 }
 
 // A loop along the bottom with two dead-end spurs off it.

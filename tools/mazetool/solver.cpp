@@ -257,6 +257,15 @@ class TBoard {
     for (TGroup& g : Groups) BuildGroupTable(g);
   }
 
+  // A quick and loose bound: the way to the farthest pill left.
+  int32_t FarthestPill(uint64_t eaten) const {
+    const uint16_t* fromHead = &HeadDist[(Pos(HeadX, HeadY) * 4 + HeadDir) * PillCells.size()];
+    int32_t far = 0;
+    for (int32_t p = 0; p < PillCount(); ++p)
+      if (!(eaten >> p & 1)) far = std::max<int32_t>(far, fromHead[p]);
+    return far;
+  }
+
   // The best lower bound there is for the loaded position; kFar when it cannot clear any more.
   int32_t Bound(uint64_t eaten) const { return std::max(LowerBound(eaten), GroupBound(eaten)); }
 
@@ -408,27 +417,29 @@ class TBoard {
       }
     States = static_cast<int32_t>(StateOf.size());
     HeadDist.assign(static_cast<std::size_t>(cells) * 4 * pills, kFar);
+    // Backward from each pill, reached with any heading, so one pass serves every start.
     std::vector<uint16_t> dist(cells * 4);
     std::vector<int32_t> queue(cells * 4);
-    for (int32_t from = 0; from < cells * 4; ++from) {
-      if (!floor[from / 4]) continue;
+    for (std::size_t p = 0; p < pills; ++p) {
       std::fill(dist.begin(), dist.end(), kFar);
-      dist[from] = 0;
       std::size_t head = 0, tail = 0;
-      queue[tail++] = from;
+      for (int32_t d = 0; d < 4; ++d) {
+        dist[PillCells[p] * 4 + d] = 0;
+        queue[tail++] = PillCells[p] * 4 + d;
+      }
       while (head < tail) {
         const int32_t s = queue[head++];
+        const int32_t before = s / 4 - step[s % 4];
+        if (!floor[before]) continue;
         for (int32_t d = 0; d < 4; ++d) {
-          if (d == (s % 4 + 2) % 4) continue;
-          const int32_t next = (s / 4 + step[d]) * 4 + d;
-          if (!floor[next / 4] || dist[next] != kFar) continue;
-          dist[next] = static_cast<uint16_t>(dist[s] + 1);
-          queue[tail++] = next;
+          const int32_t prev = before * 4 + d;
+          if (d == (s % 4 + 2) % 4 || dist[prev] != kFar) continue;
+          dist[prev] = static_cast<uint16_t>(dist[s] + 1);
+          queue[tail++] = prev;
         }
       }
-      for (std::size_t p = 0; p < pills; ++p)
-        for (int32_t d = 0; d < 4; ++d)
-          HeadDist[from * pills + p] = std::min(HeadDist[from * pills + p], dist[PillCells[p] * 4 + d]);
+      for (int32_t from = 0; from < cells * 4; ++from)
+        if (floor[from / 4]) HeadDist[from * pills + p] = dist[from];
     }
     // Between pills the heading on arrival is unknown: the best over the ways in.
     PillPair.assign(pills * pills, kFar);
@@ -444,8 +455,8 @@ class TBoard {
   }
 };
 
-// Keeps the best few states of each step count. Ranked by pills eaten (the old way) or by the
-// lower bound on the steps still needed; ties go by a hash, so the two rankings explore apart.
+// Keeps the best few states of each step count. Ranked by pills eaten, with only a quick bound to
+// cut hopeless states, or by the full lower bound on the steps still needed; ties go by a hash.
 class TBeam {
  public:
   enum TRanking { rkPills, rkBound };
@@ -518,7 +529,7 @@ class TBeam {
         BestParent = node;
         BestSegment = segment;
       } else if (leg.Decision && steps < std::min(MaxSteps, BestSteps - 1)) {
-        const int32_t bound = Board.Bound(leg.Eaten);
+        const int32_t bound = Ranking == rkBound ? Board.Bound(leg.Eaten) : Board.FarthestPill(leg.Eaten);
         if (steps + bound < BestSteps && steps + bound <= MaxSteps) {
           TState succ;
           succ.Snake = Board.ReadSnake();
@@ -731,7 +742,7 @@ std::vector<int32_t> SolveRecord(const uint8_t* record, const TSolveOptions& opt
     TBoard board;
     if (!board.Usable) return {};
     for (int32_t width = options.BeamWidth; plan.empty(); width *= 4) {
-      plan = TBeam(board, width, TBeam::rkBound, options.MaxSteps).Run();
+      plan = TBeam(board, width, TBeam::rkPills, options.MaxSteps).Run();
       if (width >= options.WidestBeam) break;
     }
   }
