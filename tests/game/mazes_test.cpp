@@ -243,12 +243,15 @@ TEST(SolveRecord, FindsAPlanOnlyWhileAtMostOnePillLiesInADeadEnd) {
     const char* What;
     std::vector<std::pair<int32_t, int32_t>> Pills;
     bool Solvable;
+    int32_t Shortest;  // counted by hand: the snake cannot turn back, so it goes round the loop
   };
   const TCase cases[] = {
-      {"pills in the loop only", {{3, 20}, {16, 18}}, true},
-      {"one pill at the end of a spur, eaten last", {{3, 20}, {5, 16}}, true},
+      // Right 7, up 2, left 2 to (16, 18); on left 14, down 2, right 1.
+      {"pills in the loop only", {{3, 20}, {16, 18}}, true, 28},
+      // (3, 20) after 28 as above; once more round to (5, 18) in 30, up the spur 2.
+      {"one pill at the end of a spur, eaten last", {{3, 20}, {5, 16}}, true, 60},
       // Whichever spur the snake eats first shuts it in with the other pill left.
-      {"pills at the ends of both spurs", {{5, 16}, {13, 16}}, false},
+      {"pills at the ends of both spurs", {{5, 16}, {13, 16}}, false, 0},
   };
   for (const TCase& c : cases) {
     TMazeSource maze;
@@ -259,6 +262,13 @@ TEST(SolveRecord, FindsAPlanOnlyWhileAtMostOnePillLiesInADeadEnd) {
     EXPECT_EQ(!plan.empty(), c.Solvable) << c.What;
     if (!plan.empty()) {
       EXPECT_EQ(ReplayPlan(r.data(), plan), static_cast<int32_t>(plan.size())) << c.What;
+    }
+    // The thorough search ends with nothing shorter left, also when there is nothing at all.
+    const TBestPlan best = BestPlan(r.data());
+    EXPECT_TRUE(best.Shortest) << c.What;
+    EXPECT_EQ(static_cast<int32_t>(best.Plan.size()), c.Shortest) << c.What;
+    if (!best.Plan.empty()) {
+      EXPECT_EQ(ReplayPlan(r.data(), best.Plan), c.Shortest) << c.What;
     }
   }
 }
