@@ -128,9 +128,13 @@ const std::string& TFM_Main::LastMessage() const {
 
 void TFM_Main::FormCreate() {
   ProgramDir = givenProgramDir_.empty() ? DirectoryOf(ProgramFilePath()) : givenProgramDir_;
-  Application.SetHelpFile(HelpFilePath(ProgramDir));
+  const std::string helpFile = HelpFilePath(ProgramDir);
+  Application.SetHelpFile(helpFile);
+  // Installed, the program's folder is no place of the player's: root would write into /usr/games
+  // and a ~/.local install into ~/.local/bin, so the settings go to the player's own folder.
+  installed_ = helpFile != ProgramDir + HelpFileName;
 
-  const TSettings settings = ReadSettings(SettingsFileFor(ProgramDir));
+  const TSettings settings = ReadSettings(SettingsFileFor(ProgramDir, installed_));
   readWindow_ = settings.Window;
   SetHiScore(settings.HiScore);
   // Where the windowing system places the window itself, asking for a place changes nothing.
@@ -185,7 +189,7 @@ void TFM_Main::FormClose(TCloseAction& Action) {
   }
   settings.HiScore = HiScore;
   try {
-    WriteSettings(SettingsFileFor(ProgramDir), settings);
+    WriteSettings(SettingsFileFor(ProgramDir, installed_), settings);
   } catch (const EIniFileException& error) {
     Application.ShowException(error);
     if (MessageDlg(QuitWithoutSavingText, mtConfirmation, {mbNo, mbOK}, 0) != mrOk) Action = caNone;

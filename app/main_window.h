@@ -123,6 +123,8 @@ class TFM_Main : public TForm, public TGameScreen {
   std::string givenProgramDir_;
   // As read at start-up; what is written back where the window's real place is not known.
   TWindowSettings readWindow_;
+  // The help file was found in the installed tree, not beside the program.
+  bool installed_ = false;
 };
 
 extern TFM_Main* FM_Main;

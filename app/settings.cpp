@@ -30,9 +30,9 @@ bool StoredHiScore(const TIniFile& ini, int32_t& score) {
 
 }  // namespace
 
-TSettingsFile SettingsFileFor(const std::string& programDir) {
+TSettingsFile SettingsFileFor(const std::string& programDir, bool installed) {
   const std::string beside = programDir + SettingsFileName;
-  if (IniFileUsable(beside)) return {beside, {}};
+  if (!installed && IniFileUsable(beside)) return {beside, {}};
   const std::string config = UserConfigDir();
   if (config.empty()) return {beside, {}};  // nowhere else to go; the write will say why
   return {config + "/" + kUserFolder + "/" + SettingsFileName, beside};

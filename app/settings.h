@@ -27,10 +27,12 @@ struct TSettingsFile {
 inline constexpr const char* SettingsFileName = "ZUMBRAX.INI";
 
 // ZUMBRAX.INI in `programDir` (with its trailing '/') where it can be kept there: the file
-// exists and may be written, or there is none and the folder takes new files. Otherwise the
-// user's own <config>/zumbrax/ZUMBRAX.INI, read from the file beside the program until it exists,
-// so a player's settings move with them from a portable copy to a system install.
-TSettingsFile SettingsFileFor(const std::string& programDir);
+// exists and may be written, or there is none and the folder takes new files. Otherwise, and
+// always for an `installed` copy (its folder is a bin/ of a system or of ~/.local, not a folder
+// of the player's own), the user's own <config>/zumbrax/ZUMBRAX.INI, read from the file beside
+// the program until it exists, so a player's settings move with them from a portable copy to a
+// system install.
+TSettingsFile SettingsFileFor(const std::string& programDir, bool installed = false);
 
 // The check value of a high score: the XOR of its decimal digits' character codes, squared.
 int32_t HiScoreCheck(int32_t n);

@@ -624,6 +624,52 @@ class MainWindowCannotSave : public MainWindow {
   std::string ConfigHome;
 };
 
+// A copy whose help file lives in the installed tree keeps its settings in the player's own folder,
+// even where the program's folder would take them (root's /usr/games, a ~/.local/bin); a copy with
+// its help file beside it is a portable one and keeps them there.
+class MainWindowInstalled : public MainWindow {
+ protected:
+  void SetUp() override {
+    MainWindow::SetUp();
+    const char* old = getenv("XDG_CONFIG_HOME");
+    OldConfigHome = old ? std::optional<std::string>(old) : std::nullopt;
+    setenv("XDG_CONFIG_HOME", PathOf("config").c_str(), 1);
+  }
+  void TearDown() override {
+    if (OldConfigHome)
+      setenv("XDG_CONFIG_HOME", OldConfigHome->c_str(), 1);
+    else
+      unsetenv("XDG_CONFIG_HOME");
+    MainWindow::TearDown();
+  }
+  std::optional<std::string> OldConfigHome;
+};
+
+TEST_F(MainWindowInstalled, KeepsItsSettingsInThePlayersOwnFolderUnlessItsHelpIsBesideIt) {
+  const std::string bin = PathOf("prefix/bin/");
+  const std::filesystem::path installedHelp = (std::filesystem::path(bin) / SharedDataDir / "zumbrax.hlp").lexically_normal();
+  std::filesystem::create_directories(installedHelp.parent_path());
+  std::filesystem::create_directories(bin);
+  WriteFile(installedHelp.string(), "<title>zUMbRAX Help</title>");
+  const std::string own = PathOf("config/zumbrax/ZUMBRAX.INI");
+  for (const bool portable : {false, true}) {
+    SCOPED_TRACE(portable ? "help beside the program" : "help in the installed tree");
+    if (portable) WriteFile(bin + "zumbrax.hlp", "<title>zUMbRAX Help</title>");
+    ResetGame();
+    Window = NewForm<TFM_Main>(bin);
+    ASSERT_TRUE(ShowAndActivate(*Window));
+    EXPECT_EQ(Application.HelpFile(), portable ? bin + "zumbrax.hlp" : installedHelp.string());
+    auto answered = OnModalBox([](QWidget* box) { Press(box, "OK"); });
+    Window->Quit1.Click();
+    ASSERT_TRUE(*answered);
+    EXPECT_FALSE(Window->Visible());
+    EXPECT_EQ(std::filesystem::exists(own), !portable);
+    EXPECT_EQ(std::filesystem::exists(bin + "ZUMBRAX.INI"), portable);
+    Window.reset();
+    std::filesystem::remove(own);
+  }
+}
+
 // The error with its path and reason, then one question: quitting without saving closes, anything
 // else keeps the window and the game going, and the next close starts again from "Really quit?".
 TEST_F(MainWindowCannotSave, AFailedWriteShowsWhyThenAsksOnceWhetherToQuitWithoutSaving) {

@@ -1,6 +1,6 @@
 """The Debian package as shipped: unpacked with dpkg-deb into a temporary root, its program played
 there under Xvfb by an ordinary user (uid 65534) with an empty home, and its settings found in that
-user's own folder, nothing written into the installed tree."""
+user's own folder, nothing written into the installed tree; root too, who could write there."""
 import configparser
 import glob
 import os
@@ -15,13 +15,13 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from xharness import Game, XServer, expected_board, tile, wait_for  # noqa: E402
 
 DEB_DIR = os.environ.get("ZUMBRAX_DEB_DIR", "")
-PLAYER = 65534  # nobody
+NOBODY = 65534
 
 
 class InstalledGame(Game):
-    """A Game started in place from the unpacked package, as `PLAYER` with `home` as HOME."""
+    """A Game started in place from the unpacked package, as `user` with `home` as HOME."""
 
-    def __init__(self, xserver, executable, home):  # pylint: disable=super-init-not-called
+    def __init__(self, xserver, executable, home, user):  # pylint: disable=super-init-not-called
         self.x = xserver
         self.dir = home
         self.executable = executable
@@ -31,7 +31,7 @@ class InstalledGame(Game):
             env.pop(name, None)
         self.log = open(os.path.join(tempfile.gettempdir(), f"zumbrax-install-{os.getpid()}.log"), "w+")
         self.process = subprocess.Popen(
-            ["setpriv", f"--reuid={PLAYER}", f"--regid={PLAYER}", "--clear-groups", executable],
+            ["setpriv", f"--reuid={user}", f"--regid={user}", "--clear-groups", executable],
             env=env, cwd=home, stdout=self.log, stderr=self.log)
         self.window = wait_for("the main window", self._main_window)
         self.left, self.top, self.width, self.height = self.x.geometry(self.window)
@@ -74,10 +74,16 @@ class InstalledPackage(unittest.TestCase):
         shutil.rmtree(cls.scratch, ignore_errors=True)
 
     def test_an_ordinary_user_plays_and_quits_and_the_settings_land_in_their_config_folder(self):
-        home = os.path.join(self.scratch, "home")
+        self.play_and_quit_as(NOBODY)
+
+    def test_root_too_keeps_the_settings_in_the_home_folder_not_in_usr_games(self):
+        self.play_and_quit_as(0)
+
+    def play_and_quit_as(self, user):
+        home = os.path.join(self.scratch, f"home-{user}")
         os.mkdir(home, 0o700)
-        os.chown(home, PLAYER, PLAYER)
-        game = InstalledGame(self.x, os.path.join(self.root, "usr/games/zumbrax"), home)
+        os.chown(home, user, user)
+        game = InstalledGame(self.x, os.path.join(self.root, "usr/games/zumbrax"), home, user)
         self.addCleanup(game.kill)
 
         # The help comes from /usr/share/zumbrax/, there being none beside the program.
@@ -91,8 +97,11 @@ class InstalledPackage(unittest.TestCase):
         go = expected_board("GO!").data
         wait_for('the board showing "GO!"', lambda: game.board().data == go, 30)
         heads = [tile(18 + d).data for d in range(4)]
-        wait_for("the snake's head in the maze", lambda: any(
-            game.cell(x, y).data in heads for y in range(1, 22) for x in range(1, 20)), 10)
+
+        def head_in_maze():
+            shot = self.x.screenshot()
+            return any(game.cell(x, y, shot).data in heads for y in range(1, 22) for x in range(1, 20))
+        wait_for("the snake's head in the maze", head_in_maze, 10)
         self.x.key("ctrl+q")
         wait_for("the confirmation box", lambda: self.x.windows("^Confirm$"))
         self.x.key("Return")
@@ -101,7 +110,7 @@ class InstalledPackage(unittest.TestCase):
         settings = os.path.join(home, ".config", "zumbrax", "ZUMBRAX.INI")
         self.assertTrue(os.path.isfile(settings), f"no settings at {settings}: {game.output()}")
         info = os.stat(settings)
-        self.assertEqual((info.st_uid, info.st_gid), (PLAYER, PLAYER))
+        self.assertEqual((info.st_uid, info.st_gid), (user, user))
         self.assertEqual(stat.S_IMODE(os.stat(os.path.dirname(settings)).st_mode), 0o700)
         parser = configparser.ConfigParser()
         with open(settings) as f:
