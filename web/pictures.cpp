@@ -1,0 +1,52 @@
+// The built-in pictures of the page: the browser decodes the BMP files and hands their pixels over
+// by name before start-up, as Qt does for the window; the toolkit layer's loader finds them here.
+#include <emscripten/emscripten.h>
+
+#include <cctype>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "graphics.h"
+
+namespace {
+
+struct TPicture {
+  int Width = 0;
+  int Height = 0;
+  std::vector<uint32_t> Pixels;
+};
+
+std::string Lower(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+std::map<std::string, TPicture>& Pictures() {
+  static std::map<std::string, TPicture> pictures;
+  return pictures;
+}
+
+}  // namespace
+
+// `rgba` holds width x height pixels of four bytes, as a canvas gives them.
+extern "C" EMSCRIPTEN_KEEPALIVE void web_add_picture(const char* name, int width, int height, const uint8_t* rgba) {
+  TPicture& p = Pictures()[Lower(name)];
+  p.Width = width;
+  p.Height = height;
+  p.Pixels.resize(static_cast<size_t>(width) * height);
+  for (size_t i = 0; i < p.Pixels.size(); ++i)
+    p.Pixels[i] = RGBColor(rgba[4 * i], rgba[4 * i + 1], rgba[4 * i + 2]);
+}
+
+void TBitmap::LoadFromResourceName(const std::string& name) {
+  const auto found = Pictures().find(Lower(name));
+  if (found == Pictures().end()) throw EResNotFound("Resource " + name + " not found");
+  SetSize(found->second.Width, found->second.Height);
+  for (int y = 0; y < height_; ++y)
+    for (int x = 0; x < width_; ++x) SetPixel(x, y, found->second.Pixels[static_cast<size_t>(y) * width_ + x]);
+  if (canvas_.OnChange) canvas_.OnChange(Rect(0, 0, width_, height_));
+}
+
+// The window's style (Qt's own) paints its 3D surfaces in this grey; the page keeps it.
+TColor clBtnFace() { return RGBColor(239, 239, 239); }
