@@ -1,0 +1,399 @@
+// The page around the game: it turns the browser's events into the calls the desktop window makes
+// (commands, key down and up, the 50 ms tick, the one-second countdown) and shows what the game's
+// own code drew. No rule of the game lives here.
+"use strict";
+
+(() => {
+  const TICK_MS = 50;
+  const SECOND_MS = 1000;
+  // After a stall (a busy machine, a debugger) a few missed ticks are made up, not all of them.
+  const MAX_TICKS_PER_FRAME = 4;
+  const PICTURES = ["tiles", "intro", "letters", "brush"];
+  const SETTINGS_PATH = "/ZUMBRAX.INI";
+  // The settings file's keys, kept one to one in the browser's storage.
+  const SETTINGS_KEYS = ["Left", "Top", "HiScore", "Hi2"];
+  const HELP_TOPIC = 999;
+  const HOW_TO_PLAY_TOPIC = 1000;
+  // The desktop's virtual key codes of the keys that have one apart from letters and digits.
+  const KEY_CODES = {
+    ArrowLeft: 37, ArrowUp: 38, ArrowRight: 39, ArrowDown: 40, Space: 32, Enter: 13, NumpadEnter: 13,
+    Escape: 27, Tab: 9, Backspace: 8, ShiftLeft: 16, ShiftRight: 16, ControlLeft: 17, ControlRight: 17,
+    AltLeft: 18, AltRight: 18, PageUp: 33, PageDown: 34, End: 35, Home: 36, Insert: 45, Delete: 46,
+  };
+  // Keys the browser would use to scroll the page.
+  const SCROLL_KEYS = new Set(["ArrowLeft", "ArrowUp", "ArrowRight", "ArrowDown", "Space", "PageUp", "PageDown",
+                               "Home", "End"]);
+  const FONT_FALLBACKS = { "Arial": '"Liberation Sans", Arimo, Helvetica, sans-serif',
+                           "Courier New": '"Liberation Mono", Cousine, monospace' };
+
+  const params = new URLSearchParams(location.search);
+  // Tests drive the page's clock themselves (?clock=manual): time moves only by zumbraxPage.advance.
+  const manualClock = params.get("clock") === "manual";
+  let manualNow = 0;
+  const now = () => (manualClock ? manualNow : performance.now());
+
+  let game = null;  // the Emscripten module
+  let api = null;
+  const controls = new Map();  // control id -> its element and, for images, its canvas
+  let controlsVersion = -1;
+  let clockOrigin = 0;
+  let running = false;
+  let nextTick = 0;
+  let nextSecond = 0;
+  let frameRequest = 0;
+  const held = new Set();  // key codes down now
+  const page = { ready: false, introShownAt: null, ticks: 0, seconds: 0 };
+  window.zumbraxPage = page;
+
+  const $ = (id) => document.getElementById(id);
+
+  // ---- Settings: the browser's storage stands in for the file beside the program.
+
+  function settingsText() {
+    let text = "[main]\n";
+    for (const key of SETTINGS_KEYS) {
+      const value = localStorage.getItem(key);
+      // A value that would make lines of its own is no value.
+      if (value !== null && !/[\r\n]/.test(value)) text += `${key}=${value}\n`;
+    }
+    return text;
+  }
+
+  function storeSettings() {
+    const text = game.FS.readFile(SETTINGS_PATH, { encoding: "utf8" });
+    for (const line of text.split("\n")) {
+      const eq = line.indexOf("=");
+      if (eq < 0) continue;
+      const key = SETTINGS_KEYS.find((k) => k.toLowerCase() === line.slice(0, eq).trim().toLowerCase());
+      if (key) localStorage.setItem(key, line.slice(eq + 1).trim());
+    }
+  }
+
+  // ---- Showing the controls the game's code laid out.
+
+  const cssColor = (c) => "#" + (c & 0xffffff).toString(16).padStart(6, "0");
+  const PARENT_COLOR = 0xffffffff;
+
+  function syncControls() {
+    const version = api.controlsVersion();
+    if (version === controlsVersion) return;
+    controlsVersion = version;
+    const list = JSON.parse(game.UTF8ToString(api.controlsJson()));
+    for (const c of list) {
+      let entry = controls.get(c.id);
+      if (!entry) {
+        const el = document.createElement("div");
+        el.className = ["form", "panel", "label", "image"][c.kind];
+        entry = { el };
+        if (c.kind === 3) {
+          entry.canvas = document.createElement("canvas");
+          entry.canvas.width = entry.canvas.height = 0;
+          entry.ctx = entry.canvas.getContext("2d");
+          el.appendChild(entry.canvas);
+        }
+        (c.parent < 0 ? $("client") : controls.get(c.parent).el).appendChild(el);
+        controls.set(c.id, entry);
+        if (c.kind === 3) el.dataset.image = c.id;
+      }
+      const s = entry.el.style;
+      s.left = c.left + "px";
+      s.top = c.top + "px";
+      s.width = c.width + "px";
+      s.height = c.height + "px";
+      s.visibility = c.visible ? "" : "hidden";
+      s.backgroundColor = c.color === PARENT_COLOR || (c.kind === 2 && c.transparent) ? "" : cssColor(c.color);
+      s.color = cssColor(c.fontColor);
+      s.fontFamily = `"${c.fontName}", ${FONT_FALLBACKS[c.fontName] || "sans-serif"}`;
+      s.fontSize = c.fontSize + "px";
+      s.fontWeight = c.fontStyle & 1 ? "bold" : "normal";
+      s.fontStyle = c.fontStyle & 2 ? "italic" : "normal";
+      if (c.kind === 1) entry.el.dataset.bevel = ["none", "lowered", "raised"][c.bevel];
+      if (c.kind === 2) {
+        if (entry.el.textContent !== c.caption) entry.el.textContent = c.caption;
+        s.textAlign = ["left", "right", "center"][c.alignment];
+      }
+    }
+  }
+
+  function blitImages() {
+    for (const [id, entry] of controls) {
+      if (!entry.canvas) continue;
+      const a = new Int32Array(game.HEAP32.buffer, api.takeImage(id), 7);
+      const [left, top, width, height, pictureWidth, pictureHeight, address] = a;
+      if (entry.canvas.width !== pictureWidth || entry.canvas.height !== pictureHeight) {
+        entry.canvas.width = pictureWidth;
+        entry.canvas.height = pictureHeight;
+      }
+      if (width <= 0 || height <= 0) continue;
+      const bytes = new Uint8ClampedArray(game.HEAPU8.buffer, address, width * height * 4);
+      entry.ctx.putImageData(new ImageData(bytes, width, height), left, top);
+    }
+  }
+
+  function show() {
+    syncControls();
+    blitImages();
+  }
+
+  // ---- The clock: ten steps a second on the page's own time, whatever the display's rate.
+
+  function runDue(t) {
+    let ticks = 0;
+    for (;;) {
+      if (nextTick <= t && ticks === MAX_TICKS_PER_FRAME) nextTick = t + TICK_MS;
+      const tickDue = running && nextTick <= t;
+      const secondDue = running && nextSecond <= t;
+      if (!tickDue && !secondDue) break;
+      // Both timers due at once: the tick goes first.
+      if (tickDue && (!secondDue || nextTick <= nextSecond)) {
+        running = api.tick() !== 0;
+        nextTick += TICK_MS;
+        ticks += 1;
+        page.ticks += 1;
+      } else {
+        api.second();
+        page.seconds += 1;
+        do nextSecond += SECOND_MS; while (nextSecond <= t);
+      }
+    }
+  }
+
+  function frame() {
+    frameRequest = 0;
+    runDue(now());
+    show();
+    schedule();
+  }
+
+  function schedule() {
+    if (manualClock || frameRequest || !running || document.hidden) return;
+    frameRequest = requestAnimationFrame(frame);
+  }
+
+  // The countdown keeps the phase it had since the page opened, as the window's runs from its start.
+  function nextSecondAfter(t) {
+    return clockOrigin + (Math.floor((t - clockOrigin) / SECOND_MS) + 1) * SECOND_MS;
+  }
+
+  function wake() {
+    const t = now();
+    if (!running) {
+      running = api.running() !== 0;
+      if (!running) return;
+      nextTick = t + TICK_MS;
+      nextSecond = nextSecondAfter(t);
+    }
+    schedule();
+  }
+
+  // ---- Commands, as the window's menu has them.
+
+  const commands = {
+    start() {
+      api.startGame();
+      wake();
+      show();
+    },
+    pause() {
+      api.pause();
+      show();
+    },
+    help() { openHelp(HELP_TOPIC); },
+    howToPlay() { openHelp(HOW_TO_PLAY_TOPIC); },
+    about() { openAbout(); },
+  };
+
+  // The window's Ctrl shortcuts where the browser leaves them to the page, and the plain letters,
+  // which every browser leaves alone. A is a steering key, so About is I.
+  const SHORTCUTS = { KeyS: "start", KeyP: "pause", KeyH: "help", KeyL: "howToPlay", KeyI: "about" };
+  const CTRL_SHORTCUTS = { KeyS: "start", KeyP: "pause", KeyH: "help", KeyL: "howToPlay", KeyA: "about" };
+
+  function keyCode(e) {
+    // The letter the layout gives, as the window reads it; the key's place for other scripts.
+    if (e.key.length === 1 && /[a-z]/i.test(e.key)) return e.key.toUpperCase().charCodeAt(0);
+    if (/^Key[A-Z]$/.test(e.code)) return e.code.charCodeAt(3);
+    if (/^Digit[0-9]$/.test(e.code)) return e.code.charCodeAt(5);
+    if (KEY_CODES[e.code]) return KEY_CODES[e.code];
+    return e.keyCode || 0;
+  }
+
+  function releaseAll() {
+    for (const code of held) api.keyUp(code);
+    held.clear();
+  }
+
+  function onKeyDown(e) {
+    if (!page.ready) return;
+    if (aboutOpen()) {
+      if (e.code === "Enter" || e.code === "NumpadEnter" || e.code === "Escape" || e.code === "Space") closeAbout();
+      e.preventDefault();
+      return;
+    }
+    const ctrl = e.ctrlKey || e.metaKey;
+    const command = ctrl && !e.altKey ? CTRL_SHORTCUTS[e.code]
+                                      : !e.altKey && !e.shiftKey ? SHORTCUTS[e.code] : undefined;
+    if (command) {
+      e.preventDefault();
+      if (!e.repeat) commands[command]();
+      return;
+    }
+    if (ctrl || e.altKey) return;
+    if (SCROLL_KEYS.has(e.code) || e.key.length === 1) e.preventDefault();
+    const code = keyCode(e);
+    held.add(code);
+    api.keyDown(code);
+    show();
+  }
+
+  function onKeyUp(e) {
+    if (!page.ready) return;
+    const code = keyCode(e);
+    if (!held.delete(code)) return;
+    api.keyUp(code);
+  }
+
+  // ---- Help and About.
+
+  function openHelp(topic) {
+    const panel = $("help");
+    $("help-frame").src = `help.html#${topic}`;
+    panel.hidden = false;
+  }
+
+  function aboutOpen() { return !$("about").hidden; }
+
+  function openAbout() {
+    releaseAll();
+    $("about").hidden = false;
+    $("about-ok").focus();
+  }
+
+  function closeAbout() {
+    $("about").hidden = true;
+    $("about-ok").blur();
+  }
+
+  // ---- The page's size: the largest whole zoom at which the window fits.
+
+  function fit() {
+    const win = $("window");
+    const w = win.offsetWidth, h = win.offsetHeight;
+    const room = $("stage");
+    const zoom = Math.max(1, Math.floor(Math.min(room.clientWidth / w, room.clientHeight / h)));
+    win.style.transform = `scale(${zoom})`;
+    // Whole pixels from the corner, so each picture pixel is exactly a square of screen pixels.
+    const frame = $("frame").style;
+    frame.width = w * zoom + "px";
+    frame.height = h * zoom + "px";
+    frame.left = Math.max(0, Math.floor((room.clientWidth - w * zoom) / 2)) + "px";
+    frame.top = Math.max(0, Math.floor((room.clientHeight - h * zoom) / 2)) + "px";
+    page.zoom = zoom;
+  }
+
+  function wireMenus() {
+    for (const item of document.querySelectorAll("[data-command]")) {
+      item.addEventListener("click", () => {
+        closeMenus();
+        commands[item.dataset.command]();
+      });
+    }
+    for (const menu of document.querySelectorAll(".menu > button")) {
+      menu.addEventListener("click", (e) => {
+        const open = menu.parentElement.classList.contains("open");
+        closeMenus();
+        if (!open) menu.parentElement.classList.add("open");
+        e.stopPropagation();
+      });
+    }
+    document.addEventListener("click", closeMenus);
+    // A click must not leave the keyboard on a button, where Space would press it again.
+    for (const b of document.querySelectorAll("button")) b.addEventListener("mousedown", (e) => e.preventDefault());
+    $("about-ok").addEventListener("click", closeAbout);
+    $("help-close").addEventListener("click", () => { $("help").hidden = true; });
+  }
+
+  function closeMenus() {
+    for (const m of document.querySelectorAll(".menu.open")) m.classList.remove("open");
+  }
+
+  async function loadPicture(name) {
+    const response = await fetch(`${name}.bmp`);
+    if (!response.ok) throw new Error(`${name}.bmp: ${response.status}`);
+    const bitmap = await createImageBitmap(await response.blob(),
+                                           { colorSpaceConversion: "none", premultiplyAlpha: "none" });
+    const canvas = document.createElement("canvas");
+    canvas.width = bitmap.width;
+    canvas.height = bitmap.height;
+    const ctx = canvas.getContext("2d");
+    ctx.drawImage(bitmap, 0, 0);
+    return { name, width: bitmap.width, height: bitmap.height,
+             rgba: ctx.getImageData(0, 0, bitmap.width, bitmap.height).data };
+  }
+
+  async function startUp() {
+    const [module, pictures] = await Promise.all([ZumbraxModule(), Promise.all(PICTURES.map(loadPicture))]);
+    game = module;
+    api = {
+      startUp: game.cwrap("web_start_up", null, []),
+      startGame: game.cwrap("web_start_game", null, []),
+      pause: game.cwrap("web_pause", null, []),
+      keyDown: game.cwrap("web_key_down", null, ["number"]),
+      keyUp: game.cwrap("web_key_up", null, ["number"]),
+      tick: game.cwrap("web_tick", "number", []),
+      second: game.cwrap("web_second", null, []),
+      running: game.cwrap("web_running", "number", []),
+      controlsVersion: game.cwrap("web_controls_version", "number", []),
+      controlsJson: game.cwrap("web_controls_json", "number", []),
+      takeImage: game.cwrap("web_take_image", "number", ["number"]),
+      addPicture: game.cwrap("web_add_picture", null, ["string", "number", "number", "number"]),
+    };
+    for (const p of pictures) {
+      const address = game._malloc(p.rgba.length);
+      game.HEAPU8.set(p.rgba, address);
+      api.addPicture(p.name, p.width, p.height, address);
+      game._free(address);
+    }
+    game.FS.writeFile(SETTINGS_PATH, settingsText());
+    game.onSettingsWritten = storeSettings;
+    api.startUp();
+    clockOrigin = now();
+    show();
+    fit();
+    page.ready = true;
+    requestAnimationFrame(() => { page.introShownAt = performance.now(); });
+  }
+
+  if (manualClock) {
+    page.advance = (ms) => {
+      for (let left = ms; left > 0; left -= TICK_MS) {
+        manualNow += Math.min(left, TICK_MS);
+        runDue(manualNow);
+      }
+      show();
+    };
+  }
+
+  window.addEventListener("keydown", onKeyDown);
+  window.addEventListener("keyup", onKeyUp);
+  // As in the window: keys held when the page loses the keyboard are let go.
+  window.addEventListener("blur", releaseAll);
+  window.addEventListener("resize", () => { if (page.ready) fit(); });
+  // A hidden page does not play on: it pauses, as Pause does.
+  document.addEventListener("visibilitychange", () => {
+    if (!page.ready) return;
+    if (document.hidden) {
+      releaseAll();
+      if (api.running() && !game.ccall("web_paused", "number", [], [])) commands.pause();
+    } else if (running) {
+      nextTick = now() + TICK_MS;
+      nextSecond = nextSecondAfter(now());
+      schedule();
+    }
+  });
+  wireMenus();
+  startUp().catch((error) => {
+    $("failure").hidden = false;
+    $("failure").textContent = `The game could not start: ${error}`;
+    throw error;
+  });
+})();

@@ -1,0 +1,250 @@
+"""The page in Debian's headless Chromium, served on 127.0.0.1: what it shows against the window's own
+pictures, its commands and keys, its clock driven step by step for the solver's plan, its high score."""
+import base64
+import functools
+import http.server
+import os
+import subprocess
+import sys
+import tempfile
+import threading
+import unittest
+
+from selenium import webdriver
+from selenium.webdriver.chrome.service import Service
+from selenium.webdriver.common.action_chains import ActionChains
+from selenium.webdriver.common.keys import Keys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+from xharness import Picture, expected_board, intro_picture, tile, wait_for  # noqa: E402
+
+SITE = os.environ.get("ZUMBRAX_SITE", "")
+NODE = os.environ.get("ZUMBRAX_NODE", "node")
+NODE_GAMES = os.environ.get("ZUMBRAX_NODE_GAMES", "")
+TICK_MS = 50
+
+
+class QuietHandler(http.server.SimpleHTTPRequestHandler):
+    def log_message(self, *args):
+        pass
+
+
+def solver_game():
+    """The solver's plan for maze 1 and what the headless game made of it."""
+    out = subprocess.run([NODE, NODE_GAMES, "plan"], check=True, capture_output=True, text=True).stdout
+    return dict(line.split(" ", 1) for line in out.splitlines())
+
+
+class Page(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        if not SITE or not os.path.exists(os.path.join(SITE, "zumbrax.wasm")):
+            raise unittest.SkipTest("no browser build given")
+        handler = functools.partial(QuietHandler, directory=SITE)
+        cls.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+        threading.Thread(target=cls.server.serve_forever, daemon=True).start()
+        cls.base = f"http://127.0.0.1:{cls.server.server_address[1]}/"
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.server.shutdown()
+        cls.server.server_close()
+
+    def setUp(self):
+        options = webdriver.ChromeOptions()
+        options.binary_location = "/usr/bin/chromium"
+        self.profile = tempfile.TemporaryDirectory(prefix="zumbrax-web-")
+        for arg in ["--headless=new", "--window-size=1280,1024", "--disable-gpu", "--no-first-run",
+                    f"--user-data-dir={self.profile.name}"]:
+            options.add_argument(arg)
+        # Chromium refuses to run as root inside its own sandbox.
+        if os.geteuid() == 0:
+            options.add_argument("--no-sandbox")
+        self.driver = webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
+        self.addCleanup(self.profile.cleanup)
+        self.addCleanup(self.driver.quit)
+
+    # ---- The page and what it shows.
+
+    def open(self, query="", storage=None):
+        if storage is not None:
+            self.driver.get(self.base + "help.html")
+            self.driver.execute_script("localStorage.clear();"
+                                       "for (const [k, v] of Object.entries(arguments[0])) localStorage.setItem(k, v);",
+                                       storage)
+        self.driver.get(self.base + query)
+        self.wait_ready()
+
+    def wait_ready(self):
+        wait_for("the page started", lambda: self.js("return !!(window.zumbraxPage && zumbraxPage.ready)"))
+        failure = self.js("return document.getElementById('failure').hidden ? '' : document.getElementById('failure').textContent")
+        self.assertEqual(failure, "")
+
+    def js(self, script, *args):
+        return self.driver.execute_script(script, *args)
+
+    def canvas(self, index):
+        """The pixels of the playfield (0) or the board (1) as the page holds them."""
+        width, height, data = self.js("""
+            const c = document.querySelectorAll('#client canvas')[arguments[0]];
+            const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+            let s = '';
+            for (let i = 0; i < d.length; i += 4) s += String.fromCharCode(d[i], d[i + 1], d[i + 2]);
+            return [c.width, c.height, btoa(s)];""", index)
+        return Picture(width, height, base64.b64decode(data))
+
+    def board(self):
+        return self.canvas(1)
+
+    def playfield(self):
+        return self.canvas(0)
+
+    def on_screen(self, index, picture):
+        """The canvas's place in a screenshot, each picture pixel as the zoom's square of screen pixels."""
+        left, top = self.js("const r = document.querySelectorAll('#client canvas')[arguments[0]].getBoundingClientRect();"
+                            "return [r.left, r.top];", index)
+        zoom = self.js("return zumbraxPage.zoom")
+        shot = Picture.from_ppm(subprocess.run(["convert", "png:-", "-depth", "8", "ppm:-"],
+                                               input=self.driver.get_screenshot_as_png(),
+                                               check=True, capture_output=True).stdout)
+        seen = shot.region(round(left), round(top), picture.width * zoom, picture.height * zoom)
+        rows = []
+        for y in range(picture.height):
+            row = b"".join(picture.data[(y * picture.width + x) * 3:(y * picture.width + x) * 3 + 3] * zoom
+                           for x in range(picture.width))
+            rows += [row] * zoom
+        return seen, Picture(picture.width * zoom, picture.height * zoom, b"".join(rows)), zoom
+
+    def wait_board(self, text, timeout=30):
+        expected = expected_board(text).data
+        wait_for(f'the board showing "{text}"', lambda: self.board().data == expected, timeout)
+
+    def label_after(self, caption):
+        return self.js("""
+            const labels = [...document.querySelectorAll('#client .label')];
+            const i = labels.findIndex(l => l.textContent === arguments[0]);
+            return labels[i + 1].textContent;""", caption)
+
+    def head_cell(self):
+        field = self.playfield()
+        heads = [tile(18 + d).data for d in range(4)]
+        for y in range(2, 21):
+            for x in range(2, 19):
+                if field.region((x - 1) * 10, (y - 1) * 10, 10, 10).data in heads:
+                    return (x, y)
+        return None
+
+    def press(self, key):
+        ActionChains(self.driver).send_keys(key).perform()
+
+    def advance(self, ms):
+        self.js("zumbraxPage.advance(arguments[0])", ms)
+
+    # ---- The tests.
+
+    def test_intro_and_welcome_board_on_screen_are_the_window_pictures_at_a_whole_zoom(self):
+        self.open()
+        self.assertEqual(self.playfield().data, intro_picture().data)
+        self.assertEqual(self.board().data, expected_board("WELCOME TO zUMbRAX!").data)
+        for index, picture in ((0, intro_picture()), (1, expected_board("WELCOME TO zUMbRAX!"))):
+            seen, expected, zoom = self.on_screen(index, picture)
+            self.assertGreaterEqual(zoom, 2, "a 1280 x 1024 window has room for twice the window's size")
+            self.assertTrue(seen.data == expected.data, f"canvas {index} on screen is not the picture at zoom {zoom}")
+
+    def test_start_key_gets_ready_goes_and_a_held_q_turns_the_snake_up_column_12(self):
+        self.open()
+        self.press("s")
+        self.wait_board("Level 1, READY ...")
+        self.wait_board("GO!")
+        # As in the window's end-to-end test: with no key held the snake runs right along row 20;
+        # holding Q turns it up into column 12, the first open side on its way.
+        ActionChains(self.driver).key_down("q").perform()
+        try:
+            wait_for("the head going up column 12",
+                     lambda: (lambda c: c is not None and c[0] == 12 and c[1] < 20)(self.head_cell()), timeout=10)
+        finally:
+            ActionChains(self.driver).key_up("q").perform()
+        self.assertEqual(self.js("return window.scrollX + window.scrollY"), 0)
+
+    def test_pause_hides_the_maze_and_any_key_brings_it_back(self):
+        self.open()
+        self.press("p")
+        self.wait_board("PAUSE (HIT A KEY)")
+        seen, intro, _ = self.on_screen(0, intro_picture())
+        self.assertTrue(seen.data != intro.data, "the intro picture still shows")
+        self.press(Keys.SPACE)
+        self.wait_board("")
+        seen, intro, _ = self.on_screen(0, intro_picture())
+        self.assertTrue(seen.data == intro.data, "the intro picture is not back")
+
+    def test_solver_plan_as_keys_clears_maze_1_with_the_headless_score_and_the_high_score_outlives_a_reload(self):
+        expected = solver_game()
+        # A stored high score of 20 with its check value, so that this game beats it.
+        self.open("?clock=manual", storage={"HiScore": "20", "Hi2": "4"})
+        self.assertEqual(self.label_after("Hi Score:"), "00000020")
+        # The headless test's countdown comes after every 20th tick counted from 13: the game
+        # starts 325 ms into the page's first second.
+        self.advance(325)
+        self.press("s")
+        self.wait_board("Level 1, READY ...")
+        self.advance(int(expected["go"]) * TICK_MS)
+        self.wait_board("GO!")
+        self.advance(TICK_MS)
+        # Each step's key is held from just after the step before it; a step comes every 2nd tick.
+        keys = {"N": "n", "Q": "q", "M": "m", "A": "a"}
+        down = None
+        for step in expected["plan"]:
+            want = keys.get(step)
+            if want != down:
+                chain = ActionChains(self.driver)
+                if down:
+                    chain.key_up(down)
+                if want:
+                    chain.key_down(want)
+                chain.perform()
+                down = want
+            self.advance(2 * TICK_MS)
+        if down:
+            ActionChains(self.driver).key_up(down).perform()
+        ready = expected_board("Level 2, READY ...").data
+        for _ in range(200):
+            if self.board().data == ready:
+                break
+            self.advance(TICK_MS)
+        self.assertEqual(self.board().data, ready)
+        self.assertEqual(self.label_after("Score:"), "%08d" % int(expected["score"]))
+
+        # Without keys both lives run out in maze 2; the score beats 20.
+        hiscore = expected_board("NEW HISCORE!").data
+        for _ in range(200):
+            if self.board().data == hiscore:
+                break
+            self.advance(1000)
+        self.assertEqual(self.board().data, hiscore)
+        score = int(self.label_after("Score:"))
+        check = 0
+        for digit in str(score):
+            check ^= ord(digit)
+        stored = self.js("return [localStorage.getItem('HiScore'), localStorage.getItem('Hi2')]")
+        self.assertEqual(stored, [str(score), str(check * check)])
+        self.driver.refresh()
+        self.wait_ready()
+        self.assertEqual(self.label_after("Hi Score:"), "%08d" % score)
+
+    def test_a_stored_high_score_is_believed_only_with_its_check_value(self):
+        cases = [
+            ({"HiScore": "5000", "Hi2": "25"}, "00005000"),
+            ({"HiScore": "5000", "Hi2": "4"}, "00002000"),
+            ({"HiScore": "5000"}, "00002000"),
+            ({"HiScore": "5000\nHi2=25"}, "00002000"),
+            ({"HiScore": "lots", "Hi2": "25"}, "00002000"),
+            ({}, "00002000"),
+        ]
+        for storage, shown in cases:
+            with self.subTest(storage=storage):
+                self.open(storage=storage)
+                self.assertEqual(self.label_after("Hi Score:"), shown)
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
