@@ -641,6 +641,12 @@ def write_report(path, m, z, pacing, rivals, args):
             if "notes" in r:
                 add(f"- {name}: {r['notes']}")
         add("")
+    # The browser build's figures are measured by bench/web_perf.py into docs/performance-web.md, a
+    # section of its own that starts with its "## " heading; whoever writes this report keeps it in.
+    web_figures = os.path.join(ROOT, "docs", "performance-web.md")
+    if os.path.exists(web_figures):
+        with open(web_figures) as f:
+            lines += f.read().rstrip("\n").split("\n") + [""]
     add("## Tuning")
     add("")
     for text in TUNING_NOTES:

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that are missing: `setup.sh play` what building and playing the
-# game needs, `setup.sh` (or `setup.sh test`) that and everything the tests need as well.
+# game needs, `setup.sh` (or `setup.sh test`) that and everything the tests need as well,
+# `setup.sh web` what building and serving the browser version needs (no toolkit).
 set -euo pipefail
 
 packages=(
@@ -9,7 +10,10 @@ packages=(
   fonts-liberation
   qt6-wayland
 )
-if [ "${1:-test}" != play ]; then
+web_packages=(cmake ninja-build emscripten python3)
+if [ "${1:-test}" = web ]; then
+  packages=("${web_packages[@]}")
+elif [ "${1:-test}" != play ]; then
   packages+=(
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     clang-14 libclang-rt-14-dev
@@ -18,6 +22,7 @@ if [ "${1:-test}" != play ]; then
     lintian appstream desktop-file-utils dpkg-dev file groff-base man-db
     weston qt6-wayland
     x11-xkb-utils xkb-data libweston-10-dev
+    "${web_packages[@]}" chromium chromium-driver python3-selenium
   )
 fi
 

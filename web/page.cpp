@@ -199,10 +199,13 @@ EMSCRIPTEN_KEEPALIVE void web_key_down(int code) { DirectionKeyDown(SteeringKey(
 
 EMSCRIPTEN_KEEPALIVE void web_key_up(int code) { DirectionKeyUp(SteeringKey(code)); }
 
-// The 50 ms tick; tells whether a game still runs, so the page can let its clock rest at the intro.
+// The 50 ms tick. Bit 0: a game still runs, so the page's clock may not rest; bit 1: the snake
+// took a step, which the page counts for its measurements.
 EMSCRIPTEN_KEEPALIVE int web_tick() {
+  const bool playing = GameState == gsPlaying && !Paused;
   TM_MainTimerTimer();
-  return GameState != gsIdle;
+  const bool stepped = playing && StepTicks == 0;
+  return (GameState != gsIdle ? 1 : 0) | (stepped ? 2 : 0);
 }
 
 EMSCRIPTEN_KEEPALIVE void web_second() { TM_TimeTimer(); }

@@ -8,6 +8,8 @@
   const SECOND_MS = 1000;
   // After a stall (a busy machine, a debugger) a few missed ticks are made up, not all of them.
   const MAX_TICKS_PER_FRAME = 4;
+  // How long before a tick is due the page asks for the frame that runs it: about half a frame.
+  const FRAME_LEAD_MS = 8;
   const PICTURES = ["tiles", "intro", "letters", "brush"];
   const SETTINGS_PATH = "/ZUMBRAX.INI";
   // The settings file's keys, kept one to one in the browser's storage.
@@ -42,7 +44,8 @@
   let nextSecond = 0;
   let frameRequest = 0;
   const held = new Set();  // key codes down now
-  const page = { ready: false, introShownAt: null, ticks: 0, seconds: 0 };
+  const page = { ready: false, introShownAt: null, ticks: 0, seconds: 0, steps: 0, lastStepAt: null };
+  page.running = () => running;
   window.zumbraxPage = page;
 
   const $ = (id) => document.getElementById(id);
@@ -146,7 +149,12 @@
       if (!tickDue && !secondDue) break;
       // Both timers due at once: the tick goes first.
       if (tickDue && (!secondDue || nextTick <= nextSecond)) {
-        running = api.tick() !== 0;
+        const result = api.tick();
+        running = (result & 1) !== 0;
+        if (result & 2) {
+          page.steps += 1;
+          page.lastStepAt = t;
+        }
         nextTick += TICK_MS;
         ticks += 1;
         page.ticks += 1;
@@ -165,9 +173,20 @@
     schedule();
   }
 
+  // Between ticks there is nothing to draw, so the page sleeps until shortly before the next one is
+  // due and then asks for an animation frame, rather than taking all sixty frames a second.
+  let wakeTimer = 0;
   function schedule() {
-    if (manualClock || frameRequest || !running || document.hidden) return;
-    frameRequest = requestAnimationFrame(frame);
+    if (manualClock || frameRequest || wakeTimer || !running || document.hidden) return;
+    const wait = Math.min(nextTick, nextSecond) - now() - FRAME_LEAD_MS;
+    if (wait <= 0) {
+      frameRequest = requestAnimationFrame(frame);
+      return;
+    }
+    wakeTimer = setTimeout(() => {
+      wakeTimer = 0;
+      schedule();
+    }, wait);
   }
 
   // The countdown keeps the phase it had since the page opened, as the window's runs from its start.

@@ -1,0 +1,272 @@
+#!/usr/bin/python3
+"""Figures of the browser build, measured in Debian's headless Chromium: the size of what a player
+downloads, the page's load to the intro picture, the CPU of the page's process while playing and the
+snake's steps per second. Writes docs/performance-web.md.
+
+bench/perf.py puts that file into docs/performance.md as a section of its own, beside the window's
+figures; keep its first line a second-level heading. Run with Debian's python3 (python3-selenium):
+
+    /usr/bin/python3 bench/web_perf.py            # builds build-web/ first
+"""
+import argparse
+import datetime
+import functools
+import gzip
+import http.server
+import os
+import random
+import statistics
+import subprocess
+import tempfile
+import threading
+import time
+
+from selenium import webdriver
+from selenium.webdriver.chrome.service import Service
+from selenium.webdriver.common.action_chains import ActionChains
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
+
+
+class QuietHandler(http.server.SimpleHTTPRequestHandler):
+    def log_message(self, *args):
+        pass
+
+
+def cpu_seconds(pid):
+    with open(f"/proc/{pid}/stat") as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / CLOCK_TICKS
+
+
+def chromium_processes(root_pid):
+    """The browser's processes under chromedriver, each with its --type (the browser itself: "browser")."""
+    found = {}
+    pending = [root_pid]
+    while pending:
+        pid = pending.pop()
+        try:
+            # Each thread lists the children it started.
+            children = []
+            for task in os.listdir(f"/proc/{pid}/task"):
+                try:
+                    with open(f"/proc/{pid}/task/{task}/children") as f:
+                        children += [int(c) for c in f.read().split()]
+                except FileNotFoundError:
+                    pass  # a thread that ended meanwhile
+            with open(f"/proc/{pid}/cmdline", "rb") as f:
+                # Chromium rewrites its children's titles into one line of blank-separated words.
+                cmd = f.read().replace(b"\0", b" ").split()
+        except FileNotFoundError:
+            continue
+        pending += children
+        if cmd and os.path.basename(cmd[0]) == b"chromium":
+            kind = next((a.split(b"=", 1)[1].decode() for a in cmd if a.startswith(b"--type=")), "browser")
+            if b"--extension-process" in cmd:
+                kind = "extension"
+            found[pid] = kind
+    return found
+
+
+def package_version(name):
+    out = subprocess.run(["dpkg-query", "-W", "-f=${Version}", name], capture_output=True, text=True)
+    return out.stdout or "?"
+
+
+def start_browser(profile, size="1280,1024"):
+    options = webdriver.ChromeOptions()
+    options.binary_location = "/usr/bin/chromium"
+    for arg in ["--headless=new", f"--window-size={size}", "--disable-gpu", "--no-first-run",
+                f"--user-data-dir={profile}"]:
+        options.add_argument(arg)
+    if os.geteuid() == 0:
+        options.add_argument("--no-sandbox")
+    service = Service("/usr/bin/chromedriver")
+    return webdriver.Chrome(service=service, options=options), service
+
+
+def wait(driver, script, timeout=30):
+    deadline = time.monotonic() + timeout
+    while not driver.execute_script(script):
+        if time.monotonic() > deadline:
+            raise RuntimeError(f"timed out waiting for: {script}")
+        time.sleep(0.01)
+
+
+def measure(site, runs, seconds, idle_seconds, seed):
+    sizes = {}
+    for name in ("zumbrax.wasm", "zumbrax.js"):
+        with open(os.path.join(site, name), "rb") as f:
+            data = f.read()
+        sizes[name] = (len(data), len(gzip.compress(data, 9)))
+
+    handler = functools.partial(QuietHandler, directory=site)
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    url = f"http://127.0.0.1:{server.server_address[1]}/"
+    profile = tempfile.TemporaryDirectory(prefix="zumbrax-webperf-")
+    driver, service = start_browser(profile.name)
+    try:
+        driver.execute_cdp_cmd("Network.setCacheDisabled", {"cacheDisabled": True})
+        loads = []
+        for _ in range(runs):
+            driver.get(url)
+            wait(driver, "return window.zumbraxPage && zumbraxPage.introShownAt !== null")
+            loads.append(driver.execute_script("return zumbraxPage.introShownAt"))
+
+        processes = chromium_processes(service.process.pid)
+
+        rng = random.Random(seed)
+        restarts = 0
+
+        def hold_keys(until, note=lambda deadline: time.sleep(max(0.0, deadline - time.monotonic()))):
+            nonlocal restarts
+            held = 0.0
+            while time.monotonic() < until:
+                key = rng.choice("nqma")
+                hold = rng.uniform(0.15, 1.2)
+                ActionChains(driver).key_down(key).perform()
+                note(time.monotonic() + hold)
+                ActionChains(driver).key_up(key).perform()
+                held += hold
+                note(time.monotonic() + rng.uniform(0.1, 0.6))
+                if not driver.execute_script("return zumbraxPage.running()"):
+                    ActionChains(driver).send_keys("s").perform()
+                    restarts += 1
+            return held
+
+        # At the intro the page's clock rests.
+        idle_before = {p: cpu_seconds(p) for p in processes}
+        idle_wall0 = time.monotonic()
+        time.sleep(idle_seconds)
+        idle_wall = time.monotonic() - idle_wall0
+        idle_after = {p: cpu_seconds(p) for p in processes if os.path.exists(f"/proc/{p}")}
+
+        ActionChains(driver).send_keys("s").perform()
+        wait(driver, "return zumbraxPage.steps > 0")
+        # CPU first, with nothing but the keys reaching the page.
+        before = {p: cpu_seconds(p) for p in processes}
+        steps0, ticks0, t0 = driver.execute_script("return [zumbraxPage.steps, zumbraxPage.ticks, performance.now()]")
+        wall0 = time.monotonic()
+        held_time = hold_keys(wall0 + seconds)
+        wall = time.monotonic() - wall0
+        steps1, ticks1, t1 = driver.execute_script("return [zumbraxPage.steps, zumbraxPage.ticks, performance.now()]")
+        after = {p: cpu_seconds(p) for p in processes if os.path.exists(f"/proc/{p}")}
+
+        # Then the pace: the page notes the frame time of each step, polled often enough to see every one.
+        step_times = []
+        last = None
+
+        def note_steps(until):
+            nonlocal last
+            while True:
+                count, at = driver.execute_script("return [zumbraxPage.steps, zumbraxPage.lastStepAt]")
+                if count != last:
+                    step_times.append((count, at))
+                    last = count
+                if time.monotonic() >= until:
+                    return
+                time.sleep(0.02)
+
+        hold_keys(time.monotonic() + seconds, note_steps)
+    finally:
+        driver.quit()
+        server.shutdown()
+        profile.cleanup()
+
+    page_seconds = (t1 - t0) / 1000
+    cpu = {kind: 0.0 for kind in set(processes.values())}
+    for p, kind in processes.items():
+        if p in after:
+            cpu[kind] += after[p] - before[p]
+    # The page's renderer is the one that worked while the game ran.
+    renderers = [p for p, kind in processes.items() if kind == "renderer" and p in after]
+    page_pid = max(renderers, key=lambda p: after[p] - before[p])
+    idle_percent = 100 * (idle_after[page_pid] - idle_before[page_pid]) / idle_wall
+    # Steps seen one at a time, in runs of play (a crash, a new life or a new maze breaks a run).
+    step_count, step_seconds = 0, 0.0
+    for (n0, a0), (n1, a1) in zip(step_times, step_times[1:]):
+        if n1 == n0 + 1 and a1 - a0 < 250:
+            step_count += 1
+            step_seconds += (a1 - a0) / 1000
+    return {
+        "idle_percent": idle_percent,
+        "idle_seconds": idle_wall,
+        "step_count": step_count,
+        "step_seconds": step_seconds,
+        "sizes": sizes,
+        "loads_ms": loads,
+        "page_cpu_percent": 100 * (after[page_pid] - before[page_pid]) / wall,
+        "browser_cpu_percent": {k: 100 * v / wall for k, v in cpu.items()},
+        "wall_seconds": wall,
+        "page_seconds": page_seconds,
+        "steps": steps1 - steps0,
+        "ticks": ticks1 - ticks0,
+        "held_fraction": held_time / wall,
+        "restarts": restarts,
+    }
+
+
+def write_report(path, r, runs):
+    wasm, js = r["sizes"]["zumbrax.wasm"], r["sizes"]["zumbrax.js"]
+    gz = wasm[1] + js[1]
+    steps_per_second = r["step_count"] / r["step_seconds"]
+    lines = [
+        "## In the browser",
+        "",
+        "The WebAssembly build (`bash scripts/web.sh`; Emscripten " + package_version("emscripten") + ", Release) in "
+        "Debian's headless Chromium " + package_version("chromium") + ", measured by `/usr/bin/python3 bench/web_perf.py` "
+        f"on {datetime.datetime.now().strftime('%Y-%m-%d %H:%M')}. Software rendering, no GPU.",
+        "",
+        "| What | Figure | Target |",
+        "|---|---|---|",
+        f"| Download: `zumbrax.wasm` + `zumbrax.js`, gzip -9 | {gz / 1000:.1f} kB ({wasm[1] / 1000:.1f} + "
+        f"{js[1] / 1000:.1f}; {wasm[0] / 1000:.1f} + {js[0] / 1000:.1f} kB as served) | < 100 kB |",
+        f"| Page load to the intro picture on screen, median of {runs} (cache off) | "
+        f"{statistics.median(r['loads_ms']):.1f} ms | |",
+        f"| CPU of the page's renderer process while playing, {r['wall_seconds']:.0f} s, keys held "
+        f"{100 * r['held_fraction']:.0f} % of the time | {r['page_cpu_percent']:.2f} % | |",
+        f"| CPU of the same process at the intro, {r['idle_seconds']:.0f} s | {r['idle_percent']:.2f} % | |",
+        f"| Snake steps per second, {r['step_seconds']:.1f} s of play (each step's frame time) | "
+        f"{steps_per_second:.4f} ({100 * (steps_per_second / 10 - 1):+.3f} %) | 10.0 ± 0.5 % |",
+        "",
+        f"- Loads (ms, from navigation start to the first frame after the intro was drawn): "
+        + ", ".join(f"{v:.1f}" for v in r["loads_ms"]) + ". The four pictures and the help file come as files beside "
+        "the page; the BMP files are decoded by the browser, as Qt decodes them for the window.",
+        f"- Playing: {r['steps']} steps and {r['ticks']} main ticks in {r['page_seconds']:.1f} s on the page's clock "
+        f"({r['ticks'] / r['page_seconds']:.3f} ticks a second, 20 wanted); {r['restarts']} restarts with S after a "
+        "game over. The browser's other processes over the same time: "
+        + ", ".join(f"{k} {v:.2f} %" for k, v in sorted(r["browser_cpu_percent"].items())) + " (headless Chromium "
+        "draws every animation frame at 60 Hz in software; a desktop browser composites on the GPU).",
+        f"- Steps per second: {r['step_count']} step intervals inside runs of play, each measured between the "
+        "animation frames that ran the steps (so each carries up to a frame, 16.7 ms, of jitter; the sum does not). "
+        "The page runs every due 50 ms tick in the next animation frame, at most 4 at once after a stall.",
+        "",
+    ]
+    with open(path, "w") as f:
+        f.write("\n".join(lines))
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    ap.add_argument("--build-dir", default=os.path.join(ROOT, "build-web"))
+    ap.add_argument("--no-build", action="store_true", help="use the build directory as it is")
+    ap.add_argument("--runs", type=int, default=11)
+    ap.add_argument("--seconds", type=float, default=30.0)
+    ap.add_argument("--idle-seconds", type=float, default=10.0)
+    ap.add_argument("--seed", type=int, default=1)
+    ap.add_argument("--output", default=os.path.join(ROOT, "docs", "performance-web.md"))
+    args = ap.parse_args()
+    if not args.no_build:
+        env = dict(os.environ, NODE_PATH="/usr/share/nodejs")
+        subprocess.run(["emcmake", "cmake", "-S", ROOT, "-B", args.build_dir, "-G", "Ninja",
+                        "-DCMAKE_BUILD_TYPE=Release"], check=True, stdout=subprocess.DEVNULL, env=env)
+        subprocess.run(["cmake", "--build", args.build_dir], check=True, stdout=subprocess.DEVNULL, env=env)
+    result = measure(os.path.join(args.build_dir, "site"), args.runs, args.seconds, args.idle_seconds, args.seed)
+    write_report(args.output, result, args.runs)
+    print(open(args.output).read())
+
+
+if __name__ == "__main__":
+    main()
