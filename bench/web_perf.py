@@ -250,7 +250,7 @@ def write_report(path, r, runs):
 
 def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    ap.add_argument("--build-dir", default=os.path.join(ROOT, "build-web"))
+    ap.add_argument("--build-dir", default=os.path.join(ROOT, "build-web"), help="the web preset's build")
     ap.add_argument("--no-build", action="store_true", help="use the build directory as it is")
     ap.add_argument("--runs", type=int, default=11)
     ap.add_argument("--seconds", type=float, default=30.0)
@@ -260,9 +260,9 @@ def main():
     args = ap.parse_args()
     if not args.no_build:
         env = dict(os.environ, NODE_PATH="/usr/share/nodejs")
-        subprocess.run(["emcmake", "cmake", "-S", ROOT, "-B", args.build_dir, "-G", "Ninja",
-                        "-DCMAKE_BUILD_TYPE=Release"], check=True, stdout=subprocess.DEVNULL, env=env)
-        subprocess.run(["cmake", "--build", args.build_dir], check=True, stdout=subprocess.DEVNULL, env=env)
+        subprocess.run(["cmake", "--preset", "web"], cwd=ROOT, check=True, stdout=subprocess.DEVNULL, env=env)
+        subprocess.run(["cmake", "--build", "--preset", "web", "--target", "web"], cwd=ROOT, check=True,
+                       stdout=subprocess.DEVNULL, env=env)
     result = measure(os.path.join(args.build_dir, "site"), args.runs, args.seconds, args.idle_seconds, args.seed)
     write_report(args.output, result, args.runs)
     print(open(args.output).read())

@@ -20,10 +20,9 @@ fi
 ctest --preset test -j "$jobs"
 
 # The browser build: its game code replays the committed log under Node, its page plays in headless Chromium.
-NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH} \
-  emcmake cmake -S . -B build-web -G Ninja -DCMAKE_BUILD_TYPE=Release -DZUMBRAX_WERROR=ON >/dev/null
-cmake --build build-web -j "$jobs"
-ctest --test-dir build-web --output-on-failure
+cmake --preset web >/dev/null
+cmake --build --preset web -j "$jobs"
+ctest --preset web
 
 # The settings reader under libFuzzer for a bounded time, in its own clang build; a crash fails the run.
 # Only the fuzz target is built there, so the rest of the tree need not build under clang.

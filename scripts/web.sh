@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 bash scripts/setup.sh web
 # Emscripten runs Debian's acorn under Node; a Node from elsewhere finds it only there.
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
-emcmake cmake -S . -B build-web -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build-web -j "$(nproc)"
+cmake --preset web >/dev/null
+cmake --build --preset web --target web -j "$(nproc)"
 echo "zUMbRAX in the browser: http://127.0.0.1:8000/"
 exec python3 -m http.server 8000 --bind 127.0.0.1 --directory build-web/site

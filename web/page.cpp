@@ -17,6 +17,7 @@
 #include "led_display.h"
 #include "message_board.h"
 #include "playfield.h"
+#include "resource_bitmap.h"
 #include "settings.h"
 #include "status_panel.h"
 #include "tile_renderer.h"
@@ -26,13 +27,12 @@ namespace {
 // The page's settings file lives in the browser's memory; the page script fills it from the
 // browser's storage before start-up and stores it again whenever the game writes it.
 constexpr const char* kSettingsPath = "/ZUMBRAX.INI";
-constexpr std::string_view kPauseText = "PAUSE (HIT A KEY)";
 
 // The layout of the desktop window's client area.
 constexpr int kClientWidth = 329 + 8;
 constexpr int kClientHeight = 278 + 8;
 
-class TPageMain final : public TPageForm, public TGameScreen, public TPauseHost {
+class TPageMain final : public TPageForm, public TGameScreen {
  public:
   TPanel PAN_Playfield{this};
   TImage IM_PlayField{&PAN_Playfield};
@@ -64,8 +64,8 @@ class TPageMain final : public TPageForm, public TGameScreen, public TPauseHost 
 
   void FormCreate() {
     ReadSettings(kSettingsPath, Place);
-    TileSheet.LoadFromResourceName("tiles");
-    IntroPicture.LoadFromResourceName("intro");
+    LoadFromResourceName(TileSheet, "tiles");
+    LoadFromResourceName(IntroPicture, "intro");
     DrawIntroPicture(IM_PlayField.Canvas(), IntroPicture);
     ResetKeyStack();
     LedBoard = std::make_unique<TLedDisplay>();
@@ -74,12 +74,6 @@ class TPageMain final : public TPageForm, public TGameScreen, public TPauseHost 
     MessageBoard->ShowWelcome();
     SetGameScreen(this);
     StatusPanel.ShowHiScore();
-  }
-
-  void Pause1Click() {
-    Paused = true;
-    IM_PlayField.Hide();
-    ShowMessage(kPauseText);
   }
 
   // The game cycle's screen.
@@ -105,9 +99,7 @@ class TPageMain final : public TPageForm, public TGameScreen, public TPauseHost 
     WriteSettings(kSettingsPath, Place);
     EM_ASM(if (Module.onSettingsWritten) Module.onSettingsWritten(););
   }
-
-  // Ending a pause.
-  void ShowPlayfield() override { IM_PlayField.Show(); }
+  void SetPlayfieldVisible(bool visible) override { IM_PlayField.SetVisible(visible); }
 };
 
 TPageMain* page = nullptr;
@@ -193,9 +185,9 @@ EMSCRIPTEN_KEEPALIVE void web_start_up() {
 
 EMSCRIPTEN_KEEPALIVE void web_start_game() { Start1Click(); }
 
-EMSCRIPTEN_KEEPALIVE void web_pause() { page->Pause1Click(); }
+EMSCRIPTEN_KEEPALIVE void web_pause() { Pause(); }
 
-EMSCRIPTEN_KEEPALIVE void web_key_down(int code) { DirectionKeyDown(SteeringKey(code), *page); }
+EMSCRIPTEN_KEEPALIVE void web_key_down(int code) { DirectionKeyDown(SteeringKey(code)); }
 
 EMSCRIPTEN_KEEPALIVE void web_key_up(int code) { DirectionKeyUp(SteeringKey(code)); }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "graphics.h"
+#include "resource_bitmap.h"
 
 namespace {
 
@@ -39,13 +40,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE void web_add_picture(const char* name, int width
     p.Pixels[i] = RGBColor(rgba[4 * i], rgba[4 * i + 1], rgba[4 * i + 2]);
 }
 
-void TBitmap::LoadFromResourceName(const std::string& name) {
+void LoadFromResourceName(TBitmap& bitmap, const std::string& name) {
   const auto found = Pictures().find(Lower(name));
   if (found == Pictures().end()) throw EResNotFound("Resource " + name + " not found");
-  SetSize(found->second.Width, found->second.Height);
-  for (int y = 0; y < height_; ++y)
-    for (int x = 0; x < width_; ++x) SetPixel(x, y, found->second.Pixels[static_cast<size_t>(y) * width_ + x]);
-  if (canvas_.OnChange) canvas_.OnChange(Rect(0, 0, width_, height_));
+  bitmap.SetPixels(found->second.Width, found->second.Height, found->second.Pixels);
 }
 
 // The window's style (Qt's own) paints its 3D surfaces in this grey; the page keeps it.

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "resource_bitmap.h"
+
 namespace {
 
 std::vector<TControl*>& Registry() {
