@@ -109,11 +109,10 @@
       s.fontFamily = `"${c.fontName}", ${FONT_FALLBACKS[c.fontName] || "sans-serif"}`;
       s.fontSize = c.fontSize + "px";
       s.fontWeight = c.fontStyle & 1 ? "bold" : "normal";
-      s.fontStyle = c.fontStyle & 2 ? "italic" : "normal";
       if (c.kind === 1) entry.el.dataset.bevel = ["none", "lowered", "raised"][c.bevel];
       if (c.kind === 2) {
         if (entry.el.textContent !== c.caption) entry.el.textContent = c.caption;
-        s.textAlign = ["left", "right", "center"][c.alignment];
+        s.textAlign = ["left", "center"][c.alignment];
       }
     }
   }

@@ -10,9 +10,9 @@
 
 #include "graphics.h"
 
-enum TFontStyle : uint8_t { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };
+enum TFontStyle : uint8_t { fsBold = 1 };
 using TFontStyles = uint8_t;
-enum TAlignment { taLeftJustify, taRightJustify, taCenter };
+enum TAlignment { taLeftJustify, taCenter };
 enum TBevelCut { bvNone, bvLowered, bvRaised };
 
 class TControl;
