@@ -222,9 +222,9 @@
   };
 
   // The window's Ctrl shortcuts where the browser leaves them to the page, and the plain letters,
-  // which every browser leaves alone. A is a steering key, so About is I.
-  const SHORTCUTS = { KeyS: "start", KeyP: "pause", KeyH: "help", KeyL: "howToPlay", KeyI: "about" };
-  const CTRL_SHORTCUTS = { KeyS: "start", KeyP: "pause", KeyH: "help", KeyL: "howToPlay", KeyA: "about" };
+  // which every browser leaves alone. A is a steering key, so About is I. By the layout's letter.
+  const SHORTCUTS = { S: "start", P: "pause", H: "help", L: "howToPlay", I: "about" };
+  const CTRL_SHORTCUTS = { S: "start", P: "pause", H: "help", L: "howToPlay", A: "about" };
 
   function keyCode(e) {
     // The letter the layout gives, as the window reads it; the key's place for other scripts.
@@ -248,8 +248,10 @@
       return;
     }
     const ctrl = e.ctrlKey || e.metaKey;
-    const command = ctrl && !e.altKey ? CTRL_SHORTCUTS[e.code]
-                                      : !e.altKey && !e.shiftKey ? SHORTCUTS[e.code] : undefined;
+    const code = keyCode(e);
+    const letter = String.fromCharCode(code);
+    const command = ctrl && !e.altKey ? CTRL_SHORTCUTS[letter]
+                                      : !e.altKey && !e.shiftKey ? SHORTCUTS[letter] : undefined;
     if (command) {
       e.preventDefault();
       if (!e.repeat) commands[command]();
@@ -257,7 +259,6 @@
     }
     if (ctrl || e.altKey) return;
     if (SCROLL_KEYS.has(e.code) || e.key.length === 1) e.preventDefault();
-    const code = keyCode(e);
     held.add(code);
     api.keyDown(code);
     show();

@@ -231,6 +231,34 @@ class Page(unittest.TestCase):
         self.wait_ready()
         self.assertEqual(self.label_after("Hi Score:"), "%08d" % score)
 
+    def go(self):
+        """A game started on the page's own clock, run to its first step."""
+        self.open("?clock=manual")
+        self.press("s")
+        for _ in range(200):
+            self.advance(TICK_MS)
+            if self.board().data == expected_board("GO!").data:
+                return
+        self.fail("no GO!")
+
+    def test_a_key_held_when_the_page_loses_the_keyboard_is_let_go(self):
+        self.go()
+        ActionChains(self.driver).key_down("q").perform()
+        self.js("window.dispatchEvent(new Event('blur'))")
+        # Held, Q would turn the snake up column 12 within 3 steps; let go, it runs on along row 20.
+        self.advance(6 * TICK_MS)
+        ActionChains(self.driver).key_up("q").perform()
+        head = self.head_cell()
+        self.assertIsNotNone(head)
+        self.assertEqual(head[1], 20, f"the snake turned up at {head}")
+
+    def test_a_hidden_page_pauses_the_game(self):
+        self.go()
+        self.js("Object.defineProperty(document, 'hidden', {value: true, configurable: true});"
+                "document.dispatchEvent(new Event('visibilitychange'))")
+        self.wait_board("PAUSE (HIT A KEY)")
+        self.assertEqual(self.js("return document.querySelector('#client .image').style.visibility"), "hidden")
+
     def test_a_stored_high_score_is_believed_only_with_its_check_value(self):
         cases = [
             ({"HiScore": "5000", "Hi2": "25"}, "00005000"),
