@@ -27,6 +27,7 @@ namespace {
 // The page's settings file lives in the browser's memory; the page script fills it from the
 // browser's storage before start-up and stores it again whenever the game writes it.
 constexpr const char* kSettingsPath = "/ZUMBRAX.INI";
+TSettingsFile SettingsFile() { return {kSettingsPath, {}}; }
 
 // The layout of the desktop window's client area.
 constexpr int kClientWidth = 329 + 8;
@@ -44,7 +45,8 @@ class TPageMain final : public TPageForm, public TGameScreen {
   std::unique_ptr<TMessageBoard> MessageBoard;
   TBitmap TileSheet;
   TBitmap IntroPicture;
-  TWindowPlace Place{20, 20};
+  // A page has no window place of its own: Left and Top stay as the storage had them.
+  TSettings Settings;
 
   TPageMain() {
     SetBounds(0, 0, kClientWidth, kClientHeight);
@@ -63,7 +65,8 @@ class TPageMain final : public TPageForm, public TGameScreen {
   }
 
   void FormCreate() {
-    ReadSettings(kSettingsPath, Place);
+    Settings = ReadSettings(SettingsFile());
+    SetHiScore(Settings.HiScore);
     LoadFromResourceName(TileSheet, "tiles");
     LoadFromResourceName(IntroPicture, "intro");
     DrawIntroPicture(IM_PlayField.Canvas(), IntroPicture);
@@ -96,7 +99,8 @@ class TPageMain final : public TPageForm, public TGameScreen {
   // A page has no quit to write the settings at, so a new high score is written at once.
   void CopyScoreToHiScore() override {
     StatusPanel.CopyScoreToHiScore();
-    WriteSettings(kSettingsPath, Place);
+    Settings.HiScore = HiScore;
+    WriteSettings(SettingsFile(), Settings);
     EM_ASM(if (Module.onSettingsWritten) Module.onSettingsWritten(););
   }
   void SetPlayfieldVisible(bool visible) override { IM_PlayField.SetVisible(visible); }
