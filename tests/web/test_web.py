@@ -155,11 +155,12 @@ class Page(unittest.TestCase):
         self.open()
         self.press("s")
         self.wait_board("Level 1, READY ...")
-        self.wait_board("GO!")
         # As in the window's end-to-end test: with no key held the snake runs right along row 20;
-        # holding Q turns it up into column 12, the first open side on its way.
+        # holding Q turns it up into column 12, the first open side on its way. Held from before
+        # GO!, so a slow poll cannot let the snake pass the column first.
         ActionChains(self.driver).key_down("q").perform()
         try:
+            self.wait_board("GO!")
             wait_for("the head going up column 12",
                      lambda: (lambda c: c is not None and c[0] == 12 and c[1] < 20)(self.head_cell()), timeout=10)
         finally:
