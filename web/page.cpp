@@ -166,17 +166,6 @@ std::string ControlsJson() {
   return out;
 }
 
-// The arrow keys steer as the letters do.
-uint16_t SteeringKey(int code) {
-  switch (code) {
-    case 37: return vkSteerLeft;
-    case 38: return vkSteerUp;
-    case 39: return vkSteerRight;
-    case 40: return vkSteerDown;
-    default: return static_cast<uint16_t>(code);
-  }
-}
-
 }  // namespace
 
 // The page script's calls. Key codes are the desktop's virtual key codes.
@@ -191,9 +180,9 @@ EMSCRIPTEN_KEEPALIVE void web_start_game() { Start1Click(); }
 
 EMSCRIPTEN_KEEPALIVE void web_pause() { Pause(); }
 
-EMSCRIPTEN_KEEPALIVE void web_key_down(int code) { DirectionKeyDown(SteeringKey(code)); }
+EMSCRIPTEN_KEEPALIVE void web_key_down(int code) { DirectionKeyDown(static_cast<uint16_t>(code)); }
 
-EMSCRIPTEN_KEEPALIVE void web_key_up(int code) { DirectionKeyUp(SteeringKey(code)); }
+EMSCRIPTEN_KEEPALIVE void web_key_up(int code) { DirectionKeyUp(static_cast<uint16_t>(code)); }
 
 // The 50 ms tick. Bit 0: a game still runs, so the page's clock may not rest; bit 1: the snake
 // took a step, which the page counts for its measurements.
