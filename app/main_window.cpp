@@ -1,6 +1,7 @@
 // The main window's layout, its start-up and shut-down, and the commands of its menu.
 #include "main_window.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 #include <utility>
@@ -98,6 +99,12 @@ TFM_Main::TFM_Main(std::string programDir) : givenProgramDir_(std::move(programD
   });
   SetUpItem(Pause1, "&Pause", CtrlKey('P'), [this] { Pause1Click(); });
   SetUpItem(Quit1, "&Quit", CtrlKey('Q'), [this] { Quit1Click(); });
+  View1.SetCaption("&View");
+  // Ctrl+= as well, the same key without Shift on most layouts.
+  SetUpItem(ZoomIn1, "Zoom &In", ShortCut(VK_ADD, ssCtrl), [this] { ZoomIn1Click(); });
+  ZoomIn1.SetSecondaryShortCuts({ShortCut(VK_OEM_PLUS, ssCtrl)});
+  SetUpItem(ZoomOut1, "Zoom &Out", ShortCut(VK_OEM_MINUS, ssCtrl), [this] { ZoomOut1Click(); });
+  SetUpItem(ActualSize1, "&Actual Size", CtrlKey('0'), [this] { ActualSize1Click(); });
   Help1.SetCaption("&Help");
   SetUpItem(Help2, "&Help", CtrlKey('H'), [this] { Help2Click(); });
   SetUpItem(HowtoPlay1, "How to P&lay", CtrlKey('L'), [this] { HowtoPlay1Click(); });
@@ -137,6 +144,8 @@ void TFM_Main::FormCreate() {
   const TSettings settings = ReadSettings(SettingsFileFor(ProgramDir, installed_));
   readWindow_ = settings.Window;
   SetHiScore(settings.HiScore);
+  // A zoom stored on a larger screen opens as large as this one allows.
+  SetZoom(std::min(settings.Window.Zoom, ZoomThatFits()));
   // Where the windowing system places the window itself, asking for a place changes nothing.
   if (WindowPositionsKnown()) {
     const TWindowSettings window = PlaceOnScreen(settings.Window, ScreenRects());
@@ -187,6 +196,7 @@ void TFM_Main::FormClose(TCloseAction& Action) {
     settings.Window.Left = Left();
     settings.Window.Top = Top();
   }
+  settings.Window.Zoom = Zoom();
   settings.HiScore = HiScore;
   try {
     WriteSettings(SettingsFileFor(ProgramDir, installed_), settings);
@@ -204,6 +214,16 @@ void TFM_Main::FormDestroy() {
 void TFM_Main::Pause1Click() { Pause(); }
 
 void TFM_Main::Quit1Click() { Close(); }
+
+void TFM_Main::ZoomIn1Click() {
+  if (Zoom() < MaxZoom && Zoom() < ZoomThatFits()) SetZoom(Zoom() + 1);
+}
+
+void TFM_Main::ZoomOut1Click() {
+  if (Zoom() > MinZoom) SetZoom(Zoom() - 1);
+}
+
+void TFM_Main::ActualSize1Click() { SetZoom(MinZoom); }
 
 void TFM_Main::Help2Click() { Application.HelpContext(HelpTopic); }
 

@@ -69,6 +69,10 @@ class TFM_Main : public TForm, public TGameScreen {
   TMenuItem Start1{&File1};
   TMenuItem Pause1{&File1};
   TMenuItem Quit1{&File1};
+  TMenuItem View1{&MainMenu1};
+  TMenuItem ZoomIn1{&View1};
+  TMenuItem ZoomOut1{&View1};
+  TMenuItem ActualSize1{&View1};
   TMenuItem Help1{&MainMenu1};
   TMenuItem Help2{&Help1};
   TMenuItem HowtoPlay1{&Help1};
@@ -98,6 +102,10 @@ class TFM_Main : public TForm, public TGameScreen {
   void FormDestroy();
   void Pause1Click();
   void Quit1Click();
+  // One step up to MaxZoom, while the window still fits the screen; one step down to 1; 1.
+  void ZoomIn1Click();
+  void ZoomOut1Click();
+  void ActualSize1Click();
   void Help2Click();
   void HowtoPlay1Click();
   void Info1Click();

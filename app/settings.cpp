@@ -49,6 +49,8 @@ TSettings ReadSettings(const TSettingsFile& file) {
   TSettings settings;
   settings.Window.Left = ini.ReadInteger(kSection, "Left", settings.Window.Left);
   settings.Window.Top = ini.ReadInteger(kSection, "Top", settings.Window.Top);
+  const int32_t zoom = ini.ReadInteger(kSection, "Zoom", MinZoom);
+  settings.Window.Zoom = zoom >= MinZoom && zoom <= MaxZoom ? zoom : MinZoom;
   settings.HiScore = ReadHiScore(ini);
   return settings;
 }
@@ -63,5 +65,6 @@ void WriteSettings(const TSettingsFile& file, const TSettings& settings) {
   ini.WriteInteger(kSection, "Top", settings.Window.Top);
   ini.WriteInteger(kSection, "HiScore", hiScore);
   ini.WriteInteger(kSection, "Hi2", HiScoreCheck(hiScore));
+  ini.WriteInteger(kSection, "Zoom", settings.Window.Zoom);
   ini.UpdateFile();
 }

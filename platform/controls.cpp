@@ -12,13 +12,14 @@
 #include <QPushButton>
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "qt_bridge.h"
 #include "qt_peer.h"
 
 // ---- shared helpers ----
 
-QWidget* ClientWidgetOf(TWinControl* parent) { return parent ? parent->Peer().client.data() : nullptr; }
+QWidget* ClientWidgetOf(TWinControl* parent) { return parent ? parent->Peer().inner.data() : nullptr; }
 
 QWidget* QtWidgetOf(const TControl& control) { return control.Peer().widget; }
 QWidget* QtClientOf(const TWinControl& control) { return control.Peer().client; }
@@ -30,12 +31,34 @@ TImagePaintStats& ImagePaintStats() {
 
 namespace {
 
+const char* const kPeerProperty = "zumbraxPeer";
+
 QWidget& Client(const TControl& c) { return *c.Peer().client; }
 
 void ApplyPalette(TControlPeer& peer) { peer.client->setPalette(peer.ownPalette); }
-void ApplyFont(TControlPeer& peer) { peer.client->setFont(peer.ownFont); }
+
+// The font's pixel size is the game's; the zoom multiplies it on screen. A zoomed form that never
+// set a size scales the desktop's, so its controls grow with it.
+void ApplyFont(TControlPeer& peer) {
+  QFont font = peer.ownFont;
+  if (peer.ownFont.resolveMask() & QFont::SizeResolved)
+    font.setPixelSize(peer.ownFont.pixelSize() * peer.zoom);
+  else if (peer.zoom != 1 && peer.widget->isWindow())
+    font.setPixelSize(QFontInfo(QApplication::font()).pixelSize() * peer.zoom);
+  peer.client->setFont(font);
+}
+
+void ApplyBounds(TControlPeer& peer) {
+  const QRect& b = peer.bounds;
+  const int z = peer.zoom;
+  peer.widget->setGeometry(b.x() * z, b.y() * z, b.width() * z, b.height() * z);
+}
 
 }  // namespace
+
+TControlPeer* PeerOfWidget(const QWidget* widget) {
+  return widget ? static_cast<TControlPeer*>(widget->property(kPeerProperty).value<void*>()) : nullptr;
+}
 
 // ---- TFont ----
 
@@ -48,8 +71,11 @@ void TFont::SetName(const std::string& family) {
 }
 
 int TFont::Size() const {
+  const TControlPeer& p = owner_.Peer();
+  if (p.ownFont.resolveMask() & QFont::SizeResolved) return p.ownFont.pixelSize();
   const QFont f = Client(owner_).font();
-  return f.pixelSize() > 0 ? f.pixelSize() : QFontInfo(f).pixelSize();
+  const int shown = f.pixelSize() > 0 ? f.pixelSize() : QFontInfo(f).pixelSize();
+  return (shown + p.zoom / 2) / p.zoom;
 }
 
 void TFont::SetSize(int pixels) {
@@ -94,6 +120,11 @@ void TFont::Set(const std::string& family, int pixels, TFontStyles style, TColor
 
 TControl::TControl(TWinControl* parent, std::unique_ptr<TControlPeer> peer) : parent_(parent), peer_(std::move(peer)) {
   peer_->owner = this;
+  peer_->widget->setProperty(kPeerProperty, QVariant::fromValue(static_cast<void*>(peer_.get())));
+  if (parent_) {
+    peer_->bounds = peer_->widget->geometry();
+    if (parent_->Peer().zoom != 1) ZoomControl(*peer_, parent_->Peer().zoom);
+  }
   // A child made after its window was shown must be shown by hand; before, this only marks it.
   if (parent_ && peer_->widget) peer_->widget->show();
 }
@@ -103,17 +134,17 @@ TControl::~TControl() {
   if (peer_->widget) delete peer_->widget.data();
 }
 
-int TControl::Left() const { return peer_->widget->x(); }
-int TControl::Top() const { return peer_->widget->y(); }
+int TControl::Left() const { return peer_->widget->isWindow() ? peer_->widget->x() : peer_->bounds.x(); }
+int TControl::Top() const { return peer_->widget->isWindow() ? peer_->widget->y() : peer_->bounds.y(); }
 
 int TControl::Width() const {
   const QWidget& w = *peer_->widget;
-  return w.isWindow() ? w.frameGeometry().width() : w.width();
+  return w.isWindow() ? w.frameGeometry().width() : peer_->bounds.width();
 }
 
 int TControl::Height() const {
   const QWidget& w = *peer_->widget;
-  return w.isWindow() ? w.frameGeometry().height() : w.height();
+  return w.isWindow() ? w.frameGeometry().height() : peer_->bounds.height();
 }
 
 void TControl::SetLeft(int left) { SetBounds(left, Top(), Width(), Height()); }
@@ -134,7 +165,8 @@ void TControl::SetBounds(int left, int top, int width, int height) {
     if (w.minimumSize() == w.maximumSize()) w.setFixedSize(size);  // a form of fixed size
     w.resize(size);
   } else {
-    w.setGeometry(left, top, width, height);
+    peer_->bounds = QRect(left, top, width, height);
+    ApplyBounds(*peer_);
   }
 }
 
@@ -166,11 +198,12 @@ class PanelWidget : public QWidget {
  public:
   explicit PanelWidget(QWidget* parent) : QWidget(parent) {}
   TBevelCut bevel = bvRaised;
+  int zoom = 1;  // the frame's thickness
 
  protected:
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
-    const int w = width(), h = height();
+    const int w = width(), h = height(), t = zoom;
     p.fillRect(rect(), palette().color(QPalette::Window));
     if (bevel == bvNone || w < 1 || h < 1) return;
     // The classic one-pixel frame: the top-left colour owns the top row and left column up to
@@ -178,10 +211,10 @@ class PanelWidget : public QWidget {
     const QColor light = palette().color(QPalette::Light), dark = palette().color(QPalette::Dark);
     const QColor& topLeft = bevel == bvRaised ? light : dark;
     const QColor& bottomRight = bevel == bvRaised ? dark : light;
-    p.fillRect(0, 0, w - 1, 1, topLeft);
-    p.fillRect(0, 0, 1, h - 1, topLeft);
-    p.fillRect(w - 1, 0, 1, h, bottomRight);
-    p.fillRect(0, h - 1, w, 1, bottomRight);
+    p.fillRect(0, 0, w - t, t, topLeft);
+    p.fillRect(0, 0, t, h - t, topLeft);
+    p.fillRect(w - t, 0, t, h, bottomRight);
+    p.fillRect(0, h - t, w, t, bottomRight);
   }
 };
 
@@ -247,29 +280,52 @@ void TLabel::SetAlignment(TAlignment alignment) {
 
 namespace {
 
+// Which picture pixel a device pixel shows, along one axis. Picture pixel i covers the device
+// pixels from Edge(i) up to Edge(i + 1), where Edge rounds the logical grid line `zoom` x i to
+// the nearest device pixel. On a screen of fractional scale (1.25, 1.5, ...) the blocks thus
+// differ by at most one device pixel, and the picture fills exactly the place its control has.
+// Rounding the whole window to the next whole scale instead would make it larger than the
+// desktop asked for, beside every other window at that scale, for the sake of even blocks.
+class PixelGrid {
+ public:
+  // `origin`: where the control's logical origin lies in device pixels.
+  PixelGrid(qreal origin, qreal dpr, int zoom, int count) : origin_(origin), step_(dpr * zoom), count_(count) {}
+
+  int Edge(int i) const { return static_cast<int>(std::floor(origin_ + step_ * i + 0.5)); }
+
+  // -1 outside the picture.
+  int SourceOf(int device) const {
+    int i = static_cast<int>(std::floor((device + 0.5 - origin_) / step_));
+    while (Edge(i) > device) --i;
+    while (Edge(i + 1) <= device) ++i;
+    return i >= 0 && i < count_ ? i : -1;
+  }
+
+ private:
+  qreal origin_;
+  qreal step_;
+  int count_;
+};
+
+bool IsWholeNumber(qreal x) { return std::abs(x - std::round(x)) < 1e-6; }
+
 class ImageWidget : public QWidget {
  public:
   explicit ImageWidget(QWidget* parent) : QWidget(parent) {}
   TBitmap* picture = nullptr;  // the owner's, or none yet
-
-  // One picture pixel is this many logical pixels: a whole number of device pixels.
-  qreal PixelSize() const {
-    const qreal dpr = devicePixelRatioF();
-    return std::max(1.0, std::floor(dpr + 1e-6)) / dpr;
-  }
+  int zoom = 1;                // logical pixels per picture pixel
 
   void PictureChanged(const TRect& r) {
     UpdateOpacity();
-    const qreal k = PixelSize();
-    const int left = static_cast<int>(std::floor(r.Left * k)), top = static_cast<int>(std::floor(r.Top * k));
-    const int right = static_cast<int>(std::ceil(r.Right * k)), bottom = static_cast<int>(std::ceil(r.Bottom * k));
-    update(QRect(left, top, right - left, bottom - top));
+    QRect area(r.Left * zoom, r.Top * zoom, r.Width() * zoom, r.Height() * zoom);
+    // At a fractional scale a block's rounded edges may lie a device pixel outside its rectangle.
+    if (!IsWholeNumber(devicePixelRatioF())) area.adjust(-1, -1, 1, 1);
+    update(area & rect());
   }
 
   // Where the picture covers the whole control nothing behind it needs painting first.
   void UpdateOpacity() {
-    const qreal k = PixelSize();
-    const bool covers = picture && picture->Width() * k >= width() && picture->Height() * k >= height();
+    const bool covers = picture && picture->Width() * zoom >= width() && picture->Height() * zoom >= height();
     setAttribute(Qt::WA_OpaquePaintEvent, covers);
   }
 
@@ -285,19 +341,38 @@ class ImageWidget : public QWidget {
 
     if (!picture || picture->Width() <= 0 || picture->Height() <= 0) return;
     const int w = picture->Width(), h = picture->Height();
-    // A view of the pixel buffer: nothing is copied.
-    const QImage image(reinterpret_cast<const uchar*>(picture->Bits()), w, h, w * 4, QImage::Format_RGB32);
-    const qreal k = PixelSize();
-    const QRect dirty = event->rect();
-    const int x0 = std::clamp(static_cast<int>(std::floor(dirty.left() / k)), 0, w);
-    const int y0 = std::clamp(static_cast<int>(std::floor(dirty.top() / k)), 0, h);
-    const int x1 = std::clamp(static_cast<int>(std::ceil((dirty.left() + dirty.width()) / k)), 0, w);
-    const int y1 = std::clamp(static_cast<int>(std::ceil((dirty.top() + dirty.height()) / k)), 0, h);
-    if (x1 <= x0 || y1 <= y0) return;
     QPainter p(this);
-    p.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    p.scale(k, k);
-    p.drawImage(QPoint(x0, y0), image, QRect(x0, y0, x1 - x0, y1 - y0));
+    // Drawn in the device pixels of whatever is painted on (the window, or a grab of this
+    // control alone), so each block's edges follow that surface's own pixel grid.
+    const qreal dpr = devicePixelRatioF();
+    const QPointF origin = p.deviceTransform().map(QPointF(0, 0));
+    const PixelGrid columns(origin.x(), dpr, zoom, w), rows(origin.y(), dpr, zoom, h);
+    const QRect dirty = event->rect();
+    const int x0 = static_cast<int>(std::floor(origin.x() + dirty.left() * dpr));
+    const int y0 = static_cast<int>(std::floor(origin.y() + dirty.top() * dpr));
+    const int x1 = static_cast<int>(std::ceil(origin.x() + (dirty.left() + dirty.width()) * dpr));
+    const int y1 = static_cast<int>(std::ceil(origin.y() + (dirty.top() + dirty.height()) * dpr));
+    if (x1 <= x0 || y1 <= y0) return;
+
+    // Device pixels beyond the picture (a control larger than it) show the control's colour.
+    const QRgb background = palette().color(QPalette::Window).rgb();
+    std::vector<int> source(static_cast<size_t>(x1 - x0));
+    for (int x = x0; x < x1; ++x) source[x - x0] = columns.SourceOf(x);
+    QImage shown(x1 - x0, y1 - y0, QImage::Format_RGB32);
+    int lastRow = -2;
+    for (int y = y0; y < y1; ++y) {
+      auto* line = reinterpret_cast<QRgb*>(shown.scanLine(y - y0));
+      const int row = rows.SourceOf(y);
+      if (row == lastRow) {
+        std::copy_n(reinterpret_cast<const QRgb*>(shown.constScanLine(y - y0 - 1)), x1 - x0, line);
+        continue;
+      }
+      lastRow = row;
+      const uint32_t* bits = row >= 0 ? picture->Bits() + static_cast<size_t>(row) * w : nullptr;
+      for (int x = 0; x < x1 - x0; ++x) line[x] = bits && source[x] >= 0 ? bits[source[x]] : background;
+    }
+    shown.setDevicePixelRatio(dpr);
+    p.drawImage(QPointF((x0 - origin.x()) / dpr, (y0 - origin.y()) / dpr), shown);
   }
 };
 
@@ -375,4 +450,20 @@ void TBitBtn::SetGlyph(const TBitmap& glyph, std::optional<TColor> transparent) 
   }
   ButtonOf(*this).setIcon(QIcon(QPixmap::fromImage(image)));
   ButtonOf(*this).setIconSize(QSize(w, h));
+}
+
+// ---- zoom ----
+
+void ZoomControl(TControlPeer& peer, int zoom) {
+  peer.zoom = zoom;
+  if (!peer.widget->isWindow()) ApplyBounds(peer);
+  ApplyFont(peer);
+  if (auto* panel = dynamic_cast<PanelWidget*>(peer.widget.data())) {
+    panel->zoom = zoom;
+    panel->update();
+  } else if (auto* image = dynamic_cast<ImageWidget*>(peer.widget.data())) {
+    image->zoom = zoom;
+    image->UpdateOpacity();
+    image->update();
+  }
 }

@@ -39,9 +39,13 @@ inline constexpr uint16_t VK_DELETE = 46;
 inline constexpr uint16_t VK_LWIN = 91;
 inline constexpr uint16_t VK_APPS = 93;
 inline constexpr uint16_t VK_NUMPAD0 = 96;  // ..105
+inline constexpr uint16_t VK_ADD = 107;       // the number pad's +; as a shortcut, "+" on any key
+inline constexpr uint16_t VK_SUBTRACT = 109;  // the number pad's -
 inline constexpr uint16_t VK_F1 = 112;      // ..VK_F1 + 23
 inline constexpr uint16_t VK_NUMLOCK = 144;
 inline constexpr uint16_t VK_SCROLL = 145;
+inline constexpr uint16_t VK_OEM_PLUS = 187;   // the "=" key of the US layout
+inline constexpr uint16_t VK_OEM_MINUS = 189;  // the "-" key of the US layout
 inline constexpr uint16_t VK_NONAME = 252;  // a key without a code of its own
 
 enum TShiftFlag : uint8_t { ssShift = 1, ssAlt = 2, ssCtrl = 4 };

@@ -69,9 +69,10 @@ class KeyRouter : public QObject {
 
 class FormWindow : public QWidget {
  public:
-  explicit FormWindow(TForm* owner) : form(owner), client(new QWidget(this)) {
+  explicit FormWindow(TForm* owner) : form(owner), client(new QWidget(this)), stage(new QWidget(client)) {
     client->setAutoFillBackground(true);
     resize(320, 240);
+    design = size();
     LayOut();
     qApp->installEventFilter(new KeyRouter(this));
   }
@@ -80,7 +81,11 @@ class FormWindow : public QWidget {
   }
 
   TForm* form;
-  QWidget* client;
+  QWidget* client;  // the area under the menu bar, in the form's colour
+  QWidget* stage;   // where the controls sit: the client area's design size times the zoom shown
+  QSize design;     // ClientWidth x ClientHeight
+  int zoom = 1;     // as asked for
+  int shown = 1;    // as shown: larger when maximised
   QPointer<QMenuBar> menuBar;
   QEventLoop* modalLoop = nullptr;
   bool shownBefore = false;
@@ -92,10 +97,37 @@ class FormWindow : public QWidget {
     return h > 0 ? h : menuBar->sizeHint().height();
   }
 
+  bool FillsScreen() const { return isMaximized() || isFullScreen(); }
+
+  // A maximised or full-screen window shows the largest whole zoom that fits, centred on the
+  // form's colour; otherwise the zoom asked for, from the top-left corner.
   void LayOut() {
     const int mh = MenuHeight(width());
     if (menuBar) menuBar->setGeometry(0, 0, width(), mh);
-    client->setGeometry(0, mh, width(), std::max(0, height() - mh));
+    const QSize area(width(), std::max(0, height() - mh));
+    client->setGeometry(0, mh, area.width(), area.height());
+    int z = zoom;
+    if (FillsScreen() && design.width() > 0 && design.height() > 0)
+      z = std::max(1, std::min(area.width() / design.width(), area.height() / design.height()));
+    if (z != shown) ShowZoom(z);
+    const QSize size = design * shown;
+    const QPoint at = FillsScreen() ? QPoint((area.width() - size.width()) / 2, (area.height() - size.height()) / 2)
+                                    : QPoint(0, 0);
+    stage->setGeometry(QRect(at, size));
+  }
+
+  void ShowZoom(int z) {
+    shown = z;
+    ZoomControl(form->Peer(), z);
+    for (QWidget* child : stage->findChildren<QWidget*>())
+      if (TControlPeer* peer = PeerOfWidget(child)) ZoomControl(*peer, z);
+  }
+
+  // The window's size for the design size at the zoom asked for.
+  void Fit() {
+    if (FillsScreen()) return LayOut();
+    const QSize size = design * zoom;
+    SetSize(QSize(size.width(), size.height() + MenuHeight(size.width())));
   }
 
   void SetSize(QSize size) {
@@ -106,8 +138,24 @@ class FormWindow : public QWidget {
     LayOut();
   }
 
+  // A window grown past the work area's right or bottom edge moves back just far enough.
+  void KeepOnScreen() {
+    const QScreen* s = screen();
+    if (!s) return;
+    const QRect area = s->availableGeometry(), frame = frameGeometry();
+    int x = frame.x(), y = frame.y();
+    if (frame.right() > area.right()) x = std::max(area.left(), area.right() + 1 - frame.width());
+    if (frame.bottom() > area.bottom()) y = std::max(area.top(), area.bottom() + 1 - frame.height());
+    if (x != frame.x() || y != frame.y()) move(x, y);
+  }
+
  protected:
   void resizeEvent(QResizeEvent*) override { LayOut(); }
+
+  void changeEvent(QEvent* event) override {
+    if (event->type() == QEvent::WindowStateChange) LayOut();
+    QWidget::changeEvent(event);
+  }
 
   void showEvent(QShowEvent* event) override {
     if (event->spontaneous() || dying) return;
@@ -193,7 +241,7 @@ FormWindow& WindowOf(const TForm& form) { return static_cast<FormWindow&>(*form.
 
 std::unique_ptr<TControlPeer> MakeFormPeer(TForm* form) {
   auto* window = new FormWindow(form);
-  return std::make_unique<TControlPeer>(window, window->client);
+  return std::make_unique<TControlPeer>(window, window->client, window->stage);
 }
 
 void ApplyWindowFlags(FormWindow& w, TBorderIcons icons, TFormBorderStyle style) {
@@ -219,10 +267,7 @@ void ApplyWindowFlags(FormWindow& w, TBorderIcons icons, TFormBorderStyle style)
 
 QWidget* FormWindowOf(const TForm& form) { return &WindowOf(form); }
 
-void MenuBarChanged(TForm& form, int clientHeightBefore) {
-  FormWindow& w = WindowOf(form);
-  w.SetSize(QSize(w.width(), clientHeightBefore + w.MenuHeight(w.width())));
-}
+void MenuBarChanged(TForm& form) { WindowOf(form).Fit(); }
 
 // ---- TForm ----
 
@@ -239,23 +284,46 @@ void TForm::SetCaption(const std::string& caption) {
   WindowOf(*this).setWindowTitle(ToQt(caption));
 }
 
-int TForm::ClientWidth() const { return WindowOf(*this).width(); }
-
-int TForm::ClientHeight() const {
-  const FormWindow& w = WindowOf(*this);
-  return std::max(0, w.height() - w.MenuHeight(w.width()));
-}
+int TForm::ClientWidth() const { return WindowOf(*this).design.width(); }
+int TForm::ClientHeight() const { return WindowOf(*this).design.height(); }
 
 void TForm::SetClientWidth(int width) {
   FormWindow& w = WindowOf(*this);
-  const int clientHeight = ClientHeight();
-  width = std::max(0, width);
-  w.SetSize(QSize(width, clientHeight + w.MenuHeight(width)));
+  w.design.setWidth(std::max(0, width));
+  w.Fit();
 }
 
 void TForm::SetClientHeight(int height) {
   FormWindow& w = WindowOf(*this);
-  w.SetSize(QSize(w.width(), std::max(0, height) + w.MenuHeight(w.width())));
+  w.design.setHeight(std::max(0, height));
+  w.Fit();
+}
+
+int TForm::Zoom() const { return WindowOf(*this).zoom; }
+
+void TForm::SetZoom(int zoom) {
+  FormWindow& w = WindowOf(*this);
+  w.zoom = std::max(1, zoom);
+  // Asked for a size, the window shows that size rather than staying maximised.
+  if (w.FillsScreen()) w.setWindowState(w.windowState() & ~(Qt::WindowMaximized | Qt::WindowFullScreen));
+  w.Fit();
+  if (w.isVisible()) w.KeepOnScreen();
+}
+
+int TForm::ZoomThatFits() const {
+  const FormWindow& w = WindowOf(*this);
+  const QScreen* screen = w.screen();
+  if (!screen || w.design.width() <= 0 || w.design.height() <= 0) return 1;
+  const QSize area = screen->availableGeometry().size();
+  const QSize frame = w.frameGeometry().size() - w.size();  // the desktop's frame, known once shown
+  int zoom = 1;
+  for (;;) {
+    const QSize client = w.design * (zoom + 1);
+    if (client.width() + frame.width() > area.width() ||
+        client.height() + w.MenuHeight(client.width()) + frame.height() > area.height())
+      return zoom;
+    ++zoom;
+  }
 }
 
 void TForm::SetBorderIcons(TBorderIcons icons) {
@@ -270,12 +338,11 @@ void TForm::SetBorderStyle(TFormBorderStyle style) {
 
 void TForm::SetMenu(TMainMenu* menu) {
   FormWindow& w = WindowOf(*this);
-  const int clientHeight = ClientHeight();
   if (w.menuBar) w.menuBar->hide();
   menu_ = menu;
   w.menuBar = menu ? menu->Impl().bar : nullptr;
   if (w.menuBar) w.menuBar->show();
-  MenuBarChanged(*this, clientHeight);
+  MenuBarChanged(*this);
 }
 
 void TForm::SetVisible(bool visible) {

@@ -68,6 +68,9 @@ class TMenuItem {
   void SetCaption(const std::string& caption);  // "&" marks the access key
   TShortCut ShortCut() const { return shortCut_; }
   void SetShortCut(TShortCut shortCut);  // 0: none
+  // More keys for the same command; the menu shows only ShortCut.
+  const std::vector<TShortCut>& SecondaryShortCuts() const { return secondaryShortCuts_; }
+  void SetSecondaryShortCuts(std::vector<TShortCut> shortCuts);
   bool Enabled() const;
   void SetEnabled(bool enabled);
   // Runs OnClick as choosing the item would.
@@ -79,13 +82,17 @@ class TMenuItem {
   TImpl& Impl() const { return *impl_; }
 
  private:
+  void ApplyShortCuts();
+
   std::string caption_;
   TShortCut shortCut_ = 0;
+  std::vector<TShortCut> secondaryShortCuts_;
   std::unique_ptr<TImpl> impl_;
 };
 
 // A top-level window. It is made hidden. Left/Top are the outer frame's screen position, applied
-// at once and not held inside the screen; ClientWidth/ClientHeight the area under the menu bar.
+// at once and not held inside the screen; ClientWidth/ClientHeight the area under the menu bar,
+// at zoom 1.
 //
 // Handlers run on the event thread; an exception escaping one is shown in an error box
 // (Application.ShowException) and the event it came from goes no further: a close whose
@@ -101,6 +108,16 @@ class TForm : public TWinControl {
   int ClientHeight() const;
   void SetClientWidth(int width);
   void SetClientHeight(int height);
+
+  // The whole contents at a whole multiple of their size: every control's place and size, its
+  // font, a panel's bevel and each picture pixel; the client area is Zoom times ClientWidth x
+  // ClientHeight. The menu bar keeps the desktop's size. Maximised or full screen, the form shows
+  // the largest multiple that fits, centred; a new zoom ends that state. A shown window that would
+  // now reach past the screen's work area moves back just enough. At least 1.
+  int Zoom() const;
+  void SetZoom(int zoom);
+  // The largest zoom at which the whole window fits in its screen's work area; at least 1.
+  int ZoomThatFits() const;
 
   // With KeyPreview on, OnKeyDown and OnKeyUp see every key sent to any control of the form
   // before that control does; setting Key to 0 keeps it from the control; a held key's repeats

@@ -96,6 +96,8 @@ TShiftState ShiftStateOf(Qt::KeyboardModifiers modifiers) {
 
 int QtKeyOfVirtualKey(uint16_t key) {
   if ((key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9')) return key;
+  if (key == VK_ADD) return Qt::Key_Plus;  // "Ctrl++": the character, typed on whichever key
+  if (key == VK_SUBTRACT) return Qt::Key_Minus;
   if (key >= VK_F1 && key < VK_F1 + 24) return Qt::Key_F1 + (key - VK_F1);
   for (const auto& [qt, vk] : kKeys)  // the first Qt key listed for a code is its plain one
     if (vk == key) return qt;

@@ -4,6 +4,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <stdexcept>
+#include <utility>
 
 #include "qt_bridge.h"
 #include "qt_peer.h"
@@ -38,12 +39,11 @@ TMainMenu::~TMainMenu() {
 TMenuItem::TMenuItem(TMainMenu* menu) : impl_(std::make_unique<TImpl>()) {
   if (!menu) throw std::invalid_argument("A menu item needs a menu");
   TForm& form = *menu->Owner();
-  const int clientHeight = form.ClientHeight();
   impl_->mainMenu = menu;
   impl_->menu = new QMenu(menu->Impl().bar);
   impl_->action = impl_->menu->menuAction();
   menu->Impl().bar->addMenu(impl_->menu);
-  if (form.Menu() == menu) MenuBarChanged(form, clientHeight);
+  if (form.Menu() == menu) MenuBarChanged(form);
 }
 
 TMenuItem::TMenuItem(TMenuItem* parent) : impl_(std::make_unique<TImpl>()) {
@@ -65,9 +65,8 @@ void TMenuItem::SetCaption(const std::string& caption) {
   caption_ = caption;
   if (impl_->menu) {
     TForm& form = *impl_->mainMenu->Owner();
-    const int clientHeight = form.ClientHeight();
     impl_->menu->setTitle(ToQt(caption));
-    if (form.Menu() == impl_->mainMenu) MenuBarChanged(form, clientHeight);  // a wider bar may wrap
+    if (form.Menu() == impl_->mainMenu) MenuBarChanged(form);  // a wider bar may wrap
   } else {
     impl_->action->setText(ToQt(caption));
   }
@@ -75,7 +74,21 @@ void TMenuItem::SetCaption(const std::string& caption) {
 
 void TMenuItem::SetShortCut(TShortCut shortCut) {
   shortCut_ = shortCut;
-  impl_->action->setShortcut(KeySequenceOf(shortCut));
+  ApplyShortCuts();
+}
+
+void TMenuItem::SetSecondaryShortCuts(std::vector<TShortCut> shortCuts) {
+  secondaryShortCuts_ = std::move(shortCuts);
+  ApplyShortCuts();
+}
+
+// The first key in the list is the one the menu shows.
+void TMenuItem::ApplyShortCuts() {
+  QList<QKeySequence> keys;
+  for (TShortCut s : secondaryShortCuts_)
+    if (const QKeySequence k = KeySequenceOf(s); !k.isEmpty()) keys.append(k);
+  if (const QKeySequence k = KeySequenceOf(shortCut_); !k.isEmpty()) keys.prepend(k);
+  impl_->action->setShortcuts(keys);
 }
 
 bool TMenuItem::Enabled() const { return impl_->action->isEnabled(); }

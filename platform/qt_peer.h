@@ -7,6 +7,7 @@
 #include <QFont>
 #include <QPalette>
 #include <QPointer>
+#include <QRect>
 #include <QString>
 #include <QWidget>
 #include <exception>
@@ -19,12 +20,17 @@
 
 class TControlPeer {
  public:
-  explicit TControlPeer(QWidget* widget, QWidget* client = nullptr) : widget(widget), client(client ? client : widget) {}
+  explicit TControlPeer(QWidget* widget, QWidget* client = nullptr, QWidget* inner = nullptr)
+      : widget(widget), client(client ? client : widget), inner(inner ? inner : this->client.data()) {}
   virtual ~TControlPeer() = default;
 
   QPointer<QWidget> widget;  // what moves and shows; a form's window
-  QPointer<QWidget> client;  // where children sit and the background colour goes
+  QPointer<QWidget> client;  // where the background colour and the font go
+  QPointer<QWidget> inner;   // where children sit: a form's stage, otherwise the client
   TControl* owner = nullptr;
+  // A child control's place and size as the game gives them; on screen they are `zoom` times that.
+  QRect bounds;
+  int zoom = 1;
   // Only what was set on this control, so the rest keeps following the parent.
   QPalette ownPalette;
   QFont ownFont;
@@ -63,7 +69,12 @@ struct TMenuItem::TImpl {
 
 QWidget* FormWindowOf(const TForm& form);
 // Lays out the form again after its menu bar changed, keeping the client area's size.
-void MenuBarChanged(TForm& form, int clientHeightBefore);
+void MenuBarChanged(TForm& form);
+
+// Puts a control on screen at `zoom` times its place, size, font size and picture pixels.
+void ZoomControl(TControlPeer& peer, int zoom);
+// The control behind a widget that the toolkit made for one; null for Qt's own widgets.
+TControlPeer* PeerOfWidget(const QWidget* widget);
 
 // The keyboard side of shortcuts: a virtual key code as Qt's key (0 for none).
 int QtKeyOfVirtualKey(uint16_t key);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QScreen>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -10,6 +11,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <stdexcept>
+#include <vector>
 
 #include "controls.h"
 #include "forms.h"
@@ -125,9 +127,7 @@ TEST_F(Controls, AnImageRepaintsOnlyTheRectangleThatWasDrawn) {
   image.Canvas().FillRect(Rect(40, 50, 50, 60));  // one cell
   ASSERT_TRUE(QTest::qWaitFor([] { return ImagePaintStats().Events > 0; }, 5000)) << "the cell was not painted";
   QCoreApplication::processEvents();  // a second paint, were one wrongly queued, comes now
-  // In logical pixels, which on a screen of fractional scale are fewer than the picture's.
-  const double k = std::max(1.0, std::floor(QtWidgetOf(image)->devicePixelRatioF() + 1e-6)) / QtWidgetOf(image)->devicePixelRatioF();
-  const TRect cell = Rect(int(std::floor(40 * k)), int(std::floor(50 * k)), int(std::ceil(50 * k)), int(std::ceil(60 * k)));
+  const TRect cell = Rect(40, 50, 50, 60);  // in logical pixels, at any scale
   EXPECT_EQ(ImagePaintStats().Events, 1);
   EXPECT_EQ(ImagePaintStats().Pixels, cell.Width() * cell.Height());
   EXPECT_EQ(ImagePaintStats().Last, cell);
@@ -137,20 +137,106 @@ TEST_F(Controls, AnImageRepaintsOnlyTheRectangleThatWasDrawn) {
   EXPECT_EQ(ImagePaintStats().Events, 0);
 }
 
-// Also run on screens of 2 and 1.5 device pixels per pixel (see CMakeLists.txt).
+// The device pixel where grid line `v` (in logical pixels) falls: the nearest one.
+int DeviceEdge(double v, double dpr) { return static_cast<int>(std::floor(v * dpr + 0.5)); }
+
+// Which of `count` picture pixels, `step` logical pixels each from logical `origin` on, the
+// device pixel `d` lies in; -1 for none.
+int PicturePixelAt(int d, int origin, int step, int count, double dpr) {
+  for (int i = 0; i < count; ++i)
+    if (DeviceEdge(origin + step * i, dpr) <= d && d < DeviceEdge(origin + step * (i + 1), dpr)) return i;
+  return -1;
+}
+
+// Also run on screens of 1.25 to 3 device pixels per pixel (see CMakeLists.txt).
 class ImageShows : public Controls {};
 
-TEST_F(ImageShows, EveryPicturePixelAsWholeDevicePixelsUnsmoothed) {
+TEST_F(ImageShows, EveryPicturePixelAsASolidBlockThatFillsTheControl) {
+  for (int zoom : {1, 2}) {
+    form->SetZoom(zoom);
+    TImage image(form.get());
+    // At an odd place, so that at a fractional scale the edges fall between device pixels.
+    image.SetBounds(3, 5, 12, 8);
+    for (int y = 0; y < 8; ++y)
+      for (int x = 0; x < 12; ++x) image.Picture().SetPixel(x, y, ((x + y) % 2) ? clYellow : RGBColor(0, 0, x * 20));
+    const QPixmap shot = QtWidgetOf(*form)->grab();
+    const QImage pixels = shot.toImage().convertToFormat(QImage::Format_RGB32);
+    const double dpr = shot.devicePixelRatio();
+    const int left = DeviceEdge(3 * zoom, dpr), right = DeviceEdge(15 * zoom, dpr);
+    const int top = DeviceEdge(5 * zoom, dpr), bottom = DeviceEdge(13 * zoom, dpr);
+    for (int Y = top - 1; Y <= bottom; ++Y)
+      for (int X = left - 1; X <= right; ++X) {
+        const int i = PicturePixelAt(X, 3 * zoom, zoom, 12, dpr), j = PicturePixelAt(Y, 5 * zoom, zoom, 8, dpr);
+        const TColor want = i >= 0 && j >= 0 ? image.Picture().Pixel(i, j) : form->Color();
+        ASSERT_EQ(At(pixels, X, Y), want) << "zoom " << zoom << ", device pixel " << X << "," << Y;
+      }
+  }
+}
+
+// Twice, three times the size: places, sizes, fonts, bevels and picture pixels all grow by the
+// factor, while the game goes on reading the sizes it gave.
+TEST_F(Controls, AZoomedFormShowsItsControlsAtThatMultiple) {
+  TPanel panel(form.get());
+  panel.SetBounds(8, 8, 20, 10);
+  panel.SetColor(clSilver);
+  panel.Font().Set("Arial", 13, 0, clBlack);
+  TLabel inherits(&panel), own(&panel);
+  inherits.SetBounds(2, 1, 10, 6);
+  own.SetBounds(12, 2, 6, 6);
+  own.Font().SetSize(21);
   TImage image(form.get());
-  image.SetBounds(0, 0, 12, 8);
-  for (int y = 0; y < 8; ++y)
-    for (int x = 0; x < 12; ++x) image.Picture().SetPixel(x, y, ((x + y) % 2) ? clYellow : RGBColor(0, 0, x * 20));
-  const QPixmap shot = QtWidgetOf(image)->grab();
-  const QImage pixels = shot.toImage().convertToFormat(QImage::Format_RGB32);
-  const int s = std::max(1, static_cast<int>(std::floor(shot.devicePixelRatio() + 1e-6)));
-  for (int Y = 0; Y < 8 * s; ++Y)
-    for (int X = 0; X < 12 * s; ++X)
-      ASSERT_EQ(At(pixels, X, Y), image.Picture().Pixel(X / s, Y / s)) << "device pixel " << X << "," << Y;
+  image.SetBounds(40, 30, 2, 2);
+  image.Picture().SetPixel(1, 0, clRed);
+  for (int zoom : {3, 2, 1}) {
+    form->SetZoom(zoom);
+    TLabel late(&panel);  // made once the zoom was set
+    late.SetBounds(1, 2, 3, 4);
+    EXPECT_EQ(form->Zoom(), zoom);
+    EXPECT_EQ(QtClientOf(*form)->size(), QSize(300 * zoom, 250 * zoom));
+    EXPECT_EQ(form->ClientWidth(), 300);
+    EXPECT_EQ(form->ClientHeight(), 250);
+    EXPECT_EQ(QtWidgetOf(panel)->geometry(), QRect(8 * zoom, 8 * zoom, 20 * zoom, 10 * zoom));
+    EXPECT_EQ(QtWidgetOf(inherits)->geometry(), QRect(2 * zoom, 1 * zoom, 10 * zoom, 6 * zoom));
+    EXPECT_EQ(QtWidgetOf(late)->geometry(), QRect(1 * zoom, 2 * zoom, 3 * zoom, 4 * zoom));
+    EXPECT_EQ((std::vector<int>{inherits.Left(), inherits.Top(), inherits.Width(), inherits.Height()}),
+              (std::vector<int>{2, 1, 10, 6}));
+    EXPECT_EQ(QtWidgetOf(inherits)->font().pixelSize(), 13 * zoom);
+    EXPECT_EQ(QtWidgetOf(own)->font().pixelSize(), 21 * zoom);
+    EXPECT_EQ(QtWidgetOf(late)->font().pixelSize(), 13 * zoom);
+    EXPECT_EQ(inherits.Font().Size(), 13);
+    EXPECT_EQ(own.Font().Size(), 21);
+
+    const QImage bevel = Grab(panel);
+    const double dpr = bevel.devicePixelRatio();
+    const TColor light = QtWidgetOf(panel)->palette().color(QPalette::Light).rgb() & 0xFFFFFFu;
+    EXPECT_EQ(At(bevel, DeviceEdge(zoom, dpr) - 1, DeviceEdge(zoom, dpr) - 1), light) << "the bevel is " << zoom << " thick";
+    EXPECT_EQ(At(bevel, DeviceEdge(zoom, dpr), DeviceEdge(zoom, dpr)), clSilver);
+
+    const QImage shot = QtWidgetOf(*form)->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const int red = DeviceEdge((40 + 1) * zoom, dpr), end = DeviceEdge((40 + 2) * zoom, dpr);
+    const int top = DeviceEdge(30 * zoom, dpr), below = DeviceEdge(31 * zoom, dpr);
+    EXPECT_EQ(At(shot, red, top), clRed);
+    EXPECT_EQ(At(shot, end - 1, below - 1), clRed);
+    EXPECT_EQ(At(shot, red - 1, top), clBlack);
+    EXPECT_EQ(At(shot, red, below), clBlack);
+  }
+}
+
+TEST_F(Controls, AShownFormThatAZoomWouldTakePastTheScreenMovesBackJustEnough) {
+  const QRect area = QtWidgetOf(*form)->screen()->availableGeometry();
+  ASSERT_TRUE(ShowAndActivate(*form));
+  const int zoom = form->ZoomThatFits();
+  if (zoom < 2) GTEST_SKIP() << "the screen is too small for twice the form";
+  form->SetLeft(area.right() + 1 - form->Width());
+  form->SetTop(area.top() + 10);
+  form->SetZoom(zoom);
+  const QRect frame = QtWidgetOf(*form)->frameGeometry();
+  EXPECT_EQ(frame.right(), area.right());
+  EXPECT_EQ(frame.top(), area.top() + 10) << "it fitted downwards, so it stays";
+  EXPECT_TRUE(area.contains(frame));
+  form->SetZoom(zoom + 1);
+  const QRect past = QtWidgetOf(*form)->frameGeometry();
+  EXPECT_TRUE(past.width() > area.width() || past.height() > area.height()) << "a larger zoom would have fitted";
 }
 
 TEST_F(Controls, TheControlsPositionsAreInTheParentsClientArea) {
