@@ -275,6 +275,7 @@ TEST_F(MainWindow, MenuHasItsCommandsCaptionsAndShortcuts) {
   Create();
   EXPECT_EQ(Window->Menu(), &Window->MainMenu1);
   EXPECT_EQ(Window->File1.Caption(), "&File");
+  EXPECT_EQ(Window->View1.Caption(), "&View");
   EXPECT_EQ(Window->Help1.Caption(), "&Help");
   struct TCase {
     const TMenuItem& item;
@@ -285,11 +286,14 @@ TEST_F(MainWindow, MenuHasItsCommandsCaptionsAndShortcuts) {
       {Window->Start1, "&Start Game", "Ctrl+S"}, {Window->Pause1, "&Pause", "Ctrl+P"},
       {Window->Quit1, "&Quit", "Ctrl+Q"},        {Window->Help2, "&Help", "Ctrl+H"},
       {Window->HowtoPlay1, "How to P&lay", "Ctrl+L"}, {Window->Info1, "&About ...", "Ctrl+A"},
+      {Window->ZoomIn1, "Zoom &In", "Ctrl++"},   {Window->ZoomOut1, "Zoom &Out", "Ctrl+-"},
+      {Window->ActualSize1, "&Actual Size", "Ctrl+0"},
   };
   for (const TCase& c : cases) {
     EXPECT_EQ(c.item.Caption(), c.caption);
     EXPECT_EQ(QtActionOf(c.item)->shortcut(), QKeySequence(c.shortCut)) << c.caption;
   }
+  EXPECT_EQ(QtActionOf(Window->ZoomIn1)->shortcuts(), (QList<QKeySequence>{QKeySequence("Ctrl++"), QKeySequence("Ctrl+=")}));
   // The bar and the menus in their order, as the player sees them.
   QMenuBar* bar = QtWidgetOf(*Window)->findChild<QMenuBar*>();
   ASSERT_NE(bar, nullptr);
@@ -300,7 +304,8 @@ TEST_F(MainWindow, MenuHasItsCommandsCaptionsAndShortcuts) {
       for (QAction* item : menu->menu()->actions()) seen << "  " + item->text();
   }
   EXPECT_EQ(seen.join("|").toStdString(),
-            "&File|  &Start Game|  &Pause|  &Quit|&Help|  &Help|  How to P&lay|  &About ...");
+            "&File|  &Start Game|  &Pause|  &Quit|&View|  Zoom &In|  Zoom &Out|  &Actual Size|"
+            "&Help|  &Help|  How to P&lay|  &About ...");
 }
 
 TEST_F(MainWindow, StartGamePaintsMazeOneFromTheTileSheet) {

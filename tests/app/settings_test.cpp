@@ -33,10 +33,11 @@ class Settings : public TFileFixture {
   TSettingsFile File;
 };
 
-TSettings Made(int32_t left, int32_t top, int32_t hiScore) {
+TSettings Made(int32_t left, int32_t top, int32_t hiScore, int32_t zoom = 1) {
   TSettings s;
   s.Window.Left = left;
   s.Window.Top = top;
+  s.Window.Zoom = zoom;
   s.HiScore = hiScore;
   return s;
 }
@@ -45,7 +46,7 @@ TEST_F(Settings, ReadGivesThePlaceAndBelievesOnlyAGuardedHighScore) {
   struct TCase {
     const char* name;
     const char* file;  // nullptr: no file
-    int32_t left, top, hiScore;
+    int32_t left, top, hiScore, zoom = 1;
   };
   const TCase cases[] = {
       {"no file", nullptr, 20, 20, 2000},
@@ -58,9 +59,15 @@ TEST_F(Settings, ReadGivesThePlaceAndBelievesOnlyAGuardedHighScore) {
       {"edited score", "[main]\nHiScore=9000\nHi2=25\n", 20, 20, 2000},
       {"check value 0", "[main]\nHiScore=2345\nHi2=0\n", 20, 20, 2345},
       {"window wholly off the screen is read as it is", "[main]\nLeft=-5000\nTop=-20\n", -5000, -20, 2000},
-      {"keys in capitals", "[MAIN]\nLEFT=100\nTOP=200\nHISCORE=5000\nHI2=25\n", 100, 200, 5000},
+      {"keys in capitals", "[MAIN]\nLEFT=100\nTOP=200\nHISCORE=5000\nHI2=25\nZOOM=3\n", 100, 200, 5000, 3},
       {"place not a number", "[main]\nLeft=12px\nTop=\n", 20, 20, 2000},
-      {"another section", "[other]\nLeft=1\nHiScore=5000\nHi2=25\n", 20, 20, 2000},
+      {"another section", "[other]\nLeft=1\nHiScore=5000\nHi2=25\nZoom=2\n", 20, 20, 2000},
+      {"zoom 4", "[main]\nZoom=4\n", 20, 20, 2000, 4},
+      {"zoom in hexadecimal", "[main]\nZoom=$2\n", 20, 20, 2000, 2},
+      {"zoom 0", "[main]\nZoom=0\n", 20, 20, 2000, 1},
+      {"zoom 5", "[main]\nZoom=5\n", 20, 20, 2000, 1},
+      {"zoom negative", "[main]\nZoom=-2\n", 20, 20, 2000, 1},
+      {"zoom not a number", "[main]\nZoom=2x\n", 20, 20, 2000, 1},
   };
   for (const TCase& c : cases) {
     unlink(Path.c_str());
@@ -69,18 +76,19 @@ TEST_F(Settings, ReadGivesThePlaceAndBelievesOnlyAGuardedHighScore) {
     EXPECT_EQ(s.Window.Left, c.left) << c.name;
     EXPECT_EQ(s.Window.Top, c.top) << c.name;
     EXPECT_EQ(s.HiScore, c.hiScore) << c.name;
+    EXPECT_EQ(s.Window.Zoom, c.zoom) << c.name;
   }
 }
 
-TEST_F(Settings, WriteWithoutAFileCreatesTheFourKeys) {
+TEST_F(Settings, WriteWithoutAFileCreatesTheFiveKeys) {
   WriteSettings(File, Made(20, 20, 2000));
-  EXPECT_EQ(ReadFile(Path), "[main]\nLeft=20\nTop=20\nHiScore=2000\nHi2=4\n");
+  EXPECT_EQ(ReadFile(Path), "[main]\nLeft=20\nTop=20\nHiScore=2000\nHi2=4\nZoom=1\n");
 }
 
 TEST_F(Settings, WriteReachesTheKeysInTheirOwnLetterCase) {
-  WriteFile(Path, "[MAIN]\nLEFT=1\nTOP=2\nHISCORE=5000\nHI2=25\n");
-  WriteSettings(File, Made(3, 4, 6000));
-  EXPECT_EQ(ReadFile(Path), "[MAIN]\nLEFT=3\nTOP=4\nHISCORE=6000\nHI2=36\n");
+  WriteFile(Path, "[MAIN]\nLEFT=1\nTOP=2\nHISCORE=5000\nHI2=25\nZOOM=1\n");
+  WriteSettings(File, Made(3, 4, 6000, 2));
+  EXPECT_EQ(ReadFile(Path), "[MAIN]\nLEFT=3\nTOP=4\nHISCORE=6000\nHI2=36\nZOOM=2\n");
 }
 
 TEST_F(Settings, WriteKeepsEveryOtherLineAsItWas) {
@@ -93,16 +101,17 @@ TEST_F(Settings, WriteKeepsEveryOtherLineAsItWas) {
   EXPECT_EQ(ReadFile(Path),
             "\xEF\xBB\xBF; my notes\r\n"
             "[other]\r\nLeft=99\r\n\r\n"
-            "[Main]\r\nSound = on\r\nleft = 7 \r\nfoo=bar\r\nTop=8\r\nHiScore=5000\r\nHi2=25\r\n\r\n"
+            "[Main]\r\nSound = on\r\nleft = 7 \r\nfoo=bar\r\nTop=8\r\nHiScore=5000\r\nHi2=25\r\nZoom=1\r\n\r\n"
             "; about the last one\r\n[last]\r\nz=1");
 }
 
 TEST_F(Settings, WrittenSettingsReadBackTheSame) {
   WriteFile(Path, "[main]\nHiScore=1\nHi2=1\n");
-  WriteSettings(File, Made(-5000, 77, 123456));
+  WriteSettings(File, Made(-5000, 77, 123456, 3));
   const TSettings s = ReadSettings(File);
   EXPECT_EQ(s.Window.Left, -5000);
   EXPECT_EQ(s.Window.Top, 77);
+  EXPECT_EQ(s.Window.Zoom, 3);
   EXPECT_EQ(s.HiScore, 123456);
 }
 
@@ -117,13 +126,14 @@ TEST_F(Settings, WriteKeepsABetterBelievedScoreThatTheFileHoldsNow) {
   };
   const TCase cases[] = {
       {"better score there", "[main]\nLeft=1\nTop=1\nHiScore=7000\nHi2=49\n", 5000,
-       "[main]\nLeft=3\nTop=4\nHiScore=7000\nHi2=49\n"},
+       "[main]\nLeft=3\nTop=4\nHiScore=7000\nHi2=49\nZoom=1\n"},
       {"better score there, check in hexadecimal", "[main]\nHiScore=7000\nHi2=$31\n", 5000,
-       "[main]\nHiScore=7000\nHi2=49\nLeft=3\nTop=4\n"},
+       "[main]\nHiScore=7000\nHi2=49\nLeft=3\nTop=4\nZoom=1\n"},
       {"edited score there is not believed", "[main]\nHiScore=9000\nHi2=49\n", 5000,
-       "[main]\nHiScore=5000\nHi2=25\nLeft=3\nTop=4\n"},
-      {"lower score there", "[main]\nHiScore=2000\nHi2=4\n", 5000, "[main]\nHiScore=5000\nHi2=25\nLeft=3\nTop=4\n"},
-      {"no score there is no 2000", "[main]\nLeft=1\n", 0, "[main]\nLeft=3\nTop=4\nHiScore=0\nHi2=2304\n"},
+       "[main]\nHiScore=5000\nHi2=25\nLeft=3\nTop=4\nZoom=1\n"},
+      {"lower score there", "[main]\nHiScore=2000\nHi2=4\n", 5000,
+       "[main]\nHiScore=5000\nHi2=25\nLeft=3\nTop=4\nZoom=1\n"},
+      {"no score there is no 2000", "[main]\nLeft=1\n", 0, "[main]\nLeft=3\nTop=4\nHiScore=0\nHi2=2304\nZoom=1\n"},
   };
   for (const TCase& c : cases) {
     WriteFile(Path, c.file);

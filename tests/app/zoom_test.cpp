@@ -1,0 +1,220 @@
+// The main window at any screen scale and zoom: each picture fills its frame where the 1x layout
+// puts it, every picture pixel a solid block of device pixels; the labels and panels in line with
+// them; the View menu's steps within 1 to 4 and what the screen holds; the stored zoom; the
+// maximised window. Also run at the usual screen scales and on a large screen (CMakeLists.txt).
+#include <gtest/gtest.h>
+
+#include <QFontInfo>
+#include <QImage>
+#include <QScreen>
+#include <QTest>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "../platform/widget_fixture.h"
+#include "about_box.h"
+#include "cycle.h"
+#include "file_fixture.h"
+#include "main_window.h"
+#include "qt_bridge.h"
+#include "settings.h"
+
+namespace {
+
+// The 1x layout: the client area's size, and where the two pictures' frames put them in it.
+const QSize kClient(337, 286);
+const QPoint kPlayfieldAt(130, 15);
+const QPoint kBoardAt(14, 244);
+
+// The device pixel nearest to logical grid line `v`.
+int DeviceEdge(double v, double dpr) { return static_cast<int>(std::floor(v * dpr + 0.5)); }
+
+// For each device pixel from `first` on, which of `count` picture pixels it shows, each picture
+// pixel `zoom` logical pixels from `origin` on, its edges at the nearest device pixels; -1: none.
+std::vector<int> PicturePixels(int first, int devices, int origin, int zoom, int count, double dpr) {
+  std::vector<int> at(static_cast<size_t>(devices), -1);
+  for (int i = 0; i < count; ++i)
+    for (int d = DeviceEdge(origin + zoom * i, dpr); d < DeviceEdge(origin + zoom * (i + 1), dpr); ++d)
+      if (d - first >= 0 && d - first < devices) at[d - first] = i;
+  return at;
+}
+
+// `picture` at `zoom`, its top-left corner at `origin` (logical pixels of the window): each device
+// pixel of its place shows the picture pixel it lies in, and the ring of device pixels around that
+// place shows the frame's face, so the picture neither falls short of it nor spills over.
+::testing::AssertionResult ShowsAsBlocks(const QImage& shot, const TBitmap& picture, QPoint origin, int zoom) {
+  const double dpr = shot.devicePixelRatio();
+  const int left = DeviceEdge(origin.x(), dpr), right = DeviceEdge(origin.x() + zoom * picture.Width(), dpr);
+  const int top = DeviceEdge(origin.y(), dpr), bottom = DeviceEdge(origin.y() + zoom * picture.Height(), dpr);
+  const std::vector<int> columns = PicturePixels(left - 1, right - left + 2, origin.x(), zoom, picture.Width(), dpr);
+  const std::vector<int> rows = PicturePixels(top - 1, bottom - top + 2, origin.y(), zoom, picture.Height(), dpr);
+  const TColor face = clBtnFace();
+  int wrong = 0;
+  std::string first;
+  for (int y = top - 1; y <= bottom; ++y)
+    for (int x = left - 1; x <= right; ++x) {
+      if (x < 0 || y < 0 || x >= shot.width() || y >= shot.height()) continue;
+      const int i = columns[x - left + 1], j = rows[y - top + 1];
+      const TColor want = i >= 0 && j >= 0 ? picture.Pixel(i, j) : face;
+      const TColor got = shot.pixel(x, y) & 0xFFFFFFu;
+      if (got != want && wrong++ == 0)
+        first = "device pixel " + std::to_string(x) + "," + std::to_string(y) + " is " + std::to_string(got) +
+                ", not " + std::to_string(want);
+    }
+  if (wrong == 0) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << wrong << " device pixels differ; the first: " << first;
+}
+
+class ZoomedWindow : public TFileFixture {
+ protected:
+  void SetUp() override {
+    TFileFixture::SetUp();
+    EnsureApplication();
+    static int argc = 1;
+    static char arg0[] = "test_app";
+    static char* argv[] = {arg0, nullptr};
+    Application.Initialize(argc, argv);
+    ResetGame();
+    About = NewForm<TFM_About>();
+    FM_About = About.get();
+  }
+  void TearDown() override {
+    Window.reset();
+    FM_About = nullptr;
+    About.reset();
+    ResetGame();
+    TFileFixture::TearDown();
+  }
+
+  std::string SettingsPath() const { return Dir + "/ZUMBRAX.INI"; }
+  void CreateAndShow() {
+    Window = NewForm<TFM_Main>(Dir + "/");
+    ASSERT_TRUE(ShowAndActivate(*Window));
+  }
+  QWidget* Widget() const { return QtWidgetOf(*Window); }
+  QImage Shot() const { return Widget()->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+  // The client area's top-left corner in the window, under the menu bar.
+  QPoint Client() const { return QtClientOf(*Window)->mapTo(Widget(), QPoint(0, 0)); }
+  void Key(int key) {
+    QTest::keyClick(Widget(), static_cast<Qt::Key>(key), Qt::ControlModifier);
+    QCoreApplication::processEvents();
+  }
+  // The screen's work area.
+  QSize Room() const { return Widget()->screen()->availableGeometry().size(); }
+
+  TFormPtr<TFM_About> About;
+  TFormPtr<TFM_Main> Window;
+};
+
+// The logical place of a control in the window at zoom 1, from the sizes the game gave.
+QPoint DesignPlace(const TControl& control) {
+  QPoint at;
+  for (const TControl* c = &control; c->Parent(); c = c->Parent()) at += QPoint(c->Left(), c->Top());
+  return at;
+}
+
+TEST_F(ZoomedWindow, EveryPictureFillsItsFrameAsSolidBlocksAndTheLabelsStayInLine) {
+  CreateAndShow();
+  const std::vector<const TControl*> laidOut = {
+      &Window->PAN_Playfield, &Window->IM_PlayField, &Window->Panel1, &Window->IM_Table,
+      &Window->Panel2, &Window->StatusPanel.Label1, &Window->StatusPanel.Label2, &Window->StatusPanel.Panel3,
+      &Window->StatusPanel.Label11, &Window->LAB_Time, &Window->StatusPanel.Label7, &Window->LAB_Score,
+      &Window->StatusPanel.Label9, &Window->LAB_Level, &Window->StatusPanel.Label10, &Window->LAB_Lives,
+      &Window->StatusPanel.LAB_nix, &Window->LAB_HiScore};
+  for (const char* shows : {"the intro", "the maze"}) {
+    if (std::string(shows) == "the maze") {
+      Window->Start1.Click();
+      for (int i = 0; i < 200 && GameState != gsPlaying; ++i) TM_MainTimerTimer();
+      ASSERT_EQ(GameState, gsPlaying);
+    }
+    for (int zoom : {1, 2, 3}) {
+      Window->SetZoom(zoom);  // a grab needs no screen to hold it
+      QCoreApplication::processEvents();
+      ASSERT_EQ(QtClientOf(*Window)->size(), kClient * zoom);
+      const QImage shot = Shot();
+      EXPECT_TRUE(ShowsAsBlocks(shot, Window->IM_PlayField.Picture(), Client() + kPlayfieldAt * zoom, zoom))
+          << shows << " at zoom " << zoom;
+      EXPECT_TRUE(ShowsAsBlocks(shot, Window->IM_Table.Picture(), Client() + kBoardAt * zoom, zoom))
+          << "the board over " << shows << " at zoom " << zoom;
+      for (const TControl* c : laidOut) {
+        const QWidget* w = QtWidgetOf(*c);
+        EXPECT_EQ(w->mapTo(Widget(), QPoint(0, 0)), Client() + DesignPlace(*c) * zoom) << zoom;
+        EXPECT_EQ(w->size(), QSize(c->Width(), c->Height()) * zoom) << zoom;
+        EXPECT_EQ(QFontInfo(w->font()).pixelSize(), c->Font().Size() * zoom) << zoom;
+      }
+    }
+  }
+}
+
+TEST_F(ZoomedWindow, ZoomStepsWithinOneToFourAndNeverPastWhatTheScreenHolds) {
+  CreateAndShow();
+  const int limit = std::min(MaxZoom, Window->ZoomThatFits());
+  for (int step = 1; step <= 5; ++step) {
+    Key(step % 2 ? Qt::Key_Plus : Qt::Key_Equal);
+    EXPECT_EQ(Window->Zoom(), std::min(step + 1, limit)) << "Zoom In " << step;
+    if (Window->Zoom() > 1) {
+      EXPECT_LE(Widget()->frameGeometry().width(), Room().width());
+      EXPECT_LE(Widget()->frameGeometry().height(), Room().height());
+    }
+  }
+  if (limit < MaxZoom) {
+    Window->SetZoom(limit + 1);
+    const QSize frame = Widget()->frameGeometry().size();
+    EXPECT_TRUE(frame.width() > Room().width() || frame.height() > Room().height()) << "zoom " << limit + 1 << " fits";
+    Window->SetZoom(limit);
+  }
+  Key(Qt::Key_Minus);
+  EXPECT_EQ(Window->Zoom(), std::max(1, limit - 1));
+  Key(Qt::Key_0);
+  EXPECT_EQ(Window->Zoom(), 1);
+  EXPECT_EQ(QtClientOf(*Window)->size(), kClient);
+  Key(Qt::Key_Minus);
+  EXPECT_EQ(Window->Zoom(), 1);
+}
+
+TEST_F(ZoomedWindow, TheWindowOpensAtTheStoredZoomAndQuittingWritesTheZoomShown) {
+  WriteFile(SettingsPath(), "[main]\nZoom=2\n");
+  CreateAndShow();
+  const int opened = std::min(2, Window->ZoomThatFits());
+  EXPECT_EQ(Window->Zoom(), opened);
+  EXPECT_EQ(QtClientOf(*Window)->size(), kClient * opened);
+  Window.reset();
+
+  WriteFile(SettingsPath(), "[main]\nZoom=4\n");
+  CreateAndShow();
+  EXPECT_EQ(Window->Zoom(), std::min(4, Window->ZoomThatFits())) << "as large as this screen holds";
+  Key(Qt::Key_0);
+  auto answered = OnModalBox([](QWidget* box) { QTest::keyClick(box, Qt::Key_Return); });
+  Window->Quit1.Click();
+  ASSERT_TRUE(*answered);
+  EXPECT_NE(ReadFile(SettingsPath()).find("Zoom=1\n"), std::string::npos) << ReadFile(SettingsPath());
+}
+
+TEST_F(ZoomedWindow, MaximisedItShowsTheLargestWholeZoomThatFitsCentredOnTeal) {
+  CreateAndShow();
+  Widget()->showMaximized();
+  ASSERT_TRUE(QTest::qWaitFor([this] { return Widget()->isMaximized(); }));
+  QCoreApplication::processEvents();
+  const QSize area = QtClientOf(*Window)->size();
+  const int zoom = std::min(area.width() / kClient.width(), area.height() / kClient.height());
+  if (zoom < 1) GTEST_SKIP() << "the screen cannot hold the window";
+  const QPoint centred = Client() + QPoint((area.width() - kClient.width() * zoom) / 2,
+                                           (area.height() - kClient.height() * zoom) / 2);
+  EXPECT_EQ(QtWidgetOf(Window->IM_PlayField)->mapTo(Widget(), QPoint(0, 0)), centred + kPlayfieldAt * zoom);
+  const QImage shot = Shot();
+  EXPECT_TRUE(ShowsAsBlocks(shot, Window->IM_PlayField.Picture(), centred + kPlayfieldAt * zoom, zoom));
+  EXPECT_TRUE(ShowsAsBlocks(shot, Window->IM_Table.Picture(), centred + kBoardAt * zoom, zoom));
+  const double dpr = shot.devicePixelRatio();
+  for (QPoint corner : {Client() + QPoint(1, 1), Client() + QPoint(area.width() - 2, area.height() - 2)})
+    EXPECT_EQ(shot.pixel(DeviceEdge(corner.x(), dpr), DeviceEdge(corner.y(), dpr)) & 0xFFFFFFu, clTeal);
+  EXPECT_EQ(Window->Zoom(), 1) << "the zoom asked for is kept for the window restored";
+
+  Key(Qt::Key_0);  // asked for a size, the window takes it
+  EXPECT_FALSE(Widget()->isMaximized());
+  EXPECT_EQ(Window->Zoom(), 1);
+  EXPECT_EQ(QtClientOf(*Window)->size(), kClient);
+  EXPECT_EQ(QtWidgetOf(Window->IM_PlayField)->mapTo(Widget(), QPoint(0, 0)), Client() + kPlayfieldAt);
+}
+
+}  // namespace
