@@ -307,20 +307,16 @@ class PixelGrid {
   int count_;
 };
 
-bool IsWholeNumber(qreal x) { return std::abs(x - std::round(x)) < 1e-6; }
-
 class ImageWidget : public QWidget {
  public:
   explicit ImageWidget(QWidget* parent) : QWidget(parent) {}
   TBitmap* picture = nullptr;  // the owner's, or none yet
   int zoom = 1;                // logical pixels per picture pixel
 
+  // Qt rounds the rectangle outwards to device pixels, which covers the blocks' rounded edges.
   void PictureChanged(const TRect& r) {
     UpdateOpacity();
-    QRect area(r.Left * zoom, r.Top * zoom, r.Width() * zoom, r.Height() * zoom);
-    // At a fractional scale a block's rounded edges may lie a device pixel outside its rectangle.
-    if (!IsWholeNumber(devicePixelRatioF())) area.adjust(-1, -1, 1, 1);
-    update(area & rect());
+    update(QRect(r.Left * zoom, r.Top * zoom, r.Width() * zoom, r.Height() * zoom));
   }
 
   // Where the picture covers the whole control nothing behind it needs painting first.

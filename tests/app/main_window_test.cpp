@@ -892,7 +892,8 @@ TEST(HelpFile, HoldsBothTopicsWithWhatTheyExplain) {
   const std::string playTopic = help.substr(playAt);
   for (const char* word : {"Start Game", "Pause", "Quit", "How to Play", "About", "Ctrl+S", "Ctrl+P", "Ctrl+Q",
                            "Ctrl+H", "Ctrl+L", "Ctrl+A", "ZUMBRAX.INI", "Really quit?",
-                           "Quit without saving?", ".config/zumbrax/ZUMBRAX.INI", "XDG_CONFIG_HOME"})
+                           "Quit without saving?", ".config/zumbrax/ZUMBRAX.INI", "XDG_CONFIG_HOME", "Zoom In",
+                           "Ctrl++", "Ctrl+=", "Ctrl+-", "Ctrl+0"})
     EXPECT_NE(helpTopic.find(word), std::string::npos) << word;
   for (const char* word : {"<b>N</b>", "<b>Q</b>", "<b>M</b>", "<b>A</b>", "pill", "2 points", "3 points", "1 point",
                            "2 lives", "extra life", "22 mazes", "5 seconds less", "40 seconds", "HURRY UP!",

@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "../platform/widget_fixture.h"
-#include "about_box.h"
 #include "cycle.h"
 #include "file_fixture.h"
 #include "main_window.h"
@@ -76,13 +75,9 @@ class ZoomedWindow : public TFileFixture {
     static char* argv[] = {arg0, nullptr};
     Application.Initialize(argc, argv);
     ResetGame();
-    About = NewForm<TFM_About>();
-    FM_About = About.get();
   }
   void TearDown() override {
     Window.reset();
-    FM_About = nullptr;
-    About.reset();
     ResetGame();
     TFileFixture::TearDown();
   }
@@ -103,7 +98,6 @@ class ZoomedWindow : public TFileFixture {
   // The screen's work area.
   QSize Room() const { return Widget()->screen()->availableGeometry().size(); }
 
-  TFormPtr<TFM_About> About;
   TFormPtr<TFM_Main> Window;
 };
 

@@ -62,6 +62,10 @@ class Picture:
         width, height = int(parts[1]), int(parts[2])
         return Picture(width, height, blob[pos:pos + width * height * 3])
 
+    def save(self, path):
+        header = b"P6\n%d %d\n255\n" % (self.width, self.height)
+        subprocess.run(["convert", "ppm:-", path], input=header + self.data, check=True)
+
     @staticmethod
     def load(path):
         blob = subprocess.run(["convert", path, "-depth", "8", "ppm:-"], check=True,
@@ -70,10 +74,10 @@ class Picture:
 
 
 class XServer:
-    def __init__(self):
+    def __init__(self, size="1024x768"):
         read_fd, write_fd = os.pipe()
         self.process = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
+            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", size + "x24", "-nolisten", "tcp"],
             pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_fd)
         with os.fdopen(read_fd) as f:

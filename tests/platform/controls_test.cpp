@@ -2,6 +2,7 @@
 // how forms are laid out, closed and destroyed.
 #include <gtest/gtest.h>
 
+#include <QBackingStore>
 #include <QImage>
 #include <QScreen>
 #include <QLabel>
@@ -170,6 +171,36 @@ TEST_F(ImageShows, EveryPicturePixelAsASolidBlockThatFillsTheControl) {
         const TColor want = i >= 0 && j >= 0 ? image.Picture().Pixel(i, j) : form->Color();
         ASSERT_EQ(At(pixels, X, Y), want) << "zoom " << zoom << ", device pixel " << X << "," << Y;
       }
+  }
+}
+
+// At a fractional scale the blocks' edges fall between device pixels: what a repaint of a few
+// cells leaves on the window must be what painting the whole picture gives.
+TEST_F(ImageShows, CellsDrawnLaterLookAsIfTheWholePictureWereDrawnAgain) {
+  for (int zoom : {1, 2}) {
+    form->SetZoom(zoom);
+    TImage image(form.get());
+    image.SetBounds(13, 7, 190, 210);
+    image.Canvas().Brush.Color = clNavy;
+    image.Canvas().FillRect(Rect(0, 0, 190, 210));
+    ASSERT_TRUE(ShowAndActivate(*form));
+    QTest::qWait(50);
+    for (int cell = 0; cell < 19; ++cell) {  // at every offset from the device grid
+      image.Canvas().Brush.Color = cell % 2 ? clRed : clYellow;
+      image.Canvas().FillRect(Rect(cell * 10 + 1, cell * 10 + 3, cell * 10 + 11, cell * 10 + 13));
+    }
+    QTest::qWait(50);
+    QWidget* w = QtWidgetOf(*form);
+    QPaintDevice* store = w->backingStore()->paintDevice();  // what the window shows
+    ASSERT_EQ(store->devType(), QInternal::Image);
+    const QImage shown = static_cast<QImage*>(store)->convertToFormat(QImage::Format_RGB32);
+    const QImage whole = w->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(shown.size(), whole.size());
+    int stale = 0;
+    for (int y = 0; y < whole.height(); ++y)
+      for (int x = 0; x < whole.width(); ++x) stale += shown.pixel(x, y) != whole.pixel(x, y);
+    EXPECT_EQ(stale, 0) << "zoom " << zoom;
+    form->Hide();
   }
 }
 
