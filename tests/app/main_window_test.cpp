@@ -755,7 +755,7 @@ TEST_F(MainWindow, OnWaylandTheStoredPlaceIsWrittenBackAsItWasRead) {
   Window->Quit1.Click();
   ASSERT_TRUE(*answered);
   EXPECT_FALSE(Window->Visible());
-  EXPECT_EQ(ReadFile(SettingsPath()), "[main]\nLeft=2500\nTop=1300\nHiScore=5000\nHi2=25\n");
+  EXPECT_EQ(ReadFile(SettingsPath()), "[main]\nLeft=2500\nTop=1300\nHiScore=5000\nHi2=25\nZoom=1\n");
 }
 
 TEST(PlaceOnScreen, KeepsAPlaceWhoseCornerShowsAndOtherwiseOpensAtTwentyTwenty) {
@@ -800,7 +800,7 @@ TEST_F(MainWindow, AStoredPlaceOffTheScreenOpensAtTwentyTwentyAndIsWrittenSo) {
   auto answered = OnModalBox([](QWidget* box) { Press(box, "OK"); });
   Window->Quit1.Click();
   ASSERT_TRUE(*answered);
-  EXPECT_EQ(ReadFile(SettingsPath()), "[main]\nLeft=20\nTop=20\nHiScore=5000\nHi2=25\n");
+  EXPECT_EQ(ReadFile(SettingsPath()), "[main]\nLeft=20\nTop=20\nHiScore=5000\nHi2=25\nZoom=1\n");
 }
 
 // The line of the help text at the top of its window: where a topic was opened.

@@ -290,7 +290,7 @@ TEST_F(SettingsPlace, EachFolderAndFileStateKeepsTheSettingsWhereThePlayerExpect
        TWhere::Beside, 2000, "",
        [](const TPlaceDirs& d) {
          EXPECT_EQ(ModeOf(d.Beside()) & 07777, 0200u);
-         EXPECT_EQ(ReadFile(d.Beside()), "[main]\nLeft=7\nTop=8\nHiScore=2000\nHi2=4\n");
+         EXPECT_EQ(ReadFile(d.Beside()), "[main]\nLeft=7\nTop=8\nHiScore=2000\nHi2=4\nZoom=1\n");
        }},
       {"writable file in a read-only folder: rewritten in place", TWho::Nobody,
        [](const TPlaceDirs& d) { PutFile(d.Beside(), kPortable, 0644, kNobody); }, TWhere::Beside, 5000, "",
@@ -346,7 +346,7 @@ TEST_F(SettingsPlace, EachFolderAndFileStateKeepsTheSettingsWhereThePlayerExpect
        TWhere::Beside, 2000, "",
        [](const TPlaceDirs& d) {
          EXPECT_TRUE(S_ISLNK(ModeOf(d.Beside())));
-         EXPECT_EQ(ReadFile(d.H + "/made.ini"), "[main]\nLeft=7\nTop=8\nHiScore=2000\nHi2=4\n");
+         EXPECT_EQ(ReadFile(d.H + "/made.ini"), "[main]\nLeft=7\nTop=8\nHiScore=2000\nHi2=4\nZoom=1\n");
        }},
       {"someone else's link in a shared sticky folder: not followed, not replaced", TWho::Root,
        [](const TPlaceDirs& d) {
@@ -394,7 +394,8 @@ TEST_F(SettingsPlace, EachFolderAndFileStateKeepsTheSettingsWhereThePlayerExpect
       const TSettingsFile file = SettingsFileFor(d.P + "/");
       TSettings s = ReadSettings(file);
       std::string out = file.Path + "\n" + std::to_string(s.HiScore) + "\n";
-      s.Window = {7, 8};
+      s.Window.Left = 7;
+      s.Window.Top = 8;
       try {
         WriteSettings(file, s);
       } catch (const EIniFileException& e) {
