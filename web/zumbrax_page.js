@@ -274,9 +274,14 @@
   // ---- Help and About.
 
   function openHelp(topic) {
-    const panel = $("help");
     $("help-frame").src = `help.html#${topic}`;
-    panel.hidden = false;
+    showHelp(true);
+  }
+
+  function showHelp(open) {
+    $("help").hidden = !open;
+    document.body.classList.toggle("help-open", open);
+    fit();
   }
 
   function aboutOpen() { return !$("about").hidden; }
@@ -328,7 +333,7 @@
     // A click must not leave the keyboard on a button, where Space would press it again.
     for (const b of document.querySelectorAll("button")) b.addEventListener("mousedown", (e) => e.preventDefault());
     $("about-ok").addEventListener("click", closeAbout);
-    $("help-close").addEventListener("click", () => { $("help").hidden = true; });
+    $("help-close").addEventListener("click", () => showHelp(false));
   }
 
   function closeMenus() {
