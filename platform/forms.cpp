@@ -2,12 +2,14 @@
 // application object with its event loop, and the help window.
 #include "forms.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
@@ -52,6 +54,23 @@ bool FireKey(const TKeyHandler& handler, uint16_t& key, const QKeyEvent& event) 
   if (!handler) return true;
   const TShiftState shift = ShiftStateOf(event.modifiers());
   return RunHandler([&] { handler(key, shift); });
+}
+
+// Qt finds a shortcut by the letter its key gives, so on a layout without Latin letters Ctrl+S
+// would find nothing: such a key goes by its place, as the form's key codes do.
+bool RunShortcutByPlace(QWidget* window, const QKeyEvent& key) {
+  const Qt::KeyboardModifiers mods = key.modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+  if (!(mods & (Qt::ControlModifier | Qt::AltModifier)) || !IsNonLatinLetter(key.key())) return false;
+  const uint16_t letter = VirtualKeyOf(key);
+  if (letter < 'A' || letter > 'Z') return false;
+  const QKeySequence typed(QKeyCombination(mods, static_cast<Qt::Key>(letter)));
+  for (QAction* action : window->findChildren<QAction*>()) {
+    if (action->isEnabled() && action->shortcut() == typed) {
+      action->trigger();
+      return true;
+    }
+  }
+  return false;
 }
 
 class FormWindow;
@@ -215,6 +234,10 @@ bool KeyRouter::eventFilter(QObject* receiver, QEvent* event) {
   // X11 and Wayland send a release before every repeated press of a held key. The key is still
   // held, so only the presses go on.
   if (type == QEvent::KeyRelease && key->isAutoRepeat()) {
+    key->accept();
+    return true;
+  }
+  if (type == QEvent::KeyPress && RunShortcutByPlace(window_, *key)) {
     key->accept();
     return true;
   }

@@ -53,15 +53,13 @@ uint16_t KeypadKey(int key) {
 constexpr std::array<quint32, 26> kUsLetterScanCodes{38, 56, 54, 40, 26, 41, 42, 43, 31, 44, 45, 46, 58,
                                                      57, 32, 33, 24, 27, 39, 28, 30, 55, 25, 53, 29, 52};
 
-// A letter of a script other than Latin (Cyrillic, Greek, Arabic, ...), as Qt names such keys by
-// the letter's capital.
+}  // namespace
+
 bool IsNonLatinLetter(int key) {
   if (key <= 0xFF || key > 0x10FFFF) return false;
   const auto ucs4 = static_cast<char32_t>(key);
   return QChar::isLetter(ucs4) && QChar::script(ucs4) != QChar::Script_Latin;
 }
-
-}  // namespace
 
 uint16_t VirtualKeyOf(const QKeyEvent& event) {
   const int key = event.key();

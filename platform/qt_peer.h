@@ -78,6 +78,9 @@ TControlPeer* PeerOfWidget(const QWidget* widget);
 
 // The keyboard side of shortcuts: a virtual key code as Qt's key (0 for none).
 int QtKeyOfVirtualKey(uint16_t key);
+// A Qt key that is a letter of a script other than Latin (Cyrillic, Greek, Arabic, ...): Qt names
+// such keys by the letter's capital.
+bool IsNonLatinLetter(int key);
 
 // Held while a modal box is up: when it goes, the window that had the keyboard before has it
 // again. A desktop without a window manager would otherwise give the keyboard to nobody.

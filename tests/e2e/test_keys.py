@@ -49,9 +49,9 @@ class Keys(unittest.TestCase):
                     return (x, y)
         return None
 
-    def start_and_hold(self, game, key):
+    def start_and_hold(self, game, key, start="ctrl+s"):
         """Start Game, and hold `key` down while the snake appears."""
-        self.x.key("ctrl+s")
+        self.x.key(start)
         self.wait_board(game, "Level 1, READY ...")
         self.x.keydown(key)
         self.addCleanup(self.x.keyup, key)
@@ -73,7 +73,8 @@ class Keys(unittest.TestCase):
         wait_for(f"{why}: the head running on along row 20", seen, timeout=15)
 
     def test_arrows_and_letters_on_each_layout(self):
-        # The X key names: each is the one key that gives that symbol on its layout.
+        # The X key names: each is the one key that gives that symbol on its layout. On the Russian
+        # layout Start Game is Ctrl and the key at the US S's place, which gives Cyrillic YERU.
         cases = [
             ("us", "Up", True, "the Up arrow"),
             ("us", "KP_Up", True, "the number pad's Up, Num Lock off"),
@@ -85,7 +86,7 @@ class Keys(unittest.TestCase):
         for layout, key, turns, why in cases:
             with self.subTest(why):
                 game = self.start(layout)
-                self.start_and_hold(game, key)
+                self.start_and_hold(game, key, "ctrl+Cyrillic_yeru" if layout == "ru" else "ctrl+s")
                 self.wait_board(game, "GO!")
                 if turns:
                     self.expect_turn_up(game, why)

@@ -193,6 +193,19 @@ TEST_F(FormKeys, AMenuShortcutRunsTheCommandAndOnlyItsReleaseReachesTheForm) {
   EXPECT_EQ(form->Log, (Log{"down 17 ctrl", "start", "up 83", "up 17"}));
 }
 
+// Qt looks a shortcut up by the letter its key gives; on a Russian layout Ctrl and the key at the
+// US S's place give Cyrillic YERU, which no shortcut names.
+TEST_F(FormKeys, OnALayoutWithoutLatinLettersAShortcutGoesByItsKeysPlace) {
+  const auto send = [this](QEvent::Type type, int key, quint32 scanCode) {
+    QKeyEvent event(type, key, Qt::ControlModifier, scanCode, 0, 0);
+    QApplication::sendEvent(button, &event);
+  };
+  send(QEvent::KeyPress, 0x042B, 39);
+  send(QEvent::KeyRelease, 0x042B, 39);
+  send(QEvent::KeyPress, 0x0422, 57);  // Cyrillic TE at the US N's place: no shortcut there
+  EXPECT_EQ(form->Log, (Log{"start", "up 83", "down 78 ctrl"}));
+}
+
 TEST_F(FormKeys, ACtrlLetterThatIsNoShortcutReachesOnKeyDown) {
   QTest::keyPress(button, Qt::Key_N, Qt::ControlModifier);
   EXPECT_EQ(form->Log, (Log{"down 17 ctrl", "down 78 ctrl"}));

@@ -1,6 +1,7 @@
 /* A weston module that lets a test drive the headless compositor: it adds a seat with a
  * keyboard and reads commands, one a line, from the file descriptor named by ZUMBRAX_DRIVE_FD:
  *   key CODE 1|0   presses or releases the evdev key CODE on that keyboard
+ *   layout NAME    gives the keyboard the XKB layout NAME (us, ru, fr, ...)
  *   close          asks every window to close, as its close button would
  * The headless backend has no input devices, so without this nothing could press a key there. */
 #include <errno.h>
@@ -13,12 +14,14 @@
 
 #include <libweston/libweston.h>
 #include <libweston-desktop/libweston-desktop.h>
+#include <xkbcommon/xkbcommon.h>
 
 /* From libweston's backend interface, exported but not in its public headers. */
 void weston_seat_init(struct weston_seat *seat, struct weston_compositor *ec, const char *seat_name);
 int weston_seat_init_keyboard(struct weston_seat *seat, struct xkb_keymap *keymap);
 void notify_key(struct weston_seat *seat, const struct timespec *time, uint32_t key,
                 enum wl_keyboard_key_state state, enum weston_key_state_update update_state);
+void weston_seat_update_keymap(struct weston_seat *seat, struct xkb_keymap *keymap);
 
 struct drive {
   struct weston_compositor *compositor;
@@ -29,11 +32,21 @@ struct drive {
 
 static void run_command(struct drive *d, const char *line) {
   unsigned code = 0, down = 0;
+  char layout[32];
   if (sscanf(line, "key %u %u", &code, &down) == 2) {
     struct timespec now;
     weston_compositor_get_time(&now);
     notify_key(&d->seat, &now, code, down ? WL_KEYBOARD_KEY_STATE_PRESSED : WL_KEYBOARD_KEY_STATE_RELEASED,
                STATE_UPDATE_AUTOMATIC);
+  } else if (sscanf(line, "layout %31s", layout) == 1) {
+    const struct xkb_rule_names names = {.layout = layout};
+    struct xkb_keymap *keymap = xkb_keymap_new_from_names(d->compositor->xkb_context, &names, 0);
+    if (!keymap) {
+      weston_log("zumbrax drive: no layout '%s'\n", layout);
+      return;
+    }
+    weston_seat_update_keymap(&d->seat, keymap); /* sent to the clients once no key is down */
+    xkb_keymap_unref(keymap);
   } else if (strcmp(line, "close") == 0) {
     struct weston_view *view;
     wl_list_for_each(view, &d->compositor->view_list, link) {

@@ -2,13 +2,14 @@
 Wayland client, read back with the compositor's own screenshooter.
 
 Weston's headless backend has no input devices; the drive module (drive_module.c) adds a keyboard
-that this test types on and sends the close request that a window's close button sends.
+that this test types on, gives that keyboard a layout, and sends the close request that a
+window's close button sends.
 
 What cannot be driven here:
 - where the window stands: the compositor places it, and a Wayland client can neither move its
   window nor learn where it is, so the stored window position is not checked;
 - the pointer: the drive module has no pointer, so nothing is clicked (menus, the title bar);
-- other programs taking the keyboard, and keyboard layouts other than the compositor's US one;
+- other programs taking the keyboard;
 - output scales other than 1: one headless output of 800 x 600 at scale 1.
 """
 import os
@@ -26,7 +27,7 @@ EXECUTABLE = os.environ.get("ZUMBRAX_EXECUTABLE", "")
 DRIVE_MODULE = os.environ.get("ZUMBRAX_WESTON_DRIVE", "")
 
 # Linux input event codes (linux/input-event-codes.h).
-KEY_ENTER, KEY_LEFTCTRL, KEY_S, KEY_P, KEY_UP = 28, 29, 31, 25, 103
+KEY_Q, KEY_ENTER, KEY_LEFTCTRL, KEY_S, KEY_P, KEY_UP = 16, 28, 29, 31, 25, 103
 
 
 class Weston:
@@ -151,19 +152,36 @@ class Wayland(unittest.TestCase):
             return shot.region(left - 116, top + 229, 309, 29).data
         self.assertEqual(board(self.weston.screenshot()), expected_board("WELCOME TO zUMbRAX!").data)
 
-        self.weston.press(KEY_LEFTCTRL, KEY_S)
         ready = expected_board("Level 1, READY ...").data
-        wait_for('"READY"', lambda: board(self.weston.screenshot()) == ready)
-        # Up held from before GO!: the snake's first step turns it up column 12 instead of running
-        # on along row 20.
-        self.weston.send(f"key {KEY_UP} 1")
         head_tiles = [tile(18 + d).data for d in range(4)]
 
-        def head_up_column_12():
+        def head():
             shot = self.weston.screenshot()
-            return any(shot.region(left + 110, top + y * 10, 10, 10).data in head_tiles for y in range(10, 19))
-        wait_for("the head going up column 12", head_up_column_12, timeout=10)
-        self.weston.send(f"key {KEY_UP} 0")
+            for y in range(11, 21):
+                for x in range(11, 20):
+                    if shot.region(left + (x - 1) * 10, top + (y - 1) * 10, 10, 10).data in head_tiles:
+                        return (x, y)
+            return None
+
+        # The snake starts heading right along row 20 with column 12 open upwards. A key for up held
+        # from before GO! turns it up there; any other runs it on along row 20.
+        cases = [
+            ("us", KEY_UP, True, "the Up arrow"),
+            ("ru", KEY_Q, True, "Russian: the key at the US Q's place"),
+            ("fr", KEY_Q, False, "French: the A at the US Q's place, which is down"),
+        ]
+        for layout, key, turns, why in cases:
+            self.weston.press(KEY_LEFTCTRL, KEY_S)
+            wait_for(f'{why}: "READY"', lambda: board(self.weston.screenshot()) == ready)
+            self.weston.send("layout " + layout, f"key {key} 1")
+            if turns:
+                wait_for(f"{why}: the head going up column 12",
+                         lambda: (lambda h: h and h[0] == 12 and h[1] < 20)(head()), timeout=15)
+            else:
+                wait_for(f"{why}: the head running on along row 20",
+                         lambda: (lambda h: h and h[1] == 20 and h[0] >= 14)(head()), timeout=15)
+            self.weston.send(f"key {key} 0")
+        self.weston.send("layout us")
 
         # Paused, nothing moves on screen but the box that the close request brings up.
         self.weston.press(KEY_LEFTCTRL, KEY_P)
