@@ -117,9 +117,10 @@ class Wayland(unittest.TestCase):
         executable = os.path.join(folder, "zumbrax")
         shutil.copy2(EXECUTABLE, executable)
         shutil.copy2(os.path.join(os.path.dirname(EXECUTABLE), "zumbrax.hlp"), folder)
-        # No DISPLAY: the game can only be a Wayland client. The toolkit's Wayland library keeps some
-        # memory to the end; the full stack lets the suppressions name it.
-        env = dict(self.weston.env, QT_QPA_PLATFORM="wayland",
+        # A Wayland session as a desktop sets it up, with no platform forced: the toolkit must pick
+        # Wayland by itself, and with no DISPLAY there is no X server to fall back on. The toolkit's
+        # Wayland library keeps some memory to the end; the full stack lets the suppressions name it.
+        env = dict(self.weston.env, XDG_SESSION_TYPE="wayland",
                    ASAN_OPTIONS=os.environ.get("ASAN_OPTIONS", "") + ":fast_unwind_on_malloc=0",
                    LSAN_OPTIONS="suppressions=" + os.path.join(HERE, "lsan.supp"))
         log = open(os.path.join(folder, "output.log"), "w")
