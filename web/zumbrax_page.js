@@ -395,6 +395,12 @@
       }
       show();
     };
+    // One animation frame after the clock jumped, as after a stall.
+    page.frameAfter = (ms) => {
+      manualNow += ms;
+      runDue(manualNow);
+      show();
+    };
   }
 
   window.addEventListener("keydown", onKeyDown);

@@ -260,6 +260,25 @@ class Page(unittest.TestCase):
         self.wait_board("PAUSE (HIT A KEY)")
         self.assertEqual(self.js("return document.querySelector('#client .image').style.visibility"), "hidden")
 
+    def test_a_frame_after_a_stall_makes_up_four_ticks_and_the_clock_goes_on_from_there(self):
+        self.go()
+        for stall, ticks in ((TICK_MS, 1), (3 * TICK_MS, 3), (40 * TICK_MS, 4), (TICK_MS, 1), (TICK_MS // 2, 0)):
+            with self.subTest(stall=stall):
+                before = self.js("return zumbraxPage.ticks")
+                self.js("zumbraxPage.frameAfter(arguments[0])", stall)
+                self.assertEqual(self.js("return zumbraxPage.ticks") - before, ticks)
+
+    def test_about_box_over_the_running_game_closes_with_enter(self):
+        self.open()
+        self.press("s")
+        self.wait_board("GO!")
+        self.press("i")
+        self.assertTrue(self.js("return !document.getElementById('about').hidden"))
+        ticks = self.js("return zumbraxPage.ticks")
+        wait_for("the game going on behind the box", lambda: self.js("return zumbraxPage.ticks") > ticks + 4, timeout=5)
+        self.press(Keys.ENTER)
+        self.assertTrue(self.js("return document.getElementById('about').hidden"))
+
     def test_a_stored_high_score_is_believed_only_with_its_check_value(self):
         cases = [
             ({"HiScore": "5000", "Hi2": "25"}, "00005000"),
