@@ -156,6 +156,8 @@ class TSoak {
     if (Chance(12)) ReleaseKey(Pick(0, 3));
     // The keyboard's auto-repeat of the key pressed last.
     if (lastPressed_ >= 0 && held_[lastPressed_] && Chance(5)) game_.Press(DirectionKey(lastPressed_));
+    // Another window takes the keyboard for a moment: the keys stay down, the stack lets go.
+    if (Chance(300)) ReleaseAllKeys();
   }
 
   // key 4 steers nothing. A key already down is not pressed again, as on a real keyboard.
