@@ -8,6 +8,7 @@
 #include <limits>
 #include <memory>
 #include <queue>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "levels.h"
@@ -255,6 +256,7 @@ class TBoard {
     Groups.assign(groups, {});
     for (std::size_t i = 0; i < order.size(); ++i) Groups[i % groups].Pills.push_back(order[i]);
     for (TGroup& g : Groups) BuildGroupTable(g);
+    std::fill(Cache.begin(), Cache.end(), TCached{});
   }
 
   // A quick and loose bound: the way to the farthest pill left.
@@ -267,7 +269,18 @@ class TBoard {
   }
 
   // The best lower bound there is for the loaded position; kFar when it cannot clear any more.
-  int32_t Bound(uint64_t eaten) const { return std::max(LowerBound(eaten), GroupBound(eaten)); }
+  // Many positions share their head and pills eaten, so the bounds are kept in a small cache.
+  int32_t Bound(uint64_t eaten) {
+    const uint32_t state = static_cast<uint32_t>(Pos(HeadX, HeadY) * 4 + HeadDir);
+    if (Cache.empty()) Cache.resize(1 << 20);
+    TCached& c = Cache[Mix(eaten, state) & (Cache.size() - 1)];
+    if (c.Eaten != eaten || c.State != state) {
+      c.Eaten = eaten;
+      c.State = state;
+      c.Bound = std::max(LowerBound(eaten), GroupBound(eaten));
+    }
+    return c.Bound;
+  }
 
   // The largest of the group bounds for the loaded head; 0 before the tables are built.
   int32_t GroupBound(uint64_t eaten) const {
@@ -300,6 +313,13 @@ class TBoard {
   std::vector<TFrame> Frames;
   // Steps from a head at (cell, heading) to each pill, and between pills (shorter way of the two).
   std::vector<uint16_t> HeadDist, PillPair;
+
+  struct TCached {
+    uint64_t Eaten = 0;
+    uint32_t State = std::numeric_limits<uint32_t>::max();
+    int32_t Bound = 0;
+  };
+  std::vector<TCached> Cache;
 
   struct TGroup {
     std::vector<int32_t> Pills;
@@ -461,8 +481,10 @@ class TBeam {
  public:
   enum TRanking { rkPills, rkBound };
 
-  TBeam(TBoard& board, int32_t width, TRanking ranking, int32_t maxSteps)
-      : Board(board), Width(width), Ranking(ranking), MaxSteps(maxSteps) {}
+  // perPlace: how many states of one bucket may share the head's cell, heading and pills eaten
+  // (0 for any number), so that bodies a little apart do not crowd out other ways.
+  TBeam(TBoard& board, int32_t width, TRanking ranking, int32_t maxSteps, int32_t perPlace = 0)
+      : Board(board), Width(width), Ranking(ranking), MaxSteps(maxSteps), PerPlace(perPlace) {}
 
   std::vector<int32_t> Run() {
     TState root;
@@ -500,6 +522,7 @@ class TBeam {
     int32_t Parent = -1;          // node of the decision point this state was reached from
     std::vector<int8_t> Segment;  // requests from that decision point to here
     uint64_t Hash = 0;
+    uint64_t Place = 0;  // the pills eaten and the head's cell and heading
   };
   struct TNode {
     int32_t Parent;
@@ -510,6 +533,7 @@ class TBeam {
   const int32_t Width;
   const TRanking Ranking;
   const int32_t MaxSteps;
+  const int32_t PerPlace;
   std::vector<TNode> Nodes;
   std::unordered_set<uint64_t> Expanded;
   int32_t BestSteps = std::numeric_limits<int32_t>::max();
@@ -539,6 +563,7 @@ class TBeam {
           succ.Parent = node;
           succ.Segment = std::move(segment);
           succ.Hash = HashOf(succ);
+          succ.Place = Mix(leg.Eaten, static_cast<uint64_t>(Pos(HeadX, HeadY)) * 4 + HeadDir);
           buckets[steps].push_back(std::move(succ));
         }
       }
@@ -560,6 +585,16 @@ class TBeam {
     bucket.erase(std::unique(bucket.begin(), bucket.end(),
                              [](const TState& a, const TState& b) { return a.Hash == b.Hash; }),
                  bucket.end());
+    if (PerPlace > 0) {
+      std::unordered_map<uint64_t, int32_t> seen;
+      std::size_t kept = 0;
+      for (std::size_t i = 0; i < bucket.size() && static_cast<int32_t>(kept) < Width; ++i)
+        if (++seen[bucket[i].Place] <= PerPlace) {
+          if (kept != i) bucket[kept] = std::move(bucket[i]);
+          ++kept;
+        }
+      bucket.resize(kept);
+    }
     if (static_cast<int32_t>(bucket.size()) > Width) bucket.resize(Width);
   }
 };
@@ -608,7 +643,8 @@ class TExact {
   // best: the shortest plan known (may be empty, with limit the steps allowed + 1). True when the
   // search finished; best then holds a shortest plan.
   bool Run(std::vector<int32_t>& best, int32_t limit) {
-    if (Board.RootSnake.size() > kMaxKeyCells || MaxStates <= 0) return false;
+    // The snake grows by a cell a pill; the key holds so many.
+    if (Board.RootSnake.size() + Board.PillCount() > kMaxKeyCells || MaxStates <= 0) return false;
     int32_t bestSteps = best.empty() ? limit : static_cast<int32_t>(best.size());
 
     Board.Load(Board.RootSnake, 0);
@@ -756,18 +792,17 @@ TBestPlan BestPlan(const uint8_t* record, const TBestPlanOptions& options) {
     if (!StartsLevel(record) || IsTrapped()) return {};
     TBoard board;
     if (!board.Usable) return {};
-    const auto beams = [&](std::initializer_list<TBeam::TRanking> rankings) {
-      // Wider does not always find shorter, so every width gets its say.
-      for (int32_t width = 64;; width *= 4) {
-        for (const TBeam::TRanking ranking : rankings) {
+    // Wider does not always find shorter, so every width gets its say, with either ranking, with
+    // and without the crowding rule: each of the four finds the shortest on some maze.
+    for (int32_t width = 64;; width *= 4) {
+      for (const int32_t perPlace : {0, 1})
+        for (const TBeam::TRanking ranking : {TBeam::rkPills, TBeam::rkBound}) {
           const std::vector<int32_t> plan =
-              TBeam(board, std::min(width, options.WidestBeam), ranking, options.MaxSteps).Run();
+              TBeam(board, std::min(width, options.WidestBeam), ranking, options.MaxSteps, perPlace).Run();
           if (!plan.empty() && (result.Plan.empty() || plan.size() < result.Plan.size())) result.Plan = plan;
         }
-        if (width >= options.WidestBeam) break;
-      }
-    };
-    beams({TBeam::rkPills, TBeam::rkBound});
+      if (width >= options.WidestBeam) break;
+    }
     // The group tables follow the best order so far, so each group spans the whole way.
     const int32_t groups = (board.PillCount() + 13) / 14;
     board.BuildGroupTables(board.EatingOrder(result.Plan), (board.PillCount() + groups - 1) / groups);

@@ -20,10 +20,11 @@ std::vector<int32_t> SolveRecord(const uint8_t* record, const TSolveOptions& opt
 std::vector<int32_t> SolveMaze(int32_t maze, const TSolveOptions& options = {});
 
 struct TBestPlanOptions {
-  // Beam searches at widths 64, 256, ... up to this, each ranked two ways.
+  // Beam searches at widths 64, 256, ... up to this, each ranked two ways, with and without a
+  // limit on states that differ only in their bodies.
   int32_t WidestBeam = 16384;
   // States the exact search may keep (about 90 bytes each) before it gives up; 0 skips it.
-  int64_t ExactStates = 4'000'000;
+  int64_t ExactStates = 8'000'000;
   int32_t MaxSteps = 290;
 };
 
