@@ -2,6 +2,7 @@
 #include "main_window.h"
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <system_error>
 #include <utility>
@@ -79,42 +80,52 @@ TFM_Main::TFM_Main(std::string programDir) : givenProgramDir_(std::move(programD
   Panel1.SetBevelOuter(bvRaised);
   IM_Table.SetBounds(6, 4, LedBoardWidth, LedBoardHeight);
 
+  ticks_.Start(NowNs());
   TM_MainTimer.SetInterval(MainTickInterval);
-  // With no game running the tick has nothing to do, so the timer rests until Start Game instead
-  // of waking the machine twenty times a second at the intro.
+  // The timer wakes only for ticks with work and runs the ticks due by then (ScheduleTick); with
+  // no game running it rests until Start Game, as it did when it fired every 50 ms.
   TM_MainTimer.OnTimer = [this] {
-    TM_MainTimerTimer();
-    if (GameState == gsIdle) TM_MainTimer.SetEnabled(false);
+    ticks_.RunDue(NowNs());
+    armedFor_ = -1;
+    ScheduleTick();
   };
   TM_MainTimer.SetEnabled(true);
   TM_Time.SetInterval(CountdownInterval);
-  TM_Time.OnTimer = [] { TM_TimeTimer(); };
+  TM_Time.OnTimer = InTickOrder([] { TM_TimeTimer(); });
   TM_Time.SetEnabled(true);
 
   SetMenu(&MainMenu1);
   File1.SetCaption("&File");
-  SetUpItem(Start1, "&Start Game", CtrlKey('S'), [this] {
+  SetUpItem(Start1, "&Start Game", CtrlKey('S'), InTickOrder([this] {
     Start1Click();
-    TM_MainTimer.SetEnabled(true);
-  });
-  SetUpItem(Pause1, "&Pause", CtrlKey('P'), [this] { Pause1Click(); });
-  SetUpItem(Quit1, "&Quit", CtrlKey('Q'), [this] { Quit1Click(); });
+    ticks_.GameStarted(NowNs());
+  }));
+  SetUpItem(Pause1, "&Pause", CtrlKey('P'), InTickOrder([this] { Pause1Click(); }));
+  SetUpItem(Quit1, "&Quit", CtrlKey('Q'), InTickOrder([this] { Quit1Click(); }));
   View1.SetCaption("&View");
   // Ctrl+= as well, the same key without Shift on most layouts.
-  SetUpItem(ZoomIn1, "Zoom &In", ShortCut(VK_ADD, ssCtrl), [this] { ZoomIn1Click(); });
+  SetUpItem(ZoomIn1, "Zoom &In", ShortCut(VK_ADD, ssCtrl), InTickOrder([this] { ZoomIn1Click(); }));
   ZoomIn1.SetSecondaryShortCuts({ShortCut(VK_OEM_PLUS, ssCtrl)});
-  SetUpItem(ZoomOut1, "Zoom &Out", ShortCut(VK_OEM_MINUS, ssCtrl), [this] { ZoomOut1Click(); });
-  SetUpItem(ActualSize1, "&Actual Size", CtrlKey('0'), [this] { ActualSize1Click(); });
+  SetUpItem(ZoomOut1, "Zoom &Out", ShortCut(VK_OEM_MINUS, ssCtrl), InTickOrder([this] { ZoomOut1Click(); }));
+  SetUpItem(ActualSize1, "&Actual Size", CtrlKey('0'), InTickOrder([this] { ActualSize1Click(); }));
   Help1.SetCaption("&Help");
-  SetUpItem(Help2, "&Help", CtrlKey('H'), [this] { Help2Click(); });
-  SetUpItem(HowtoPlay1, "How to P&lay", CtrlKey('L'), [this] { HowtoPlay1Click(); });
-  SetUpItem(Info1, "&About ...", CtrlKey('A'), [this] { Info1Click(); });
+  SetUpItem(Help2, "&Help", CtrlKey('H'), InTickOrder([this] { Help2Click(); }));
+  SetUpItem(HowtoPlay1, "How to P&lay", CtrlKey('L'), InTickOrder([this] { HowtoPlay1Click(); }));
+  SetUpItem(Info1, "&About ...", CtrlKey('A'), InTickOrder([this] { Info1Click(); }));
 
   OnCreate = [this] { FormCreate(); };
   OnShow = [this] { FormShow(); };
-  OnKeyDown = [this](uint16_t& Key, TShiftState Shift) { FormKeyDown(Key, Shift); };
-  OnKeyUp = [this](uint16_t& Key, TShiftState Shift) { FormKeyUp(Key, Shift); };
-  OnDeactivate = [this] { FormDeactivate(); };
+  OnKeyDown = [this](uint16_t& Key, TShiftState Shift) {
+    ticks_.RunDue(NowNs());
+    FormKeyDown(Key, Shift);
+    ScheduleTick();
+  };
+  OnKeyUp = [this](uint16_t& Key, TShiftState Shift) {
+    ticks_.RunDue(NowNs());
+    FormKeyUp(Key, Shift);
+    ScheduleTick();
+  };
+  OnDeactivate = InTickOrder([this] { FormDeactivate(); });
   OnCloseQuery = [this](bool& CanClose) { FormCloseQuery(CanClose); };
   OnClose = [this](TCloseAction& Action) { FormClose(Action); };
   OnDestroy = [this] { FormDestroy(); };
@@ -126,6 +137,33 @@ TFM_Main::~TFM_Main() {
   // The cycle must not draw through a window that is gone.
   if (&GameScreen() == this) SetGameScreen(nullptr);
   if (FM_Main == this) FM_Main = nullptr;
+}
+
+int64_t TFM_Main::NowNs() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+std::function<void()> TFM_Main::InTickOrder(std::function<void()> handler) {
+  return [this, handler = std::move(handler)] {
+    ticks_.RunDue(NowNs());
+    handler();
+    ScheduleTick();
+  };
+}
+
+void TFM_Main::ScheduleTick() {
+  const int64_t wake = ticks_.NextWake();
+  if (wake < 0) {
+    TM_MainTimer.SetEnabled(false);
+    armedFor_ = -1;
+    return;
+  }
+  if (wake == armedFor_ && TM_MainTimer.Enabled()) return;
+  armedFor_ = wake;
+  // Rounded up, so the wake never comes before the tick is due.
+  const int64_t delay = std::max<int64_t>(0, wake - NowNs() + 999'999) / 1'000'000;
+  TM_MainTimer.FireIn(static_cast<unsigned>(delay));
 }
 
 const std::string& TFM_Main::LastMessage() const {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -17,6 +18,7 @@
 #include "message_board.h"
 #include "settings.h"
 #include "status_panel.h"
+#include "tick_schedule.h"
 #include "timer.h"
 
 inline constexpr const char* HelpFileName = "zumbrax.hlp";
@@ -128,11 +130,20 @@ class TFM_Main : public TForm, public TGameScreen {
   void CopyScoreToHiScore() override;
 
  private:
+  static int64_t NowNs();
+  // The handler of a command, a key or the countdown, with the ticks due by then run first and
+  // the next wake set after it.
+  std::function<void()> InTickOrder(std::function<void()> handler);
+  // Sets TM_MainTimer to wake for the next tick with work, or rests it while there is none.
+  void ScheduleTick();
+
   std::string givenProgramDir_;
   // As read at start-up; what is written back where the window's real place is not known.
   TWindowSettings readWindow_;
   // The help file was found in the installed tree, not beside the program.
   bool installed_ = false;
+  TTickSchedule ticks_;
+  int64_t armedFor_ = -1;  // the wake TM_MainTimer is set for
 };
 
 extern TFM_Main* FM_Main;

@@ -231,6 +231,20 @@ void TM_MainTimerTimer() {
   }
 }
 
+int32_t TicksUntilWork() {
+  if (Paused) return 0;
+  // Each state's tick handler above counts up to its threshold and works on reaching it.
+  switch (GameState) {
+    case gsIdle: return 0;
+    case gsReady: return std::max(1, TicksPerReadyRedraw - PhaseTicks);
+    case gsPlaying: return std::max(1, TicksPerStep - StepTicks);
+    case gsDying: return std::max(1, TicksPerShrink - StepTicks);
+    case gsLevelDone: return std::max(1, TicksPerShrink - PhaseTicks);
+    case gsGameOver: return 1;
+  }
+  return 1;
+}
+
 void TM_TimeTimer() {
   if (Paused || GameState != gsPlaying) return;
   TimeLeft -= 1;

@@ -68,6 +68,12 @@ void TM_TimeTimer();
 // end changes it.
 void SetHiScore(int32_t stored);
 
+// How many ticks from now to the next one that does visible work (draws, writes the board,
+// changes the state): 1 is the very next tick. The ticks before it only count StepTicks or
+// PhaseTicks, so a timer owner may sleep through them and run them all when it wakes for that one.
+// 0: no tick does anything until a command or a key changes the game (idle, paused).
+int32_t TicksUntilWork();
+
 // The clock a life of the current level starts with.
 int32_t TimeLimitForLife();
 

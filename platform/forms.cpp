@@ -21,6 +21,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
+#include <thread>
+
+#include <fontconfig/fontconfig.h>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -592,17 +595,25 @@ void TApplication::Initialize(int& argc, char** argv) {
     // Qt waits on a round trip to the server before each such repaint; sent over the connection
     // they cost no wait. A choice the user made in the environment still wins.
     if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM")) qputenv("QT_XCB_NO_MITSHM", "1");
+    // Qt's own event loop instead of GLib's: each wake-up goes through less, and the game wakes
+    // ten times a second while it runs. Nothing here needs GLib's sources.
+    if (!qEnvironmentVariableIsSet("QT_NO_GLIB")) qputenv("QT_NO_GLIB", "1");
     argc_ = argc;  // Qt keeps a reference to it
+    // Fontconfig reads its configuration files and font caches on first use, which is the
+    // window's first label; let it do so while Qt connects to the display.
+    std::thread fonts([] { FcInit(); });
     std::vector<THeldMessage> held;
     gHeldMessages = &held;
     const QtMessageHandler previous = qInstallMessageHandler(HoldStartMessage);
     impl_->app = std::make_unique<QApplication>(argc_, argv);
+    fonts.join();
     qInstallMessageHandler(previous);
     gHeldMessages = nullptr;
     for (const THeldMessage& m : held) {
       const QMessageLogContext context(m.File.constData(), m.Line, m.Function.constData(), m.Category.constData());
       if (previous) previous(m.Type, context, m.Text);
     }
+    DecodePicturesAhead();
   }
   // The main form's close ends the program, not the last window's.
   qApp->setQuitOnLastWindowClosed(false);

@@ -9,8 +9,10 @@ struct TTimer::TImpl {
   QTimer timer;
   unsigned interval = 1000;
   bool enabled = true;
+  bool oneOff = false;  // the running delay is FireIn's, not the interval
 
   void Update() {
+    oneOff = false;
     if (enabled && interval > 0)
       timer.start(static_cast<int>(std::min(interval, 0x7FFFFFFFu)));
     else
@@ -20,7 +22,10 @@ struct TTimer::TImpl {
 
 TTimer::TTimer() : impl_(std::make_unique<TImpl>()) {
   impl_->timer.setTimerType(Qt::PreciseTimer);
-  QObject::connect(&impl_->timer, &QTimer::timeout, [this] { RunHandler(OnTimer); });
+  QObject::connect(&impl_->timer, &QTimer::timeout, [this] {
+    if (impl_->oneOff) impl_->Update();
+    RunHandler(OnTimer);
+  });
   impl_->Update();
 }
 
@@ -40,4 +45,10 @@ void TTimer::SetEnabled(bool enabled) {
   if (enabled == impl_->enabled) return;
   impl_->enabled = enabled;
   impl_->Update();
+}
+
+void TTimer::FireIn(unsigned milliseconds) {
+  impl_->enabled = true;
+  impl_->oneOff = true;
+  impl_->timer.start(static_cast<int>(std::min(milliseconds, 0x7FFFFFFFu)));
 }

@@ -17,6 +17,9 @@ class TTimer {
   void SetInterval(unsigned milliseconds);
   bool Enabled() const;
   void SetEnabled(bool enabled);
+  // Enables the timer with its next firing `milliseconds` from now; the ones after it follow
+  // every Interval again. For an owner that sleeps through intervals with nothing to do.
+  void FireIn(unsigned milliseconds);
 
   std::function<void()> OnTimer;
 

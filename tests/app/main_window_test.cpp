@@ -112,6 +112,9 @@ class MainWindow : public TFileFixture {
     Window->Start1.Click();
     for (int i = 0; i < 200 && GameState != gsPlaying; ++i) TM_MainTimerTimer();
     ASSERT_EQ(GameState, gsPlaying);
+    // The window's timer wakes only for ticks with work; it takes its next wake from the game as
+    // the ticks by hand left it.
+    Window->TM_MainTimer.OnTimer();
   }
 
   // Runs the event loop until the window's own timers have fired, the tick `ticks` times and the
