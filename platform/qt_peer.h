@@ -104,3 +104,7 @@ class TKeyboardComesBack {
 // The message box that MessageDlg and ShowException show.
 TModalResult RunMessageBox(const std::string& title, TMsgDlgType type, const std::string& text,
                            TMsgDlgButtons buttons);
+
+// Starts decoding the built-in pictures on a thread of their own, so that the window's first
+// LoadFromResourceName finds them ready (and Qt's image plugins loaded) instead of waiting.
+void DecodePicturesAhead();

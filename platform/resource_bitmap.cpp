@@ -9,7 +9,10 @@
 #include <QImage>
 #include <QPalette>
 #include <cstring>
+#include <future>
 #include <vector>
+
+#include "qt_peer.h"
 
 namespace {
 
@@ -25,14 +28,49 @@ QString FindPicture(const std::string& name) {
   return {};
 }
 
+QImage Decode(const QString& path) {
+  QImage image(path);
+  return image.isNull() ? image : image.convertToFormat(QImage::Format_RGB32);
+}
+
+struct TDecoded {
+  QString path;
+  QImage image;
+};
+
+std::future<std::vector<TDecoded>>& Predecoded() {
+  static std::future<std::vector<TDecoded>> pictures;
+  return pictures;
+}
+
+// The picture at `path`, decoded ahead if it was; each decoded one is handed out once.
+QImage Picture(const QString& path) {
+  static std::vector<TDecoded> ready;
+  if (Predecoded().valid()) ready = Predecoded().get();
+  for (TDecoded& d : ready)
+    if (d.path == path) {
+      d.path.clear();
+      return std::move(d.image);
+    }
+  return Decode(path);
+}
+
 }  // namespace
+
+void DecodePicturesAhead() {
+  Predecoded() = std::async(std::launch::async, [] {
+    std::vector<TDecoded> pictures;
+    for (const QFileInfo& entry : QDir(kPictureDir).entryInfoList(QDir::Files))
+      pictures.push_back({entry.filePath(), Decode(entry.filePath())});
+    return pictures;
+  });
+}
 
 void LoadFromResourceName(TBitmap& bitmap, const std::string& name) {
   const QString path = FindPicture(name);
   if (path.isEmpty()) throw EResNotFound("Resource " + name + " not found");
-  QImage image(path);
+  const QImage image = Picture(path);
   if (image.isNull()) throw std::runtime_error("Resource " + name + " is not a readable picture");
-  image = image.convertToFormat(QImage::Format_RGB32);
 
   const int w = image.width(), h = image.height();
   std::vector<uint32_t> pixels(static_cast<size_t>(w) * h);

@@ -9,6 +9,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   fonts-liberation
   qt6-wayland
+  libfontconfig-dev
 )
 web_packages=(cmake ninja-build emscripten python3)
 if [ "${1:-test}" = web ]; then
@@ -23,6 +24,7 @@ elif [ "${1:-test}" != play ]; then
     weston qt6-wayland
     x11-xkb-utils xkb-data libweston-10-dev
     "${web_packages[@]}" chromium chromium-driver python3-selenium
+    python3-xlib
   )
 fi
 
