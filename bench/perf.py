@@ -1,20 +1,24 @@
 #!/usr/bin/env python3
-"""Measures the real game as a player's machine runs it, in a real X server (Xvfb), and writes
-the figures with how they were taken to docs/performance.md.
+"""Measures the real game as a player's machine runs it, in a real X server (Xvfb), writes the
+figures to docs/performance.json and renders docs/performance.md from bench/performance.md.in.
 
-  start-up   process start to the intro picture (and the welcome board) on the screen, median
-  CPU        utime+stime from /proc/<pid>/stat (and the threads' schedstat, in ns) at the intro
-             and over a scripted game with held and released steering keys
-  memory     VmHWM from /proc/<pid>/status after the scripted game
-  pacing     snake steps and countdown seconds against CLOCK_MONOTONIC, from zumbrax-trace (the
-             same program built with -DZUMBRAX_TRACE_TICKS=ON, writing its steps to a file),
-             on a quiet machine and with a busy loop on every core
-  repaint    pixels that the image controls repaint per snake step (the toolkit's paint counter,
-             written into the trace)
-  rivals     with --rivals, gnome-nibbles and ksnakeduel measured the same way in the same run
-             (--install-rivals installs them with apt-get first)
+  start-up   process start to the intro picture on the screen, beside bench/bare_window (a plain
+             Qt window of the same size built in the same tree), rounds interleaved; median
+  CPU        utime+stime (/proc/<pid>/stat) and the threads' schedstat (ns), and wake-ups (the
+             main thread's voluntary context switches, /proc/<pid>/task/<pid>/status) at the
+             intro, playing with no key held and playing with keys held and released; the median
+             of --cpu-runs runs
+  memory     VmHWM after the game
+  pacing     snake steps and countdown seconds against CLOCK_MONOTONIC, from zumbrax-trace, on a
+             quiet machine and with a busy loop on every core
+  repaint    pixels the image controls repaint per snake step
+  --baseline another build directory (e.g. of the commit before a change): its start-up, CPU,
+             wake-ups and pacing in the same run, as the "before" of the report
+  --rivals   gnome-nibbles and ksnakeduel measured the same way (--install-rivals apt-gets them)
+  --render   only renders docs/performance.md again from the JSON
 
-Nothing here is a pass/fail test: the figures are written down, the targets beside them.
+The browser build's section, docs/performance-web.md from bench/web_perf.py, goes into the report
+as it stands. Nothing here is a pass/fail test; the targets stand beside the figures.
 """
 import argparse
 import datetime
@@ -35,143 +39,136 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(HERE)
 sys.path.insert(0, os.path.join(ROOT, "tests", "e2e"))
 sys.path.insert(0, HERE)
-from xharness import Game, XServer, expected_board, intro_picture, wait_for  # noqa: E402
-from xwire import XWire, bgrx_of_rgb  # noqa: E402
+from xdisplay import XDisplay, bgrx_of_rgb, masked  # noqa: E402
+from xharness import Game, XServer, intro_picture, wait_for  # noqa: E402
 
 CLK_TCK = os.sysconf("SC_CLK_TCK")
 PLAYFIELD_PIXELS = 190 * 210
-RIVALS = {
-    "gnome-nibbles": "/usr/games/gnome-nibbles",
-    "ksnakeduel": "/usr/games/ksnakeduel",
-}
+RIVALS = {"gnome-nibbles": "/usr/games/gnome-nibbles", "ksnakeduel": "/usr/games/ksnakeduel"}
+TEAL = bytes([128, 128, 0, 0])  # bare_window's fill, as masked BGRX
 
 
 # ---- what the kernel says about a process ----
 
 def cpu_ticks(pid):
-    """utime + stime of the whole process, in clock ticks."""
     with open(f"/proc/{pid}/stat") as f:
         fields = f.read().rsplit(")", 1)[1].split()
     return int(fields[11]) + int(fields[12])
 
 
+def threads(pid):
+    return glob.glob(f"/proc/{pid}/task/*")
+
+
 def cpu_ns(pid):
-    """The run time of all the process's threads so far, in ns (schedstat, finer than ticks)."""
     total = 0
-    for path in glob.glob(f"/proc/{pid}/task/*/schedstat"):
+    for t in threads(pid):
         try:
-            with open(path) as f:
+            with open(t + "/schedstat") as f:
                 total += int(f.read().split()[0])
         except (FileNotFoundError, ProcessLookupError):
-            pass  # a thread that ended meanwhile; its time went to the process
+            pass  # a thread that ended meanwhile
     return total
 
 
-def status_kb(pid, key):
-    with open(f"/proc/{pid}/status") as f:
-        for line in f:
-            if line.startswith(key + ":"):
-                return int(line.split()[1])
-    return None
+def status_value(path, key):
+    try:
+        with open(path) as f:
+            for line in f:
+                if line.startswith(key + ":"):
+                    return int(line.split()[1])
+    except (FileNotFoundError, ProcessLookupError):
+        pass
+    return 0
 
 
-class CpuMeter:
+def switches(pid):
+    """Voluntary context switches: of the main thread, and of all threads."""
+    main = status_value(f"/proc/{pid}/task/{pid}/status", "voluntary_ctxt_switches")
+    return main, sum(status_value(t + "/status", "voluntary_ctxt_switches") for t in threads(pid))
+
+
+class Meter:
     def __init__(self, pid):
         self.pid = pid
-        self.t, self.ticks, self.ns = time.monotonic(), cpu_ticks(pid), cpu_ns(pid)
+        self.t, self.ticks, self.ns, self.sw = time.monotonic(), cpu_ticks(pid), cpu_ns(pid), switches(pid)
 
-    def percent(self):
+    def read(self):
         dt = time.monotonic() - self.t
-        ticks = cpu_ticks(self.pid) - self.ticks
-        # A thread that ended takes its schedstat with it; never below nothing.
-        ns = max(0, cpu_ns(self.pid) - self.ns)
-        return {"seconds": dt, "stat_percent": 100.0 * ticks / CLK_TCK / dt, "sched_percent": 100.0 * ns / 1e9 / dt}
+        sw = switches(self.pid)
+        return {"seconds": dt, "stat_percent": 100.0 * (cpu_ticks(self.pid) - self.ticks) / CLK_TCK / dt,
+                "sched_percent": 100.0 * max(0, cpu_ns(self.pid) - self.ns) / 1e9 / dt,
+                "wakeups_main": (sw[0] - self.sw[0]) / dt, "wakeups_all": max(0, sw[1] - self.sw[1]) / dt}
+
+
+def status_kb(pid, key):
+    return status_value(f"/proc/{pid}/status", key)
 
 
 class MotionSampler(threading.Thread):
-    """Once a second: the process's CPU time and whether anything on the screen moved, so that a
-    playing figure can leave out the seconds after a game had ended on a still picture."""
+    """Once a second: the CPU time and whether anything on the screen moved, so that a playing
+    figure can leave out the seconds after a game ended on a still picture."""
 
     def __init__(self, display, pid):
         super().__init__(daemon=True)
-        self.wire, self.pid = XWire(display), pid
-        self.samples = []  # (seconds, cpu ns, moved)
-        self.stop_event = threading.Event()
+        self.x, self.pid, self.samples, self.stop_event = XDisplay(display), pid, [], threading.Event()
 
     def run(self):
-        last_t, last_ns, last_shot = time.monotonic(), cpu_ns(self.pid), self.wire.get_image(0, 0, 1024, 768)
+        last_t, last_ns, last_shot = time.monotonic(), cpu_ns(self.pid), self.x.get_image(0, 0, 1024, 768)
         while not self.stop_event.wait(1.0):
-            t, ns, shot = time.monotonic(), cpu_ns(self.pid), self.wire.get_image(0, 0, 1024, 768)
+            t, ns, shot = time.monotonic(), cpu_ns(self.pid), self.x.get_image(0, 0, 1024, 768)
             self.samples.append((t - last_t, max(0, ns - last_ns), shot != last_shot))
             last_t, last_ns, last_shot = t, ns, shot
 
     def stop(self):
         self.stop_event.set()
         self.join()
-        self.wire.close()
+        self.x.close()
         moving = [(dt, ns) for dt, ns, moved in self.samples if moved]
         seconds = sum(dt for dt, _ in moving)
         return {"moving_seconds": seconds, "of_seconds": sum(dt for dt, _, _ in self.samples),
                 "moving_percent": 100.0 * sum(ns for _, ns in moving) / 1e9 / seconds if seconds else None}
 
 
-# ---- the machine ----
-
 def machine():
-    model = "unknown"
-    with open("/proc/cpuinfo") as f:
-        for line in f:
-            if line.startswith("model name"):
-                model = line.split(":", 1)[1].strip()
-                break
-    mem_kb = 0
-    with open("/proc/meminfo") as f:
-        for line in f:
-            if line.startswith("MemTotal"):
-                mem_kb = int(line.split()[1])
+    def first(path, prefix):
+        with open(path) as f:
+            return next((line.split(":", 1)[1].strip() for line in f if line.startswith(prefix)), "unknown")
+
+    def version(package):
+        return subprocess.run(["dpkg-query", "-W", "-f=${Version}", package], capture_output=True, text=True).stdout
+
     virt = subprocess.run(["systemd-detect-virt"], capture_output=True, text=True).stdout.strip() \
         if shutil.which("systemd-detect-virt") else ""
-    qt = subprocess.run(["dpkg-query", "-W", "-f=${Version}", "libqt6core6"], capture_output=True, text=True).stdout
-    xvfb = subprocess.run(["dpkg-query", "-W", "-f=${Version}", "xvfb"], capture_output=True, text=True).stdout
-    return {
-        "cpu": model, "cores": os.cpu_count(), "memory_gib": round(mem_kb / 1024 / 1024, 1),
-        "kernel": platform.release(), "virtualisation": virt or "none detected",
-        "qt": qt, "xvfb": xvfb, "python": platform.python_version(),
-    }
+    code = "import select,time\np=select.poll();t=time.process_time()\nfor i in range(100): p.poll(50)\n" \
+           "print((time.process_time()-t)/100*1e6)\n"
+    return {"date": datetime.datetime.now().strftime("%Y-%m-%d %H:%M"), "cpu": first("/proc/cpuinfo", "model name"),
+            "cores": os.cpu_count(), "memory_gib": round(int(first("/proc/meminfo", "MemTotal").split()[0]) / 2**20, 1),
+            "kernel": platform.release(), "virtualisation": virt or "none detected", "qt": version("libqt6core6"),
+            "xvfb": version("xvfb"), "python_xlib": version("python3-xlib"), "python": platform.python_version(),
+            "load": os.getloadavg()[0],
+            "wakeup_us": float(subprocess.run([sys.executable, "-c", code], capture_output=True, text=True).stdout)}
 
 
-def wakeup_cost_us():
-    """CPU time one bare 50 ms sleep-and-wake costs a process on this machine, in microseconds:
-    the floor under any program woken 20 times a second."""
-    code = ("import select,time\n"
-            "p=select.poll();t=time.process_time()\n"
-            "for i in range(100): p.poll(50)\n"
-            "print((time.process_time()-t)/100*1e6)\n")
-    return float(subprocess.run([sys.executable, "-c", code], capture_output=True, text=True).stdout)
-
-
-# ---- driving a game with keys ----
+# ---- driving a game ----
 
 class Player:
     """Holds and releases steering keys at random, the same pattern for every game measured."""
 
-    def __init__(self, wire, keys, seed):
-        self.wire, self.keys, self.rng = wire, keys, random.Random(seed)
-        self.held_time = 0.0
-        self.holds = 0
+    def __init__(self, x, keys, seed):
+        self.x, self.keys, self.rng = x, keys, random.Random(seed)
+        self.held_time, self.holds = 0.0, 0
 
     def play(self, seconds, between=None):
         end = time.monotonic() + seconds
         while time.monotonic() < end:
-            key = self.rng.choice(self.keys)
-            hold = self.rng.uniform(0.15, 1.2)
-            gap = self.rng.uniform(0.1, 0.6)
-            self.wire.keydown(key)
-            self.wire.sync()
+            key, hold, gap = self.rng.choice(self.keys), self.rng.uniform(0.15, 1.2), self.rng.uniform(0.1, 0.6)
+            self.x.keydown(key)
+            self.x.sync()
             t = time.monotonic()
             time.sleep(min(hold, max(0.0, end - t)))
-            self.wire.keyup(key)
-            self.wire.sync()
+            self.x.keyup(key)
+            self.x.sync()
             self.held_time += time.monotonic() - t
             self.holds += 1
             if between:
@@ -179,31 +176,19 @@ class Player:
             time.sleep(min(gap, max(0.0, end - time.monotonic())))
 
 
-# ---- zUMbRAX ----
-
 class Screen:
-    """Fast looks at the game's two pictures through the X socket."""
-
-    def __init__(self, wire, origin):
-        self.wire, self.origin = wire, origin
-        self.intro = _masked(bgrx_of_rgb(intro_picture().data))
-        self.welcome = _masked(bgrx_of_rgb(expected_board("WELCOME TO zUMbRAX!").data))
+    def __init__(self, x, origin):
+        self.x, self.origin = x, origin
+        self.intro = masked(bgrx_of_rgb(intro_picture().data))
 
     def playfield(self):
-        return _masked(self.wire.get_image(self.origin[0], self.origin[1], 190, 210))
-
-    def board(self):
-        return _masked(self.wire.get_image(self.origin[0] - 116, self.origin[1] + 229, 309, 29))
+        return masked(self.x.get_image(self.origin[0], self.origin[1], 190, 210))
 
     def shows_intro(self):
         return self.playfield() == self.intro
 
-
-def _masked(bgrx):
-    # The padding byte of a 24-bit pixel is whatever the server left there.
-    b = bytearray(bgrx)
-    b[3::4] = bytes(len(b) // 4)
-    return bytes(b)
+    def shows_bare(self):
+        return self.playfield() == TEAL * PLAYFIELD_PIXELS
 
 
 def copy_program(executable):
@@ -216,87 +201,112 @@ def copy_program(executable):
     return d, os.path.join(d, os.path.basename(executable))
 
 
-def zumbrax_startup(x, executable, runs):
-    # One run through the harness finds where the playfield lands (the menu bar's height
-    # depends on the style); the timed runs then look only there.
-    probe = Game(x, executable)
-    origin = probe.origin
-    probe.kill()
-    wire = XWire(x.display)
-    screen = Screen(wire, origin)
-    times, boards = [], []
-    for _ in range(runs):
-        wait_for("the screen clear of the last window", lambda: not screen.shows_intro(), 10, 0.01)
-        d, exe = copy_program(executable)
-        t0 = time.monotonic()
-        p = subprocess.Popen([exe], cwd=d, env=x.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        intro_at = board_at = None
-        while time.monotonic() - t0 < 20 and (intro_at is None or board_at is None):
-            now = time.monotonic()
-            if intro_at is None and screen.shows_intro():
-                intro_at = now - t0
-            if board_at is None and screen.board() == screen.welcome:
-                board_at = now - t0
-            time.sleep(0.001)
-        p.kill()
-        p.wait()
-        shutil.rmtree(d, ignore_errors=True)
-        if intro_at is None or board_at is None:
-            raise RuntimeError("the intro picture or the welcome board never showed")
-        times.append(intro_at)
-        boards.append(max(intro_at, board_at))
-    wire.close()
-    return {"intro_ms": [round(t * 1000, 1) for t in times], "complete_ms": [round(t * 1000, 1) for t in boards],
-            "median_intro_ms": round(statistics.median(times) * 1000, 1),
-            "median_complete_ms": round(statistics.median(boards) * 1000, 1),
-            "first_ms": round(times[0] * 1000, 1)}
+def window_place(x, executable):
+    """Where the playfield lands and the window's size (the menu bar's height depends on the style)."""
+    game = Game(x, executable)
+    try:
+        window = game._main_window()
+        _, _, w, h = x.geometry(window)
+        return game.origin, (w, h)
+    finally:
+        game.kill()
 
 
-def start_game(x, wire, screen):
-    """Ctrl+S, then wait until the intro picture has given way to the maze."""
-    wire.key("ctrl+s")
+def startups(x, programs, origin, size, rounds):
+    """Process start to the program's picture on the screen (the playfield's rectangle showing the
+    intro, or bare_window's teal there), polled about every millisecond; rounds interleaved so
+    that the machine's ups and downs fall on every program alike."""
+    xd = XDisplay(x.display)
+    screen = Screen(xd, origin)
+    times = {name: [] for name in programs}
+    for _ in range(rounds):
+        for name, exe in programs.items():
+            bare = os.path.basename(exe) == "bare_window"
+            shows = screen.shows_bare if bare else screen.shows_intro
+            wait_for("the screen clear of the last window", lambda: not screen.shows_intro() and not screen.shows_bare(),
+                     10, 0.01)
+            d, copy = copy_program(exe)
+            args = [copy] + (["--size", f"{size[0]}x{size[1]}"] if bare else [])
+            t0 = time.monotonic()
+            p = subprocess.Popen(args, cwd=d, env=x.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            shown = None
+            while time.monotonic() - t0 < 20 and shown is None:
+                if shows():
+                    shown = time.monotonic() - t0
+                time.sleep(0.0005)
+            p.kill()
+            p.wait()
+            shutil.rmtree(d, ignore_errors=True)
+            if shown is None:
+                raise RuntimeError(f"{name} never showed its picture")
+            times[name].append(round(shown * 1000, 1))
+    xd.close()
+    return {name: {"runs_ms": t, "median_ms": statistics.median(t)} for name, t in times.items()}
+
+
+def start_game(xd, screen):
+    xd.key("ctrl+s")
     wait_for("the maze after Ctrl+S", lambda: not screen.shows_intro(), 10, 0.01)
 
 
-def zumbrax_cpu_and_memory(x, executable, idle_s, play_s, seed):
+def zumbrax_cpu(x, executable, idle_s, play_s, seed):
     game = Game(x, executable)
     try:
-        wire = XWire(x.display)
-        screen = Screen(wire, game.origin)
+        xd = XDisplay(x.display)
+        screen = Screen(xd, game.origin)
         pid = game.process.pid
         time.sleep(2)  # start-up work done
-        meter = CpuMeter(pid)
+        meter = Meter(pid)
         time.sleep(idle_s)
-        idle = meter.percent()
-        hwm_idle = status_kb(pid, "VmHWM")
-        start_game(x, wire, screen)
-        # "Level 1, READY ..." lasts 3.85 s; the playing figure starts at "GO!".
-        time.sleep(4.0)
-        # First the game's own work alone: no key held, the snake running its corridors.
-        meter = CpuMeter(pid)
+        idle = meter.read()
+        start_game(xd, screen)
+        time.sleep(4.0)  # "Level 1, READY ..." lasts 3.85 s; the figures start at "GO!"
+        meter = Meter(pid)
         time.sleep(min(play_s, 15.0))
-        nokey = meter.percent()
+        nokey = meter.read()
         restarts = [0]
 
         def restart_when_over():
             if screen.shows_intro():
-                start_game(x, wire, screen)
+                start_game(xd, screen)
                 restarts[0] += 1
 
-        player = Player(wire, ["n", "q", "m", "a"], seed)
-        meter = CpuMeter(pid)
+        player = Player(xd, ["n", "q", "m", "a"], seed)
+        meter = Meter(pid)
         motion = MotionSampler(x.display, pid)
         motion.start()
         player.play(play_s, restart_when_over)
-        play = meter.percent()
+        play = meter.read()
         play.update(motion.stop())
-        result = {"idle": idle, "nokey": nokey, "play": play, "held_fraction": player.held_time / play["seconds"],
-                  "holds": player.holds, "restarts": restarts[0],
-                  "vmhwm_kb": status_kb(pid, "VmHWM"), "vmhwm_idle_kb": hwm_idle, "vmrss_kb": status_kb(pid, "VmRSS")}
-        wire.close()
-        return result
+        xd.close()
+        return {"idle": idle, "nokey": nokey, "play": play, "held_fraction": player.held_time / play["seconds"],
+                "holds": player.holds, "restarts": restarts[0], "vmhwm_kb": status_kb(pid, "VmHWM"),
+                "vmrss_kb": status_kb(pid, "VmRSS")}
     finally:
         game.kill()
+
+
+def median_run(runs):
+    """The run whose figure is the median, figure by figure (idle, nokey, play)."""
+    out = dict(runs[len(runs) // 2], runs=len(runs))
+    for part in ("idle", "nokey", "play"):
+        ordered = sorted(runs, key=lambda r: r[part]["sched_percent"])
+        out[part] = dict(ordered[len(ordered) // 2][part],
+                         all_sched_percent=[round(r[part]["sched_percent"], 3) for r in runs])
+    return out
+
+
+def bare_cells_cpu(x, executable, size, seconds):
+    p = subprocess.Popen([executable, "--size", f"{size[0]}x{size[1]}", "--cells"], env=x.env,
+                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        time.sleep(2)
+        meter = Meter(p.pid)
+        time.sleep(seconds)
+        return meter.read()
+    finally:
+        p.kill()
+        p.wait()
 
 
 # ---- pacing, from the traced build ----
@@ -306,13 +316,11 @@ def read_trace(path):
     with open(path) as f:
         for line in f:
             parts = line.split()
-            if not parts:
-                continue
-            if parts[0] == "step":
-                steps.append((int(parts[1]), int(parts[2]), int(parts[3]), int(parts[4]), int(parts[5]), int(parts[6])))
-            elif parts[0] == "second":
+            if parts and parts[0] == "step":
+                steps.append(tuple(int(v) for v in parts[1:7]))
+            elif parts and parts[0] == "second":
                 seconds.append((int(parts[1]), int(parts[2])))
-            elif parts[0] == "message":
+            elif parts and parts[0] == "message":
                 messages.append((int(parts[1]), line.split(" ", 2)[2].rstrip("\n")))
     # A Start Game during play draws the new maze once while the state is still gsPlaying.
     starts = [t for t, text in messages if text.startswith("Level ")]
@@ -321,16 +329,13 @@ def read_trace(path):
 
 
 def runs_of(times, gap_ns, ok=lambda a, b: True):
-    """Splits time stamps into runs of neighbours closer than gap_ns."""
     runs, current = [], []
     for item in times:
         if current and (item[0] - current[-1][0] > gap_ns or not ok(current[-1], item)):
             runs.append(current)
             current = []
         current.append(item)
-    if current:
-        runs.append(current)
-    return runs
+    return runs + ([current] if current else [])
 
 
 def rate(runs):
@@ -339,31 +344,32 @@ def rate(runs):
     return intervals, span, (intervals / span if span else 0.0)
 
 
+def percentile(values, p):
+    values = sorted(values)
+    return values[int(p * (len(values) - 1))]
+
+
 def zumbrax_pacing(x, executable, play_s, seed, busy):
-    loops = []
-    if busy:
-        for _ in range(os.cpu_count()):
-            loops.append(subprocess.Popen(["sh", "-c", "while :; do :; done"]))
+    loops = [subprocess.Popen(["sh", "-c", "while :; do :; done"]) for _ in range(os.cpu_count() if busy else 0)]
     game = None
     try:
         game = Game(x, executable)
-        wire = XWire(x.display)
-        screen = Screen(wire, game.origin)
+        xd = XDisplay(x.display)
+        screen = Screen(xd, game.origin)
         trace = os.path.join(game.dir, "zumbrax.trace")
-        start_game(x, wire, screen)
-        player = Player(wire, ["n", "q", "m", "a"], seed)
+        start_game(xd, screen)
+        player = Player(xd, ["n", "q", "m", "a"], seed)
+        same_life = lambda a, b: b[1] == a[1] - 1  # noqa: E731  consecutive clock values
 
         def played():
-            # Long enough for both figures: the steps and the countdown's seconds.
             steps, seconds, _ = read_trace(trace)
-            counted = rate(runs_of(seconds, 1_500_000_000, lambda a, b: b[1] == a[1] - 1))[1]
-            return min(rate(runs_of(steps, 150_000_000))[1], counted + 0.5)
+            return min(rate(runs_of(steps, 150_000_000))[1], rate(runs_of(seconds, 1_500_000_000, same_life))[1] + 0.5)
 
         deadline = time.monotonic() + max(4 * play_s, 120)
         while played() < play_s and time.monotonic() < deadline:
-            player.play(3.0, lambda: screen.shows_intro() and start_game(x, wire, screen))
+            player.play(3.0, lambda: screen.shows_intro() and start_game(xd, screen))
         steps, seconds, messages = read_trace(trace)
-        wire.close()
+        xd.close()
     finally:
         if game:
             game.kill()
@@ -372,74 +378,43 @@ def zumbrax_pacing(x, executable, play_s, seed, busy):
             p.wait()
     step_runs = runs_of(steps, 150_000_000)
     n, span, per_s = rate(step_runs)
-    intervals = sorted((b[0] - a[0]) / 1e6 for r in step_runs for a, b in zip(r, r[1:]))
-    # Countdown seconds: runs of consecutive clock values within one life.
-    second_runs = runs_of(seconds, 1_500_000_000, lambda a, b: b[1] == a[1] - 1)
-    sn, sspan, sper = rate(second_runs)
-    # Repaint per step: what the image controls painted between one step and the next,
-    # leaving out the steps where the board also showed a new text.
+    intervals = [(b[0] - a[0]) / 1e6 for r in step_runs for a, b in zip(r, r[1:])]
+    sn, sspan, sper = rate(runs_of(seconds, 1_500_000_000, same_life))
+    # Repaint per step, leaving out the steps where the board also showed a new text.
     message_times = [t for t, _ in messages]
-    pixels, events, moved_pixels = [], [], []
+    pixels, events = [], []
     for r in step_runs:
         for a, b in zip(r, r[1:]):
-            if any(a[0] <= t <= b[0] for t in message_times):
-                continue
-            pixels.append(b[5] - a[5])
-            events.append(b[4] - a[4])
-    return {
-        "busy_loops": len(loops), "steps": n, "seconds_played": span, "steps_per_s": per_s,
-        "step_error_percent": 100.0 * (per_s - 10.0) / 10.0,
-        "interval_ms": {"median": statistics.median(intervals), "p99": intervals[int(0.99 * (len(intervals) - 1))],
-                        "max": intervals[-1], "min": intervals[0]},
-        "countdown_seconds": sn, "countdown_span": sspan, "countdown_rate": sper,
-        "countdown_error_percent": 100.0 * (sper - 1.0) if sspan else None,
-        "repaint_pixels": {"median": statistics.median(pixels), "mean": statistics.fmean(pixels),
-                           "p99": sorted(pixels)[int(0.99 * (len(pixels) - 1))], "max": max(pixels),
-                           "steps": len(pixels)},
-        "repaint_events_median": statistics.median(events),
-        "moved_steps": sum(1 for r in step_runs for s in r if s[3]),
-    }
+            if not any(a[0] <= t <= b[0] for t in message_times):
+                pixels.append(b[5] - a[5])
+                events.append(b[4] - a[4])
+    return {"busy_loops": len(loops), "steps": n, "seconds_played": span, "steps_per_s": per_s,
+            "step_error_percent": 100.0 * (per_s - 10.0) / 10.0,
+            "interval_ms": {"median": statistics.median(intervals), "p99": percentile(intervals, 0.99),
+                            "max": max(intervals), "min": min(intervals)},
+            "countdown_seconds": sn, "countdown_rate": sper,
+            "countdown_error_percent": 100.0 * (sper - 1.0) if sspan else None,
+            "repaint_pixels": {"median": statistics.median(pixels), "mean": statistics.fmean(pixels),
+                               "p99": percentile(pixels, 0.99), "max": max(pixels), "steps": len(pixels)},
+            "repaint_events_median": statistics.median(events),
+            "moved_steps": sum(1 for r in step_runs for s in r if s[3])}
 
 
 # ---- rivals ----
 
-class Rival:
-    def __init__(self, name, x, env):
-        self.name, self.x, self.env = name, x, env
-        self.home = tempfile.mkdtemp(prefix=f"perf-{name}-")
-        self.process = None
-
-    def start(self):
-        env = dict(self.env, HOME=self.home)
-        self.process = subprocess.Popen([RIVALS[self.name]], env=env, cwd=self.home,
-                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        return self.process
-
-    def stop(self):
-        if self.process and self.process.poll() is None:
-            self.process.kill()
-            self.process.wait()
-
-    def close(self):
-        self.stop()
-        shutil.rmtree(self.home, ignore_errors=True)
-
-
-def settled_startup(wire, start, settle_s=1.5, timeout=30):
-    """Starts a program and watches the whole screen: the time of its first picture and of the
-    last change before the screen stood still for settle_s."""
-    blank = wire.get_image(0, 0, 1024, 768)
+def settled_startup(xd, start, settle_s=1.5, timeout=30):
+    """The time of a program's first picture and of the last change before the whole screen
+    stood still for settle_s."""
     t0 = time.monotonic()
+    previous = xd.get_image(0, 0, 1024, 768)
     process = start()
     first = last = None
-    previous = blank
     while time.monotonic() - t0 < timeout:
         now = time.monotonic()
-        shot = wire.get_image(0, 0, 1024, 768)
+        shot = xd.get_image(0, 0, 1024, 768)
         if shot != previous:
             last = now - t0
-            if first is None:
-                first = last
+            first = first if first is not None else last
             previous = shot
         elif last is not None and now - t0 - last > settle_s:
             break
@@ -449,65 +424,77 @@ def settled_startup(wire, start, settle_s=1.5, timeout=30):
     return first, last
 
 
-def generic_startups(x, runs, start_and_stop):
-    wire = XWire(x.display)
+def settled_startups(x, runs, start, stop):
+    xd = XDisplay(x.display)
     firsts, lasts = [], []
     for _ in range(runs):
-        start, stop = start_and_stop()
         try:
-            first, last = settled_startup(wire, start)
+            first, last = settled_startup(xd, start)
         finally:
             stop()
         time.sleep(0.5)
         if first is not None:
             firsts.append(first)
             lasts.append(last)
-    wire.close()
-    if not firsts:
-        return None
+    xd.close()
     return {"first_ms": round(statistics.median(firsts) * 1000, 1),
-            "settled_ms": round(statistics.median(lasts) * 1000, 1), "runs": len(firsts)}
+            "settled_ms": round(statistics.median(lasts) * 1000, 1), "runs": len(firsts)} if firsts else None
+
+
+class Launcher:
+    """Starts and stops one program in a directory (and a HOME) of its own."""
+
+    def __init__(self, command, env, home=None):
+        self.command, self.env, self.home = command, env, home
+        self.process = None
+
+    def start(self):
+        env = dict(self.env, HOME=self.home) if self.home else self.env
+        self.process = subprocess.Popen(self.command, env=env, cwd=self.home or os.path.dirname(self.command[0]),
+                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        return self.process
+
+    def stop(self):
+        if self.process and self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()
 
 
 def rival_measure(name, x, env, runs, idle_s, play_s, seed):
-    rival = Rival(name, x, env)
+    home = tempfile.mkdtemp(prefix=f"perf-{name}-")
+    rival = Launcher([RIVALS[name]], env, home)
     try:
-        startup = generic_startups(x, runs, lambda: (rival.start, rival.stop))
+        result = {"startup": settled_startups(x, runs, rival.start, rival.stop)}
         p = rival.start()
-        wire = XWire(x.display)
+        xd = XDisplay(x.display)
         time.sleep(5)
         if p.poll() is not None:
             return {"error": "ended at start-up"}
-        meter = CpuMeter(p.pid)
+        meter = Meter(p.pid)
         time.sleep(idle_s)
-        idle = meter.percent()
+        result["idle"] = meter.read()
         if name == "gnome-nibbles":
             # Let's Play, Next (1 human, 3 computer worms), Next (medium speed), Start.
             for _ in range(4):
                 x.run("xdotool", "mousemove", "369", "636", "click", "1")
                 time.sleep(1.0)
             time.sleep(3.5)  # its count-down
-            keys = ["Left", "Up", "Right", "Down"]
         else:
             x.run("xdotool", "mousemove", "350", "250", "click", "1")  # the keyboard to its window
             time.sleep(0.5)
-            keys = ["Left", "Up", "Right", "Down"]  # a direction key also starts each round
-        player = Player(wire, keys, seed)
-        meter = CpuMeter(p.pid)
+        player = Player(xd, ["Left", "Up", "Right", "Down"], seed)
+        meter = Meter(p.pid)
         motion = MotionSampler(x.display, p.pid)
         motion.start()
         player.play(play_s)
-        play = meter.percent()
-        play.update(motion.stop())
-        result = {"startup": startup, "idle": idle, "play": play, "vmhwm_kb": status_kb(p.pid, "VmHWM"),
-                  "held_fraction": player.held_time / play["seconds"], "notes": RIVAL_NOTES[name]}
-        shot = os.path.join(tempfile.gettempdir(), f"perf-{name}.png")
-        subprocess.run(["import", "-window", "root", shot], env=x.env, check=False)
-        result["screenshot"] = shot
-        wire.close()
+        result["play"] = meter.read()
+        result["play"].update(motion.stop())
+        result["vmhwm_kb"] = status_kb(p.pid, "VmHWM")
+        xd.close()
         return result
     finally:
-        rival.close()
+        rival.stop()
+        shutil.rmtree(home, ignore_errors=True)
 
 
 def session_bus():
@@ -516,300 +503,224 @@ def session_bus():
         return None, {}
     p = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address=1"],
                          stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
-    address = p.stdout.readline().strip()
-    return p, {"DBUS_SESSION_BUS_ADDRESS": address}
+    return p, {"DBUS_SESSION_BUS_ADDRESS": p.stdout.readline().strip()}
 
 
 # ---- the report ----
 
-def fmt(v, digits=2):
-    return f"{v:.{digits}f}"
+def f(v, digits=2):
+    return "–" if v is None else f"{v:.{digits}f}"
 
 
-def write_report(path, m, z, pacing, rivals, args):
-    st, cpu = z["startup"], z["cpu"]
-    quiet, busy = pacing["quiet"], pacing["busy"]
-    lines = []
-    add = lines.append
-    add("# Performance")
-    add("")
-    add("Measured by `python3 bench/perf.py" + (" --rivals" if rivals else "") + "` on the program a player runs "
-        "(Release build), in a real X server (Xvfb, 1024 × 768 × 24, no window manager), driven through the "
-        "X server's XTEST extension as xdotool drives it. Written by the script; the figures are not asserted "
-        "anywhere.")
-    add("")
-    add(f"- Date: {datetime.datetime.now().strftime('%Y-%m-%d %H:%M')}")
-    add(f"- Machine: {m['cpu']}, {m['cores']} cores, {m['memory_gib']} GiB, Linux {m['kernel']}, "
-        f"virtualisation: {m['virtualisation']}")
-    add(f"- Qt {m['qt']}, Xvfb {m['xvfb']}, Python {m['python']}")
-    add(f"- A bare 50 ms sleep-and-wake costs a process {fmt(m['wakeup_us'], 1)} µs of CPU on this machine "
-        f"(so 21 wakeups a second cost {fmt(m['wakeup_us'] * 21 / 1e4, 3)} % of a core before any work).")
-    add("")
-    add("## zUMbRAX against its targets")
-    add("")
-    add("| What | Figure | Target |")
-    add("|---|---|---|")
-    add(f"| Start-up, process start to the intro picture on screen (median of {len(st['intro_ms'])}) | "
-        f"{fmt(st['median_intro_ms'], 1)} ms | ≤ 150 ms |")
-    add(f"| Start-up to intro and welcome board both shown (median) | {fmt(st['median_complete_ms'], 1)} ms | |")
-    add(f"| CPU at the intro, {fmt(cpu['idle']['seconds'], 0)} s (utime+stime; schedstat) | "
-        f"{fmt(cpu['idle']['stat_percent'], 3)} %; {fmt(cpu['idle']['sched_percent'], 3)} % | ≤ 0.1 % |")
-    add(f"| CPU playing, {fmt(cpu['nokey']['seconds'], 0)} s with no key held (utime+stime; schedstat) | "
-        f"{fmt(cpu['nokey']['stat_percent'], 3)} %; {fmt(cpu['nokey']['sched_percent'], 3)} % | ≤ 0.5 % |")
-    add(f"| CPU playing, {fmt(cpu['play']['seconds'], 0)} s, keys held {fmt(100 * cpu['held_fraction'], 0)} % "
-        f"of the time (utime+stime; schedstat) | {fmt(cpu['play']['stat_percent'], 3)} %; "
-        f"{fmt(cpu['play']['sched_percent'], 3)} % | ≤ 0.5 % |")
-    add(f"| Peak resident set (VmHWM) after the game | {fmt(cpu['vmhwm_kb'] / 1024, 1)} MB | ≤ 40 MB |")
-    for label, p in (("quiet machine", quiet), (f"{busy['busy_loops']} busy loops", busy)):
-        add(f"| Snake steps per second, {fmt(p['seconds_played'], 1)} s of play, {label} | "
-            f"{fmt(p['steps_per_s'], 4)} ({p['step_error_percent']:+.3f} %) | 10.0 ± 0.5 % |")
-    for label, p in (("quiet machine", quiet), ("busy loops", busy)):
-        if p["countdown_error_percent"] is not None:
-            add(f"| Countdown seconds per wall second, {p['countdown_seconds']} s counted, {label} | "
-                f"{fmt(p['countdown_rate'], 5)} ({p['countdown_error_percent']:+.3f} %) | 1 ± 0.2 % |")
-    rp = quiet["repaint_pixels"]
-    add(f"| Pixels repainted per snake step (median; mean; 99th percentile) | {fmt(rp['median'], 0)}; "
-        f"{fmt(rp['mean'], 0)}; {rp['p99']} of {PLAYFIELD_PIXELS} | changed cells only |")
-    add("")
-    add("Details:")
-    add("")
-    add(f"- Start-up runs, intro on screen (ms): {', '.join(fmt(t, 1) for t in st['intro_ms'])}; the first run "
-        f"(caches cold for a new copy of the program) {fmt(st['first_ms'], 1)} ms.")
-    add(f"- Playing: {cpu['holds']} key holds of 0.15–1.2 s with gaps of 0.1–0.6 s (N, Q, M, A at random, the same "
-        f"seed for every program); {cpu['restarts']} restarts with Ctrl+S after a game over. VmHWM at the intro "
-        f"{fmt(cpu['vmhwm_idle_kb'] / 1024, 1)} MB, VmRSS at the end {fmt(cpu['vmrss_kb'] / 1024, 1)} MB.")
-    for label, p in (("Quiet", quiet), ("Busy", busy)):
+def ratio(theirs, ours, digits=1):
+    # Against a figure at the measuring floor a ratio says nothing.
+    if theirs is None or ours is None or ours < 0.02 or theirs < 0.02:
+        return ""
+    return f" (× {f(theirs / ours, digits)})"
+
+
+def cpu_cells(c):
+    return f"{f(c['sched_percent'], 3)} %", f"{f(c['wakeups_main'], 1)} ({f(c['wakeups_all'], 1)})"
+
+
+def figures(data):
+    """Everything the template asks for, formatted."""
+    m, z, pacing, rivals = data["machine"], data["zumbrax"], data["pacing"], data.get("rivals") or {}
+    cpu, st = z["cpu"], z["startup"]
+    bare = st["bare_window"]["median_ms"]
+    v = {"command": data["command"], "date": m["date"],
+         "machine": f"{m['cpu']}, {m['cores']} cores, {m['memory_gib']} GiB, Linux {m['kernel']}, "
+                    f"virtualisation: {m['virtualisation']}, load average {f(m['load'], 1)} at the start",
+         "software": f"Qt {m['qt']}, Xvfb {m['xvfb']}, Python {m['python']} with python3-xlib {m['python_xlib']}",
+         "wakeup_us": f(m["wakeup_us"], 1), "cpu_runs": cpu["runs"], "startup_rounds": len(st["zumbrax"]["runs_ms"]),
+         "startup_ms": f(st["zumbrax"]["median_ms"], 1), "bare_ms": f(bare, 1),
+         "startup_ratio": f(st["zumbrax"]["median_ms"] / bare, 2),
+         "startup_gap_ms": f(st["zumbrax"]["median_ms"] - bare, 1),
+         "startup_runs": ", ".join(f(t, 0) for t in st["zumbrax"]["runs_ms"]),
+         "bare_runs": ", ".join(f(t, 0) for t in st["bare_window"]["runs_ms"]),
+         "held_percent": f(100 * cpu["held_fraction"], 0), "holds": cpu["holds"], "restarts": cpu["restarts"],
+         "vmhwm_mb": f(cpu["vmhwm_kb"] / 1024, 1), "vmrss_mb": f(cpu["vmrss_kb"] / 1024, 1)}
+    for part in ("idle", "nokey", "play"):
+        v[f"{part}_cpu"], v[f"{part}_wakeups"] = cpu_cells(cpu[part])
+        v[f"{part}_stat"] = f(cpu[part]["stat_percent"], 3)
+        v[f"{part}_all_runs"] = ", ".join(f(p, 3) for p in cpu[part]["all_sched_percent"])
+    cells = z["bare_cells"]
+    v["bare_cells_cpu"], v["bare_cells_wakeups"] = cpu_cells(cells)
+    for label, p in (("quiet", pacing["quiet"]), ("busy", pacing["busy"])):
         iv = p["interval_ms"]
-        add(f"- {label}: {p['steps']} step intervals, median {fmt(iv['median'], 2)} ms, min {fmt(iv['min'], 2)} ms, "
-            f"99th percentile {fmt(iv['p99'], 2)} ms, max {fmt(iv['max'], 2)} ms; "
-            f"{p['moved_steps']} steps moved the head.")
-    if z.get("baseline"):
-        b = z["baseline"]
-        add(f"- Before the tuning below (`{z['baseline_label']}`, measured in the same run): CPU at the intro "
-            f"{fmt(b['idle']['sched_percent'], 3)} %, playing with no key {fmt(b['nokey']['sched_percent'], 3)} %, "
-            f"playing with keys {fmt(b['play']['sched_percent'], 3)} % (schedstat); VmHWM {fmt(b['vmhwm_kb'] / 1024, 1)} MB.")
-    add(f"- Repaint: {rp['steps']} steps counted, median {fmt(quiet['repaint_events_median'], 0)} paint event per "
-        f"step; a step paints the cells whose tile changed (head, neck, tail: 2–4 cells of 100 pixels), against "
-        f"{PLAYFIELD_PIXELS} for the whole playfield; a step in which the snake stands at a fork repaints nothing "
-        f"({quiet['steps'] - quiet['moved_steps']} of {quiet['steps']} here). The largest, {rp['max']} pixels, is "
-        f"the step in which the board (309 × 29) is cleared 5 s into a life.")
-    add("")
-    add("The soak (random input for 10 minutes: alive, Ctrl+P answered, memory flat, settings written) is in "
-        "docs/soak.md, from bench/soak.py; bench/memcheck.sh runs the unit test programs under Valgrind.")
-    add("")
-    if rivals:
-        add("## Beside two snake games a Linux player might pick instead")
-        add("")
-        add("Same run, same X server, same key pattern (arrow keys for them). Their start-up is the time to "
-            "the last change of the screen before it stood still for 1.5 s (zUMbRAX measured the same way "
-            "for the ratio); the ratio is theirs over ours.")
-        add("")
-        add("| Program | Start-up (settled) | CPU idle | CPU playing, 30 s | CPU in the seconds the picture moved | "
-            "Peak memory (VmHWM) |")
-        add("|---|---|---|---|---|---|")
-        zs = z["generic_startup"]
-        zp = cpu["play"]
+        v.update({f"{label}_steps_per_s": f(p["steps_per_s"], 4), f"{label}_step_error": f"{p['step_error_percent']:+.3f}",
+                  f"{label}_seconds": f(p["seconds_played"], 1), f"{label}_countdown": f(p["countdown_rate"], 5),
+                  f"{label}_countdown_error": f"{(p['countdown_error_percent'] or 0):+.3f}",
+                  f"{label}_counted": p["countdown_seconds"], f"{label}_intervals": p["steps"],
+                  f"{label}_iv": f"median {f(iv['median'])} ms, min {f(iv['min'])} ms, 99th percentile "
+                                 f"{f(iv['p99'])} ms, max {f(iv['max'])} ms"})
+    v["busy_loops"] = pacing["busy"]["busy_loops"]
+    rp = pacing["quiet"]["repaint_pixels"]
+    v.update({"repaint_median": f(rp["median"], 0), "repaint_mean": f(rp["mean"], 0), "repaint_p99": rp["p99"],
+              "repaint_max": rp["max"], "repaint_steps": rp["steps"], "playfield_pixels": PLAYFIELD_PIXELS,
+              "still_steps": pacing["quiet"]["steps"] - pacing["quiet"]["moved_steps"]})
 
-        def ratio(theirs, ours, digits=1):
-            # Against a figure at the measuring floor a ratio says nothing.
-            if theirs is None or ours is None or ours < 0.02 or theirs < 0.02:
-                return ""
-            return f" (× {fmt(theirs / ours, digits)})"
+    before = data.get("baseline")
+    if before:
+        rows = ["| What | Before | After | Goal |", "|---|---|---|---|"]
+        bst = before["startup"]["median_ms"]
+        rows.append(f"| Start-up to the intro on screen, beside bare_window in the same rounds | {f(bst, 1)} ms "
+                    f"(× {f(bst / bare, 2)}, +{f(bst - bare, 1)} ms) | {v['startup_ms']} ms (× {v['startup_ratio']}, "
+                    f"+{v['startup_gap_ms']} ms) | within 10 ms of bare_window ({v['bare_ms']} ms) |")
+        goals = {"idle": "unchanged", "nokey": "≤ 0.25 %; ≤ 12 wake-ups/s", "play": "≤ 0.35 %"}
+        names = {"idle": "at the intro", "nokey": "playing, no key held", "play": "playing, keys held and released"}
+        for part in ("idle", "nokey", "play"):
+            b, a = before["cpu"][part], cpu[part]
+            rows.append(f"| CPU {names[part]} (schedstat); main-thread wake-ups/s (all threads) | "
+                        f"{' ; '.join(cpu_cells(b))} | {' ; '.join(cpu_cells(a))} | {goals[part]} |")
+        bp = before["pacing"]
+        rows.append(f"| Snake steps per second, quiet machine | {f(bp['steps_per_s'], 4)} | {v['quiet_steps_per_s']} "
+                    f"| 10.0 ± 0.5 % |")
+        rows.append(f"| Countdown seconds per wall second, quiet machine | {f(bp['countdown_rate'], 5)} | "
+                    f"{v['quiet_countdown']} | 1 ± 0.2 % |")
+        v["before_after"] = (f"`{data['baseline_label']}` against this tree, measured in the same run (CPU: median of "
+                             f"{cpu['runs']} runs each).\n\n" + "\n".join(rows))
+    else:
+        v["before_after"] = "(no `--baseline` in this run)"
+
+    if rivals:
+        rows = ["| Program | Start-up (settled) | CPU idle | CPU playing, keys | CPU in the seconds the picture moved "
+                "| Peak memory (VmHWM) |", "|---|---|---|---|---|---|"]
+        zs, zp = z["settled_startup"], cpu["play"]
 
         def moving(p):
             if p.get("moving_percent") is None:
                 return "no second moved"
-            return f"{fmt(p['moving_percent'], 3)} % ({fmt(p['moving_seconds'], 0)} of {fmt(p['of_seconds'], 0)} s)"
+            return f"{f(p['moving_percent'], 3)} % ({f(p['moving_seconds'], 0)} of {f(p['of_seconds'], 0)} s)"
 
-        add(f"| zUMbRAX | {fmt(zs['settled_ms'], 0)} ms | {fmt(cpu['idle']['sched_percent'], 3)} % | "
-            f"{fmt(zp['sched_percent'], 3)} % | {moving(zp)} | {fmt(cpu['vmhwm_kb'] / 1024, 1)} MB |")
+        rows.append(f"| zUMbRAX | {f(zs['settled_ms'], 0)} ms | {f(cpu['idle']['sched_percent'], 3)} % | "
+                    f"{f(zp['sched_percent'], 3)} % | {moving(zp)} | {v['vmhwm_mb']} MB |")
         for name, r in rivals.items():
             if "error" in r:
-                add(f"| {name} | {r['error']} | | | | |")
+                rows.append(f"| {name} | {r['error']} | | | | |")
                 continue
-            s, rp = r["startup"], r["play"]
-            add(f"| {name} | {fmt(s['settled_ms'], 0)} ms{ratio(s['settled_ms'], zs['settled_ms'])} | "
-                f"{fmt(r['idle']['sched_percent'], 3)} %{ratio(r['idle']['sched_percent'], cpu['idle']['sched_percent'])} | "
-                f"{fmt(rp['sched_percent'], 3)} %{ratio(rp['sched_percent'], zp['sched_percent'])} | "
-                f"{moving(rp)}{ratio(rp.get('moving_percent'), zp.get('moving_percent'))} | "
-                f"{fmt(r['vmhwm_kb'] / 1024, 1)} MB{ratio(r['vmhwm_kb'], cpu['vmhwm_kb'])} |")
-        add("")
-        add("Ratios are theirs over zUMbRAX's; none is given where a figure sits at the measuring floor "
-            "(below 0.02 %): at rest all three sleep, zUMbRAX waking once a second for its countdown timer.")
-        add("")
-        for name, r in rivals.items():
-            if "notes" in r:
-                add(f"- {name}: {r['notes']}")
-        add("")
-    # The browser build's figures are measured by bench/web_perf.py into docs/performance-web.md, a
-    # section of its own that starts with its "## " heading; whoever writes this report keeps it in.
-    web_figures = os.path.join(ROOT, "docs", "performance-web.md")
-    if os.path.exists(web_figures):
-        with open(web_figures) as f:
-            lines += f.read().rstrip("\n").split("\n") + [""]
-    add("## Tuning")
-    add("")
-    for text in TUNING_NOTES:
-        add(f"- {text}")
-    add("")
-    add("## How")
-    add("")
-    for text in args.method_notes:
-        add(f"- {text}")
-    add("")
-    with open(path, "w") as f:
-        f.write("\n".join(lines))
+            s, rp_ = r["startup"], r["play"]
+            rows.append(
+                f"| {name} | {f(s['settled_ms'], 0)} ms{ratio(s['settled_ms'], zs['settled_ms'])} | "
+                f"{f(r['idle']['sched_percent'], 3)} %{ratio(r['idle']['sched_percent'], cpu['idle']['sched_percent'])} | "
+                f"{f(rp_['sched_percent'], 3)} %{ratio(rp_['sched_percent'], zp['sched_percent'])} | "
+                f"{moving(rp_)}{ratio(rp_.get('moving_percent'), zp.get('moving_percent'))} | "
+                f"{f(r['vmhwm_kb'] / 1024, 1)} MB{ratio(r['vmhwm_kb'], cpu['vmhwm_kb'])} |")
+        v["rivals_table"] = "\n".join(rows)
+    else:
+        v["rivals_table"] = "(not measured in this run: `--rivals`)"
+    v["web_section"] = ""
+    return v
 
 
-RIVAL_NOTES = {
-    "gnome-nibbles": "GTK 3 with Clutter, which draws through OpenGL: under Xvfb Mesa renders it in software, so "
-                     "its playing figure holds rendering a GPU would take over on a desktop. It ran as installed "
-                     "(LIBGL_ALWAYS_SOFTWARE was not needed). Played as 1 human worm (arrow keys) against 3 "
-                     "computer worms at medium speed, reached by clicking Let's Play, Next, Next, Start; when the "
-                     "human worm's lives run out it shows its score table and stops moving, which the last column "
-                     "leaves out.",
-    "ksnakeduel": "Qt 5 with KDE Frameworks; it will not start without a D-Bus session, so the script starts one "
-                  "for it as a desktop has. Played against the computer with the arrow keys, which also start "
-                  "each new round after a crash.",
-}
+def render(json_path, output):
+    with open(json_path) as fh:
+        v = figures(json.load(fh))
+    # The browser build's figures are measured by bench/web_perf.py into docs/performance-web.md,
+    # a section of its own that starts with its "## " heading.
+    web = os.path.join(ROOT, "docs", "performance-web.md")
+    if os.path.exists(web):
+        with open(web) as fh:
+            v["web_section"] = "\n" + fh.read().rstrip("\n") + "\n"
+    with open(os.path.join(HERE, "performance.md.in")) as th:
+        text = th.read().format_map(v)
+    with open(output, "w") as out:
+        out.write(text)
 
-TUNING_NOTES = [
-    "At the intro the 50 ms tick has nothing to do, yet it woke the program 20 times a second: on this "
-    "machine each wake-up of a Qt program costs 70–110 µs of CPU (a bare C `poll()` wake-up 35–70 µs, the "
-    "virtual machine's timers and cold caches; the instructions run are only ~4,000, counted with callgrind). "
-    "The main window now disables TM_MainTimer when a tick finds the game idle, and Start Game enables it "
-    "again (app/main_window.cpp). The tick still runs in every other state, also while paused; the countdown "
-    "timer runs throughout. Nothing a player sees changes: the only way out of the idle state is Start Game.",
-    "Each snake step repaints a few cells. Through X's shared-memory images Qt must know the server has read "
-    "the last picture before it paints over it, and so it made a GetInputFocus round trip before nearly every "
-    "step's repaint (seen with strace): two more thread wake-ups per step. The toolkit layer now asks Qt to "
-    "send the pictures over the connection instead (QT_XCB_NO_MITSHM, set in TApplication::Initialize unless "
-    "the user set it; platform/forms.cpp), which for a few 10 × 10 cells is cheaper than the wait.",
-    "What remains while playing is the tick itself (20 wake-ups a second, the game's pacing) and Qt's "
-    "paint-and-flush of the changed cells, ~80,000 instructions a step. A held key adds X's auto-repeat: past "
-    "660 ms every repeat is a release and a press, and Qt answers each press by writing _NET_WM_USER_TIME on "
-    "the window, whose PropertyNotify wakes the program once more. With a window manager that supports "
-    "_NET_WM_USER_TIME_WINDOW (the usual desktops) Qt writes it on a separate window and that wake-up goes.",
-    "The CPU figures vary by ±30 % between runs on this shared machine (other builds run beside it); the "
-    "before/after line compares two builds measured one after the other in the same run.",
-]
 
-METHOD_NOTES = [
-    "Each run uses its own temporary directory holding a copy of the program and its help file, so every "
-    "start finds no settings file and opens at (20, 20).",
-    "Start-up: `time.monotonic()` just before the process is spawned, then the playfield's 190 × 210 "
-    "rectangle is read with X GetImage about every millisecond (bench/xwire.py talks to the X socket "
-    "directly; a screenshot tool takes ~100 ms) until it equals the intro picture. The board is read the "
-    "same way for the welcome text. The program is killed after each run.",
-    "CPU: utime+stime of the process from /proc/<pid>/stat (clock ticks of 10 ms), and the sum of "
-    "its threads' run time from /proc/<pid>/task/*/schedstat (ns) for the finer figure. The idle figure "
-    "is taken from 2 s after start; the playing figure from 4 s after Ctrl+S (\"GO!\"), while keys are "
-    "held and released as a player's would be: an X server repeats a key held longer than its delay "
-    "(660 ms in Xvfb, then 25 a second), and each repeat is a release and a press that Qt handles and "
-    "answers with a window property change.",
-    "Memory: VmHWM from /proc/<pid>/status, after the game.",
-    "Pacing: `zumbrax-trace` is the same program (app/main.cpp's two forms and event loop, the same "
-    "libraries), built only with `-DZUMBRAX_TRACE_TICKS=ON`, whose screen object passes every call to the "
-    "real window and writes a CLOCK_MONOTONIC time stamp for each playfield draw in the playing state "
-    "(one per snake step) and each countdown second, to zumbrax.trace beside the program. The player's "
-    "program has no such code, option or variable. Steps per second = step intervals / time between the "
-    "first and last step of each uninterrupted stretch of play (a lost life or a cleared maze ends a "
-    "stretch), summed over at least 30 s of play; seconds the same over runs of consecutive clock values. "
-    "The busy run starts one `sh` busy loop per core (`nproc`) before the game and stops them after.",
-    "Repaint: the toolkit layer counts, for its image controls, the paint events and the area of their "
-    "regions (platform/qt_bridge.h `ImagePaintStats`); the trace writes the running totals at each step, "
-    "and the difference between two steps is one step's repaint. Steps where the board showed a new text "
-    "are left out.",
-]
+def build(build_dir):
+    subprocess.run(["cmake", "-S", ROOT, "-B", build_dir, "-G", "Ninja", "-DCMAKE_BUILD_TYPE=Release",
+                    "-DZUMBRAX_TESTS=OFF", "-DZUMBRAX_TRACE_TICKS=ON"], check=True, stdout=subprocess.DEVNULL)
+    subprocess.run(["cmake", "--build", build_dir, "--target", "zumbrax", "zumbrax-trace", "bare_window"], check=True,
+                   stdout=subprocess.DEVNULL)
 
 
 def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("--build-dir", default=os.path.join(ROOT, "build-perf"))
     ap.add_argument("--no-build", action="store_true", help="use the build directory as it is")
-    ap.add_argument("--runs", type=int, default=11, help="start-up runs (median)")
+    ap.add_argument("--rounds", type=int, default=15, help="start-up rounds (median)")
+    ap.add_argument("--cpu-runs", type=int, default=3, help="CPU runs (median)")
     ap.add_argument("--seconds", type=float, default=30.0, help="length of each idle, playing and pacing figure")
     ap.add_argument("--rivals", action="store_true", help="also measure gnome-nibbles and ksnakeduel")
     ap.add_argument("--install-rivals", action="store_true", help="apt-get install them first (implies --rivals)")
-    ap.add_argument("--output", default=os.path.join(ROOT, "docs", "performance.md"))
-    ap.add_argument("--json", help="also write the raw figures here")
-    ap.add_argument("--seed", type=int, default=1)
-    ap.add_argument("--baseline", help="another build of the program (e.g. before a change) whose CPU and "
-                                       "memory are measured in the same run, for comparison")
+    ap.add_argument("--baseline", help="another build directory (bin/zumbrax, bin/zumbrax-trace) to measure as 'before'")
     ap.add_argument("--baseline-label", default="baseline")
+    ap.add_argument("--json", default=os.path.join(ROOT, "docs", "performance.json"))
+    ap.add_argument("--output", default=os.path.join(ROOT, "docs", "performance.md"))
+    ap.add_argument("--render", action="store_true", help="only render --output from --json")
+    ap.add_argument("--seed", type=int, default=1)
     args = ap.parse_args()
+    if args.render:
+        render(args.json, args.output)
+        return
     args.rivals = args.rivals or args.install_rivals
-    args.method_notes = METHOD_NOTES
-
     if not args.no_build:
-        subprocess.run(["cmake", "-S", ROOT, "-B", args.build_dir, "-G", "Ninja", "-DCMAKE_BUILD_TYPE=Release",
-                        "-DZUMBRAX_TESTS=OFF", "-DZUMBRAX_TRACE_TICKS=ON"], check=True, stdout=subprocess.DEVNULL)
-        subprocess.run(["cmake", "--build", args.build_dir, "--target", "zumbrax", "zumbrax-trace"], check=True,
-                       stdout=subprocess.DEVNULL)
-    exe = os.path.join(args.build_dir, "bin", "zumbrax")
-    traced = os.path.join(args.build_dir, "bin", "zumbrax-trace")
+        build(args.build_dir)
+    binary = lambda d, name: os.path.join(d, "bin", name)  # noqa: E731
+    exe, bare = binary(args.build_dir, "zumbrax"), binary(args.build_dir, "bare_window")
     if args.install_rivals:
-        env = dict(os.environ, DEBIAN_FRONTEND="noninteractive")
-        subprocess.run(["apt-get", "install", "-y", "-qq", "--no-install-recommends"] + list(RIVALS), check=True, env=env)
+        subprocess.run(["apt-get", "install", "-y", "-qq", "--no-install-recommends"] + list(RIVALS), check=True,
+                       env=dict(os.environ, DEBIAN_FRONTEND="noninteractive"))
 
-    m = machine()
-    m["wakeup_us"] = wakeup_cost_us()
+    data = {"command": "python3 bench/perf.py" + " --rivals" * args.rivals +
+                       (f" --baseline <build of {args.baseline_label}>" if args.baseline else ""),
+            "machine": machine()}
     x = XServer()
     bus = None
+
+    def step(what, fn, *a):
+        print(what, "...", flush=True)
+        result = fn(*a)
+        print(json.dumps(result), flush=True)
+        return result
+
     try:
-        print("start-up ...", flush=True)
-        z = {"startup": zumbrax_startup(x, exe, args.runs)}
-        print(json.dumps(z["startup"]), flush=True)
-        print("CPU and memory ...", flush=True)
-        z["cpu"] = zumbrax_cpu_and_memory(x, exe, args.seconds, args.seconds, args.seed)
-        print(json.dumps(z["cpu"]), flush=True)
+        origin, size = window_place(x, exe)
+        programs = {"zumbrax": exe, "bare_window": bare}
         if args.baseline:
-            print("baseline CPU and memory ...", flush=True)
-            z["baseline"] = zumbrax_cpu_and_memory(x, args.baseline, args.seconds, args.seconds, args.seed)
-            z["baseline_label"] = args.baseline_label
-            print(json.dumps(z["baseline"]), flush=True)
-        print("pacing ...", flush=True)
-        pacing = {"quiet": zumbrax_pacing(x, traced, args.seconds, args.seed, False)}
-        print(json.dumps(pacing["quiet"]), flush=True)
-        pacing["busy"] = zumbrax_pacing(x, traced, args.seconds, args.seed, True)
-        print(json.dumps(pacing["busy"]), flush=True)
-        rivals = {}
+            programs["baseline"] = binary(args.baseline, "zumbrax")
+        st = step("start-up", startups, x, programs, origin, size, args.rounds)
+        z = {"startup": st, "window": {"origin": origin, "size": size}}
+        z["cpu"] = median_run([step(f"CPU run {i + 1}", zumbrax_cpu, x, exe, args.seconds, args.seconds, args.seed)
+                               for i in range(args.cpu_runs)])
+        z["bare_cells"] = step("bare_window --cells", bare_cells_cpu, x, bare, size, min(args.seconds, 15.0))
+        data["zumbrax"] = z
+        traced = binary(args.build_dir, "zumbrax-trace")
+        data["pacing"] = {"quiet": step("pacing", zumbrax_pacing, x, traced, args.seconds, args.seed, False),
+                          "busy": step("pacing, busy", zumbrax_pacing, x, traced, args.seconds, args.seed, True)}
+        if args.baseline:
+            data["baseline_label"] = args.baseline_label
+            data["baseline"] = {
+                "startup": st["baseline"],
+                "cpu": median_run([step(f"baseline CPU run {i + 1}", zumbrax_cpu, x, programs["baseline"],
+                                        args.seconds, args.seconds, args.seed) for i in range(args.cpu_runs)]),
+                "pacing": step("baseline pacing", zumbrax_pacing, x, binary(args.baseline, "zumbrax-trace"),
+                               args.seconds, args.seed, False)}
         if args.rivals:
-            def zumbrax_start_stop():
+            def zumbrax_launcher():
                 d, copy = copy_program(exe)
-                box = {}
+                return Launcher([copy], x.env), d
 
-                def start():
-                    box["p"] = subprocess.Popen([copy], cwd=d, env=x.env, stdout=subprocess.DEVNULL,
-                                                stderr=subprocess.DEVNULL)
-                    return box["p"]
-
-                def stop():
-                    box["p"].kill()
-                    box["p"].wait()
-                    shutil.rmtree(d, ignore_errors=True)
-                return start, stop
-
-            z["generic_startup"] = generic_startups(x, max(3, args.runs // 2), zumbrax_start_stop)
+            zl, zd = zumbrax_launcher()
+            z["settled_startup"] = settled_startups(x, max(3, args.rounds // 3), zl.start, zl.stop)
+            shutil.rmtree(zd, ignore_errors=True)
             bus, bus_env = session_bus()
-            for name in RIVALS:
-                if not os.path.exists(RIVALS[name]):
-                    rivals[name] = {"error": "not installed (--install-rivals)"}
-                    continue
-                print(f"{name} ...", flush=True)
-                rivals[name] = rival_measure(name, x, dict(x.env, **bus_env), max(3, args.runs // 2),
-                                             args.seconds, args.seconds, args.seed)
-                print(json.dumps(rivals[name]), flush=True)
-        write_report(args.output, m, z, pacing, rivals, args)
-        if args.json:
-            with open(args.json, "w") as f:
-                json.dump({"machine": m, "zumbrax": z, "pacing": pacing, "rivals": rivals}, f, indent=1)
-        print(f"written to {args.output}")
+            data["rivals"] = {}
+            for name, path in RIVALS.items():
+                data["rivals"][name] = {"error": "not installed (--install-rivals)"} if not os.path.exists(path) else \
+                    step(name, rival_measure, name, x, dict(x.env, **bus_env), max(3, args.rounds // 3),
+                         args.seconds, args.seconds, args.seed)
     finally:
         if bus:
             bus.kill()
             bus.wait()
         x.close()
+    with open(args.json, "w") as fh:
+        json.dump(data, fh, indent=1)
+        fh.write("\n")
+    render(args.json, args.output)
+    print(f"written to {args.json} and {args.output}")
 
 
 if __name__ == "__main__":

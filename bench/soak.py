@@ -29,7 +29,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(os.path.dirname(HERE), "tests", "e2e"))
 sys.path.insert(0, HERE)
 from xharness import Game, XServer, expected_board, intro_picture, wait_for  # noqa: E402
-from xwire import XWire, bgrx_of_rgb  # noqa: E402
+from xdisplay import XDisplay, bgrx_of_rgb, masked  # noqa: E402
 
 STEERING = ["n", "q", "m", "a"]
 OTHER_KEYS = ["space", "x", "z", "1", "Return", "Escape", "Left", "Up", "F1", "shift"]
@@ -44,12 +44,6 @@ def hi_score_check(score):
     return check * check
 
 
-def masked(bgrx):
-    b = bytearray(bgrx)
-    b[3::4] = bytes(len(b) // 4)
-    return bytes(b)
-
-
 def rss_kb(pid):
     with open(f"/proc/{pid}/status") as f:
         for line in f:
@@ -61,7 +55,7 @@ def rss_kb(pid):
 class Soak:
     def __init__(self, x, game, rng, bound_ms):
         self.x, self.game, self.rng, self.bound_ms = x, game, rng, bound_ms
-        self.wire = XWire(x.display)
+        self.wire = XDisplay(x.display)
         self.pause_board = masked(bgrx_of_rgb(expected_board("PAUSE (HIT A KEY)").data))
         self.intro = masked(bgrx_of_rgb(intro_picture().data))
         self.held = []
