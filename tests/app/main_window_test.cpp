@@ -404,8 +404,10 @@ TEST_F(MainWindow, PauseStopsAGameUntilAKeyGoesDown) {
   ASSERT_NO_FATAL_FAILURE(StartPlaying());
   Window->Pause1.Click();
   const int32_t headX = HeadX, headY = HeadY, timeLeft = TimeLeft;
-  // The real timers fire, both of them, and do nothing.
-  ASSERT_TRUE(WaitForTimers(2 * TicksPerStep, 1));
+  // The countdown fires and does nothing; the tick timer has no tick with work to wake for
+  // until the key that ends the pause.
+  EXPECT_FALSE(Window->TM_MainTimer.Enabled());
+  ASSERT_TRUE(WaitForTimers(0, 1));
   EXPECT_EQ(HeadX, headX);
   EXPECT_EQ(HeadY, headY);
   EXPECT_EQ(TimeLeft, timeLeft);
