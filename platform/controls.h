@@ -15,35 +15,14 @@
 #include "graphics.h"
 #include "resource_bitmap.h"
 
-// Virtual key codes. Letters are 'A'..'Z' and digits '0'..'9' whatever Shift or Caps Lock say.
-inline constexpr uint16_t VK_BACK = 8;
-inline constexpr uint16_t VK_TAB = 9;
-inline constexpr uint16_t VK_RETURN = 13;
-inline constexpr uint16_t VK_SHIFT = 16;
-inline constexpr uint16_t VK_CONTROL = 17;
-inline constexpr uint16_t VK_MENU = 18;  // Alt
-inline constexpr uint16_t VK_PAUSE = 19;
-inline constexpr uint16_t VK_CAPITAL = 20;
-inline constexpr uint16_t VK_ESCAPE = 27;
-inline constexpr uint16_t VK_SPACE = 32;
-inline constexpr uint16_t VK_PRIOR = 33;
-inline constexpr uint16_t VK_NEXT = 34;
-inline constexpr uint16_t VK_END = 35;
-inline constexpr uint16_t VK_HOME = 36;
+// Virtual key codes, the ones the game tells apart. Letters are 'A'..'Z' and digits '0'..'9'
+// whatever Shift or Caps Lock say; the number pad's digits read as digits.
 inline constexpr uint16_t VK_LEFT = 37;
 inline constexpr uint16_t VK_UP = 38;
 inline constexpr uint16_t VK_RIGHT = 39;
 inline constexpr uint16_t VK_DOWN = 40;
-inline constexpr uint16_t VK_INSERT = 45;
-inline constexpr uint16_t VK_DELETE = 46;
-inline constexpr uint16_t VK_LWIN = 91;
-inline constexpr uint16_t VK_APPS = 93;
-inline constexpr uint16_t VK_NUMPAD0 = 96;  // ..105
-inline constexpr uint16_t VK_ADD = 107;       // the number pad's +; as a shortcut, "+" on any key
-inline constexpr uint16_t VK_SUBTRACT = 109;  // the number pad's -
-inline constexpr uint16_t VK_F1 = 112;      // ..VK_F1 + 23
-inline constexpr uint16_t VK_NUMLOCK = 144;
-inline constexpr uint16_t VK_SCROLL = 145;
+inline constexpr uint16_t VK_ADD = 107;        // the number pad's +; as a shortcut, "+" on any key
+inline constexpr uint16_t VK_SUBTRACT = 109;   // the number pad's -
 inline constexpr uint16_t VK_OEM_PLUS = 187;   // the "=" key of the US layout
 inline constexpr uint16_t VK_OEM_MINUS = 189;  // the "-" key of the US layout
 inline constexpr uint16_t VK_NONAME = 252;  // a key without a code of its own

@@ -9,41 +9,26 @@
 
 namespace {
 
-// Keys without a range of their own. Punctuation goes by the key it sits on in the US layout,
-// so a shifted digit still reads as that digit.
-constexpr std::array<std::pair<int, uint16_t>, 62> kKeys{{
-    {Qt::Key_Backspace, VK_BACK},    {Qt::Key_Tab, VK_TAB},           {Qt::Key_Backtab, VK_TAB},
-    {Qt::Key_Return, VK_RETURN},     {Qt::Key_Enter, VK_RETURN},      {Qt::Key_Shift, VK_SHIFT},
-    {Qt::Key_Control, VK_CONTROL},   {Qt::Key_Alt, VK_MENU},          {Qt::Key_AltGr, VK_MENU},
-    {Qt::Key_Pause, VK_PAUSE},       {Qt::Key_CapsLock, VK_CAPITAL},  {Qt::Key_Escape, VK_ESCAPE},
-    {Qt::Key_Space, VK_SPACE},       {Qt::Key_PageUp, VK_PRIOR},      {Qt::Key_PageDown, VK_NEXT},
-    {Qt::Key_End, VK_END},           {Qt::Key_Home, VK_HOME},         {Qt::Key_Left, VK_LEFT},
-    {Qt::Key_Up, VK_UP},             {Qt::Key_Right, VK_RIGHT},       {Qt::Key_Down, VK_DOWN},
-    {Qt::Key_Print, 44},             {Qt::Key_Insert, VK_INSERT},     {Qt::Key_Delete, VK_DELETE},
-    {Qt::Key_Meta, VK_LWIN},         {Qt::Key_Super_L, VK_LWIN},      {Qt::Key_Super_R, 92},
-    {Qt::Key_Menu, VK_APPS},         {Qt::Key_NumLock, VK_NUMLOCK},   {Qt::Key_ScrollLock, VK_SCROLL},
-    {Qt::Key_Semicolon, 186},        {Qt::Key_Colon, 186},            {Qt::Key_Equal, 187},
-    {Qt::Key_Plus, 187},             {Qt::Key_Comma, 188},            {Qt::Key_Less, 188},
-    {Qt::Key_Minus, 189},            {Qt::Key_Underscore, 189},       {Qt::Key_Period, 190},
-    {Qt::Key_Greater, 190},          {Qt::Key_Slash, 191},            {Qt::Key_Question, 191},
-    {Qt::Key_QuoteLeft, 192},        {Qt::Key_AsciiTilde, 192},       {Qt::Key_BracketLeft, 219},
-    {Qt::Key_BraceLeft, 219},        {Qt::Key_Backslash, 220},        {Qt::Key_Bar, 220},
-    {Qt::Key_BracketRight, 221},     {Qt::Key_BraceRight, 221},       {Qt::Key_Apostrophe, 222},
-    {Qt::Key_QuoteDbl, 222},         {Qt::Key_Exclam, '1'},           {Qt::Key_At, '2'},
-    {Qt::Key_NumberSign, '3'},       {Qt::Key_Dollar, '4'},           {Qt::Key_Percent, '5'},
-    {Qt::Key_AsciiCircum, '6'},      {Qt::Key_Ampersand, '7'},        {Qt::Key_Asterisk, '8'},
-    {Qt::Key_ParenLeft, '9'},        {Qt::Key_ParenRight, '0'},
+// The keys the game tells apart besides letters and digits: the arrows (the number pad's too, which
+// Qt names the same) and the keys of the zoom's shortcuts. Every other key is VK_NONAME, which
+// still counts as a key press.
+constexpr std::array<std::pair<int, uint16_t>, 8> kKeys{{
+    {Qt::Key_Left, VK_LEFT},
+    {Qt::Key_Up, VK_UP},
+    {Qt::Key_Right, VK_RIGHT},
+    {Qt::Key_Down, VK_DOWN},
+    // The "=" and "-" keys of the US layout go by the key, so Shift makes no difference.
+    {Qt::Key_Equal, VK_OEM_PLUS},
+    {Qt::Key_Plus, VK_OEM_PLUS},
+    {Qt::Key_Minus, VK_OEM_MINUS},
+    {Qt::Key_Underscore, VK_OEM_MINUS},
 }};
 
-// The arithmetic keys of the number pad.
+// The number pad's + and -.
 uint16_t KeypadKey(int key) {
   switch (key) {
-    case Qt::Key_Asterisk: return 106;
-    case Qt::Key_Plus: return 107;
-    case Qt::Key_Minus: return 109;
-    case Qt::Key_Period:
-    case Qt::Key_Comma: return 110;
-    case Qt::Key_Slash: return 111;
+    case Qt::Key_Plus: return VK_ADD;
+    case Qt::Key_Minus: return VK_SUBTRACT;
     default: return 0;
   }
 }
@@ -74,9 +59,7 @@ uint16_t VirtualKeyOf(const QKeyEvent& event) {
       if (kUsLetterScanCodes[i] == event.nativeScanCode()) return static_cast<uint16_t>('A' + i);
     return VK_NONAME;
   }
-  if (key >= Qt::Key_0 && key <= Qt::Key_9)
-    return static_cast<uint16_t>(keypad ? VK_NUMPAD0 + (key - Qt::Key_0) : key);
-  if (key >= Qt::Key_F1 && key <= Qt::Key_F24) return static_cast<uint16_t>(VK_F1 + (key - Qt::Key_F1));
+  if (key >= Qt::Key_0 && key <= Qt::Key_9) return static_cast<uint16_t>(key);
   if (keypad)
     if (const uint16_t k = KeypadKey(key)) return k;
   for (const auto& [qt, vk] : kKeys)
@@ -96,7 +79,6 @@ int QtKeyOfVirtualKey(uint16_t key) {
   if ((key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9')) return key;
   if (key == VK_ADD) return Qt::Key_Plus;  // "Ctrl++": the character, typed on whichever key
   if (key == VK_SUBTRACT) return Qt::Key_Minus;
-  if (key >= VK_F1 && key < VK_F1 + 24) return Qt::Key_F1 + (key - VK_F1);
   for (const auto& [qt, vk] : kKeys)  // the first Qt key listed for a code is its plain one
     if (vk == key) return qt;
   return 0;

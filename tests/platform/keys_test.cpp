@@ -32,28 +32,33 @@ TEST_F(KeyCodes, AreTheKeysNotTheCharacters) {
       {Qt::Key_N, Qt::NoModifier, "N", 78},  // Caps Lock on
       {Qt::Key_M, Qt::ShiftModifier, "m", 77},  // Caps Lock and Shift
       {Qt::Key_Z, Qt::ControlModifier, "\x1a", 90},
-      {Qt::Key_1, Qt::NoModifier, "1", 49},
-      {Qt::Key_Exclam, Qt::ShiftModifier, "!", 49},  // Shift+1
-      {Qt::Key_5, Qt::KeypadModifier, "5", VK_NUMPAD0 + 5},
-      {Qt::Key_Shift, Qt::ShiftModifier, "", VK_SHIFT},
-      {Qt::Key_Control, Qt::ControlModifier, "", VK_CONTROL},
-      {Qt::Key_Alt, Qt::AltModifier, "", VK_MENU},
+      {Qt::Key_0, Qt::NoModifier, "0", '0'},
+      {Qt::Key_5, Qt::KeypadModifier, "5", '5'},
       {Qt::Key_Left, Qt::NoModifier, "", VK_LEFT},
       {Qt::Key_Up, Qt::NoModifier, "", VK_UP},
       {Qt::Key_Right, Qt::NoModifier, "", VK_RIGHT},
       {Qt::Key_Down, Qt::NoModifier, "", VK_DOWN},
-      {Qt::Key_Space, Qt::NoModifier, " ", VK_SPACE},
-      {Qt::Key_Return, Qt::NoModifier, "\r", VK_RETURN},
-      {Qt::Key_Enter, Qt::KeypadModifier, "\r", VK_RETURN},
-      {Qt::Key_Escape, Qt::NoModifier, "\x1b", VK_ESCAPE},
-      {Qt::Key_F1, Qt::NoModifier, "", VK_F1},
-      {Qt::Key_Comma, Qt::NoModifier, ",", 188},
-      {Qt::Key_Adiaeresis, Qt::NoModifier, "\xc3\xa4", VK_NONAME},
       // The number pad's arrows, Num Lock off.
       {Qt::Key_Left, Qt::KeypadModifier, "", VK_LEFT},
       {Qt::Key_Up, Qt::KeypadModifier, "", VK_UP},
       {Qt::Key_Right, Qt::KeypadModifier, "", VK_RIGHT},
       {Qt::Key_Down, Qt::KeypadModifier, "", VK_DOWN},
+      // The zoom's keys: "=" and "-" with or without Shift, and the number pad's + and -.
+      {Qt::Key_Equal, Qt::NoModifier, "=", VK_OEM_PLUS},
+      {Qt::Key_Plus, Qt::ShiftModifier, "+", VK_OEM_PLUS},
+      {Qt::Key_Minus, Qt::NoModifier, "-", VK_OEM_MINUS},
+      {Qt::Key_Underscore, Qt::ShiftModifier, "_", VK_OEM_MINUS},
+      {Qt::Key_Plus, Qt::KeypadModifier, "+", VK_ADD},
+      {Qt::Key_Minus, Qt::KeypadModifier, "-", VK_SUBTRACT},
+      // Keys the game tells no apart.
+      {Qt::Key_Shift, Qt::ShiftModifier, "", VK_NONAME},
+      {Qt::Key_Control, Qt::ControlModifier, "", VK_NONAME},
+      {Qt::Key_Space, Qt::NoModifier, " ", VK_NONAME},
+      {Qt::Key_Return, Qt::NoModifier, "\r", VK_NONAME},
+      {Qt::Key_Escape, Qt::NoModifier, "\x1b", VK_NONAME},
+      {Qt::Key_F1, Qt::NoModifier, "", VK_NONAME},
+      {Qt::Key_Comma, Qt::NoModifier, ",", VK_NONAME},
+      {Qt::Key_Adiaeresis, Qt::NoModifier, "\xc3\xa4", VK_NONAME},
   };
   for (const TKeyCase& c : cases) {
     const QKeyEvent event(QEvent::KeyPress, c.key, c.modifiers, QString::fromUtf8(c.text));
@@ -74,7 +79,7 @@ TEST_F(KeyCodes, LetterKeysGoByTheLetterOrWithoutALatinOneByTheirPlace) {
       {"us, N", Qt::Key_N, 57, 'N'},
       {"fr, the A at the US Q's place", Qt::Key_A, 24, 'A'},
       {"fr, the Q at the US A's place", Qt::Key_Q, 38, 'Q'},
-      {"fr, the comma at the US M's place", Qt::Key_Comma, 58, 188},
+      {"fr, the comma at the US M's place", Qt::Key_Comma, 58, VK_NONAME},
       {"fr, the M right of L", Qt::Key_M, 47, 'M'},
       {"dvorak, the B at the US N's place", Qt::Key_B, 57, 'B'},
       {"ru, Cyrillic TE at the US N's place", 0x0422, 57, 'N'},
@@ -160,13 +165,13 @@ TEST_F(FormKeys, PreviewSeesAKeySentToAControlOnceAndFirst) {
   QTest::keyPress(button, Qt::Key_M);
   QTest::keyRelease(button, Qt::Key_M);
   QTest::keyClick(button, Qt::Key_Return);
-  EXPECT_EQ(form->Log, (Log{"down 77", "up 77", "down 13", "click", "up 13"}));
+  EXPECT_EQ(form->Log, (Log{"down 77", "up 77", "down 252", "click", "up 252"}));
 }
 
 TEST_F(FormKeys, AKeyThePreviewZeroesNeverReachesTheControl) {
-  form->ZeroKey = VK_RETURN;
+  form->ZeroKey = VK_NONAME;  // Return
   QTest::keyClick(button, Qt::Key_Return);
-  EXPECT_EQ(form->Log, (Log{"down 13", "up 13"}));
+  EXPECT_EQ(form->Log, (Log{"down 252", "up 252"}));
 }
 
 TEST_F(FormKeys, ShiftAndCapsLockGiveTheLettersCode) {
@@ -174,7 +179,7 @@ TEST_F(FormKeys, ShiftAndCapsLockGiveTheLettersCode) {
   // Caps Lock has no modifier of its own in Qt: the capital arrives as text.
   QKeyEvent capsA(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "A");
   QApplication::sendEvent(button, &capsA);
-  EXPECT_EQ(form->Log, (Log{"down 16 shift", "down 65 shift", "down 65"}));
+  EXPECT_EQ(form->Log, (Log{"down 252 shift", "down 65 shift", "down 65"}));
 }
 
 TEST_F(FormKeys, AHeldKeyRepeatsAsKeyDownsOnly) {
@@ -190,7 +195,7 @@ TEST_F(FormKeys, AHeldKeyRepeatsAsKeyDownsOnly) {
 
 TEST_F(FormKeys, AMenuShortcutRunsTheCommandAndOnlyItsReleaseReachesTheForm) {
   QTest::keyClick(button, Qt::Key_S, Qt::ControlModifier);  // Ctrl down, S down, S up, Ctrl up
-  EXPECT_EQ(form->Log, (Log{"down 17 ctrl", "start", "up 83", "up 17"}));
+  EXPECT_EQ(form->Log, (Log{"down 252 ctrl", "start", "up 83", "up 252"}));
 }
 
 // Qt looks a shortcut up by the letter its key gives; on a Russian layout Ctrl and the key at the
@@ -208,7 +213,7 @@ TEST_F(FormKeys, OnALayoutWithoutLatinLettersAShortcutGoesByItsKeysPlace) {
 
 TEST_F(FormKeys, ACtrlLetterThatIsNoShortcutReachesOnKeyDown) {
   QTest::keyPress(button, Qt::Key_N, Qt::ControlModifier);
-  EXPECT_EQ(form->Log, (Log{"down 17 ctrl", "down 78 ctrl"}));
+  EXPECT_EQ(form->Log, (Log{"down 252 ctrl", "down 78 ctrl"}));
 }
 
 TEST_F(FormKeys, ShortcutsWorkWhereverTheFormHasTheKeyboard) {
@@ -216,7 +221,7 @@ TEST_F(FormKeys, ShortcutsWorkWhereverTheFormHasTheKeyboard) {
   QWidget* window = QtWidgetOf(*form);
   button->clearFocus();
   QTest::keyClick(window, Qt::Key_S, Qt::ControlModifier);
-  EXPECT_EQ(form->Log, (Log{"down 17 ctrl", "start", "up 83", "up 17"}));
+  EXPECT_EQ(form->Log, (Log{"down 252 ctrl", "start", "up 83", "up 252"}));
 }
 
 // Key releases go to whatever has the keyboard, so the form is told each time it loses it.
