@@ -147,11 +147,14 @@ def measure(site, runs, seconds, idle_seconds, seed):
         wait(driver, "return zumbraxPage.steps > 0")
         # CPU first, with nothing but the keys reaching the page.
         before = {p: cpu_seconds(p) for p in processes}
-        steps0, ticks0, t0 = driver.execute_script("return [zumbraxPage.steps, zumbraxPage.ticks, performance.now()]")
+        load = os.getloadavg()[0]
+        steps0, ticks0, frames0, t0 = driver.execute_script(
+            "return [zumbraxPage.steps, zumbraxPage.ticks, zumbraxPage.frames, performance.now()]")
         wall0 = time.monotonic()
         held_time = hold_keys(wall0 + seconds)
         wall = time.monotonic() - wall0
-        steps1, ticks1, t1 = driver.execute_script("return [zumbraxPage.steps, zumbraxPage.ticks, performance.now()]")
+        steps1, ticks1, frames1, t1 = driver.execute_script(
+            "return [zumbraxPage.steps, zumbraxPage.ticks, zumbraxPage.frames, performance.now()]")
         after = {p: cpu_seconds(p) for p in processes if os.path.exists(f"/proc/{p}")}
 
         # Then the pace: the page notes the frame time of each step, polled often enough to see every one.
@@ -203,6 +206,8 @@ def measure(site, runs, seconds, idle_seconds, seed):
         "page_seconds": page_seconds,
         "steps": steps1 - steps0,
         "ticks": ticks1 - ticks0,
+        "frames": frames1 - frames0,
+        "load": load,
         "held_fraction": held_time / wall,
         "restarts": restarts,
     }
@@ -217,7 +222,8 @@ def write_report(path, r, runs):
         "",
         "The WebAssembly build (`bash scripts/web.sh`; Emscripten " + package_version("emscripten") + ", Release) in "
         "Debian's headless Chromium " + package_version("chromium") + ", measured by `/usr/bin/python3 bench/web_perf.py` "
-        f"on {datetime.datetime.now().strftime('%Y-%m-%d %H:%M')}. Software rendering, no GPU.",
+        f"on {datetime.datetime.now().strftime('%Y-%m-%d %H:%M')}, {os.cpu_count()} cores, load average "
+        f"{r['load']:.1f} at the start of play. Software rendering, no GPU.",
         "",
         "| What | Figure | Target |",
         "|---|---|---|",
@@ -236,9 +242,10 @@ def write_report(path, r, runs):
         "the page; the BMP files are decoded by the browser, as Qt decodes them for the window.",
         f"- Playing: {r['steps']} steps and {r['ticks']} main ticks in {r['page_seconds']:.1f} s on the page's clock "
         f"({r['ticks'] / r['page_seconds']:.3f} ticks a second, 20 wanted); {r['restarts']} restarts with S after a "
-        "game over. The browser's other processes over the same time: "
-        + ", ".join(f"{k} {v:.2f} %" for k, v in sorted(r["browser_cpu_percent"].items())) + " (headless Chromium "
-        "draws every animation frame at 60 Hz in software; a desktop browser composites on the GPU).",
+        "game over. All of the browser's processes over the same time, by kind: "
+        + ", ".join(f"{k} {v:.2f} %" for k, v in sorted(r["browser_cpu_percent"].items())) + ". The page asks "
+        f"for an animation frame only shortly before a tick is due: {r['frames'] / r['page_seconds']:.1f} frames a "
+        "second while playing, none at the intro; headless Chromium composites them in software.",
         f"- Steps per second: {r['step_count']} step intervals inside runs of play, each measured between the "
         "animation frames that ran the steps (so each carries up to a frame, 16.7 ms, of jitter; the sum does not). "
         "The page runs every due 50 ms tick in the next animation frame, at most 4 at once after a stall.",

@@ -44,7 +44,7 @@
   let nextSecond = 0;
   let frameRequest = 0;
   const held = new Set();  // key codes down now
-  const page = { ready: false, introShownAt: null, ticks: 0, seconds: 0, steps: 0, lastStepAt: null };
+  const page = { ready: false, introShownAt: null, ticks: 0, seconds: 0, steps: 0, lastStepAt: null, frames: 0 };
   page.running = () => running;
   window.zumbraxPage = page;
 
@@ -167,6 +167,7 @@
 
   function frame() {
     frameRequest = 0;
+    page.frames += 1;
     runDue(now());
     show();
     schedule();
