@@ -60,9 +60,18 @@ class Page(unittest.TestCase):
         # Chromium refuses to run as root inside its own sandbox.
         if os.geteuid() == 0:
             options.add_argument("--no-sandbox")
+        options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
         self.driver = webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
         self.addCleanup(self.profile.cleanup)
         self.addCleanup(self.driver.quit)
+        # Last: a script error or a missing file anywhere in the test fails it.
+        self.addCleanup(self.no_browser_errors)
+
+    def no_browser_errors(self):
+        # The help page, opened on its own here to reach the page's storage, names no icon.
+        errors = [e["message"] for e in self.driver.get_log("browser")
+                  if e["level"] == "SEVERE" and "/favicon.ico " not in e["message"]]
+        self.assertEqual(errors, [])
 
     # ---- The page and what it shows.
 
