@@ -288,6 +288,35 @@ class Page(unittest.TestCase):
         self.press(Keys.ENTER)
         self.assertTrue(self.js("return document.getElementById('about').hidden"))
 
+    def test_every_command_has_its_plain_key_and_the_windows_ctrl_key(self):
+        def shown(element):
+            return lambda: self.js(f"return !document.getElementById('{element}').hidden")
+
+        def help_at(topic):
+            return lambda: shown("help")() and self.js("return document.getElementById('help-frame').src").endswith(
+                f"help.html#{topic}")
+
+        ready = lambda: self.board().data == expected_board("Level 1, READY ...").data
+        paused = lambda: self.board().data == expected_board("PAUSE (HIT A KEY)").data
+        cases = [
+            ("start", "s", ready), ("start", "ctrl+s", ready),
+            ("pause", "p", paused), ("pause", "ctrl+p", paused),
+            ("help", "h", help_at(999)), ("help", "ctrl+h", help_at(999)),
+            ("how to play", "l", help_at(1000)), ("how to play", "ctrl+l", help_at(1000)),
+            # A steers, so About's own letter is I.
+            ("about", "i", shown("about")), ("about", "ctrl+a", shown("about")),
+        ]
+        for command, keys, done in cases:
+            with self.subTest(command=command, keys=keys):
+                self.open()
+                chain = ActionChains(self.driver)
+                if keys.startswith("ctrl+"):
+                    chain.key_down(Keys.CONTROL).send_keys(keys[5:]).key_up(Keys.CONTROL)
+                else:
+                    chain.send_keys(keys)
+                chain.perform()
+                wait_for(f"{command} by {keys}", done, timeout=5)
+
     def test_a_stored_high_score_is_believed_only_with_its_check_value(self):
         cases = [
             ({"HiScore": "5000", "Hi2": "25"}, "00005000"),
