@@ -143,7 +143,7 @@ TBestPlan TimedBestPlan(const TLevelBytes& record, int32_t maze, const TBestPlan
   TBestPlan best = BestPlan(record.data(), options);
   const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
   std::cerr << "maze " << maze << ": " << (best.Plan.empty() ? std::string("no plan") : std::to_string(best.Plan.size()) + " steps")
-            << (best.Shortest ? ", shortest" : ", not proven shortest") << ", " << best.ExactStates
+            << (best.Shortest ? ", shortest" : ", none under " + std::to_string(best.AtLeast)) << ", " << best.ExactStates
             << " states, " << Fixed(took.count(), 1) << " s\n";
   return best;
 }
@@ -242,7 +242,7 @@ std::vector<TBestPlan> BestPlans(const std::vector<TLevelBytes>& records, const 
     int shortest = 0;
     std::string plan;
     TBestPlan& best = plans[it->Maze];
-    if (WIFEXITED(status) && WEXITSTATUS(status) == 0 && in >> shortest >> best.ExactStates >> plan) {
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0 && in >> shortest >> best.ExactStates >> best.AtLeast >> plan) {
       best.Shortest = shortest != 0;
       if (plan != "-") best.Plan = PlanFromText(plan);
     }
@@ -262,6 +262,7 @@ std::vector<TBestPlan> BestPlans(const std::vector<TLevelBytes>& records, const 
       close(fds[0]);
       const TBestPlan best = TimedBestPlan(records[i], static_cast<int32_t>(i + 1), options);
       const std::string text = std::to_string(best.Shortest ? 1 : 0) + " " + std::to_string(best.ExactStates) + " " +
+                               std::to_string(best.AtLeast) + " " +
                                (best.Plan.empty() ? std::string("-") : PlanText(best.Plan)) + "\n";
       std::cerr.flush();
       const bool written = write(fds[1], text.data(), text.size()) == static_cast<ssize_t>(text.size());
@@ -296,7 +297,8 @@ int Doc(std::vector<std::string> args) {
      << " wide, then an exact best-first search over whole snake positions (at most "
      << options.ExactStates
      << " of them) for anything shorter. Shortest: \"yes\" when that search ran to the end, "
-        "so no shorter clear exists; \"not proven\" when it ran out of room first.\n"
+        "so no shorter clear exists; when it ran out of room first, the length below which it had "
+        "ruled out every clear.\n"
         "Each maze's plan below is one request per step (L, U, R, D, or . for no key); "
         "the tests replay every one with the real rules.\n\n"
         "| Maze | Name | Pills | Steps | Shortest |\n|---|---|---|---|---|\n";
@@ -307,7 +309,7 @@ int Doc(std::vector<std::string> args) {
     ok = ok && !best.Plan.empty();
     md << "| " << m.Number << " | " << m.Name << " | " << MazePillCounts[m.Number - 1] << " | "
        << (best.Plan.empty() ? std::string("none found") : std::to_string(best.Plan.size())) << " | "
-       << (best.Shortest ? "yes" : "not proven") << " |\n";
+       << (best.Shortest ? std::string("yes") : "none under " + std::to_string(best.AtLeast)) << " |\n";
   }
   for (const TMazeSource& m : book.Mazes) {
     const std::vector<int32_t>& plan = plans[m.Number - 1].Plan;

@@ -681,13 +681,20 @@ class TExact {
         Board.Undo(leg.Steps);
       }
       Board.Unload(snake, key.Eaten);
-      if (Full) return false;
+      if (Full) {
+        // Whatever was dropped lies past the position just expanded; the rest waits in the queue.
+        Floor = std::min(bestSteps, static_cast<int32_t>(top >> 48));
+        if (!Open.empty()) Floor = std::min(Floor, static_cast<int32_t>(Open.top() >> 48));
+        return false;
+      }
     }
+    Floor = bestSteps;
     return true;
   }
 
   int64_t States() const { return static_cast<int64_t>(Nodes.size()); }
-
+  // No clear takes fewer steps than this: the search has ruled out everything below.
+  int32_t AtLeast() const { return Floor; }
 
  private:
   struct TNode {
@@ -706,6 +713,7 @@ class TExact {
   std::vector<uint32_t> Table;  // open addressing: node index + 1, 0 for free
   std::priority_queue<uint64_t, std::vector<uint64_t>, std::greater<>> Open;
   bool Full = false;
+  int32_t Floor = 0;
 
   // Lowest total first, then the deepest, so plans turn up early.
   void Push(uint32_t index, int32_t g, int32_t bound) {
@@ -809,6 +817,7 @@ TBestPlan BestPlan(const uint8_t* record, const TBestPlanOptions& options) {
     TExact exact(board, options.ExactStates);
     result.Shortest = exact.Run(result.Plan, options.MaxSteps + 1);
     result.ExactStates = exact.States();
+    result.AtLeast = exact.AtLeast();
   }
   if (!result.Plan.empty() && !Replays(record, result.Plan)) return {};
   return result;

@@ -33,6 +33,7 @@ struct TBestPlan {
   // The exact search went through every state that could still lead to a shorter clear.
   bool Shortest = false;
   int64_t ExactStates = 0;  // states the exact search kept
+  int32_t AtLeast = 0;      // the exact search ruled out every clear in fewer steps
 };
 
 // The shortest plan the beam searches find, then an exact search for anything shorter: best-first
