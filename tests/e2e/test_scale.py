@@ -28,7 +28,6 @@ PLAYFIELD_FRAME = (120, 8)
 BOARD = (14, 244)
 BOARD_FRAME = (8, 240)
 
-
 # While the board says "Level 1, READY ...", the snake's cells run through their appear animation.
 SNAKE_CELLS = ((8, 20), (9, 20), (10, 20), (11, 20))
 
@@ -52,7 +51,8 @@ def with_cells(picture, other, cells):
 
 
 class ScaledGame(Game):
-    """The game at a screen scale and zoom; `client` is the client area's top in logical pixels."""
+    """The game at a screen scale and zoom; `menu` is the menu bar's height in logical pixels, as
+    read off the screen."""
 
     def __init__(self, xserver, scale, zoom):
         self.scale, self.zoom = float(scale), zoom
@@ -146,16 +146,21 @@ class ScreenScale(unittest.TestCase):
         """Waits until one screenshot shows each golden picture of `pictures` (name, place, frame,
         cells whose pixels may be any) in its frame, else writes what the last one showed and fails.
         The cells left open must still be solid blocks."""
-        seen = {}
+        seen, scaled = {}, {}
 
         def matches():
             shot = self.x.screenshot()
             for name, at, frame, open_cells in pictures:
                 picture = golden(name)
                 actual = game.shown(picture, at, shot)
+                face = game.face(frame, shot)
                 if open_cells:
                     picture = with_cells(picture, game.sampled(actual, picture, at), open_cells)
-                expected = game.expected(picture, at, game.face(frame, shot))
+                    expected = game.expected(picture, at, face)
+                else:  # the same in every screenshot, so built once
+                    if (name, face) not in scaled:
+                        scaled[(name, face)] = game.expected(picture, at, face)
+                    expected = scaled[(name, face)]
                 seen[name] = (expected, actual)
                 if actual.data != expected.data:
                     seen["wrong"] = name
