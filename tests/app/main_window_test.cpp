@@ -533,7 +533,8 @@ TEST_F(MainWindow, KeysHeldWhenTheKeyboardGoesElsewhereAreLetGo) {
   ASSERT_EQ(KeyCount, 2);
   bool letGo = false, stillPlaying = false;
   auto closed = OnModalBox([&](QWidget* box) {
-    letGo = KeyCount == 0;
+    // The window hears of the lost keyboard through the event queue, not at once.
+    letGo = QTest::qWaitFor([] { return KeyCount == 0; });
     QTest::keyRelease(box, Qt::Key_M);  // the player lets go while the box is up
     stillPlaying = GameState == gsPlaying && !Paused;
     Window->FM_About->BT_Close.Click();
@@ -552,7 +553,7 @@ TEST_F(MainWindow, KeysHeldWhenTheKeyboardGoesElsewhereAreLetGo) {
   QWidget* help = QtHelpBrowser() ? QtHelpBrowser()->window() : nullptr;
   ASSERT_NE(help, nullptr);
   ASSERT_TRUE(QTest::qWaitForWindowActive(help));
-  EXPECT_EQ(KeyCount, 0) << "the help window took the keyboard and Up stayed held";
+  EXPECT_TRUE(QTest::qWaitFor([] { return KeyCount == 0; })) << "the help window took the keyboard and Up stayed held";
   help->close();
 }
 

@@ -41,18 +41,23 @@ inline bool ShowAndActivate(TForm& form) {
 
 // Runs `action` on the first modal box that opens within a few seconds (polled, so it also works
 // for boxes opened after this call). Returns a flag that tells whether it ran.
+// It waits for the box to have the keyboard: under load a box is visible before it is active, and
+// an access key sent then reaches no button, leaving the box (and the test) waiting for ever. Where
+// the platform never activates it (a compositor without a seat), it acts after two seconds.
 inline std::shared_ptr<bool> OnModalBox(std::function<void(QWidget*)> action) {
   auto ran = std::make_shared<bool>(false);
   auto* poll = new QTimer(qApp);
   auto tries = std::make_shared<int>(0);
-  QObject::connect(poll, &QTimer::timeout, poll, [poll, ran, tries, action] {
+  auto seen = std::make_shared<int>(0);
+  QObject::connect(poll, &QTimer::timeout, poll, [poll, ran, tries, seen, action] {
     QWidget* box = QApplication::activeModalWidget();
-    if (box && box->isVisible()) {
+    const bool shown = box && box->isVisible();
+    if (shown && (box->isActiveWindow() || ++*seen > 200)) {
       poll->stop();
       poll->deleteLater();
       *ran = true;
       action(box);
-    } else if (++*tries > 500) {
+    } else if (!shown && ++*tries > 500) {
       poll->stop();
       poll->deleteLater();
     }
