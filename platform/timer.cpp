@@ -13,6 +13,7 @@ struct TTimer::TImpl {
 
   void Update() {
     oneOff = false;
+    timer.setSingleShot(false);
     if (enabled && interval > 0)
       timer.start(static_cast<int>(std::min(interval, 0x7FFFFFFFu)));
     else
@@ -23,8 +24,14 @@ struct TTimer::TImpl {
 TTimer::TTimer() : impl_(std::make_unique<TImpl>()) {
   impl_->timer.setTimerType(Qt::PreciseTimer);
   QObject::connect(&impl_->timer, &QTimer::timeout, [this] {
-    if (impl_->oneOff) impl_->Update();
+    if (!impl_->oneOff) {
+      RunHandler(OnTimer);
+      return;
+    }
+    impl_->oneOff = false;
     RunHandler(OnTimer);
+    // Back to every Interval, unless the handler set the next firing itself or stopped the timer.
+    if (!impl_->oneOff && !impl_->timer.isActive()) impl_->Update();
   });
   impl_->Update();
 }
@@ -50,5 +57,6 @@ void TTimer::SetEnabled(bool enabled) {
 void TTimer::FireIn(unsigned milliseconds) {
   impl_->enabled = true;
   impl_->oneOff = true;
+  impl_->timer.setSingleShot(true);
   impl_->timer.start(static_cast<int>(std::min(milliseconds, 0x7FFFFFFFu)));
 }

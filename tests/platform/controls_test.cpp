@@ -458,3 +458,34 @@ TEST(Forms, AStartThatFailsBeforeRunShowsTheErrorAndEndsCleanly) {
 }
 
 }  // namespace
+
+namespace {
+
+// FireIn sets one firing of its own; the timer goes back to its interval unless the handler sets
+// the next firing itself or stops it. Timers never fire early, so only lower bounds are waited on.
+class Timer : public WidgetTest {};
+
+TEST_F(Timer, FireInReplacesTheNextFiringThenTheIntervalGoesOn) {
+  TTimer timer;
+  timer.SetInterval(5);
+  int fired = 0;
+  timer.OnTimer = [&] { ++fired; };
+  timer.FireIn(300);
+  QTest::qWait(100);
+  EXPECT_EQ(fired, 0) << "the interval fired before the one-off delay";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return fired >= 4; }, 5000)) << "the interval did not go on after it";
+
+  // A handler that sets its next firing each time, then one that stops the timer.
+  int rearmed = 0;
+  timer.OnTimer = [&] {
+    if (++rearmed < 3) return timer.FireIn(1);
+    timer.SetEnabled(false);
+  };
+  timer.FireIn(1);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return rearmed >= 3; }, 5000));
+  QTest::qWait(50);
+  EXPECT_EQ(rearmed, 3);
+  EXPECT_FALSE(timer.Enabled());
+}
+
+}  // namespace
