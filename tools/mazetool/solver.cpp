@@ -660,6 +660,10 @@ class TExact {
       const uint32_t index = static_cast<uint32_t>(top);
       const int32_t g = 0xFFFF - static_cast<int32_t>(top >> 32 & 0xFFFF);
       if (g != Nodes[index].G) continue;  // reached more cheaply since
+      // A shortest clear runs through this position or one still queued, each reached the
+      // cheapest way, so it is no shorter than the smaller of their totals.
+      const int32_t queued = Open.empty() ? bestSteps : static_cast<int32_t>(Open.top() >> 48);
+      Floor = std::max(Floor, std::min({static_cast<int32_t>(top >> 48), queued, bestSteps}));
       const TKey key = Nodes[index].Key;
       const std::vector<uint16_t> snake = Unpack(key);
       const int32_t pills = std::popcount(key.Eaten);
@@ -681,12 +685,7 @@ class TExact {
         Board.Undo(leg.Steps);
       }
       Board.Unload(snake, key.Eaten);
-      if (Full) {
-        // Whatever was dropped lies past the position just expanded; the rest waits in the queue.
-        Floor = std::min(bestSteps, static_cast<int32_t>(top >> 48));
-        if (!Open.empty()) Floor = std::min(Floor, static_cast<int32_t>(Open.top() >> 48));
-        return false;
-      }
+      if (Full) return false;  // what was dropped lies past the position just expanded
     }
     Floor = bestSteps;
     return true;
