@@ -76,8 +76,10 @@ class Picture:
 class XServer:
     def __init__(self, size="1024x768"):
         read_fd, write_fd = os.pipe()
+        # -noreset: every xdotool or import call is a client, and by default the server resets when
+        # the last one leaves; a game connecting during a reset on a loaded machine is refused.
         self.process = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", size + "x24", "-nolisten", "tcp"],
+            ["Xvfb", "-displayfd", str(write_fd), "-noreset", "-screen", "0", size + "x24", "-nolisten", "tcp"],
             pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_fd)
         with os.fdopen(read_fd) as f:
