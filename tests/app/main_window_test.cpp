@@ -25,12 +25,12 @@
 #include "../platform/widget_fixture.h"
 #include "about_box.h"
 #include "cycle.h"
-#include "file_fixture.h"
 #include "led_display.h"
 #include "message_board.h"
 #include "playfield.h"
 #include "qt_bridge.h"
 #include "settings.h"
+#include "window_fixture.h"
 
 namespace {
 
@@ -78,35 +78,8 @@ void Press(QWidget* box, const char* button) {
   b->click();
 }
 
-class MainWindow : public TFileFixture {
+class MainWindow : public TMainWindowTest {
  protected:
-  void SetUp() override {
-    TFileFixture::SetUp();
-    EnsureApplication();
-    // As the program's start does: only the main window's close ends anything.
-    static int argc = 1;
-    static char arg0[] = "test_app";
-    static char* argv[] = {arg0, nullptr};
-    Application.Initialize(argc, argv);
-    // The window's creation runs on start-up state, as in a fresh program.
-    ResetGame();
-  }
-  void TearDown() override {
-    Window.reset();
-    ResetGame();
-    TFileFixture::TearDown();
-  }
-
-  std::string ProgramDir() const { return Dir + "/"; }
-  std::string SettingsPath() const { return ProgramDir() + "ZUMBRAX.INI"; }
-
-  void Create() { Window = NewForm<TFM_Main>(ProgramDir()); }
-  void CreateAndShow() {
-    Create();
-    ASSERT_TRUE(ShowAndActivate(*Window));
-  }
-  QWidget* Widget() const { return QtWidgetOf(*Window); }
-
   // Start Game and the ready phase run by hand, so the snake is moving when this returns.
   void StartPlaying() {
     Window->Start1.Click();
@@ -140,7 +113,6 @@ class MainWindow : public TFileFixture {
     return QTest::qWaitFor([x, y] { return HeadX != x || HeadY != y; }, 5000);
   }
 
-  TFormPtr<TFM_Main> Window;
 };
 
 TEST_F(MainWindow, PlacesEveryControlOfItsLayout) {
@@ -557,20 +529,22 @@ TEST_F(MainWindow, KeysHeldWhenTheKeyboardGoesElsewhereAreLetGo) {
   help->close();
 }
 
+// The ways a player answers a No/OK box, and whether each means OK.
+struct TBoxAnswer {
+  const char* name;
+  std::function<void(QWidget*)> answer;
+  bool closes;
+};
+const TBoxAnswer kBoxAnswers[] = {
+    {"&No", [](QWidget* box) { Press(box, "No"); }, false},
+    {"Escape", [](QWidget* box) { QTest::keyClick(box, Qt::Key_Escape); }, false},
+    {"closing the box", [](QWidget* box) { box->close(); }, false},
+    {"Enter", [](QWidget* box) { QTest::keyClick(box, Qt::Key_Return); }, true},
+    {"OK", [](QWidget* box) { Press(box, "OK"); }, true},
+};
+
 TEST_F(MainWindow, OnlyOkToReallyQuitLetsTheWindowClose) {
-  struct TCase {
-    const char* name;
-    std::function<void(QWidget*)> answer;
-    bool closes;
-  };
-  const TCase cases[] = {
-      {"&No", [](QWidget* box) { Press(box, "No"); }, false},
-      {"Escape", [](QWidget* box) { QTest::keyClick(box, Qt::Key_Escape); }, false},
-      {"closing the box", [](QWidget* box) { box->close(); }, false},
-      {"Enter", [](QWidget* box) { QTest::keyClick(box, Qt::Key_Return); }, true},
-      {"OK", [](QWidget* box) { Press(box, "OK"); }, true},
-  };
-  for (const TCase& c : cases) {
+  for (const TBoxAnswer& c : kBoxAnswers) {
     std::filesystem::remove(SettingsPath());
     ResetGame();
     CreateAndShow();
@@ -684,19 +658,7 @@ TEST_F(MainWindowInstalled, KeepsItsSettingsInThePlayersOwnFolderUnlessItsHelpIs
 // The error with its path and reason, then one question: quitting without saving closes, anything
 // else keeps the window and the game going, and the next close starts again from "Really quit?".
 TEST_F(MainWindowCannotSave, AFailedWriteShowsWhyThenAsksOnceWhetherToQuitWithoutSaving) {
-  struct TCase {
-    const char* name;
-    std::function<void(QWidget*)> answer;
-    bool closes;
-  };
-  const TCase cases[] = {
-      {"&No", [](QWidget* box) { Press(box, "No"); }, false},
-      {"Escape", [](QWidget* box) { QTest::keyClick(box, Qt::Key_Escape); }, false},
-      {"closing the box", [](QWidget* box) { box->close(); }, false},
-      {"Enter", [](QWidget* box) { QTest::keyClick(box, Qt::Key_Return); }, true},
-      {"OK", [](QWidget* box) { Press(box, "OK"); }, true},
-  };
-  for (const TCase& c : cases) {
+  for (const TBoxAnswer& c : kBoxAnswers) {
     SCOPED_TRACE(c.name);
     ResetGame();
     CreateAndShow();

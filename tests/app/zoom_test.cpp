@@ -14,10 +14,10 @@
 
 #include "../platform/widget_fixture.h"
 #include "cycle.h"
-#include "file_fixture.h"
 #include "main_window.h"
 #include "qt_bridge.h"
 #include "settings.h"
+#include "window_fixture.h"
 
 namespace {
 
@@ -65,29 +65,8 @@ std::vector<int> PicturePixels(int first, int devices, int origin, int zoom, int
   return ::testing::AssertionFailure() << wrong << " device pixels differ; the first: " << first;
 }
 
-class ZoomedWindow : public TFileFixture {
+class ZoomedWindow : public TMainWindowTest {
  protected:
-  void SetUp() override {
-    TFileFixture::SetUp();
-    EnsureApplication();
-    static int argc = 1;
-    static char arg0[] = "test_app";
-    static char* argv[] = {arg0, nullptr};
-    Application.Initialize(argc, argv);
-    ResetGame();
-  }
-  void TearDown() override {
-    Window.reset();
-    ResetGame();
-    TFileFixture::TearDown();
-  }
-
-  std::string SettingsPath() const { return Dir + "/ZUMBRAX.INI"; }
-  void CreateAndShow() {
-    Window = NewForm<TFM_Main>(Dir + "/");
-    ASSERT_TRUE(ShowAndActivate(*Window));
-  }
-  QWidget* Widget() const { return QtWidgetOf(*Window); }
   QImage Shot() const { return Widget()->grab().toImage().convertToFormat(QImage::Format_RGB32); }
   // The client area's top-left corner in the window, under the menu bar.
   QPoint Client() const { return QtClientOf(*Window)->mapTo(Widget(), QPoint(0, 0)); }
@@ -98,7 +77,6 @@ class ZoomedWindow : public TFileFixture {
   // The screen's work area.
   QSize Room() const { return Widget()->screen()->availableGeometry().size(); }
 
-  TFormPtr<TFM_Main> Window;
 };
 
 // The logical place of a control in the window at zoom 1, from the sizes the game gave.
