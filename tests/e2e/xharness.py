@@ -3,6 +3,7 @@
 Each Game runs from its own program directory (a copy of the executable and the help file), so
 each has its own settings file. Waiting is always polling with a time-out, never a bare sleep.
 """
+import atexit
 import os
 import shutil
 import struct
@@ -71,6 +72,23 @@ class Picture:
         blob = subprocess.run(["convert", path, "-depth", "8", "ppm:-"], check=True,
                               capture_output=True).stdout
         return Picture.from_ppm(blob)
+
+
+_suppressions = None
+
+
+def readable_suppressions():
+    """The leak suppressions as a file any user can read: a game run as another user cannot read
+    them in a source tree under a private home (the sanitizer then aborts before main)."""
+    global _suppressions
+    if _suppressions is None:
+        fd, _suppressions = tempfile.mkstemp(prefix="zumbrax-lsan-", suffix=".supp")
+        with os.fdopen(fd, "wb") as f:
+            with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "lsan.supp"), "rb") as src:
+                f.write(src.read())
+        os.chmod(_suppressions, 0o644)
+        atexit.register(os.unlink, _suppressions)
+    return _suppressions
 
 
 class XServer:
@@ -151,8 +169,7 @@ class Game:
         if user is not None:
             command = ["setpriv", f"--reuid={user}", f"--regid={user}", "--clear-groups"] + command
         # A sanitizer build reports leaks at exit, so a clean exit also means our code freed all.
-        env = dict(xserver.env,
-                   LSAN_OPTIONS="suppressions=" + os.path.join(os.path.dirname(os.path.abspath(__file__)), "lsan.supp"))
+        env = dict(xserver.env, LSAN_OPTIONS="suppressions=" + readable_suppressions())
         for name, value in (extra_env or {}).items():
             if value is None:
                 env.pop(name, None)
