@@ -591,22 +591,17 @@ class MainWindowCannotSave : public MainWindow {
  protected:
   void SetUp() override {
     MainWindow::SetUp();
-    const char* old = getenv("XDG_CONFIG_HOME");
-    OldConfigHome = old ? std::optional<std::string>(old) : std::nullopt;
     std::filesystem::create_directory(SettingsPath());
     ConfigHome = PathOf("not-a-folder");
     WriteFile(ConfigHome, "");
-    setenv("XDG_CONFIG_HOME", ConfigHome.c_str(), 1);
+    Home.emplace("XDG_CONFIG_HOME", ConfigHome);
   }
   void TearDown() override {
-    if (OldConfigHome)
-      setenv("XDG_CONFIG_HOME", OldConfigHome->c_str(), 1);
-    else
-      unsetenv("XDG_CONFIG_HOME");
+    Home.reset();
     MainWindow::TearDown();
   }
-  std::optional<std::string> OldConfigHome;
   std::string ConfigHome;
+  std::optional<TScopedEnv> Home;
 };
 
 // A copy whose help file lives in the installed tree keeps its settings in the player's own folder,
@@ -616,18 +611,13 @@ class MainWindowInstalled : public MainWindow {
  protected:
   void SetUp() override {
     MainWindow::SetUp();
-    const char* old = getenv("XDG_CONFIG_HOME");
-    OldConfigHome = old ? std::optional<std::string>(old) : std::nullopt;
-    setenv("XDG_CONFIG_HOME", PathOf("config").c_str(), 1);
+    Home.emplace("XDG_CONFIG_HOME", PathOf("config"));
   }
   void TearDown() override {
-    if (OldConfigHome)
-      setenv("XDG_CONFIG_HOME", OldConfigHome->c_str(), 1);
-    else
-      unsetenv("XDG_CONFIG_HOME");
+    Home.reset();
     MainWindow::TearDown();
   }
-  std::optional<std::string> OldConfigHome;
+  std::optional<TScopedEnv> Home;
 };
 
 TEST_F(MainWindowInstalled, KeepsItsSettingsInThePlayersOwnFolderUnlessItsHelpIsBesideIt) {

@@ -12,12 +12,34 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <algorithm>
 #include <vector>
 #include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
+
+// Sets an environment variable for its own lifetime and puts back what was there before.
+class TScopedEnv {
+ public:
+  TScopedEnv(const char* name, const std::string& value) : name_(name) {
+    if (const char* old = getenv(name)) old_ = old;
+    setenv(name, value.c_str(), 1);
+  }
+  ~TScopedEnv() {
+    if (old_)
+      setenv(name_, old_->c_str(), 1);
+    else
+      unsetenv(name_);
+  }
+  TScopedEnv(const TScopedEnv&) = delete;
+  TScopedEnv& operator=(const TScopedEnv&) = delete;
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
 
 class TFileFixture : public ::testing::Test {
  protected:
