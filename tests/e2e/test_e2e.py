@@ -6,7 +6,7 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from xharness import Game, XServer, expected_board, intro_picture, tile, wait_for  # noqa: E402
+from xharness import GameTestCase, Game, XServer, expected_board, intro_picture, tile, wait_for  # noqa: E402
 
 EXECUTABLE = os.environ.get("ZUMBRAX_EXECUTABLE", "")
 HEAD_RIGHT = 18 + 2
@@ -18,17 +18,7 @@ def read_settings(text):
     return {k.lower(): int(v) for k, v in parser["main"].items()}
 
 
-class EndToEnd(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        if not EXECUTABLE or not os.path.exists(EXECUTABLE):
-            raise unittest.SkipTest("no executable given")
-        cls.x = XServer()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.x.close()
-
+class EndToEnd(GameTestCase):
     def start(self, **kwargs):
         game = Game(self.x, EXECUTABLE, **kwargs)
         self.addCleanup(game.kill)

@@ -12,22 +12,12 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from xharness import Game, XServer, expected_board, tile, wait_for  # noqa: E402
+from xharness import GameTestCase, Game, XServer, expected_board, tile, wait_for  # noqa: E402
 
 EXECUTABLE = os.environ.get("ZUMBRAX_EXECUTABLE", "")
 
 
-class Keys(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        if not EXECUTABLE or not os.path.exists(EXECUTABLE):
-            raise unittest.SkipTest("no executable given")
-        cls.x = XServer()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.x.close()
-
+class Keys(GameTestCase):
     def start(self, layout="us"):
         game = Game(self.x, EXECUTABLE)
         self.addCleanup(game.kill)

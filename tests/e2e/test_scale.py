@@ -13,7 +13,7 @@ import sys
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from xharness import Game, Picture, XServer, wait_for  # noqa: E402
+from xharness import GameTestCase, Game, Picture, XServer, wait_for  # noqa: E402
 
 EXECUTABLE = os.environ.get("ZUMBRAX_EXECUTABLE", "")
 OUTPUT = os.environ.get("ZUMBRAX_OUTPUT_DIR", os.getcwd())
@@ -125,17 +125,8 @@ class ScaledGame(Game):
         return shot.pixel(self.left + self.edge(x), self.top + self.edge(y))
 
 
-class ScreenScale(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        if not EXECUTABLE or not os.path.exists(EXECUTABLE):
-            raise unittest.SkipTest("no executable given")
-        # Large enough for the window at 3 x 2.
-        cls.x = XServer(size="2100x1900")
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.x.close()
+class ScreenScale(GameTestCase):
+    SCREEN = "2100x1900"  # large enough for the window at 3 x 2
 
     def start(self, scale, zoom):
         game = ScaledGame(self.x, scale, zoom)

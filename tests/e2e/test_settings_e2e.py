@@ -11,7 +11,7 @@ import tempfile
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from xharness import Game, XServer, expected_board, wait_for  # noqa: E402
+from xharness import GameTestCase, Game, XServer, expected_board, wait_for  # noqa: E402
 
 EXECUTABLE = os.path.abspath(os.environ.get("ZUMBRAX_EXECUTABLE", "") or "/nonexistent")
 BUILD_DIR = os.environ.get("ZUMBRAX_BUILD_DIR", "")
@@ -39,17 +39,7 @@ def tree(top):
     return found
 
 
-class SettingsEndToEnd(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        if not os.path.exists(EXECUTABLE):
-            raise unittest.SkipTest("no executable given")
-        cls.x = XServer()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.x.close()
-
+class SettingsEndToEnd(GameTestCase):
     def start(self, executable=EXECUTABLE, **kwargs):
         game = Game(self.x, executable, **kwargs)
         self.addCleanup(game.kill)

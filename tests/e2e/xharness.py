@@ -10,6 +10,7 @@ import struct
 import subprocess
 import tempfile
 import time
+import unittest
 
 DEFAULT_TIMEOUT = 30.0
 
@@ -143,6 +144,21 @@ class XServer:
         self.process.terminate()
         self.process.wait(timeout=10)
 
+
+
+class GameTestCase(unittest.TestCase):
+    """A test class whose tests play the program at ZUMBRAX_EXECUTABLE in one X server of its own."""
+    SCREEN = "1024x768"
+
+    @classmethod
+    def setUpClass(cls):
+        if not os.path.exists(os.environ.get("ZUMBRAX_EXECUTABLE", "") or "/nonexistent"):
+            raise unittest.SkipTest("no executable given")
+        cls.x = XServer(size=cls.SCREEN)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.x.close()
 
 class Game:
     """copy=False runs the executable where it is installed; extra_env changes the environment
