@@ -336,14 +336,20 @@ class ImageWidget : public QWidget {
     stats.Last = Rect(box.left(), box.top(), box.left() + box.width(), box.top() + box.height());
 
     if (!picture || picture->Width() <= 0 || picture->Height() <= 0) return;
-    const int w = picture->Width(), h = picture->Height();
     QPainter p(this);
     // Drawn in the device pixels of whatever is painted on (the window, or a grab of this
     // control alone), so each block's edges follow that surface's own pixel grid.
     const qreal dpr = devicePixelRatioF();
     const QPointF origin = p.deviceTransform().map(QPointF(0, 0));
-    const PixelGrid columns(origin.x(), dpr, zoom, w), rows(origin.y(), dpr, zoom, h);
-    const QRect dirty = event->rect();
+    const PixelGrid columns(origin.x(), dpr, zoom, picture->Width()), rows(origin.y(), dpr, zoom, picture->Height());
+    // Rectangle by rectangle: a step changes a few cells that may lie at opposite corners,
+    // and their bounding box would be most of the picture.
+    for (const QRect& r : event->region()) PaintRect(p, r, origin, dpr, columns, rows);
+  }
+
+ private:
+  void PaintRect(QPainter& p, const QRect& dirty, QPointF origin, qreal dpr, const PixelGrid& columns,
+                 const PixelGrid& rows) {
     const int x0 = static_cast<int>(std::floor(origin.x() + dirty.left() * dpr));
     const int y0 = static_cast<int>(std::floor(origin.y() + dirty.top() * dpr));
     const int x1 = static_cast<int>(std::ceil(origin.x() + (dirty.left() + dirty.width()) * dpr));
@@ -352,8 +358,9 @@ class ImageWidget : public QWidget {
 
     // Device pixels beyond the picture (a control larger than it) show the control's colour.
     const QRgb background = palette().color(QPalette::Window).rgb();
-    std::vector<int> source(static_cast<size_t>(x1 - x0));
-    for (int x = x0; x < x1; ++x) source[x - x0] = columns.SourceOf(x);
+    const int w = picture->Width();
+    source_.resize(static_cast<size_t>(x1 - x0));
+    for (int x = x0; x < x1; ++x) source_[x - x0] = columns.SourceOf(x);
     QImage shown(x1 - x0, y1 - y0, QImage::Format_RGB32);
     int lastRow = -2;
     for (int y = y0; y < y1; ++y) {
@@ -365,11 +372,13 @@ class ImageWidget : public QWidget {
       }
       lastRow = row;
       const uint32_t* bits = row >= 0 ? picture->Bits() + static_cast<size_t>(row) * w : nullptr;
-      for (int x = 0; x < x1 - x0; ++x) line[x] = bits && source[x] >= 0 ? bits[source[x]] : background;
+      for (int x = 0; x < x1 - x0; ++x) line[x] = bits && source_[x] >= 0 ? bits[source_[x]] : background;
     }
     shown.setDevicePixelRatio(dpr);
     p.drawImage(QPointF((x0 - origin.x()) / dpr, (y0 - origin.y()) / dpr), shown);
   }
+
+  std::vector<int> source_;  // kept between paints: a step's few small rectangles need no allocation
 };
 
 ImageWidget* ImageOf(const TControl& c) { return static_cast<ImageWidget*>(c.Peer().widget.data()); }
