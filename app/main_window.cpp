@@ -206,8 +206,6 @@ void TFM_Main::FormCreate() {
   MessageBoard->ShowWelcome();
 
   SetGameScreen(this);
-
-  FM_About = NewForm<TFM_About>();
 }
 
 void TFM_Main::FormShow() { StatusPanel.ShowHiScore(); }
@@ -267,7 +265,10 @@ void TFM_Main::Help2Click() { Application.HelpContext(HelpTopic); }
 
 void TFM_Main::HowtoPlay1Click() { Application.HelpContext(HowToPlayTopic); }
 
-void TFM_Main::Info1Click() { FM_About->ShowModal(); }
+void TFM_Main::Info1Click() {
+  if (!FM_About) FM_About = NewForm<TFM_About>();
+  FM_About->ShowModal();
+}
 
 void TFM_Main::DrawPlayfield() { ::DrawPlayfield(IM_PlayField.Canvas(), TileSheet->Canvas()); }
 

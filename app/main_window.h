@@ -86,8 +86,8 @@ class TFM_Main : public TForm, public TGameScreen {
   std::unique_ptr<TMessageBoard> MessageBoard;
   std::unique_ptr<TBitmap> TileSheet;
   std::unique_ptr<TBitmap> IntroPicture;
-  // The About box, made hidden at the end of the window's creation and shown by Info1Click; it
-  // lives as long as the window.
+  // The About box, made by the first Info1Click (not at start-up, where few players need it);
+  // it lives as long as the window.
   TFormPtr<TFM_About> FM_About;
 
   // The text last passed to ShowMessage; empty until the first.

@@ -296,8 +296,19 @@ def median_run(runs):
     return out
 
 
-def bare_cells_cpu(x, executable, size, seconds):
-    p = subprocess.Popen([executable, "--size", f"{size[0]}x{size[1]}", "--cells"], env=x.env,
+def median_of(readings):
+    """The reading whose CPU figure is the median, with every run's figure beside it."""
+    ordered = sorted(readings, key=lambda r: r["sched_percent"])
+    return dict(ordered[len(ordered) // 2], all_sched_percent=[round(r["sched_percent"], 3) for r in readings])
+
+
+# The transport and event loop the game picks for itself (TApplication::Initialize); bare_window
+# run with them is the floor the game's playing figure stands beside.
+GAME_QT_ENV = {"QT_XCB_NO_MITSHM": "1", "QT_NO_GLIB": "1"}
+
+
+def bare_cells_cpu(x, executable, size, seconds, extra_env=None):
+    p = subprocess.Popen([executable, "--size", f"{size[0]}x{size[1]}", "--cells"], env=dict(x.env, **(extra_env or {})),
                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     try:
         time.sleep(2)
@@ -546,6 +557,9 @@ def figures(data):
         v[f"{part}_all_runs"] = ", ".join(f(p, 3) for p in cpu[part]["all_sched_percent"])
     cells = z["bare_cells"]
     v["bare_cells_cpu"], v["bare_cells_wakeups"] = cpu_cells(cells)
+    floor = z.get("bare_cells_game_env")
+    v["floor_cpu"], v["floor_wakeups"] = cpu_cells(floor) if floor else ("not measured", "not measured")
+    v["nokey_over_floor"] = f(cpu["nokey"]["sched_percent"] / floor["sched_percent"], 2) if floor else "–"
     for label, p in (("quiet", pacing["quiet"]), ("busy", pacing["busy"])):
         iv = p["interval_ms"]
         v.update({f"{label}_steps_per_s": f(p["steps_per_s"], 4), f"{label}_step_error": f"{p['step_error_percent']:+.3f}",
@@ -685,6 +699,9 @@ def main():
         z["cpu"] = median_run([step(f"CPU run {i + 1}", zumbrax_cpu, x, exe, args.seconds, args.seconds, args.seed)
                                for i in range(args.cpu_runs)])
         z["bare_cells"] = step("bare_window --cells", bare_cells_cpu, x, bare, size, min(args.seconds, 15.0))
+        z["bare_cells_game_env"] = median_of(
+            [step("bare_window --cells, the game's transport", bare_cells_cpu, x, bare, size, min(args.seconds, 15.0),
+                  GAME_QT_ENV) for _ in range(args.cpu_runs)])
         data["zumbrax"] = z
         traced = binary(args.build_dir, "zumbrax-trace")
         data["pacing"] = {"quiet": step("pacing", zumbrax_pacing, x, traced, args.seconds, args.seed, False),

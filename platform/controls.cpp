@@ -126,7 +126,12 @@ TControl::TControl(TWinControl* parent, std::unique_ptr<TControlPeer> peer) : pa
     if (parent_->Peer().zoom != 1) ZoomControl(*peer_, parent_->Peer().zoom);
   }
   // A child made after its window was shown must be shown by hand; before, this only marks it.
-  if (parent_ && peer_->widget) peer_->widget->show();
+  // Its size is the one its bounds give: without the mark, showing it would first size it to
+  // its contents, loading a font for every label at start-up.
+  if (parent_ && peer_->widget) {
+    peer_->widget->setAttribute(Qt::WA_Resized);
+    peer_->widget->show();
+  }
 }
 
 TControl::~TControl() {
