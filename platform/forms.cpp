@@ -2,6 +2,7 @@
 // application object with its event loop, and the help window.
 #include "forms.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -613,6 +614,10 @@ void TApplication::Initialize(int& argc, char** argv) {
       const QMessageLogContext context(m.File.constData(), m.Line, m.Function.constData(), m.Category.constData());
       if (previous) previous(m.Type, context, m.Text);
     }
+    // The accessibility bridge connects to the session bus when the first widget is made; with no
+    // bus, libdbus forks a helper to look for one. Forked while the picture thread below held an
+    // allocator lock, that child waited for it for ever, and the window never came. Connect first.
+    QAccessible::isActive();
     DecodePicturesAhead();
   }
   // The main form's close ends the program, not the last window's.

@@ -2,6 +2,7 @@
 import configparser
 import os
 import sys
+import threading
 import time
 import unittest
 
@@ -36,6 +37,31 @@ class EndToEnd(GameTestCase):
                 if game.cell(x, y, shot).data in heads:
                     return (x, y)
         return None
+
+    # Without a session bus libdbus forks a helper to look for one when the first widget is made.
+    # A start that forked while another thread of the game held an allocator lock waited for ever.
+    # Many starts at once, each thread on an X server of its own so that no start sees another's
+    # window.
+    def test_many_starts_at_once_without_a_session_bus_all_show_their_window(self):
+        failures = []
+
+        def starts(count):
+            x = XServer()
+            try:
+                for _ in range(count):
+                    try:
+                        Game(x, EXECUTABLE, extra_env={"DBUS_SESSION_BUS_ADDRESS": None}, find_playfield=False).kill()
+                    except AssertionError as error:
+                        failures.append(str(error))
+            finally:
+                x.close()
+
+        threads = [threading.Thread(target=starts, args=(20,)) for _ in range(6)]
+        for t in threads:
+            t.start()
+        for t in threads:
+            t.join()
+        self.assertEqual(failures, [])
 
     def test_first_start_shows_the_intro_and_the_welcome_text_at_20_20(self):
         game = self.start()

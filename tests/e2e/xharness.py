@@ -9,6 +9,7 @@ import shutil
 import struct
 import subprocess
 import tempfile
+import threading
 import time
 import unittest
 
@@ -76,19 +77,22 @@ class Picture:
 
 
 _suppressions = None
+_suppressions_lock = threading.Lock()
 
 
 def readable_suppressions():
     """The leak suppressions as a file any user can read: a game run as another user cannot read
     them in a source tree under a private home (the sanitizer then aborts before main)."""
     global _suppressions
-    if _suppressions is None:
-        fd, _suppressions = tempfile.mkstemp(prefix="zumbrax-lsan-", suffix=".supp")
-        with os.fdopen(fd, "wb") as f:
-            with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "lsan.supp"), "rb") as src:
-                f.write(src.read())
-        os.chmod(_suppressions, 0o644)
-        atexit.register(os.unlink, _suppressions)
+    with _suppressions_lock:  # games start from several threads at once
+        if _suppressions is None:
+            fd, path = tempfile.mkstemp(prefix="zumbrax-lsan-", suffix=".supp")
+            with os.fdopen(fd, "wb") as f:
+                with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "lsan.supp"), "rb") as src:
+                    f.write(src.read())
+            os.chmod(path, 0o644)
+            atexit.register(os.unlink, path)
+            _suppressions = path
     return _suppressions
 
 
@@ -193,11 +197,15 @@ class Game:
                 env[name] = value
         self.log = open(os.path.join(self.dir, "output.log"), "w")
         self.process = subprocess.Popen(command, env=env, cwd=self.dir, stdout=self.log, stderr=self.log)
-        self.window = wait_for("the main window", self._main_window)
-        self.left, self.top, self.width, self.height = self.x.geometry(self.window)
-        self.x.pointer_to(self.left + self.width // 2, self.top + self.height // 2)
-        if find_playfield:
-            self.origin = wait_for("the intro picture on screen", self._find_playfield)
+        try:
+            self.window = wait_for("the main window", self._main_window)
+            self.left, self.top, self.width, self.height = self.x.geometry(self.window)
+            self.x.pointer_to(self.left + self.width // 2, self.top + self.height // 2)
+            if find_playfield:
+                self.origin = wait_for("the intro picture on screen", self._find_playfield)
+        except BaseException:
+            self.kill()  # a start that hangs must not outlive its test
+            raise
 
     def _main_window(self):
         if self.process.poll() is not None:
