@@ -84,11 +84,8 @@ TFM_Main::TFM_Main(std::string programDir) : givenProgramDir_(std::move(programD
   TM_MainTimer.SetInterval(MainTickInterval);
   // The timer wakes only for ticks with work and runs the ticks due by then (ScheduleTick); with
   // no game running it rests until Start Game, as it did when it fired every 50 ms.
-  TM_MainTimer.OnTimer = [this] {
-    ticks_.RunDue(NowNs());
-    armedFor_ = -1;
-    ScheduleTick();
-  };
+  // The wake it was set for has come, so the next one is set anew.
+  TM_MainTimer.OnTimer = InTickOrder([this] { armedFor_ = -1; });
   TM_MainTimer.SetEnabled(true);
   TM_Time.SetInterval(CountdownInterval);
   TM_Time.OnTimer = InTickOrder([] { TM_TimeTimer(); });
@@ -115,16 +112,10 @@ TFM_Main::TFM_Main(std::string programDir) : givenProgramDir_(std::move(programD
 
   OnCreate = [this] { FormCreate(); };
   OnShow = [this] { FormShow(); };
-  OnKeyDown = [this](uint16_t& Key, TShiftState Shift) {
-    ticks_.RunDue(NowNs());
-    FormKeyDown(Key, Shift);
-    ScheduleTick();
-  };
-  OnKeyUp = [this](uint16_t& Key, TShiftState Shift) {
-    ticks_.RunDue(NowNs());
-    FormKeyUp(Key, Shift);
-    ScheduleTick();
-  };
+  OnKeyDown = InTickOrder<uint16_t&, TShiftState>(
+      [this](uint16_t& Key, TShiftState Shift) { FormKeyDown(Key, Shift); });
+  OnKeyUp = InTickOrder<uint16_t&, TShiftState>(
+      [this](uint16_t& Key, TShiftState Shift) { FormKeyUp(Key, Shift); });
   OnDeactivate = InTickOrder([this] { FormDeactivate(); });
   OnCloseQuery = [this](bool& CanClose) { FormCloseQuery(CanClose); };
   OnClose = [this](TCloseAction& Action) { FormClose(Action); };
@@ -142,14 +133,6 @@ TFM_Main::~TFM_Main() {
 int64_t TFM_Main::NowNs() {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
       .count();
-}
-
-std::function<void()> TFM_Main::InTickOrder(std::function<void()> handler) {
-  return [this, handler = std::move(handler)] {
-    ticks_.RunDue(NowNs());
-    handler();
-    ScheduleTick();
-  };
 }
 
 void TFM_Main::ScheduleTick() {

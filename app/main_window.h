@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "about_box.h"
@@ -133,7 +134,14 @@ class TFM_Main : public TForm, public TGameScreen {
   static int64_t NowNs();
   // The handler of a command, a key or the countdown, with the ticks due by then run first and
   // the next wake set after it.
-  std::function<void()> InTickOrder(std::function<void()> handler);
+  template <typename... Args>
+  std::function<void(Args...)> InTickOrder(std::type_identity_t<std::function<void(Args...)>> handler) {
+    return [this, handler = std::move(handler)](Args... args) {
+      ticks_.RunDue(NowNs());
+      handler(args...);
+      ScheduleTick();
+    };
+  }
   // Sets TM_MainTimer to wake for the next tick with work, or rests it while there is none.
   void ScheduleTick();
 
