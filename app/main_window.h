@@ -100,8 +100,8 @@ class TFM_Main : public TForm {
   const std::string& LastMessage() const { return View.LastMessage(); }
 
   // The steady clock the window's events are timed by, in nanoseconds; tests put their own.
-  int64_t (*NowNs)() = SteadyNowNs;
   static int64_t SteadyNowNs();
+  inline static int64_t (*NowNs)() = SteadyNowNs;
 
   // Event handlers.
   void FormCreate();
