@@ -67,5 +67,6 @@ void ResetModel() {
   HeadX = HeadY = HeadDir = 0;
   TailX = TailY = TailDir = 0;
   std::memset(&GameVars, 0, sizeof GameVars);
+  KeyStack[0] = -1;  // the empty stack, as the window's creation leaves it: no request
   std::memset(&StartSnapshot, 0, sizeof StartSnapshot);
 }

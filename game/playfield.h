@@ -59,7 +59,8 @@ extern TPlayfield Playfield;
 extern int32_t HeadX, HeadY, HeadDir;
 extern int32_t TailX, TailY, TailDir;
 
-// Game variables. KeyStack[0] stays -1; KeyStack[KeyCount] is the player's current request.
+// Game variables. KeyStack[0] holds -1 from the window's creation on (ResetKeyStack);
+// KeyStack[KeyCount] is the player's current request.
 inline constexpr int32_t KeyStackCapacity = 8;
 struct TGameVariables {
   int32_t KeyStack[KeyStackCapacity + 1];
@@ -134,5 +135,6 @@ constexpr int32_t SheetAppearX(int32_t dir) { return SheetAppearHeadX + SheetApp
 void StartAppear(TCell& cell, int32_t originX, int32_t originY);
 void StartVanish(int32_t x, int32_t y);
 
-// Puts every global of the model back to its program-start state (all zero). For tests.
+// Puts every global of the model back to its program-start state, all zero, with the key stack
+// empty as the window's creation leaves it (KeyStack[0] = -1). For tests and benchmarks.
 void ResetModel();

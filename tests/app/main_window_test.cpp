@@ -175,6 +175,7 @@ TEST_F(MainWindow, ShowsTheIntroAndTheWelcomeOnScreenAtTheirPlaces) {
 TEST_F(MainWindow, StartUpReadsTheSettingsAndLeavesTheGameWaiting) {
   WriteFile(SettingsPath(), "[MAIN]\nleft=33\nTOP=44\nHiScore=5000\nHi2=25\n");
   KeyCount = 3;  // whatever was there, creation empties the stack
+  KeyStack[0] = dirDown;
   Create();
   EXPECT_EQ(Window->ProgramDir, ProgramDir());
   EXPECT_EQ(Application.HelpFile(), ProgramDir() + "zumbrax.hlp");
