@@ -11,7 +11,7 @@ TStartSnapshot StartSnapshot;
 
 TFreeCell IsFreeCell(int32_t x, int32_t y) {
   // Beyond the maze counts as wall, so no test can ever look outside the storage.
-  if (x < 1 || y < 1 || x > Playfield.Width || y > Playfield.Height) return {false, tcWallFirst + 14};
+  if (x < 1 || y < 1 || x > Playfield.Width || y > Playfield.Height) return {false, tcWallPost};
   const int32_t code = Playfield.Cell(x, y).Code;
   return {code == tcEmpty || code == tcPill, code};
 }

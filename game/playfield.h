@@ -8,6 +8,7 @@
 inline constexpr int32_t tcEmpty = 0;
 inline constexpr int32_t tcWallFirst = 1;
 inline constexpr int32_t tcWallLast = 16;
+inline constexpr int32_t tcWallPost = tcWallFirst + 14;  // the piece with no arms; also all beyond the maze
 inline constexpr int32_t tcPill = 17;
 inline constexpr int32_t tcHead = 18;  // 18 + direction
 inline constexpr int32_t tcTail = 22;  // 22 + direction
