@@ -12,6 +12,7 @@
 #include "dialogs.h"
 #include "ini_file.h"
 #include "program_file.h"
+#include "resource_bitmap.h"
 #include "settings.h"
 #include "tile_renderer.h"
 

@@ -29,6 +29,7 @@
 #include "message_board.h"
 #include "playfield.h"
 #include "qt_bridge.h"
+#include "resource_bitmap.h"
 #include "settings.h"
 #include "window_fixture.h"
 
