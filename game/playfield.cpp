@@ -12,7 +12,7 @@ TPlayfieldPass PlayfieldPass;
 
 TFreeCell IsFreeCell(int32_t x, int32_t y) {
   // Beyond the maze counts as wall, so no test can ever look outside the storage.
-  if (x < 1 || y < 1 || x > Playfield.Width || y > Playfield.Height) return {false, tcWallFirst + 14};
+  if (x < 1 || y < 1 || x > Playfield.Width || y > Playfield.Height) return {false, tcWallPost};
   const int32_t code = Playfield.Cell(x, y).Code;
   return {code == tcEmpty || code == tcPill, code};
 }
@@ -124,6 +124,7 @@ void ResetModel() {
   HeadX = HeadY = HeadDir = 0;
   TailX = TailY = TailDir = 0;
   std::memset(&GameVars, 0, sizeof GameVars);
+  KeyStack[0] = -1;  // the empty stack, as the window's creation leaves it: no request
   std::memset(&StartSnapshot, 0, sizeof StartSnapshot);
   PlayfieldPass.Count = 0;
 }

@@ -16,6 +16,7 @@
 
 #include "qt_bridge.h"
 #include "qt_peer.h"
+#include "resource_bitmap.h"
 
 // ---- shared helpers ----
 

@@ -13,7 +13,6 @@
 #include <string>
 
 #include "graphics.h"
-#include "resource_bitmap.h"
 
 // Virtual key codes, the ones the game tells apart. Letters are 'A'..'Z' and digits '0'..'9'
 // whatever Shift or Caps Lock say; the number pad's digits read as digits.

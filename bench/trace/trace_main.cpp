@@ -12,14 +12,12 @@
 #include <string>
 #include <string_view>
 
-#include "about_box.h"
 #include "cycle.h"
 #include "forms.h"
 #include "game_screen.h"
 #include "main_window.h"
 #include "paint_probe.h"
 #include "playfield.h"
-#include "program_file.h"
 #include "qt_bridge.h"
 
 namespace {
@@ -81,10 +79,20 @@ class TTracingScreen final : public TGameScreen {
   int32_t lastHeadX_ = 0, lastHeadY_ = 0;
 };
 
+// Takes the forms and the windowing system down on every way out of main, before the static
+// objects go; after Run, which has done it already, there is nothing left to do.
+struct TShutDownOnReturn {
+  TShutDownOnReturn() = default;
+  TShutDownOnReturn(const TShutDownOnReturn&) = delete;
+  TShutDownOnReturn& operator=(const TShutDownOnReturn&) = delete;
+  ~TShutDownOnReturn() { Application.ShutDown(); }
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
   Application.Initialize(argc, argv);
+  const TShutDownOnReturn shutDown;
   try {
     Application.CreateForm(FM_Main);
   } catch (const std::exception& error) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "qt_bridge.h"
+#include "resource_bitmap.h"
 #include "timer.h"
 
 namespace {

@@ -30,6 +30,7 @@
 #include "message_board.h"
 #include "playfield.h"
 #include "qt_bridge.h"
+#include "resource_bitmap.h"
 #include "settings.h"
 #include "window_fixture.h"
 
@@ -176,6 +177,7 @@ TEST_F(MainWindow, ShowsTheIntroAndTheWelcomeOnScreenAtTheirPlaces) {
 TEST_F(MainWindow, StartUpReadsTheSettingsAndLeavesTheGameWaiting) {
   WriteFile(SettingsPath(), "[MAIN]\nleft=33\nTOP=44\nHiScore=5000\nHi2=25\n");
   KeyCount = 3;  // whatever was there, creation empties the stack
+  KeyStack[0] = dirDown;
   Create();
   EXPECT_EQ(Window->ProgramDir, ProgramDir());
   EXPECT_EQ(Application.HelpFile(), ProgramDir() + "zumbrax.hlp");
