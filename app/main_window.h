@@ -16,6 +16,7 @@
 #include "game_clock.h"
 #include "game_view.h"
 #include "graphics.h"
+#include "resource_bitmap.h"
 #include "settings.h"
 #include "timer.h"
 
