@@ -1,0 +1,297 @@
+// Games recorded through the game clock, written, read back and played again headless and at 4×;
+// every kind of bad replay file in one table.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "game_clock.h"
+#include "replay_file.h"
+#include "screen_recorder.h"
+#include "state_digest.h"
+
+namespace {
+
+constexpr int64_t kMs = 1'000'000;
+constexpr int64_t kTick = 50 * kMs;
+const uint16_t kKeys[] = {'N', 'Q', 'M', 'A', 'X', 37, 39};
+
+// The game's state without what no rule reads and a replay need not make the same: the key
+// stack's entries above its top (a replay gives only the keys that changed something) and the
+// directions left on cells that are no longer snake (an earlier game's).
+uint64_t LiveState() {
+  for (int32_t i = KeyCount + 1; i <= KeyStackCapacity; ++i) KeyStack[i] = 0;
+  uint8_t dirs[MaxMazeHeight][MaxMazeWidth];
+  for (int32_t y = 0; y < MaxMazeHeight; ++y)
+    for (int32_t x = 0; x < MaxMazeWidth; ++x) {
+      TCell& c = Playfield.Cells[y][x];
+      dirs[y][x] = c.Dir;
+      if (!IsSnakeCode(c.Code)) c.Dir = 0;
+    }
+  const uint64_t digest = StateDigest(true);
+  for (int32_t y = 0; y < MaxMazeHeight; ++y)
+    for (int32_t x = 0; x < MaxMazeWidth; ++x) Playfield.Cells[y][x].Dir = dirs[y][x];
+  return digest;
+}
+
+// A restless player on the clock: Start Game now and then, pauses, keys down and up at any moment
+// of a tick, the countdown on a phase of its own, a wake for every tick, and a focus loss.
+struct TStream {
+  TGameClock Clock;
+  std::vector<TReplay> Games;
+
+  explicit TStream(unsigned seed, int64_t end = 300'000 * kMs) {
+    ResetGame();
+    ResetKeyStack();
+    SetHiScore(1'000'000);
+    Clock.Recorder().OnGameRecorded = [this](const TReplay& r) { Games.push_back(r); };
+    Clock.Start(0);
+    std::mt19937 random(seed);
+    int64_t nextSecond = 640 * kMs + 12'345, nextWake = kTick + 300'000, nextInput = 3 * kMs;
+    Clock.StartGame(1 * kMs);
+    while (true) {
+      const int64_t t = std::min({nextSecond, nextWake, nextInput});
+      if (t >= end) break;
+      if (t == nextSecond) {
+        Clock.Second(t);
+        nextSecond += 1000 * kMs;
+      } else if (t == nextWake) {
+        Clock.Wake(t);
+        nextWake += kTick;
+      } else {
+        const unsigned r = random() % 800;
+        const uint16_t key = kKeys[random() % std::size(kKeys)];
+        if (r < 2) Clock.StartGame(t);
+        else if (r < 12) Clock.Pause(t);
+        else if (r < 20) Clock.ReleaseKeys(t);
+        else if (r % 2) Clock.KeyDown(t, key);
+        else Clock.KeyUp(t, key);
+        nextInput += (20 + random() % 300) * kMs + random() % kMs;
+      }
+    }
+    Clock.Wake(end);
+    Clock.Recorder().Leave();
+  }
+};
+
+TEST(ReplayFile, EveryGameOfARestlessPlayerReadsBackAndReplaysToItsClaim) {
+  for (unsigned seed : {1u, 2u, 3u, 4u}) {
+    SCOPED_TRACE(seed);
+    TStream stream(seed);
+    ASSERT_GE(stream.Games.size(), 2u);
+    int over = 0;
+    for (const TReplay& game : stream.Games) {
+      const std::string text = FormatReplay(game);
+      const TReplayParse read = ParseReplay(text);
+      ASSERT_TRUE(read.Ok) << read.Error << "\n" << text;
+      EXPECT_EQ(read.Replay, game);
+      ResetGame();
+      SetHiScore(1'000'000);
+      EXPECT_EQ(CheckReplay(read.Replay), "") << text;
+      over += game.Over;
+    }
+    EXPECT_GE(over, 1) << "no game of the stream reached game over";
+  }
+}
+
+TEST(ReplayFile, AGameThatDoesNotReachItsClaimIsReportedAsNotMatching) {
+  TStream stream(5);
+  ASSERT_FALSE(stream.Games.empty());
+  TReplay replay = stream.Games.front();
+  replay.Score += 2;
+  const std::string report = CheckReplay(replay);
+  EXPECT_NE(report.find("instead of score " + std::to_string(replay.Score)), std::string::npos) << report;
+  EXPECT_NE(report.find("does not match this version of the game"), std::string::npos) << report;
+}
+
+// The catalogue's plan for maze 1 (docs/mazes.md): one request per step.
+std::string CataloguePlan(int maze) {
+  std::ifstream in(std::string(ZUMBRAX_SOURCE_DIR) + "/docs/mazes.md");
+  std::string line, plan;
+  bool inMaze = false, inPlan = false;
+  while (std::getline(in, line)) {
+    if (line.rfind("## Maze ", 0) == 0) inMaze = line.rfind("## Maze " + std::to_string(maze) + ":", 0) == 0;
+    else if (inMaze && line == "```" && !plan.empty() && inPlan) break;
+    else if (inMaze && line == "Plan:") inPlan = true;
+    else if (inMaze && inPlan && line != "```") plan += line;
+  }
+  return plan;
+}
+
+// Plays a plan on the clock as a player would: each request's key pressed before its step and let
+// go when the next request differs; the countdown every 20 ticks.
+TReplay PlayPlanOnClock(TGameClock& clock, const std::string& plan) {
+  TReplay recorded;
+  clock.Recorder().OnGameRecorded = [&](const TReplay& r) { recorded = r; };
+  clock.Start(0);
+  clock.StartGame(1);
+  int64_t t = 1;
+  int64_t nextSecond = 7 * kTick + 3 * kMs;
+  auto advance = [&](int64_t to) {
+    for (; nextSecond <= to; nextSecond += 20 * kTick) clock.Second(nextSecond);
+    clock.Wake(to);
+    t = to;
+  };
+  while (GameState != gsPlaying) advance(t + kTick);
+  int held = -1;
+  for (char c : plan) {
+    const int want = c == '.' ? -1 : static_cast<int>(std::string_view("LURD").find(c));
+    // Just before the step's tick.
+    while (StepTicks != TicksPerStep - 1) advance(t + kTick);
+    if (want != held) {
+      if (held >= 0) clock.KeyUp(t + kMs, SteerKey(held));
+      if (want >= 0) clock.KeyDown(t + kMs, SteerKey(want));
+      held = want;
+    }
+    advance(t + kTick);
+  }
+  if (held >= 0) clock.KeyUp(t + kMs, SteerKey(held));
+  // Into level 2, then left.
+  while (Level == 1) advance(t + kTick);
+  clock.Recorder().Leave();
+  return recorded;
+}
+
+TEST(ReplayFile, AClearOfMaze1FitsInUnderAKilobyteAndReplays) {
+  const std::string plan = CataloguePlan(1);
+  ASSERT_EQ(plan.size(), 199u);
+  ResetGame();
+  SetHiScore(2000);
+  TGameClock clock;
+  const TReplay replay = PlayPlanOnClock(clock, plan);
+  ASSERT_EQ(replay.Level, 2);
+  const std::string text = FormatReplay(replay);
+  EXPECT_LT(text.size(), 1024u) << text;
+  ResetGame();
+  EXPECT_EQ(CheckReplay(ParseReplay(text).Replay), "");
+}
+
+// The live game's screen calls and state after each tick, against the same game watched at 4×.
+struct TTickLog {
+  std::map<int64_t, uint64_t> State;  // after the tick and its inputs
+  std::vector<TScreenCall> Calls;
+};
+
+TEST(ReplayFile, WatchedAt4xTheGameMakesTheLiveGamesScreenCallsTickForTick) {
+  TScreenRecorder live;
+  TTickLog liveLog;
+  ResetGame();
+  SetHiScore(1'000'000);
+  TGameClock clock;
+  TReplay replay;
+  clock.Recorder().OnGameRecorded = [&](const TReplay& r) {
+    if (replay.Events.empty()) replay = r;
+  };
+  clock.Start(0);
+  SetGameScreen(&live);
+  std::mt19937 random(7);
+  clock.StartGame(kMs);
+  for (int64_t t = kMs; GameState != gsIdle || t < 2 * kTick; t += kMs) {
+    if (t % kTick == kMs) clock.Wake(t);
+    if (t % (20 * kTick) == 17 * kMs) clock.Second(t);
+    if (random() % 90 == 0) clock.KeyDown(t, kKeys[random() % 4]);
+    if (random() % 90 == 0) clock.KeyUp(t, kKeys[random() % 4]);
+    if (random() % 9000 == 0) clock.Pause(t);
+    liveLog.State[clock.Recorder().Ticks()] = LiveState();
+    ASSERT_LT(t, 3'600'000 * kMs);
+  }
+  ASSERT_TRUE(replay.Over);
+  liveLog.Calls = live.Calls;
+
+  // From the state the live game began in, so that even what no rule reads compares.
+  ResetGame();
+  SetHiScore(1'000'000);
+  TScreenRecorder watched;
+  TTickLog watchedLog;
+  SetGameScreen(&watched);
+  TGameClock player;
+  player.Start(0);
+  player.Watch(0, ParseReplay(FormatReplay(replay)).Replay, 4);
+  const int64_t stepNs = kTick / 4;
+  for (int64_t t = 0; !player.Run()->Done(); t += stepNs / 3) {
+    player.Wake(t);
+    watchedLog.State[player.Run()->Ticks()] = LiveState();
+    ASSERT_LT(t, 3'600'000 * kMs);
+  }
+  SetGameScreen(nullptr);
+  EXPECT_TRUE(player.Run()->Matches());
+  EXPECT_EQ(player.Run()->Ticks(), replay.Ticks);
+  watchedLog.Calls = watched.Calls;
+  ASSERT_EQ(watchedLog.Calls.size(), liveLog.Calls.size());
+  for (size_t i = 0; i < liveLog.Calls.size(); ++i)
+    ASSERT_EQ(watchedLog.Calls[i], liveLog.Calls[i]) << "call " << i;
+  for (const auto& [tick, state] : liveLog.State)
+    ASSERT_EQ(watchedLog.State[tick], state) << "tick " << tick;
+}
+
+// A sound replay to spoil.
+std::string GoodText(uint64_t digest = MazeTableDigest()) {
+  TReplay r;
+  r.MazeDigest = digest;
+  r.Events = {{0, rcStartGame}, {30, rcDownLeft}, {32, rcUpLeft}, {40, rcSecond}};
+  r.Score = 0;
+  r.Level = 1;
+  r.Ticks = 50;
+  return FormatReplay(r);
+}
+
+// The text with a new check line, as a careful forger or another program would write it.
+std::string Resealed(std::string text) {
+  text = text.substr(0, text.rfind("check "));
+  uint32_t h = 2166136261u;
+  for (const char c : text) h = (h ^ static_cast<uint8_t>(c)) * 16777619u;
+  char line[24];
+  std::snprintf(line, sizeof line, "check %08x\n", h);
+  return text + line;
+}
+
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+  const size_t at = text.find(from);
+  return at == std::string::npos ? text : text.replace(at, from.size(), to);
+}
+
+TEST(ReplayFile, EveryKindOfBadFileGetsAMessageNamingWhatIsWrong) {
+  const std::string good = GoodText();
+  ASSERT_TRUE(ParseReplay(good).Ok) << ParseReplay(good).Error << good;
+  struct TCase {
+    const char* What;
+    std::string Text;
+    const char* Message;
+  };
+  const TCase cases[] = {
+      {"empty", "", "not a zUMbRAX replay"},
+      {"foreign", "GIF89a\x01\x02", "not a zUMbRAX replay"},
+      {"foreign text", "[main]\nHiScore=1\n", "not a zUMbRAX replay"},
+      {"oversized", good + std::string(ReplayMaxFileSize, 'x'), "too big for a replay"},
+      {"truncated", good.substr(0, good.size() - 5), "truncated"},
+      {"truncated mid-events", good.substr(0, good.find("2l")), "truncated"},
+      {"damaged", Replaced(good, "30L", "31L"), "damaged"},
+      {"damaged check line", Replaced(good, "check ", "check z"), "truncated"},
+      {"newer format", Resealed(Replaced(good, "replay 1", "replay 2")), "made for format 2"},
+      {"wrong digest", GoodText(MazeTableDigest() ^ 1), "played on other mazes"},
+      {"no score", Resealed(Replaced(good, "score 0", "points 0")), "line 3: expected \"score\""},
+      {"level 0", Resealed(Replaced(good, "level 1", "level 0")), "line 4: expected \"level\""},
+      {"ticks past range", Resealed(Replaced(good, "ticks 50", "ticks 999999999999")), "line 5"},
+      {"no end", Resealed(Replaced(good, "end left", "end maybe")), "line 6: expected \"end over\""},
+      {"not starting with Start Game", Resealed(Replaced(good, "0G\n", "0S\n")), "line 7: the game does not begin"},
+      {"a second Start Game", Resealed(Replaced(good, "8S", "8G")), "line 10: a second Start Game"},
+      {"events after the end", Resealed(Replaced(good, "ticks 50", "ticks 35")), "line 10: an event at tick 40, after"},
+      {"bad key", Resealed(Replaced(good, "30L", "30Z")), "line 8: 'Z' is no key or command"},
+      {"bad line", Resealed(Replaced(good, "30L", "3 0L")), "line 8: \"3 0L\" is no event"},
+      {"leading zero", Resealed(Replaced(good, "30L", "030L")), "line 8"},
+      {"empty line", Resealed(Replaced(good, "30L\n", "30L\n\n")), "line 9: an empty line"},
+      {"CRLF", Resealed(Replaced(good, "30L\n", "30L\r\n")), "line 8: \"30L\r\" is no event"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.What);
+    const TReplayParse read = ParseReplay(c.Text);
+    EXPECT_FALSE(read.Ok);
+    EXPECT_NE(read.Error.find(c.Message), std::string::npos) << "got: " << read.Error;
+  }
+}
+
+}  // namespace
