@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "demo_replay.h"
 #include "game_clock.h"
 #include "replay_file.h"
 #include "screen_recorder.h"
@@ -292,6 +293,20 @@ TEST(ReplayFile, EveryKindOfBadFileGetsAMessageNamingWhatIsWrong) {
     EXPECT_FALSE(read.Ok);
     EXPECT_NE(read.Error.find(c.Message), std::string::npos) << "got: " << read.Error;
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DemoReplay, PlaysTheCataloguesPlansThroughAll22MazesAndReplaysToItsClaim) {
+  ResetGame();
+  const TReplay demo = DemoReplay();
+  EXPECT_EQ(demo.Level, LevelCount + 1);
+  EXPECT_FALSE(demo.Over);
+  ResetGame();
+  EXPECT_EQ(CheckReplay(ParseReplay(FormatReplay(demo)).Replay), "");
+  EXPECT_EQ(Level, LevelCount + 1);
 }
 
 }  // namespace

@@ -26,7 +26,8 @@ int Usage() {
                "  mazetool check <mazes.txt>\n"
                "  mazetool solve <mazes.txt> [maze ...] [--beam N] [--widest N]\n"
                "  mazetool solve <mazes.txt> [maze ...] --best [--widest N] [--states N]\n"
-               "  mazetool doc <mazes.txt> <mazes.md> [--widest N] [--states N] [--jobs N]\n";
+               "  mazetool doc <mazes.txt> <mazes.md> [--widest N] [--states N] [--jobs N]\n"
+               "  mazetool plans <mazes.md> <plans.cpp>\n";
   return 2;
 }
 
@@ -322,6 +323,45 @@ int Doc(std::vector<std::string> args) {
   return ok ? 0 : 1;
 }
 
+// The catalogue's plans as the game's data (CataloguePlans, for the demo), taken from the
+// catalogue that `doc` wrote: solving again at build time would take minutes.
+int Plans(const std::vector<std::string>& args) {
+  if (args.size() != 2) return Usage();
+  std::ifstream in(args[0]);
+  if (!in) {
+    std::cerr << args[0] << ": cannot be read\n";
+    return 1;
+  }
+  std::vector<std::string> plans;
+  std::string line;
+  int fences = 0;
+  bool inPlan = false;
+  while (std::getline(in, line)) {
+    if (line.rfind("## Maze ", 0) == 0) {
+      plans.emplace_back();
+      inPlan = false;
+      fences = 0;
+    } else if (!plans.empty() && line == "Plan:") {
+      inPlan = true;
+    } else if (inPlan && line == "```") {
+      inPlan = ++fences < 2;
+    } else if (inPlan && fences == 1) {
+      plans.back() += line;
+    }
+  }
+  if (plans.size() != static_cast<size_t>(LevelCount)) {
+    std::cerr << args[0] << ": " << plans.size() << " plans, not " << LevelCount << "\n";
+    return 1;
+  }
+  std::ostringstream cpp;
+  cpp << "// Written by mazetool plans from the maze catalogue; do not edit.\n"
+         "#include \"demo_replay.h\"\n\n"
+         "const char* const CataloguePlans[LevelCount] = {\n";
+  for (const std::string& p : plans) cpp << "    \"" << p << "\",\n";
+  cpp << "};\n";
+  return WriteFile(args[1], cpp.str()) ? 0 : 1;
+}
+
 }  // namespace
 int main(int argc, char** argv) {
   if (argc < 2) return Usage();
@@ -331,5 +371,6 @@ int main(int argc, char** argv) {
   if (command == "check") return Check(args);
   if (command == "solve") return Solve(args);
   if (command == "doc") return Doc(args);
+  if (command == "plans") return Plans(args);
   return Usage();
 }

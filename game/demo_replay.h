@@ -1,0 +1,18 @@
+// The demo: the maze catalogue's shortest plans, one maze after the other, made into a replay by
+// playing them headless as a player holding each step's key would.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "levels.h"
+#include "replay_file.h"
+
+// One request per snake step (L, U, R, D or . for none) per maze; generated from docs/mazes.md.
+extern const char* const CataloguePlans[LevelCount];
+
+// Plays the plans from Start Game, maze after maze, the countdown on every 20th tick, and ends as
+// the maze after the last one begins. Runs on the game's globals with no screen attached and
+// leaves the game as after a replay (LeaveReplay on the screen that was attached).
+TReplay PlansReplay(const std::vector<std::string>& plans);
+TReplay DemoReplay();
