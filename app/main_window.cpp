@@ -13,6 +13,7 @@
 #include "ini_file.h"
 #include "playfield.h"
 #include "program_file.h"
+#include "replay_commands.h"
 #include "resource_bitmap.h"
 #include "settings.h"
 
@@ -81,17 +82,19 @@ TFM_Main::TFM_Main(std::string programDir)
   TM_MainTimer.OnTimer = InTickOrder([this] { armedFor_ = -1; });
   TM_MainTimer.SetEnabled(true);
   TM_Time.SetInterval(CountdownInterval);
-  TM_Time.OnTimer = InTickOrder([] { TM_TimeTimer(); });
+  TM_Time.OnTimer = InTickOrder([this] { clock_.SecondNow(); });
   TM_Time.SetEnabled(true);
 
   SetMenu(&MainMenu1);
   File1.SetCaption("&File");
   SetUpItem(Start1, "&Start Game", CtrlKey('S'), [this] {
+    Replays->BeforeStartGame();
     clock_.StartGame(NowNs());
     ScheduleTick();
   });
   SetUpItem(Pause1, "&Pause", CtrlKey('P'), InTickOrder([this] { Pause1Click(); }));
   SetUpItem(Quit1, "&Quit", CtrlKey('Q'), InTickOrder([this] { Quit1Click(); }));
+  Replays = std::make_unique<TReplayCommands>(*this, Game1);
   View1.SetCaption("&View");
   // Ctrl+= as well, the same key without Shift on most layouts.
   SetUpItem(ZoomIn1, "Zoom &In", ShortCut(VK_ADD, ssCtrl), InTickOrder([this] { ZoomIn1Click(); }));
@@ -144,6 +147,7 @@ int64_t TFM_Main::SteadyNowNs() {
 }
 
 void TFM_Main::ScheduleTick() {
+  if (Replays) Replays->AfterClock();
   const int64_t wake = clock_.NextWake();
   if (wake < 0) {
     TM_MainTimer.SetEnabled(false);
@@ -181,13 +185,15 @@ void TFM_Main::FormCreate() {
 
 void TFM_Main::FormShow() { View.ShowHiScore(); }
 
-void TFM_Main::FormKeyDown(uint16_t& Key, TShiftState) { DirectionKeyDown(Key); }
+void TFM_Main::FormKeyDown(uint16_t& Key, TShiftState) {
+  if (!Replays->KeyDown(Key)) clock_.KeyDownNow(Key);
+}
 
-void TFM_Main::FormKeyUp(uint16_t& Key, TShiftState) { DirectionKeyUp(Key); }
+void TFM_Main::FormKeyUp(uint16_t& Key, TShiftState) { clock_.KeyUpNow(Key); }
 
 // A key let go while a box, the help window or another program has the keyboard would otherwise
 // stay held, and the snake go on turning that way.
-void TFM_Main::FormDeactivate() { ReleaseAllKeys(); }
+void TFM_Main::FormDeactivate() { clock_.ReleaseKeysNow(); }
 
 void TFM_Main::FormCloseQuery(bool& CanClose) {
   CanClose = MessageDlg("Really quit?", mtConfirmation, {mbNo, mbOK}, 0) == mrOk;
@@ -213,7 +219,9 @@ void TFM_Main::FormClose(TCloseAction& Action) {
   }
 }
 
-void TFM_Main::Pause1Click() { Pause(); }
+void TFM_Main::Pause1Click() {
+  if (!Replays->Pause()) clock_.PauseNow();
+}
 
 void TFM_Main::Quit1Click() { Close(); }
 

@@ -45,7 +45,11 @@ TWindowSettings PlaceOnScreen(TWindowSettings window, const std::vector<TRect>& 
 
 // The window around the game view: its controls show the view's boxes, its timers and keys drive
 // the game through the one game clock.
+class TReplayCommands;
+
 class TFM_Main : public TForm {
+  friend class TReplayCommands;
+
  public:
   // `programDir` stands in for the program's own directory (with its trailing '/'), so that a
   // test keeps its settings and help files apart; empty means the running program's directory.
@@ -83,6 +87,7 @@ class TFM_Main : public TForm {
   TMenuItem Start1{&File1};
   TMenuItem Pause1{&File1};
   TMenuItem Quit1{&File1};
+  TMenuItem Game1{&MainMenu1};  // its commands are Replays'
   TMenuItem View1{&MainMenu1};
   TMenuItem ZoomIn1{&View1};
   TMenuItem ZoomOut1{&View1};
@@ -96,6 +101,8 @@ class TFM_Main : public TForm {
   // The About box, made by the first Info1Click (not at start-up, where few players need it);
   // it lives as long as the window.
   TFormPtr<TFM_About> FM_About;
+  // The Game menu's replays: watching, saving, the demo.
+  std::unique_ptr<TReplayCommands> Replays;
 
   // The text last passed to ShowMessage; empty until the first.
   const std::string& LastMessage() const { return View.LastMessage(); }

@@ -10,7 +10,8 @@
 
 TReplay PlansReplay(const std::vector<std::string>& plans) {
   TGameScreen& screen = GameScreen();
-  SetGameScreen(nullptr);
+  THeadlessScreen headless;
+  SetGameScreen(&headless);
   TReplayRecorder recorder;
   TReplay replay;
   recorder.OnGameRecorded = [&replay](const TReplay& r) { replay = r; };

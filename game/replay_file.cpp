@@ -252,6 +252,16 @@ void TReplayRecorder::Leave() {
   if (recording_) Finish(false);
 }
 
+TReplay TReplayRecorder::Snapshot() const {
+  TReplay replay = current_;
+  if (recording_) {
+    replay.Score = Score;
+    replay.Level = Level;
+    replay.Over = false;
+  }
+  return replay;
+}
+
 void TReplayRecorder::Add(char code) { current_.Events.push_back({current_.Ticks, code}); }
 
 void TReplayRecorder::Finish(bool over) {
@@ -295,8 +305,12 @@ bool TReplayRun::Matches() const {
 }
 
 std::string CheckReplay(const TReplay& replay) {
+  TGameScreen& screen = GameScreen();
+  THeadlessScreen headless;
+  SetGameScreen(&headless);
   TReplayRun run(replay);
   while (!run.Done()) run.Tick();
+  SetGameScreen(&screen);
   if (run.Matches()) return {};
   std::string what = "reached score " + std::to_string(Score) + ", level " + std::to_string(Level) + " at tick " +
                      std::to_string(run.Ticks()) + (GameState == gsIdle ? " (game over)" : "") +

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "game_screen.h"
+
 // The inputs, one letter each as the file writes them. Key downs and ups name the direction the
 // key steers (the stack keeps directions, not keys); kdAnyKey is a key that steers nothing, kept
 // only where it ends a pause.
@@ -79,6 +81,8 @@ class TReplayRecorder {
   int64_t Ticks() const { return current_.Ticks; }
   // The last game recorded, finished or still running; empty Events when there was none.
   const TReplay& Last() const { return current_; }
+  // Last() with the claim as the game stands now, for a game still being recorded.
+  TReplay Snapshot() const;
   // Called before the input acts, so each can tell whether it will change anything.
   void StartGame();
   void Pause();
@@ -126,10 +130,40 @@ class TReplayRun {
   bool done_ = false;
 };
 
+// A screen that shows nothing but keeps the playfield's size, which the game-over sweep's length
+// is read from: a headless run needs it to take the ticks the window's took.
+class THeadlessScreen final : public TGameScreen {
+ public:
+  void DrawPlayfield() override {}
+  void ShowMessage(std::string_view) override {}
+  void ShowScore() override {}
+  void ShowTime() override {}
+  void ShowLevelAndLives() override {}
+  void SetTimeColorBlack() override {}
+  void SetTimeColorRed() override {}
+  void SetPlayfieldSize(int32_t width, int32_t height) override {
+    width_ = width;
+    height_ = height;
+  }
+  int32_t PlayfieldWidth() const override { return width_; }
+  int32_t PlayfieldHeight() const override { return height_; }
+  void SetPlayfieldVisible(bool) override {}
+  void SetPenToButtonFace() override {}
+  void MoveTo(int32_t, int32_t) override {}
+  void LineTo(int32_t, int32_t) override {}
+  void ShowIntroPicture() override {}
+  void CopyScoreToHiScore() override {}
+
+ private:
+  int32_t width_ = 0;
+  int32_t height_ = 0;
+};
+
 inline constexpr std::string_view ReplayMismatchText = "does not match this version of the game";
 
-// Plays a replay headless to its claimed end. Empty when it matches; else what went wrong,
-// ending in ReplayMismatchText. Leaves the game's globals as the replay left them.
+// Plays a replay headless to its claimed end, with no screen attached meanwhile. Empty when it
+// matches; else what went wrong, ending in ReplayMismatchText. Leaves the game's globals as the
+// replay left them.
 std::string CheckReplay(const TReplay& replay);
 
 // The game after a replay was watched, whether it ended or was left: idle, no pause, no key held,

@@ -16,6 +16,7 @@
 
 // Virtual key codes, the ones the game tells apart. Letters are 'A'..'Z' and digits '0'..'9'
 // whatever Shift or Caps Lock say; the number pad's digits read as digits.
+inline constexpr uint16_t VK_ESCAPE = 27;
 inline constexpr uint16_t VK_LEFT = 37;
 inline constexpr uint16_t VK_UP = 38;
 inline constexpr uint16_t VK_RIGHT = 39;

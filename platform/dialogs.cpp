@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -104,4 +105,14 @@ TModalResult RunMessageBox(const std::string& title, TMsgDlgType type, const std
 
 TModalResult MessageDlg(const std::string& message, TMsgDlgType type, TMsgDlgButtons buttons, int /*helpContext*/) {
   return RunMessageBox(TitleOf(type), type, message, buttons);
+}
+
+std::string OpenFileDialog(const std::string& title, const std::string& filter, const std::string& start) {
+  const TKeyboardComesBack keyboard;
+  return FromQt(QFileDialog::getOpenFileName(QApplication::activeWindow(), ToQt(title), ToQt(start), ToQt(filter)));
+}
+
+std::string SaveFileDialog(const std::string& title, const std::string& filter, const std::string& start) {
+  const TKeyboardComesBack keyboard;
+  return FromQt(QFileDialog::getSaveFileName(QApplication::activeWindow(), ToQt(title), ToQt(start), ToQt(filter)));
 }

@@ -32,3 +32,9 @@ class TMsgDlgButtons {
 // answers Escape; closing the box answers mrCancel. No buttons means just "OK". The game's boxes
 // have no help topic (0) and so no Help button.
 TModalResult MessageDlg(const std::string& message, TMsgDlgType type, TMsgDlgButtons buttons, int helpContext);
+
+// The desktop's own file box, to open a file or to save one under a new name. `filter` is the
+// box's file type list ("Replays (*.zumbrax-replay)"); `start` the folder or file it opens at. The
+// chosen path, or empty when the box was cancelled. Saving asks before replacing a file.
+std::string OpenFileDialog(const std::string& title, const std::string& filter, const std::string& start);
+std::string SaveFileDialog(const std::string& title, const std::string& filter, const std::string& start);

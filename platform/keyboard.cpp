@@ -12,7 +12,8 @@ namespace {
 // The keys the game tells apart besides letters and digits: the arrows (the number pad's too, which
 // Qt names the same) and the keys of the zoom's shortcuts. Every other key is VK_NONAME, which
 // still counts as a key press.
-constexpr std::array<std::pair<int, uint16_t>, 8> kKeys{{
+constexpr std::array<std::pair<int, uint16_t>, 9> kKeys{{
+    {Qt::Key_Escape, VK_ESCAPE},
     {Qt::Key_Left, VK_LEFT},
     {Qt::Key_Up, VK_UP},
     {Qt::Key_Right, VK_RIGHT},

@@ -1,0 +1,159 @@
+// The Game menu's replay commands.
+#include "replay_commands.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+
+#include "cycle.h"
+#include "demo_replay.h"
+#include "dialogs.h"
+#include "main_window.h"
+
+namespace {
+
+std::string FolderOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
+}
+
+// "zumbrax-2026-12-25-1018.zumbrax-replay": a name that sorts by date.
+std::string DefaultName() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char name[64];
+  std::strftime(name, sizeof name, "zumbrax-%Y-%m-%d-%H%M", &local);
+  return std::string(name) + ReplayFileExtension;
+}
+
+}  // namespace
+
+TReplayCommands::TReplayCommands(TFM_Main& window, TMenuItem& menu)
+    : WatchLast1(&menu), WatchReplay1(&menu), SaveLastAs1(&menu), WatchDemo1(&menu), Player(window.clock_),
+      window_(window) {
+  const char* home = std::getenv("HOME");
+  folder_ = home && *home ? home : ".";
+  menu.SetCaption("&Game");
+  WatchLast1.SetCaption("Watch &Last Game");
+  WatchLast1.OnClick = [this] { WatchLast1Click(); };
+  WatchReplay1.SetCaption("&Watch Replay...");
+  WatchReplay1.OnClick = [this] { WatchReplay1Click(); };
+  SaveLastAs1.SetCaption("&Save Last Game As...");
+  SaveLastAs1.OnClick = [this] { SaveLastAs1Click(); };
+  WatchDemo1.SetCaption("Watch &Demo");
+  WatchDemo1.OnClick = [this] { WatchDemo1Click(); };
+}
+
+bool TReplayCommands::KeyDown(uint16_t key) { return Player.KeyDown(TFM_Main::NowNs(), key); }
+
+bool TReplayCommands::Pause() { return Player.Pause(TFM_Main::NowNs()); }
+
+void TReplayCommands::Watch(const TReplay& replay, bool check) {
+  TGameClock& clock = window_.clock_;
+  const int64_t now = TFM_Main::NowNs();
+  Player.End();
+  clock.At(now, [&] { clock.Recorder().Leave(); });
+  if (check) {
+    const std::string report = CheckReplay(replay);
+    if (!report.empty()) {
+      LeaveReplay();
+      window_.ScheduleTick();
+      MessageDlg("This replay " + report + ".", mtError, {mbOK}, 0);
+      return;
+    }
+  }
+  Player.Watch(now, replay, 1);
+  window_.ScheduleTick();
+}
+
+void TReplayCommands::WatchLast1Click() {
+  const TReplay last = window_.clock_.Recorder().Snapshot();
+  if (last.Events.empty()) {
+    MessageDlg("No game has been played yet.", mtError, {mbOK}, 0);
+    return;
+  }
+  Watch(last, false);
+}
+
+void TReplayCommands::WatchReplay1Click() {
+  const std::string path = OpenFile("Watch Replay", ReplayFileFilter, folder_);
+  if (path.empty()) return;
+  folder_ = FolderOf(path);
+  TReplay replay;
+  std::string error;
+  if (!ReadReplayFile(path, replay, error)) {
+    MessageDlg(path + ": " + error, mtError, {mbOK}, 0);
+    return;
+  }
+  Watch(replay, true);
+}
+
+void TReplayCommands::SaveLastAs1Click() {
+  const TReplay last = window_.clock_.Recorder().Snapshot();
+  if (last.Events.empty()) {
+    MessageDlg("No game has been played yet.", mtError, {mbOK}, 0);
+    return;
+  }
+  std::string path = SaveFile("Save Last Game As", ReplayFileFilter, folder_ + "/" + DefaultName());
+  if (path.empty()) return;
+  const std::string ext = ReplayFileExtension;
+  if (path.size() < ext.size() || path.compare(path.size() - ext.size(), ext.size(), ext) != 0) path += ext;
+  folder_ = FolderOf(path);
+  std::string error;
+  if (!WriteReplayFile(path, last, error)) MessageDlg("Unable to write to " + path + ": " + error, mtError, {mbOK}, 0);
+}
+
+void TReplayCommands::WatchDemo1Click() {
+  TGameClock& clock = window_.clock_;
+  clock.At(TFM_Main::NowNs(), [&] { clock.Recorder().Leave(); });
+  Player.End();
+  Watch(DemoReplay(), false);
+}
+
+bool TReplayCommands::ReadReplayFile(const std::string& path, TReplay& replay, std::string& error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    error = std::strerror(errno != 0 ? errno : ENOENT);
+    return false;
+  }
+  std::string text(ReplayMaxFileSize + 1, '\0');
+  in.read(text.data(), static_cast<std::streamsize>(text.size()));
+  if (in.bad()) {
+    error = "cannot be read";
+    return false;
+  }
+  text.resize(static_cast<size_t>(in.gcount()));
+  TReplayParse read = ParseReplay(text);
+  if (!read.Ok) {
+    error = read.Error;
+    return false;
+  }
+  replay = std::move(read.Replay);
+  return true;
+}
+
+bool TReplayCommands::WriteReplayFile(const std::string& path, const TReplay& replay, std::string& error) {
+  const std::string text = FormatReplay(replay);
+  const std::string tmp = path + ".tmp";
+  const int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    error = std::strerror(errno);
+    return false;
+  }
+  const bool written = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()) && fsync(fd) == 0;
+  const int writeError = errno;
+  if (close(fd) != 0 || !written || rename(tmp.c_str(), path.c_str()) != 0) {
+    error = std::strerror(written ? errno : writeError);
+    unlink(tmp.c_str());
+    return false;
+  }
+  return true;
+}

@@ -1,0 +1,73 @@
+// Watching a replay on either front end.
+#include "replay_player.h"
+
+#include "cycle.h"
+
+namespace {
+
+constexpr uint16_t kEscape = 27;
+
+}  // namespace
+
+std::string ReplayCaption(int32_t speed, bool paused, bool ended) {
+  if (ended) return "END OF REPLAY";
+  if (paused) return "REPLAY PAUSED";
+  return "REPLAY " + std::to_string(speed) + "X";
+}
+
+void TReplayScreen::SetCaption(std::string caption, bool always) {
+  if (caption == caption_) return;
+  caption_ = std::move(caption);
+  if (blank_ || always) inner_.ShowMessage(caption_);
+}
+
+void TReplayScreen::ShowMessage(std::string_view text) {
+  blank_ = text.empty();
+  inner_.ShowMessage(blank_ ? std::string_view(caption_) : text);
+}
+
+void TReplayPlayer::Watch(int64_t now, TReplay replay, int32_t speed) {
+  End();
+  screen_ = std::make_unique<TReplayScreen>(GameScreen());
+  SetGameScreen(screen_.get());
+  screen_->SetCaption(ReplayCaption(speed, false, false));
+  clock_.Watch(now, std::move(replay), speed);
+  Update();
+}
+
+bool TReplayPlayer::KeyDown(int64_t now, uint16_t key) {
+  if (!Watching()) return false;
+  if (key == kEscape) {
+    End();
+  } else if (clock_.WatchPaused()) {
+    clock_.SetWatchPaused(now, false);
+  } else if (key == '1' || key == '2' || key == '4') {
+    clock_.SetWatchSpeed(now, key - '0');
+  }
+  Update();
+  return true;
+}
+
+bool TReplayPlayer::Pause(int64_t now) {
+  if (!Watching()) return false;
+  clock_.SetWatchPaused(now, true);
+  Update();
+  return true;
+}
+
+void TReplayPlayer::End() {
+  if (!Watching()) return;
+  clock_.StopWatching();
+  TGameScreen& inner = screen_->Inner();
+  if (&GameScreen() == screen_.get()) SetGameScreen(&inner);
+  screen_.reset();
+  LeaveReplay();
+}
+
+void TReplayPlayer::Update() {
+  if (!Watching()) return;
+  const TReplayRun* run = clock_.Run();
+  const bool ended = run == nullptr || run->Done();
+  // The end is said over whatever the game's last text was.
+  screen_->SetCaption(ReplayCaption(clock_.WatchSpeed(), clock_.WatchPaused(), ended), ended);
+}
