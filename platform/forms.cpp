@@ -620,6 +620,10 @@ void TApplication::Initialize(int& argc, char** argv) {
     QAccessible::isActive();
     DecodePicturesAhead();
   }
+  // The desktop entry's name is the window's Wayland app id and, through the application's name,
+  // its X11 class, so a shell shows the launcher's icon for it. Set before the first window.
+  QGuiApplication::setDesktopFileName(QStringLiteral(ZUMBRAX_APP_ID));
+  QCoreApplication::setApplicationName(QStringLiteral(ZUMBRAX_APP_ID));
   // The main form's close ends the program, not the last window's.
   qApp->setQuitOnLastWindowClosed(false);
   RegisterCleanUp();
@@ -647,7 +651,6 @@ void TApplication::Terminate() {
 }
 
 std::string TApplication::Title() const {
-  if (QCoreApplication::instance()) return FromQt(QCoreApplication::applicationName());
   const std::string path = ProgramFilePath();
   return path.substr(path.find_last_of('/') + 1);
 }

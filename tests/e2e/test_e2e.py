@@ -67,6 +67,9 @@ class EndToEnd(GameTestCase):
         game = self.start()
         self.assertEqual((game.left, game.top), (20, 20))
         self.assertEqual(self.x.run("xdotool", "getwindowname", str(game.window)).stdout.strip(), "zUMbRAX")
+        # A shell finds the launcher of a window by its class, the desktop entry's StartupWMClass.
+        self.assertEqual(self.x.run("xprop", "-id", str(game.window), "WM_CLASS").stdout.strip(),
+                         'WM_CLASS(STRING) = "zumbrax", "io.github.zumbrax.zumbrax"')
         self.assertEqual(game.playfield().data, intro_picture().data)
         self.assertEqual(game.board().data, expected_board("WELCOME TO zUMbRAX!").data)
 

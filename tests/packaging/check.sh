@@ -63,6 +63,8 @@ case $mode in
         { echo "no ${size}x${size} icon at /${icon#"$root"/}" >&2; exit 1; }
     done
     desktop-file-validate "$root/usr/share/applications/$id.desktop" >"$log" 2>&1 || { cat "$log" >&2; exit 1; }
+    grep -qx "StartupWMClass=$id" "$root/usr/share/applications/$id.desktop" ||
+      { echo "the desktop entry does not name the window's class $id" >&2; exit 1; }
     appstreamcli validate-tree --no-net --pedantic --explain "$root" >>"$log" 2>&1 || { cat "$log" >&2; exit 1; }
     cat "$log"
     fail_on '^(E|W):|^warning|^error'
