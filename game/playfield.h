@@ -134,5 +134,24 @@ constexpr int32_t SheetAppearX(int32_t dir) { return SheetAppearHeadX + SheetApp
 void StartAppear(TCell& cell, int32_t originX, int32_t originY);
 void StartVanish(int32_t x, int32_t y);
 
+// A cell whose picture changes in a pass, with the tile-sheet square it shows from then on.
+struct TCellPaint {
+  int32_t X;
+  int32_t Y;
+  int32_t SheetX;
+  int32_t SheetY;
+};
+struct TPlayfieldPass {
+  TCellPaint Paints[MaxMazeWidth * MaxMazeHeight];
+  int32_t Count;
+};
+// The cells the last pass changed, rows top to bottom, each row left to right.
+extern TPlayfieldPass PlayfieldPass;
+
+// One pass over the maze, made each time the game draws the playfield: every running animation
+// moves on one frame and each cell whose picture changes is listed in PlayfieldPass. The game
+// moves on so with or without a screen; the renderer only paints the list.
+void PassPlayfield();
+
 // Puts every global of the model back to its program-start state (all zero). For tests.
 void ResetModel();

@@ -47,7 +47,7 @@ bool SamePixels(const TBitmap& a, const TBitmap& b) {
 // The board as it looks showing `text` (empty: the bare dot pattern).
 std::unique_ptr<TBitmap> BoardShowing(std::string_view text) {
   TLedDisplay display;
-  SetUpLedBoard(display);
+  SetUpLedBoard(display, LoadFromResourceName);
   auto board = std::make_unique<TBitmap>(LedBoardWidth, LedBoardHeight);
   display.ClearBoard(board->Canvas());
   if (!text.empty()) display.PutText(board->Canvas(), text, 0, 0, 1, LedTextOffsetX, LedTextOffsetY);
@@ -186,7 +186,7 @@ TEST_F(MainWindow, StartUpReadsTheSettingsAndLeavesTheGameWaiting) {
   EXPECT_EQ(Window->LastMessage(), "") << "the welcome text is not remembered";
   EXPECT_TRUE(SamePixels(Window->IM_PlayField.Picture(), *Resource("intro")));
   EXPECT_TRUE(SamePixels(Window->IM_Table.Picture(), *BoardShowing(WelcomeText)));
-  EXPECT_EQ(&GameScreen(), Window.get());
+  EXPECT_EQ(&GameScreen(), &Window->View);
   EXPECT_EQ(GameState, gsIdle);
   EXPECT_FALSE(Window->Visible()) << "made hidden";
 
@@ -203,7 +203,7 @@ TEST_F(MainWindow, WithoutASettingsFileOpensAtTwentyTwentyWithTheDefaultHighScor
   EXPECT_EQ(Window->Top(), 20);
   EXPECT_EQ(Window->LAB_HiScore.Caption(), "00002000");
   // An empty text before any other leaves the welcome text up.
-  Window->ShowMessage("");
+  Window->View.ShowMessage("");
   EXPECT_TRUE(SamePixels(Window->IM_Table.Picture(), *BoardShowing(WelcomeText)));
 }
 
@@ -305,16 +305,16 @@ TEST_F(MainWindow, StartGamePaintsMazeOneFromTheTileSheet) {
 TEST_F(MainWindow, TheGameOverSweepAndTheIntroDrawOnTheMazeView) {
   Create();
   TBitmap& view = Window->IM_PlayField.Picture();
-  Window->SetPenToButtonFace();
-  Window->MoveTo(0, 3);
-  Window->LineTo(190, 3);
+  Window->View.SetPenToButtonFace();
+  Window->View.MoveTo(0, 3);
+  Window->View.LineTo(190, 3);
   EXPECT_EQ(view.Pixel(0, 3), clBtnFace());
   EXPECT_EQ(view.Pixel(189, 3), clBtnFace());
-  Window->ShowIntroPicture();
+  Window->View.ShowIntroPicture();
   EXPECT_TRUE(SamePixels(view, *Resource("intro")));
-  Window->SetPlayfieldSize(120, 90);
-  EXPECT_EQ(Window->PlayfieldWidth(), 120);
-  EXPECT_EQ(Window->PlayfieldHeight(), 90);
+  Window->View.SetPlayfieldSize(120, 90);
+  EXPECT_EQ(Window->View.PlayfieldWidth(), 120);
+  EXPECT_EQ(Window->View.PlayfieldHeight(), 90);
 }
 
 // A whole game without a key held: the snake runs until it is trapped or the clock runs out,
