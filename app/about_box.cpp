@@ -80,7 +80,7 @@ TFM_About::TFM_About() {
   Place(LAB_Date, 156, 32, 80, 16);
   LAB_Date.Font().Set(kCourier, 13, fsBold, clBlack);
 
-  Place(Label9, 260, 2, 32, 16);
+  Place(Label9, 260, 2, 33, 16);  // "32 bit" is 33 px wide in its font
   Label9.Font().Set(kArial, 13, 0, clRed);
   Label9.SetCaption("32 bit");
 

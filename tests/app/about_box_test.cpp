@@ -61,7 +61,7 @@ TEST_F(AboutBox, ShowsItsTextsInTheirPlacesAndLooks) {
       {"Label3", Box->Label3, 60, 32, 48, 16, "Version:", "Arial", 13, 0, clNavy},
       {"LAB_Version", Box->LAB_Version, 116, 32, 24, 16, "1.1", "Courier New", 13, fsBold, clBlack},
       {"LAB_Date", Box->LAB_Date, 156, 32, 80, 16, "(02/02/97)", "Courier New", 13, fsBold, clBlack},
-      {"Label9", Box->Label9, 260, 2, 32, 16, "32 bit", "Arial", 13, 0, clRed},
+      {"Label9", Box->Label9, 260, 2, 33, 16, "32 bit", "Arial", 13, 0, clRed},
   };
   for (const TCase& c : labels) {
     EXPECT_EQ(c.label.Parent(), &Box->Panel2) << c.name;

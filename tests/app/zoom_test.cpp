@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QFontInfo>
+#include <QFontMetricsF>
+#include <QLabel>
 #include <QImage>
 #include <QScreen>
 #include <QTest>
@@ -13,6 +15,7 @@
 #include <vector>
 
 #include "../platform/widget_fixture.h"
+#include "about_box.h"
 #include "cycle.h"
 #include "main_window.h"
 #include "qt_bridge.h"
@@ -117,6 +120,35 @@ TEST_F(ZoomedWindow, EveryPictureFillsItsFrameAsSolidBlocksAndTheLabelsStayInLin
       }
     }
   }
+}
+
+// What each shown label of `window` needs beyond its width to show the whole of its text in its
+// font ("Level:" lost half its colon); nothing when every text fits.
+std::vector<std::string> LabelsCutShort(const QWidget* window) {
+  std::vector<std::string> cut;
+  for (const QLabel* label : window->findChildren<QLabel*>()) {
+    if (!label->isVisible() || label->text().isEmpty()) continue;
+    const QFontMetricsF metrics(label->font(), label);
+    const double needs = std::max(metrics.horizontalAdvance(label->text()), metrics.boundingRect(label->text()).right());
+    if (needs > label->contentsRect().width())
+      cut.push_back('"' + label->text().toStdString() + "\" needs " + std::to_string(needs) + " px of " +
+                    std::to_string(label->contentsRect().width()));
+  }
+  return cut;
+}
+
+TEST_F(ZoomedWindow, EveryLabelHoldsItsWholeTextAtEveryZoom) {
+  CreateAndShow();
+  Window->Start1.Click();
+  for (int i = 0; i < 200 && GameState != gsPlaying; ++i) TM_MainTimerTimer();
+  for (int zoom = MinZoom; zoom <= MaxZoom; ++zoom) {
+    Window->SetZoom(zoom);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(LabelsCutShort(Widget()), std::vector<std::string>()) << "zoom " << zoom;
+  }
+  TFormPtr<TFM_About> about = NewForm<TFM_About>();
+  ASSERT_TRUE(ShowAndActivate(*about));
+  EXPECT_EQ(LabelsCutShort(QtWidgetOf(*about)), std::vector<std::string>()) << "the About box";
 }
 
 TEST_F(ZoomedWindow, ZoomStepsWithinOneToFourAndNeverPastWhatTheScreenHolds) {
