@@ -173,8 +173,8 @@ TEST_F(AboutBox, TimersKeepFiringWhileItIsShownModally) {
   EXPECT_FALSE(Box->Visible());
 }
 
-TEST_F(AboutBox, EnterOrSpaceOnTheOkButtonClosesIt) {
-  for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}) {
+TEST_F(AboutBox, EnterSpaceOrEscapeClosesIt) {
+  for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space, Qt::Key_Escape}) {
     WatchdogFired = false;
     bool okHadFocus = false;
     ShowModalAnd([&] {

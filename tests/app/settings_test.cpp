@@ -80,15 +80,46 @@ TEST_F(Settings, ReadGivesThePlaceAndBelievesOnlyAGuardedHighScore) {
   }
 }
 
-TEST_F(Settings, WriteWithoutAFileCreatesTheFiveKeys) {
+// A first start picks a zoom that fits the screen; a stored one, even out of range, was chosen.
+TEST_F(Settings, ReadTellsAStoredZoomFromNoneAndGivesTheWindowState) {
+  struct TCase {
+    const char* name;
+    const char* file;  // nullptr: no file
+    bool zoomStored;
+    int32_t state;
+  };
+  const TCase cases[] = {
+      {"no file", nullptr, false, WindowStateNormal},
+      {"zoom 1", "[main]\nZoom=1\n", true, WindowStateNormal},
+      {"zoom out of range", "[main]\nZoom=9\n", true, WindowStateNormal},
+      {"zoom not a number", "[main]\nZoom=big\n", false, WindowStateNormal},
+      {"maximised", "[main]\nWindowState=1\n", false, WindowStateMaximized},
+      {"full screen, in capitals", "[MAIN]\nWINDOWSTATE=2\nZoom=3\n", true, WindowStateFullScreen},
+      {"state out of range", "[main]\nWindowState=3\n", false, WindowStateNormal},
+      {"state not a number", "[main]\nWindowState=max\n", false, WindowStateNormal},
+  };
+  for (const TCase& c : cases) {
+    unlink(Path.c_str());
+    if (c.file) WriteFile(Path, c.file);
+    const TSettings s = ReadSettings(File);
+    EXPECT_EQ(s.Window.ZoomStored, c.zoomStored) << c.name;
+    EXPECT_EQ(s.Window.State, c.state) << c.name;
+  }
+  TSettings full = Made(3, 4, 2000, 2);
+  full.Window.State = WindowStateFullScreen;
+  WriteSettings(File, full);
+  EXPECT_EQ(ReadSettings(File).Window.State, WindowStateFullScreen);
+}
+
+TEST_F(Settings, WriteWithoutAFileCreatesTheSixKeys) {
   WriteSettings(File, Made(20, 20, 2000));
-  EXPECT_EQ(ReadFile(Path), "[main]\nLeft=20\nTop=20\nHiScore=2000\nHi2=4\nZoom=1\n");
+  EXPECT_EQ(ReadFile(Path), "[main]\nLeft=20\nTop=20\nHiScore=2000\nHi2=4\nZoom=1\nWindowState=0\n");
 }
 
 TEST_F(Settings, WriteReachesTheKeysInTheirOwnLetterCase) {
   WriteFile(Path, "[MAIN]\nLEFT=1\nTOP=2\nHISCORE=5000\nHI2=25\nZOOM=1\n");
   WriteSettings(File, Made(3, 4, 6000, 2));
-  EXPECT_EQ(ReadFile(Path), "[MAIN]\nLEFT=3\nTOP=4\nHISCORE=6000\nHI2=36\nZOOM=2\n");
+  EXPECT_EQ(ReadFile(Path), "[MAIN]\nLEFT=3\nTOP=4\nHISCORE=6000\nHI2=36\nZOOM=2\nWindowState=0\n");
 }
 
 TEST_F(Settings, WriteKeepsEveryOtherLineAsItWas) {
@@ -101,7 +132,7 @@ TEST_F(Settings, WriteKeepsEveryOtherLineAsItWas) {
   EXPECT_EQ(ReadFile(Path),
             "\xEF\xBB\xBF; my notes\r\n"
             "[other]\r\nLeft=99\r\n\r\n"
-            "[Main]\r\nSound = on\r\nleft = 7 \r\nfoo=bar\r\nTop=8\r\nHiScore=5000\r\nHi2=25\r\nZoom=1\r\n\r\n"
+            "[Main]\r\nSound = on\r\nleft = 7 \r\nfoo=bar\r\nTop=8\r\nHiScore=5000\r\nHi2=25\r\nZoom=1\r\nWindowState=0\r\n\r\n"
             "; about the last one\r\n[last]\r\nz=1");
 }
 
@@ -126,14 +157,14 @@ TEST_F(Settings, WriteKeepsABetterBelievedScoreThatTheFileHoldsNow) {
   };
   const TCase cases[] = {
       {"better score there", "[main]\nLeft=1\nTop=1\nHiScore=7000\nHi2=49\n", 5000,
-       "[main]\nLeft=3\nTop=4\nHiScore=7000\nHi2=49\nZoom=1\n"},
+       "[main]\nLeft=3\nTop=4\nHiScore=7000\nHi2=49\nZoom=1\nWindowState=0\n"},
       {"better score there, check in hexadecimal", "[main]\nHiScore=7000\nHi2=$31\n", 5000,
-       "[main]\nHiScore=7000\nHi2=49\nLeft=3\nTop=4\nZoom=1\n"},
+       "[main]\nHiScore=7000\nHi2=49\nLeft=3\nTop=4\nZoom=1\nWindowState=0\n"},
       {"edited score there is not believed", "[main]\nHiScore=9000\nHi2=49\n", 5000,
-       "[main]\nHiScore=5000\nHi2=25\nLeft=3\nTop=4\nZoom=1\n"},
+       "[main]\nHiScore=5000\nHi2=25\nLeft=3\nTop=4\nZoom=1\nWindowState=0\n"},
       {"lower score there", "[main]\nHiScore=2000\nHi2=4\n", 5000,
-       "[main]\nHiScore=5000\nHi2=25\nLeft=3\nTop=4\nZoom=1\n"},
-      {"no score there is no 2000", "[main]\nLeft=1\n", 0, "[main]\nLeft=3\nTop=4\nHiScore=0\nHi2=2304\nZoom=1\n"},
+       "[main]\nHiScore=5000\nHi2=25\nLeft=3\nTop=4\nZoom=1\nWindowState=0\n"},
+      {"no score there is no 2000", "[main]\nLeft=1\n", 0, "[main]\nLeft=3\nTop=4\nHiScore=0\nHi2=2304\nZoom=1\nWindowState=0\n"},
   };
   for (const TCase& c : cases) {
     WriteFile(Path, c.file);
@@ -269,7 +300,7 @@ TEST_F(SettingsPlace, EachFolderAndFileStateKeepsTheSettingsWhereThePlayerExpect
        [](const TPlaceDirs& d) { PutFile(d.Beside(), kPortable, 0644); }, TWhere::User, 5000, "",
        [](const TPlaceDirs& d) {
          EXPECT_EQ(ReadFile(d.User()),
-                   "; the player's own notes\n[main]\nLeft=7\nTop=8\nHiScore=5000\nHi2=25\nZoom=2\n");
+                   "; the player's own notes\n[main]\nLeft=7\nTop=8\nHiScore=5000\nHi2=25\nZoom=2\nWindowState=0\n");
        }},
       {"system install with an unreadable file", TWho::Nobody,
        [](const TPlaceDirs& d) { PutFile(d.Beside(), kPortable, 0600); }, TWhere::User, 2000, "", nullptr},
@@ -290,7 +321,7 @@ TEST_F(SettingsPlace, EachFolderAndFileStateKeepsTheSettingsWhereThePlayerExpect
        TWhere::Beside, 2000, "",
        [](const TPlaceDirs& d) {
          EXPECT_EQ(ModeOf(d.Beside()) & 07777, 0200u);
-         EXPECT_EQ(ReadFile(d.Beside()), "[main]\nLeft=7\nTop=8\nHiScore=2000\nHi2=4\nZoom=1\n");
+         EXPECT_EQ(ReadFile(d.Beside()), "[main]\nLeft=7\nTop=8\nHiScore=2000\nHi2=4\nZoom=1\nWindowState=0\n");
        }},
       {"writable file in a read-only folder: rewritten in place", TWho::Nobody,
        [](const TPlaceDirs& d) { PutFile(d.Beside(), kPortable, 0644, kNobody); }, TWhere::Beside, 5000, "",
@@ -298,7 +329,7 @@ TEST_F(SettingsPlace, EachFolderAndFileStateKeepsTheSettingsWhereThePlayerExpect
          EXPECT_EQ(OwnerOf(d.Beside()), kNobody);
          // Never shorter than it was, so that a crash half way leaves no tail of the old text.
          EXPECT_EQ(ReadFile(d.Beside()),
-                   "; the player's own notes\n[main]\nLeft=7\nTop=8\nHiScore=5000\nHi2=25\nZoom=2\n\n\n\n");
+                   "; the player's own notes\n[main]\nLeft=7\nTop=8\nHiScore=5000\nHi2=25\nZoom=2\nWindowState=0\n");
        }},
       {"a file too big to be ours stays, and the settings go home", TWho::Nobody,
        [](const TPlaceDirs& d) {
@@ -346,7 +377,7 @@ TEST_F(SettingsPlace, EachFolderAndFileStateKeepsTheSettingsWhereThePlayerExpect
        TWhere::Beside, 2000, "",
        [](const TPlaceDirs& d) {
          EXPECT_TRUE(S_ISLNK(ModeOf(d.Beside())));
-         EXPECT_EQ(ReadFile(d.H + "/made.ini"), "[main]\nLeft=7\nTop=8\nHiScore=2000\nHi2=4\nZoom=1\n");
+         EXPECT_EQ(ReadFile(d.H + "/made.ini"), "[main]\nLeft=7\nTop=8\nHiScore=2000\nHi2=4\nZoom=1\nWindowState=0\n");
        }},
       {"someone else's link in a shared sticky folder: not followed, not replaced", TWho::Root,
        [](const TPlaceDirs& d) {

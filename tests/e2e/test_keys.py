@@ -115,8 +115,10 @@ class Keys(GameTestCase):
             time.sleep(0.6)
             return lambda: self.x.run("xdotool", "windowfocus", "--sync", str(game.window))
 
-        for name, take in [("the About box", about_box), ("the quit box", quit_box),
-                           ("the help window", help_window), ("another program", another_program)]:
+        # The game's own boxes keep the game going behind them; the help window and another
+        # program pause it, and a key in the game window goes on.
+        for name, take, pauses in [("the About box", about_box, False), ("the quit box", quit_box, False),
+                                   ("the help window", help_window, True), ("another program", another_program, True)]:
             with self.subTest(name):
                 game = self.start()
                 # Up, not Q: Ctrl+Q for the quit box needs a Q that is not held down already.
@@ -124,6 +126,9 @@ class Keys(GameTestCase):
                 give_back = take(game)
                 self.x.keyup("Up")  # let go while the other window has the keyboard
                 give_back()
+                if pauses:
+                    self.wait_board(game, "PAUSE (HIT A KEY)")
+                    self.x.key("space")
                 self.wait_board(game, "GO!")
                 self.expect_no_turn(game, f"Up let go while {name} had the keyboard")
                 self.doCleanups()

@@ -4,6 +4,7 @@ Each Game runs from its own program directory (a copy of the executable and the 
 each has its own settings file. Waiting is always polling with a time-out, never a bare sleep.
 """
 import atexit
+import errno
 import os
 import shutil
 import struct
@@ -196,7 +197,16 @@ class Game:
             else:
                 env[name] = value
         self.log = open(os.path.join(self.dir, "output.log"), "w")
-        self.process = subprocess.Popen(command, env=env, cwd=self.dir, stdout=self.log, stderr=self.log)
+        for attempt in range(100):
+            try:
+                self.process = subprocess.Popen(command, env=env, cwd=self.dir, stdout=self.log, stderr=self.log)
+                break
+            except OSError as error:
+                # A game started from another thread forked while our copy was still open for
+                # writing, and holds it until it runs: the copy is busy for a moment.
+                if error.errno != errno.ETXTBSY or attempt == 99:
+                    raise
+                time.sleep(0.02)
         try:
             self.window = wait_for("the main window", self._main_window)
             self.left, self.top, self.width, self.height = self.x.geometry(self.window)
