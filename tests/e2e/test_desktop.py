@@ -11,7 +11,7 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from xharness import Game, XServer, expected_board, intro_picture, tile, wait_for  # noqa: E402
+from xharness import Game, XServer, expected_board, intro_picture, wait_for  # noqa: E402
 
 try:
     import Xlib  # noqa: F401
@@ -129,15 +129,6 @@ class DesktopTestCase(unittest.TestCase):
     def settings(self, game):
         return dict(line.split("=", 1) for line in game.settings().split() if "=" in line)
 
-    def head(self, game):
-        shot = self.x.screenshot()
-        heads = [tile(18 + d).data for d in range(4)]
-        for y in range(2, 21):
-            for x in range(2, 19):
-                if game.cell(x, y, shot).data in heads:
-                    return (x, y)
-        return None
-
 
 class AwayAndBack(DesktopTestCase):
     def test_minimised_or_another_program_focused_a_game_pauses_and_a_key_goes_on(self):
@@ -149,12 +140,7 @@ class AwayAndBack(DesktopTestCase):
             self.x.run("xdotool", "windowminimize", "--sync", str(game.window))
 
         def another_program():
-            other = subprocess.Popen(["xmessage", "-geometry", "+600+500", "another program"],
-                                     env=self.x.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-            self.addCleanup(other.wait)
-            self.addCleanup(other.kill)
-            window = wait_for("the other program's window", lambda: self.x.windows("^xmessage$"))[0]
-            self.x.run("xdotool", "windowactivate", "--sync", str(window))
+            self.x.run("xdotool", "windowactivate", "--sync", str(self.x.other_program(self)))
 
         for name, away in (("minimised", minimise), ("another program", another_program)):
             with self.subTest(name):
@@ -246,7 +232,7 @@ class WindowFits(DesktopTestCase):
         self.x.keycode(KEY_KP_8, True)  # 8, Num Lock on: up
         try:
             wait_for("the head going up column 12",
-                     lambda: (lambda h: h is not None and h[0] == 12 and h[1] < 20)(self.head(game)), timeout=15)
+                     lambda: (lambda h: h is not None and h[0] == 12 and h[1] < 20)(game.head()), timeout=15)
         finally:
             self.x.keycode(KEY_KP_8, False)
 

@@ -141,6 +141,14 @@ class XServer:
     def keyup(self, key):
         self.run("xdotool", "keyup", key)
 
+    def other_program(self, test):
+        """The window of another program (xmessage) on this server, gone with `test`."""
+        other = subprocess.Popen(["xmessage", "-geometry", "+600+500", "another program"],
+                                 env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        test.addCleanup(other.wait)
+        test.addCleanup(other.kill)
+        return wait_for("the other program's window", lambda: self.windows("^xmessage$"))[0]
+
     def pointer_to(self, x, y):
         # Without a window manager X gives the keyboard to the window under the pointer.
         self.run("xdotool", "mousemove", str(x), str(y))
@@ -254,6 +262,16 @@ class Game:
 
     def cell(self, x, y, shot=None):
         return self.playfield(shot).region((x - 1) * 10, (y - 1) * 10, 10, 10)
+
+    def head(self):
+        """The cell (x, y) of the snake's head inside the maze's outer wall, or None."""
+        shot = self.x.screenshot()
+        heads = [tile(18 + d).data for d in range(4)]
+        for y in range(2, 21):
+            for x in range(2, 19):
+                if self.cell(x, y, shot).data in heads:
+                    return (x, y)
+        return None
 
     def settings(self):
         with open(self.settings_path) as f:
