@@ -36,6 +36,7 @@ class TBenchScreen final : public TGameScreen {
   void ShowTime() override {}
   void ShowLevelAndLives() override {}
   void SetTimeColorBlack() override {}
+  void SetTimeColorRed() override {}
   void SetPlayfieldSize(int32_t width, int32_t height) override { Image.SetSize(width, height); }
   void SetPlayfieldVisible(bool) override {}
   int32_t PlayfieldWidth() const override { return Image.Width(); }
@@ -48,7 +49,7 @@ class TBenchScreen final : public TGameScreen {
 };
 
 // Maze 1 in play with no key held: the snake laps the outer corridor for good, since no
-// countdown runs here. The ready phase ends only through the renderer's passes.
+// countdown runs here.
 void StartPlaying() {
   Start1Click();
   for (int i = 0; i < 1000 && GameState != gsPlaying; ++i) TM_MainTimerTimer();

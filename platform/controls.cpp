@@ -400,15 +400,25 @@ TImage::~TImage() {
 
 TBitmap& TImage::Picture() {
   if (!picture_) {
-    picture_ = std::make_unique<TBitmap>(Width(), Height());
-    QPointer<ImageWidget> widget = ImageOf(*this);
-    widget->picture = picture_.get();
-    picture_->Canvas().OnChange = [widget](const TRect& r) {
-      if (widget) widget->PictureChanged(r);
-    };
-    widget->PictureChanged(Rect(0, 0, picture_->Width(), picture_->Height()));
+    owned_ = std::make_unique<TBitmap>(Width(), Height());
+    Watch(*owned_);
   }
   return *picture_;
+}
+
+void TImage::SetPicture(TBitmap& picture) {
+  owned_.reset();
+  Watch(picture);
+}
+
+void TImage::Watch(TBitmap& picture) {
+  picture_ = &picture;
+  QPointer<ImageWidget> widget = ImageOf(*this);
+  widget->picture = picture_;
+  picture_->Canvas().OnChange = [widget](const TRect& r) {
+    if (widget) widget->PictureChanged(r);
+  };
+  widget->PictureChanged(Rect(0, 0, picture_->Width(), picture_->Height()));
 }
 
 // ---- TButton, TBitBtn ----

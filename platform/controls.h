@@ -53,12 +53,6 @@ inline constexpr TModalResult mrOk = 1;
 inline constexpr TModalResult mrCancel = 2;
 inline constexpr TModalResult mrNo = 7;
 
-enum TFontStyle : uint8_t { fsBold = 1 };
-using TFontStyles = uint8_t;  // TFontStyle bits
-
-enum TAlignment { taLeftJustify, taCenter };
-enum TBevelCut { bvNone, bvLowered, bvRaised };
-
 class TControl;
 class TWinControl;
 class TControlPeer;  // the Qt side of a control, known only inside the toolkit layer
@@ -184,9 +178,14 @@ class TImage : public TControl {
   TBitmap& Picture();
   TCanvas& Canvas() { return Picture().Canvas(); }
   bool HasPicture() const { return picture_ != nullptr; }
+  // Shows a picture someone else owns and draws on; it must outlive the image. The image takes
+  // its canvas's change reports.
+  void SetPicture(TBitmap& picture);
 
  private:
-  std::unique_ptr<TBitmap> picture_;
+  void Watch(TBitmap& picture);
+  std::unique_ptr<TBitmap> owned_;
+  TBitmap* picture_ = nullptr;
 };
 
 // A push button. Space or Enter on the focused button clicks it. "&" in the caption marks the

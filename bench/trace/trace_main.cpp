@@ -59,6 +59,7 @@ class TTracingScreen final : public TGameScreen {
   }
   void ShowLevelAndLives() override { inner_.ShowLevelAndLives(); }
   void SetTimeColorBlack() override { inner_.SetTimeColorBlack(); }
+  void SetTimeColorRed() override { inner_.SetTimeColorRed(); }
   void SetPlayfieldSize(int32_t width, int32_t height) override { inner_.SetPlayfieldSize(width, height); }
   void SetPlayfieldVisible(bool visible) override { inner_.SetPlayfieldVisible(visible); }
   int32_t PlayfieldWidth() const override { return inner_.PlayfieldWidth(); }
@@ -104,7 +105,7 @@ int main(int argc, char** argv) {
   // A line at a time, so a trace read while the game runs, or after a kill, is whole.
   std::setvbuf(out, nullptr, _IOLBF, 0);
   std::fprintf(out, "start %" PRId64 "\n", MonotonicNs());
-  TTracingScreen screen(*FM_Main, out);
+  TTracingScreen screen(FM_Main->View, out);
   SetGameScreen(&screen);
   const int code = Application.Run();
   SetGameScreen(nullptr);
