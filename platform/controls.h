@@ -108,8 +108,6 @@ class TControl {
   virtual void SetVisible(bool visible);
   void Show() { SetVisible(true); }
   void Hide() { SetVisible(false); }
-  bool Enabled() const;
-  void SetEnabled(bool enabled);
 
   // Background colour (a form's client area, a panel's face, an opaque label's box).
   TColor Color() const;
@@ -133,7 +131,6 @@ class TControl {
 class TWinControl : public TControl {
  public:
   void SetFocus();
-  bool Focused() const;
 
  protected:
   using TControl::TControl;
@@ -177,7 +174,6 @@ class TImage : public TControl {
   // control later leaves the picture's size alone.
   TBitmap& Picture();
   TCanvas& Canvas() { return Picture().Canvas(); }
-  bool HasPicture() const { return picture_ != nullptr; }
   // Shows a picture someone else owns and draws on; it must outlive the image. The image takes
   // its canvas's change reports.
   void SetPicture(TBitmap& picture);

@@ -179,7 +179,7 @@ TEST_F(AboutBox, EnterOrSpaceOnTheOkButtonClosesIt) {
     WatchdogFired = false;
     bool okHadFocus = false;
     ShowModalAnd([&] {
-      okHadFocus = Box->BT_Close.Focused();
+      okHadFocus = QtWidgetOf(Box->BT_Close)->hasFocus();
       QTest::keyClick(QtWidgetOf(Box->BT_Close), key);
     });
     EXPECT_TRUE(okHadFocus) << QTest::toString(key);
