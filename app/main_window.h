@@ -4,9 +4,7 @@
 
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <string>
-#include <string_view>
 #include <type_traits>
 #include <vector>
 
@@ -16,6 +14,7 @@
 #include "game_clock.h"
 #include "game_view.h"
 #include "graphics.h"
+#include "resource_bitmap.h"
 #include "settings.h"
 #include "timer.h"
 
@@ -101,8 +100,8 @@ class TFM_Main : public TForm {
   const std::string& LastMessage() const { return View.LastMessage(); }
 
   // The steady clock the window's events are timed by, in nanoseconds; tests put their own.
-  int64_t (*NowNs)() = SteadyNowNs;
   static int64_t SteadyNowNs();
+  inline static int64_t (*NowNs)() = SteadyNowNs;
 
   // Event handlers.
   void FormCreate();

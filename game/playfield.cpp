@@ -12,7 +12,7 @@ TPlayfieldPass PlayfieldPass;
 
 TFreeCell IsFreeCell(int32_t x, int32_t y) {
   // Beyond the maze counts as wall, so no test can ever look outside the storage.
-  if (x < 1 || y < 1 || x > Playfield.Width || y > Playfield.Height) return {false, tcWallFirst + 14};
+  if (x < 1 || y < 1 || x > Playfield.Width || y > Playfield.Height) return {false, tcWallPost};
   const int32_t code = Playfield.Cell(x, y).Code;
   return {code == tcEmpty || code == tcPill, code};
 }
@@ -86,15 +86,8 @@ bool PassCell(TCell& cell, int32_t& sheetX, int32_t& sheetY) {
   }
   if (cell.Code == cell.DrawnCode) return false;
   cell.DrawnCode = cell.Code;
-  // Snake tiles (18 to 26) sit in their own column of the sheet.
-  const uint32_t snakeIndex = static_cast<uint32_t>(cell.Code) - tcHead;
-  if (snakeIndex < tcCodeCount - tcHead) {
-    sheetX = SheetSnakeColumnX;
-    sheetY = static_cast<int32_t>(snakeIndex) * SheetFrameSize;
-  } else {
-    sheetX = 0;
-    sheetY = cell.Code * SheetFrameSize;
-  }
+  sheetX = SheetStaticX(cell.Code);
+  sheetY = SheetStaticY(cell.Code);
   return true;
 }
 
@@ -124,6 +117,7 @@ void ResetModel() {
   HeadX = HeadY = HeadDir = 0;
   TailX = TailY = TailDir = 0;
   std::memset(&GameVars, 0, sizeof GameVars);
+  KeyStack[0] = -1;  // the empty stack, as the window's creation leaves it: no request
   std::memset(&StartSnapshot, 0, sizeof StartSnapshot);
   PlayfieldPass.Count = 0;
 }

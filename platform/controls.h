@@ -13,7 +13,6 @@
 #include <string>
 
 #include "graphics.h"
-#include "resource_bitmap.h"
 
 // Virtual key codes, the ones the game tells apart. Letters are 'A'..'Z' and digits '0'..'9'
 // whatever Shift or Caps Lock say; the number pad's digits read as digits, but for 4, 8, 6 and 2,
@@ -112,8 +111,6 @@ class TControl {
   virtual void SetVisible(bool visible);
   void Show() { SetVisible(true); }
   void Hide() { SetVisible(false); }
-  bool Enabled() const;
-  void SetEnabled(bool enabled);
 
   // Background colour (a form's client area, a panel's face, an opaque label's box).
   TColor Color() const;
@@ -137,7 +134,6 @@ class TControl {
 class TWinControl : public TControl {
  public:
   void SetFocus();
-  bool Focused() const;
 
  protected:
   using TControl::TControl;
@@ -181,7 +177,6 @@ class TImage : public TControl {
   // control later leaves the picture's size alone.
   TBitmap& Picture();
   TCanvas& Canvas() { return Picture().Canvas(); }
-  bool HasPicture() const { return picture_ != nullptr; }
   // Shows a picture someone else owns and draws on; it must outlive the image. The image takes
   // its canvas's change reports.
   void SetPicture(TBitmap& picture);

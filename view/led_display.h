@@ -16,7 +16,7 @@ class TLedDisplay {
  public:
   // Both pictures start empty; the geometry starts at 0 until SetGeometry.
   TLedDisplay();
-  virtual ~TLedDisplay();
+  ~TLedDisplay();
   TLedDisplay(const TLedDisplay&) = delete;
   TLedDisplay& operator=(const TLedDisplay&) = delete;
 

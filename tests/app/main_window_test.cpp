@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QImage>
 #include <QKeySequence>
 #include <QMenu>
@@ -29,6 +30,7 @@
 #include "message_board.h"
 #include "playfield.h"
 #include "qt_bridge.h"
+#include "resource_bitmap.h"
 #include "settings.h"
 #include "window_fixture.h"
 
@@ -175,6 +177,7 @@ TEST_F(MainWindow, ShowsTheIntroAndTheWelcomeOnScreenAtTheirPlaces) {
 TEST_F(MainWindow, StartUpReadsTheSettingsAndLeavesTheGameWaiting) {
   WriteFile(SettingsPath(), "[MAIN]\nleft=33\nTOP=44\nHiScore=5000\nHi2=25\n");
   KeyCount = 3;  // whatever was there, creation empties the stack
+  KeyStack[0] = dirDown;
   Create();
   EXPECT_EQ(Window->ProgramDir, ProgramDir());
   EXPECT_EQ(Application.HelpFile(), ProgramDir() + "zumbrax.hlp");
@@ -300,6 +303,48 @@ TEST_F(MainWindow, StartGamePaintsMazeOneFromTheTileSheet) {
   EXPECT_EQ(Window->LAB_Level.Caption(), "01");
   EXPECT_EQ(Window->LAB_Lives.Caption(), "02");
   EXPECT_EQ(Window->LAB_Time.Caption(), "40");
+}
+
+// What the status column's labels show: fixed-pitch pixel fonts for the values, the bold clock,
+// and the navy title one pixel over the yellow one, whole inside its panel.
+TEST_F(MainWindow, TheStatusValuesUseFixedPitchPixelFontsAndTheTitleIsNavyOverAYellowEdge) {
+  Create();
+  for (const TLabel* value : {&Window->LAB_Score, &Window->LAB_Level, &Window->LAB_Lives, &Window->LAB_HiScore}) {
+    EXPECT_EQ(value->Font().Name(), "Courier New");
+    EXPECT_EQ(QtWidgetOf(*value)->font().pixelSize(), 13);
+  }
+  EXPECT_EQ(QtWidgetOf(Window->LAB_Time)->font().pixelSize(), 21);
+  EXPECT_TRUE(QtWidgetOf(Window->LAB_Time)->font().bold());
+
+  const QImage shot = QtWidgetOf(Window->Panel2)->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  const QRgb navy = qRgb(0, 0, 128), yellow = qRgb(255, 255, 0);
+  int edges = 0, navyPixels = 0;
+  for (int y = 7; y < 30; ++y)
+    for (int x = 7; x < 98; ++x) {
+      if ((shot.pixel(x, y) & 0xFFFFFF) != (navy & 0xFFFFFF)) continue;
+      ++navyPixels;
+      if ((shot.pixel(x, y + 1) & 0xFFFFFF) == (yellow & 0xFFFFFF)) ++edges;
+    }
+  EXPECT_GT(navyPixels, 50);
+  EXPECT_GT(edges, 10);
+  for (const TLabel* title : {&Window->Label1, &Window->Label2}) {
+    EXPECT_LE(QFontMetrics(QtWidgetOf(*title)->font()).horizontalAdvance(QString("zUMbRAX")), title->Width());
+    EXPECT_LE(title->Left() + title->Width(), Window->Panel2.Width() - 1);
+  }
+}
+
+// The clock's colour reaches its label from the game's own cue.
+TEST_F(MainWindow, TheClockLabelTurnsRedAtTenSecondsLeftAndBlackForTheNextLife) {
+  Create();
+  Window->Start1.Click();
+  while (GameState != gsPlaying) TM_MainTimerTimer();
+  TimeLeft = HurryAt + 1;
+  TM_TimeTimer();
+  EXPECT_EQ(Window->LAB_Time.Caption(), "10");
+  EXPECT_EQ(Window->LAB_Time.Font().Color(), clRed);
+  EXPECT_EQ(Window->LastMessage(), HurryText);
+  Window->Start1.Click();
+  EXPECT_EQ(Window->LAB_Time.Font().Color(), clBlack);
 }
 
 TEST_F(MainWindow, TheGameOverSweepAndTheIntroDrawOnTheMazeView) {

@@ -19,6 +19,7 @@
 #include "cycle.h"
 #include "main_window.h"
 #include "qt_bridge.h"
+#include "resource_bitmap.h"
 #include "settings.h"
 #include "window_fixture.h"
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "cycle.h"
+#include "direction_input.h"
 #include "game_driver.h"
 #include "levels.h"
 #include "maze_fixture.h"
@@ -61,8 +62,7 @@ void StartFixtureLife(int32_t level, int32_t lives = StartLives, int32_t score =
   Level = level;
   Lives = lives;
   Score = score;
-  KeyCount = 0;
-  KeyStack[0] = -1;
+  ResetKeyStack();
   StartLife();
 }
 
