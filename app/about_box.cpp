@@ -103,6 +103,15 @@ void TFM_About::FormCreate() {
   LAB_Date.SetCaption("(02/02/97)");
   SetCaption("About zUMbRAX ...");
   LAB_Title.SetCaption("zUMbRAX");
+  if (RoomForClientHeight() < ClientHeight()) LayOutTightly();
+}
+
+// A screen too low for the box (a large screen scale on a small screen) would put OK below its
+// edge: the empty part between the title panel and the button goes.
+void TFM_About::LayOutTightly() {
+  BT_Close.SetTop(105);
+  PAN_About.SetHeight(BT_Close.Top() + BT_Close.Height() + 9);
+  SetClientHeight(PAN_About.Top() + PAN_About.Height() + 7);
 }
 
 // The OK button is first in the tab order: it has the keyboard whenever the box opens.

@@ -400,6 +400,18 @@ int TForm::ZoomThatFits(double heightShare) const {
   }
 }
 
+int TForm::RoomForClientHeight() const {
+  const FormWindow& w = WindowOf(*this);
+  const QScreen* screen = w.isVisible() ? w.screen() : QGuiApplication::primaryScreen();
+  if (!screen) return QWIDGETSIZE_MAX;
+  int decoration = 0;
+  if (TForm* main = Application.MainForm(); main && FormWindowOf(*main)->isVisible()) {
+    const QWidget* mw = FormWindowOf(*main);
+    decoration = mw->frameGeometry().height() - mw->height();
+  }
+  return screen->availableGeometry().height() - decoration;
+}
+
 TWindowState TForm::WindowState() const {
   const Qt::WindowStates state = WindowOf(*this).windowState();
   if (state & Qt::WindowFullScreen) return wsFullScreen;

@@ -120,6 +120,10 @@ class TForm : public TWinControl {
   // of its height); at least 1.
   int ZoomThatFits(double heightShare = 1) const;
 
+  // The height a client area can have on the work area of the screen the form shows on (the
+  // primary one while hidden), with the desktop's frame around it as the main form has it.
+  int RoomForClientHeight() const;
+
   // Maximised or full screen, as the player or the program made it; a minimised window keeps
   // the state it will come back in. Set before the first show, the window opens so.
   TWindowState WindowState() const;

@@ -188,6 +188,21 @@ TEST_F(AboutBox, EnterSpaceOrEscapeClosesIt) {
   }
 }
 
+// Also run on a 1920 x 1080 screen at scale 3, which is 360 lines high (CMakeLists.txt).
+TEST_F(AboutBox, FitsTheWorkAreaWithItsOkButtonOnTheScreen) {
+  QRect frame, area, ok;
+  ShowModalAnd([&] {
+    const QWidget* box = QtWidgetOf(*Box);
+    frame = box->frameGeometry();
+    area = box->screen()->availableGeometry();
+    const QWidget* button = QtWidgetOf(Box->BT_Close);
+    ok = QRect(button->mapToGlobal(QPoint(0, 0)), button->size());
+    Box->BT_Close.Click();
+  });
+  EXPECT_LE(frame.height(), area.height());
+  EXPECT_TRUE(area.contains(ok)) << "OK at " << ok.y() << " to " << ok.bottom() << " of " << area.bottom();
+}
+
 TEST_F(AboutBox, OtherKeysLeaveItOpen) {
   bool stillOpen = false;
   ShowModalAnd([&] {
