@@ -812,6 +812,23 @@ std::string TopLine(QTextBrowser* browser) {
   return browser->cursorForPosition(QPoint(8, 8)).block().text().trimmed().toStdString();
 }
 
+// Minimised, the window pauses a game as Pause does; with no game running there is nothing to
+// pause, and the intro stays.
+TEST_F(MainWindow, MinimisedItPausesAGameButNotTheIntro) {
+  for (const bool playing : {true, false}) {
+    CreateAndShow();
+    if (playing) {
+      ASSERT_NO_FATAL_FAILURE(StartPlaying());
+    }
+    Widget()->showMinimized();
+    QTest::qWait(20);
+    EXPECT_EQ(Paused, playing) << (playing ? "in play" : "no game");
+    EXPECT_EQ(Window->LastMessage(), playing ? "PAUSE (HIT A KEY)" : "") << (playing ? "in play" : "no game");
+    Window.reset();
+    ResetGame();
+  }
+}
+
 TEST_F(MainWindow, HelpOpensBesideTheGameAtItsTopic) {
   std::filesystem::copy_file(std::string(ZUMBRAX_SOURCE_DIR) + "/resources/zumbrax.hlp", ProgramDir() + "zumbrax.hlp");
   CreateAndShow();
