@@ -47,6 +47,8 @@ TEST_F(Settings, ReadGivesThePlaceAndBelievesOnlyAGuardedHighScore) {
     const char* name;
     const char* file;  // nullptr: no file
     int32_t left, top, hiScore, zoom = 1;
+    bool zoomStored = false;  // a first start picks its own; a stored zoom, even out of range, was chosen
+    int32_t state = WindowStateNormal;
   };
   const TCase cases[] = {
       {"no file", nullptr, 20, 20, 2000},
@@ -59,15 +61,19 @@ TEST_F(Settings, ReadGivesThePlaceAndBelievesOnlyAGuardedHighScore) {
       {"edited score", "[main]\nHiScore=9000\nHi2=25\n", 20, 20, 2000},
       {"check value 0", "[main]\nHiScore=2345\nHi2=0\n", 20, 20, 2345},
       {"window wholly off the screen is read as it is", "[main]\nLeft=-5000\nTop=-20\n", -5000, -20, 2000},
-      {"keys in capitals", "[MAIN]\nLEFT=100\nTOP=200\nHISCORE=5000\nHI2=25\nZOOM=3\n", 100, 200, 5000, 3},
+      {"keys in capitals", "[MAIN]\nLEFT=100\nTOP=200\nHISCORE=5000\nHI2=25\nZOOM=3\n", 100, 200, 5000, 3, true},
       {"place not a number", "[main]\nLeft=12px\nTop=\n", 20, 20, 2000},
       {"another section", "[other]\nLeft=1\nHiScore=5000\nHi2=25\nZoom=2\n", 20, 20, 2000},
-      {"zoom 4", "[main]\nZoom=4\n", 20, 20, 2000, 4},
-      {"zoom in hexadecimal", "[main]\nZoom=$2\n", 20, 20, 2000, 2},
-      {"zoom 0", "[main]\nZoom=0\n", 20, 20, 2000, 1},
-      {"zoom 5", "[main]\nZoom=5\n", 20, 20, 2000, 1},
-      {"zoom negative", "[main]\nZoom=-2\n", 20, 20, 2000, 1},
+      {"zoom 4", "[main]\nZoom=4\n", 20, 20, 2000, 4, true},
+      {"zoom in hexadecimal", "[main]\nZoom=$2\n", 20, 20, 2000, 2, true},
+      {"zoom 0", "[main]\nZoom=0\n", 20, 20, 2000, 1, true},
+      {"zoom 5", "[main]\nZoom=5\n", 20, 20, 2000, 1, true},
+      {"zoom negative", "[main]\nZoom=-2\n", 20, 20, 2000, 1, true},
       {"zoom not a number", "[main]\nZoom=2x\n", 20, 20, 2000, 1},
+      {"maximised", "[main]\nWindowState=1\n", 20, 20, 2000, 1, false, WindowStateMaximized},
+      {"full screen, in capitals", "[MAIN]\nWINDOWSTATE=2\n", 20, 20, 2000, 1, false, WindowStateFullScreen},
+      {"state out of range", "[main]\nWindowState=3\n", 20, 20, 2000},
+      {"state not a number", "[main]\nWindowState=max\n", 20, 20, 2000},
   };
   for (const TCase& c : cases) {
     unlink(Path.c_str());
@@ -77,38 +83,9 @@ TEST_F(Settings, ReadGivesThePlaceAndBelievesOnlyAGuardedHighScore) {
     EXPECT_EQ(s.Window.Top, c.top) << c.name;
     EXPECT_EQ(s.HiScore, c.hiScore) << c.name;
     EXPECT_EQ(s.Window.Zoom, c.zoom) << c.name;
-  }
-}
-
-// A first start picks a zoom that fits the screen; a stored one, even out of range, was chosen.
-TEST_F(Settings, ReadTellsAStoredZoomFromNoneAndGivesTheWindowState) {
-  struct TCase {
-    const char* name;
-    const char* file;  // nullptr: no file
-    bool zoomStored;
-    int32_t state;
-  };
-  const TCase cases[] = {
-      {"no file", nullptr, false, WindowStateNormal},
-      {"zoom 1", "[main]\nZoom=1\n", true, WindowStateNormal},
-      {"zoom out of range", "[main]\nZoom=9\n", true, WindowStateNormal},
-      {"zoom not a number", "[main]\nZoom=big\n", false, WindowStateNormal},
-      {"maximised", "[main]\nWindowState=1\n", false, WindowStateMaximized},
-      {"full screen, in capitals", "[MAIN]\nWINDOWSTATE=2\nZoom=3\n", true, WindowStateFullScreen},
-      {"state out of range", "[main]\nWindowState=3\n", false, WindowStateNormal},
-      {"state not a number", "[main]\nWindowState=max\n", false, WindowStateNormal},
-  };
-  for (const TCase& c : cases) {
-    unlink(Path.c_str());
-    if (c.file) WriteFile(Path, c.file);
-    const TSettings s = ReadSettings(File);
     EXPECT_EQ(s.Window.ZoomStored, c.zoomStored) << c.name;
     EXPECT_EQ(s.Window.State, c.state) << c.name;
   }
-  TSettings full = Made(3, 4, 2000, 2);
-  full.Window.State = WindowStateFullScreen;
-  WriteSettings(File, full);
-  EXPECT_EQ(ReadSettings(File).Window.State, WindowStateFullScreen);
 }
 
 TEST_F(Settings, WriteWithoutAFileCreatesTheSixKeys) {
@@ -138,8 +115,11 @@ TEST_F(Settings, WriteKeepsEveryOtherLineAsItWas) {
 
 TEST_F(Settings, WrittenSettingsReadBackTheSame) {
   WriteFile(Path, "[main]\nHiScore=1\nHi2=1\n");
-  WriteSettings(File, Made(-5000, 77, 123456, 3));
+  TSettings written = Made(-5000, 77, 123456, 3);
+  written.Window.State = WindowStateFullScreen;
+  WriteSettings(File, written);
   const TSettings s = ReadSettings(File);
+  EXPECT_EQ(s.Window.State, WindowStateFullScreen);
   EXPECT_EQ(s.Window.Left, -5000);
   EXPECT_EQ(s.Window.Top, 77);
   EXPECT_EQ(s.Window.Zoom, 3);
