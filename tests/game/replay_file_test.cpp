@@ -44,10 +44,13 @@ uint64_t LiveState() {
 struct TStream {
   TGameClock Clock;
   std::vector<TReplay> Games;
+  // As a window's, the game-over sweep as long as the playfield is wide.
+  THeadlessScreen Screen;
 
   explicit TStream(unsigned seed, int64_t end = 300'000 * kMs) {
     ResetGame();
     ResetKeyStack();
+    SetGameScreen(&Screen);
     SetHiScore(1'000'000);
     Clock.Recorder().OnGameRecorded = [this](const TReplay& r) { Games.push_back(r); };
     Clock.Start(0);
@@ -76,6 +79,7 @@ struct TStream {
     }
     Clock.Wake(end);
     Clock.Recorder().Leave();
+    SetGameScreen(nullptr);
   }
 };
 
