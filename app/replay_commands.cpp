@@ -15,7 +15,10 @@
 #include "cycle.h"
 #include "demo_replay.h"
 #include "dialogs.h"
+#include "hall_window.h"
+#include "ini_file.h"
 #include "main_window.h"
+#include "program_file.h"
 
 namespace {
 
@@ -24,20 +27,29 @@ std::string FolderOf(const std::string& path) {
   return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
 }
 
-// "zumbrax-2026-12-25-1018.zumbrax-replay": a name that sorts by date.
-std::string DefaultName() {
+
+std::string Today(const char* format) {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
-  char name[64];
-  std::strftime(name, sizeof name, "zumbrax-%Y-%m-%d-%H%M", &local);
-  return std::string(name) + ReplayFileExtension;
+  char text[64];
+  std::strftime(text, sizeof text, format, &local);
+  return text;
+}
+
+// The folder and those above it, for this user only, as the settings' writer makes its folders.
+int MakeFolders(const std::string& dir) {
+  if (dir.empty() || dir == "/" || dir == ".") return 0;
+  struct stat st {};
+  if (stat(dir.c_str(), &st) == 0) return S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
+  if (const int e = MakeFolders(FolderOf(dir))) return e;
+  return mkdir(dir.c_str(), 0700) == 0 || errno == EEXIST ? 0 : errno;
 }
 
 }  // namespace
 
 TReplayCommands::TReplayCommands(TFM_Main& window, TMenuItem& menu)
-    : WatchLast1(&menu), WatchReplay1(&menu), SaveLastAs1(&menu), WatchDemo1(&menu), Player(window.clock_),
+    : WatchLast1(&menu), WatchReplay1(&menu), SaveLastAs1(&menu), WatchDemo1(&menu), HallOfFame1(&menu), Player(window.clock_),
       window_(window) {
   const char* home = std::getenv("HOME");
   folder_ = home && *home ? home : ".";
@@ -50,6 +62,77 @@ TReplayCommands::TReplayCommands(TFM_Main& window, TMenuItem& menu)
   SaveLastAs1.OnClick = [this] { SaveLastAs1Click(); };
   WatchDemo1.SetCaption("Watch &Demo");
   WatchDemo1.OnClick = [this] { WatchDemo1Click(); };
+  HallOfFame1.SetCaption("&Hall of Fame...");
+  HallOfFame1.OnClick = [this] { HallOfFame1Click(); };
+  window.clock_.Recorder().OnGameRecorded = [this](const TReplay& game) {
+    if (game.Over) gameOver_ = game;
+  };
+}
+
+void TReplayCommands::AfterClock() {
+  Player.Update();
+  if (!gameOver_) return;
+  const TReplay game = std::move(*gameOver_);
+  gameOver_.reset();
+  EnterHallOfFame(game);
+}
+
+THallFiles TReplayCommands::HallFiles() const {
+  return HallFilesFor(SettingsFileFor(window_.ProgramDir, window_.installed_), window_.installed_);
+}
+
+void TReplayCommands::EnterHallOfFame(const TReplay& game) {
+  const THallFiles files = HallFiles();
+  THall hall = ReadHall(files.Path);
+  if (HallPlaceFor(hall, game.Score) < 0) return;
+  std::string name = hall.LastName.empty() ? UserFullName() : hall.LastName;
+  // Cancelled, the game still takes its place, under the name the box offered.
+  AskName("Hall of Fame", "Your game earns a place in the hall of fame. Your name:", name);
+  THallEntry entry;
+  entry.Name = HallName(name);
+  entry.Date = Today("%Y-%m-%d");
+  entry.Level = game.Level;
+  entry.Score = game.Score;
+  entry.Replay = Today("%Y-%m-%d-%H%M%S-") + std::to_string(game.Score) + ReplayFileExtension;
+  std::string error;
+  if (const int e = MakeFolders(files.ReplayDir)) {
+    MessageDlg("Unable to write to " + files.ReplayDir + ": " + std::strerror(e), mtError, {mbOK}, 0);
+    return;
+  }
+  const std::string replayPath = files.ReplayDir + "/" + entry.Replay;
+  if (!WriteReplayFile(replayPath, game, error)) {
+    MessageDlg("Unable to write to " + replayPath + ": " + error, mtError, {mbOK}, 0);
+    return;
+  }
+  if (!entry.Name.empty()) hall.LastName = entry.Name;
+  const THallEntry out = EnterHall(hall, entry);
+  try {
+    WriteHall(files.Path, hall);
+  } catch (const EIniFileException& e) {
+    unlink(replayPath.c_str());
+    MessageDlg(e.what(), mtError, {mbOK}, 0);
+    return;
+  }
+  if (!out.Replay.empty()) unlink((files.ReplayDir + "/" + out.Replay).c_str());
+}
+
+void TReplayCommands::HallOfFame1Click() {
+  const THallFiles files = HallFiles();
+  TFormPtr<TFM_HallOfFame> box = NewForm<TFM_HallOfFame>();
+  std::optional<THallEntry> chosen;
+  box->OnWatch = [&chosen](const THallEntry& e) { chosen = e; };
+  box->Show(ReadHall(files.Path));
+  box->ShowModal();
+  box.reset();
+  if (!chosen) return;
+  TReplay replay;
+  std::string error;
+  const std::string path = files.ReplayDir + "/" + chosen->Replay;
+  if (!ReadReplayFile(path, replay, error)) {
+    MessageDlg(path + ": " + error, mtError, {mbOK}, 0);
+    return;
+  }
+  Watch(replay, true);
 }
 
 bool TReplayCommands::KeyDown(uint16_t key) { return Player.KeyDown(TFM_Main::NowNs(), key); }
@@ -102,7 +185,7 @@ void TReplayCommands::SaveLastAs1Click() {
     MessageDlg("No game has been played yet.", mtError, {mbOK}, 0);
     return;
   }
-  std::string path = SaveFile("Save Last Game As", ReplayFileFilter, folder_ + "/" + DefaultName());
+  std::string path = SaveFile("Save Last Game As", ReplayFileFilter, folder_ + "/" + Today("zumbrax-%Y-%m-%d-%H%M") + ReplayFileExtension);
   if (path.empty()) return;
   const std::string ext = ReplayFileExtension;
   if (path.size() < ext.size() || path.compare(path.size() - ext.size(), ext.size(), ext) != 0) path += ext;

@@ -4,10 +4,12 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "dialogs.h"
 #include "forms.h"
+#include "hall_of_fame.h"
 #include "replay_file.h"
 #include "replay_player.h"
 
@@ -24,10 +26,13 @@ class TReplayCommands {
   TMenuItem WatchReplay1;
   TMenuItem SaveLastAs1;
   TMenuItem WatchDemo1;
+  TMenuItem HallOfFame1;
 
   // The file boxes; tests put their own.
   inline static std::string (*OpenFile)(const std::string&, const std::string&, const std::string&) = OpenFileDialog;
   inline static std::string (*SaveFile)(const std::string&, const std::string&, const std::string&) = SaveFileDialog;
+  // The name box of a game that enters the hall of fame; tests put their own.
+  inline static bool (*AskName)(const std::string&, const std::string&, std::string&) = InputQuery;
 
   TReplayPlayer Player;
 
@@ -37,13 +42,20 @@ class TReplayCommands {
   bool Pause();
   // Start Game ends a replay being watched.
   void BeforeStartGame() { Player.End(); }
-  // After every call of the clock: the board follows the replay.
-  void AfterClock() { Player.Update(); }
+  // After every call of the clock: the board follows the replay, and a game just over that
+  // enters the hall of fame asks for its name.
+  void AfterClock();
 
   void WatchLast1Click();
   void WatchReplay1Click();
   void SaveLastAs1Click();
   void WatchDemo1Click();
+  void HallOfFame1Click();
+
+  // Where this window's hall of fame and its replays are kept.
+  THallFiles HallFiles() const;
+  // A game over enters the hall if its score earns a place: the name box, its replay saved.
+  void EnterHallOfFame(const TReplay& game);
 
   // Reads and checks a replay file: the replay, or false with the message shown.
   static bool ReadReplayFile(const std::string& path, TReplay& replay, std::string& error);
@@ -55,5 +67,6 @@ class TReplayCommands {
   void Watch(const TReplay& replay, bool check);
 
   TFM_Main& window_;
+  std::optional<TReplay> gameOver_;  // waiting for AfterClock, outside the clock's tick
   std::string folder_;  // where the file boxes open: the last file's folder
 };

@@ -5,6 +5,8 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QHBoxLayout>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -115,4 +117,13 @@ std::string OpenFileDialog(const std::string& title, const std::string& filter, 
 std::string SaveFileDialog(const std::string& title, const std::string& filter, const std::string& start) {
   const TKeyboardComesBack keyboard;
   return FromQt(QFileDialog::getSaveFileName(QApplication::activeWindow(), ToQt(title), ToQt(start), ToQt(filter)));
+}
+
+bool InputQuery(const std::string& title, const std::string& prompt, std::string& value) {
+  const TKeyboardComesBack keyboard;
+  bool ok = false;
+  const QString text = QInputDialog::getText(QApplication::activeWindow(), ToQt(title), ToQt(prompt),
+                                             QLineEdit::Normal, ToQt(value), &ok);
+  if (ok) value = FromQt(text);
+  return ok;
 }

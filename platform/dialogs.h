@@ -38,3 +38,6 @@ TModalResult MessageDlg(const std::string& message, TMsgDlgType type, TMsgDlgBut
 // chosen path, or empty when the box was cancelled. Saving asks before replacing a file.
 std::string OpenFileDialog(const std::string& title, const std::string& filter, const std::string& start);
 std::string SaveFileDialog(const std::string& title, const std::string& filter, const std::string& start);
+
+// Asks for one line of text in a small box, `value` filled in and selected. False when cancelled.
+bool InputQuery(const std::string& title, const std::string& prompt, std::string& value);

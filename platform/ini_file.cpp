@@ -471,18 +471,29 @@ int32_t TIniFile::ReadInteger(std::string_view section, std::string_view key, in
              : def;
 }
 
+std::string TIniFile::ReadString(std::string_view section, std::string_view key, const std::string& def) const {
+  const TKeySpot spot = Locate(text_, section, key);
+  return spot.Found ? text_.substr(spot.ValueBegin, spot.ValueEnd - spot.ValueBegin) : def;
+}
+
 void TIniFile::WriteInteger(std::string_view section, std::string_view key, int32_t value) {
-  const std::string number = std::to_string(value);
+  WriteString(section, key, std::to_string(value));
+}
+
+void TIniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
+  std::string text(value);
+  for (char& c : text)
+    if (c == '\r' || c == '\n') c = ' ';
   const TKeySpot spot = Locate(text_, section, key);
   if (spot.Found) {
-    text_.replace(spot.ValueBegin, spot.ValueEnd - spot.ValueBegin, number);
+    text_.replace(spot.ValueBegin, spot.ValueEnd - spot.ValueBegin, text);
     return;
   }
   const std::string eol(LineBreakOf(text_));
   std::string add;
   if (spot.SectionFound) {
     if (spot.InsertNeedsBreak) add += eol;
-    add.append(key).append("=").append(number).append(eol);
+    add.append(key).append("=").append(text).append(eol);
     text_.insert(spot.InsertAt, add);
     return;
   }
@@ -492,7 +503,7 @@ void TIniFile::WriteInteger(std::string_view section, std::string_view key, int3
     add += eol;
   }
   add.append("[").append(section).append("]").append(eol);
-  add.append(key).append("=").append(number).append(eol);
+  add.append(key).append("=").append(text).append(eol);
   text_ += add;
 }
 

@@ -47,9 +47,14 @@ class TIniFile {
   // also across repeated sections of the same name.
   int32_t ReadInteger(std::string_view section, std::string_view key, int32_t def) const;
 
+  // The key's value as written, blanks around it dropped; `def` where there is no such key.
+  std::string ReadString(std::string_view section, std::string_view key, const std::string& def) const;
+
   // Changes only the text held in memory: the value of the key line that ReadInteger finds, or a
   // new key line at the end of the section's keys, or a new section at the end. UpdateFile saves.
   void WriteInteger(std::string_view section, std::string_view key, int32_t value);
+  // The same for a text: line breaks in it become blanks, so it stays one key line.
+  void WriteString(std::string_view section, std::string_view key, std::string_view value);
 
   // Puts the text on disk in one step: the one temporary file beside it (".<name>.tmp", left only
   // by a crash and taken over by the next write), synced, renamed over the old file with its

@@ -32,10 +32,9 @@ std::string WithoutTrailingSlashes(std::string path) {
   return path;
 }
 
-}  // namespace
-
-std::string UserConfigDir() {
-  if (std::string xdg = AbsoluteEnv("XDG_CONFIG_HOME"); !xdg.empty()) return WithoutTrailingSlashes(xdg);
+// $<xdgName> when absolute, else <home><fallback>.
+std::string UserDir(const char* xdgName, const char* fallback) {
+  if (std::string xdg = AbsoluteEnv(xdgName); !xdg.empty()) return WithoutTrailingSlashes(xdg);
   std::string home = AbsoluteEnv("HOME");
   if (home.empty()) {
     std::vector<char> buffer(16 * 1024);
@@ -47,5 +46,22 @@ std::string UserConfigDir() {
   }
   if (home.empty()) return {};
   home = WithoutTrailingSlashes(home);
-  return (home == "/" ? "" : home) + "/.config";
+  return (home == "/" ? "" : home) + fallback;
+}
+
+}  // namespace
+
+std::string UserConfigDir() { return UserDir("XDG_CONFIG_HOME", "/.config"); }
+
+std::string UserDataDir() { return UserDir("XDG_DATA_HOME", "/.local/share"); }
+
+std::string UserFullName() {
+  std::vector<char> buffer(16 * 1024);
+  passwd entry {};
+  passwd* found = nullptr;
+  if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || !found) return {};
+  // The account's "full name" is the comments field up to its first comma.
+  std::string name = found->pw_gecos ? found->pw_gecos : "";
+  name = name.substr(0, name.find(','));
+  return name.empty() && found->pw_name ? found->pw_name : name;
 }

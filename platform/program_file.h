@@ -13,3 +13,9 @@ std::string ProgramFilePath();
 // (the home folder from $HOME when absolute, else from the user database). Empty when neither
 // is known. No trailing '/'.
 std::string UserConfigDir();
+
+// The user's folder for data, the same way: $XDG_DATA_HOME, else ~/.local/share.
+std::string UserDataDir();
+
+// The account's full name from the user database, else its login name; empty when unknown.
+std::string UserFullName();

@@ -282,7 +282,9 @@ TEST_F(MainWindow, MenuHasItsCommandsCaptionsAndShortcuts) {
       for (QAction* item : menu->menu()->actions()) seen << "  " + item->text();
   }
   EXPECT_EQ(seen.join("|").toStdString(),
-            "&File|  &Start Game|  &Pause|  &Quit|&View|  Zoom &In|  Zoom &Out|  &Actual Size|  &Full Screen|"
+            "&File|  &Start Game|  &Pause|  &Quit|"
+            "&Game|  Watch &Last Game|  &Watch Replay...|  &Save Last Game As...|  Watch &Demo|  &Hall of Fame...|"
+            "&View|  Zoom &In|  Zoom &Out|  &Actual Size|  &Full Screen|"
             "&Help|  &Help|  How to P&lay|  &About ...");
 }
 

@@ -11,6 +11,7 @@
 #include "file_fixture.h"
 #include "main_window.h"
 #include "qt_bridge.h"
+#include "replay_commands.h"
 
 class TMainWindowTest : public TFileFixture {
  protected:
@@ -24,10 +25,13 @@ class TMainWindowTest : public TFileFixture {
     Application.Initialize(argc, argv);
     // The window's creation runs on start-up state, as in a fresh program.
     ResetGame();
+    // A game over that enters the hall of fame answers its name box at once, as cancelled.
+    TReplayCommands::AskName = [](const std::string&, const std::string&, std::string&) { return false; };
   }
   void TearDown() override {
     Window.reset();
     ResetGame();
+    TReplayCommands::AskName = InputQuery;
     TFileFixture::TearDown();
   }
 

@@ -1,0 +1,72 @@
+// The Hall of Fame box.
+#include "hall_window.h"
+
+#include <string>
+
+#include "resource_bitmap.h"
+
+namespace {
+
+constexpr const char* kFont = "Arial";
+constexpr int kRowHeight = 24;
+constexpr int kTop = 44;
+// The status column's numbers.
+constexpr TColor kNumberColor = RGBColor(0, 0, 255);
+
+}  // namespace
+
+TFM_HallOfFame::TFM_HallOfFame() {
+  SetCaption("Hall of Fame");
+  SetClientWidth(470);
+  SetClientHeight(kTop + HallPlaces * kRowHeight + 56);
+  SetBorderStyle(bsDialog);
+  SetBorderIcons(0);
+  SetPosition(poScreenCenter);
+  SetColor(clNavy);
+  Font().Set(kFont, 13, 0, clBlack);
+  // The status column's look: a raised grey panel, black bold captions, the numbers in blue.
+  PAN_Hall.SetBounds(7, 7, 456, ClientHeight() - 14);
+  PAN_Hall.SetBevelOuter(bvRaised);
+  PAN_Hall.SetColor(clBtnFace());
+  LAB_Title.SetBounds(8, 8, 440, 24);
+  LAB_Title.SetAlignment(taCenter);
+  LAB_Title.Font().Set(kFont, 16, fsBold, clBlack);
+  LAB_Title.SetCaption("HALL OF FAME");
+  for (int i = 0; i < HallPlaces; ++i) {
+    Rows[static_cast<size_t>(i)] = std::make_unique<TRow>(&PAN_Hall);
+    TRow& r = *Rows[static_cast<size_t>(i)];
+    const int top = kTop + i * kRowHeight;
+    r.Place.SetBounds(8, top + 3, 28, 18);
+    r.Name.SetBounds(40, top + 3, 180, 18);
+    r.Score.SetBounds(222, top + 3, 70, 18);
+    r.Level.SetBounds(298, top + 3, 36, 18);
+    r.Date.SetBounds(340, top + 3, 76, 18);
+    for (TLabel* l : {&r.Place, &r.Name, &r.Level, &r.Date}) l->Font().Set(kFont, 13, fsBold, clBlack);
+    r.Score.Font().Set(kFont, 13, fsBold, kNumberColor);
+    r.Place.SetCaption(std::to_string(i + 1) + ".");
+    r.Watch.SetBounds(418, top + 1, 30, 22);
+    r.Watch.SetCaption(">");
+    r.Watch.OnClick = [this, i] {
+      const THallEntry entry = hall_.Entries[static_cast<size_t>(i)];
+      Close();
+      if (OnWatch) OnWatch(entry);
+    };
+  }
+  BT_Close.SetBounds(188, ClientHeight() - 14 - 38, 80, 28);
+  BT_Close.SetCaption("OK");
+  BT_Close.OnClick = [this] { Close(); };
+}
+
+void TFM_HallOfFame::Show(const THall& hall) {
+  hall_ = hall;
+  for (size_t i = 0; i < Rows.size(); ++i) {
+    TRow& r = *Rows[i];
+    const bool used = i < hall.Entries.size();
+    const THallEntry e = used ? hall.Entries[i] : THallEntry{};
+    r.Name.SetCaption(used ? (e.Name.empty() ? "?" : e.Name) : "...");
+    r.Score.SetCaption(used ? std::to_string(e.Score) : "");
+    r.Level.SetCaption(used ? std::to_string(e.Level) : "");
+    r.Date.SetCaption(e.Date);
+    r.Watch.SetVisible(used);
+  }
+}
