@@ -33,3 +33,9 @@ build-fuzz/bin/ini_fuzz -max_total_time=30 -print_final_stats=1 -dict=fuzz/ini.d
   -artifact_prefix=build-fuzz/ build-fuzz/corpus/ini fuzz/corpus/ini 2>build-fuzz/ini_fuzz.log ||
   { tail -n 60 build-fuzz/ini_fuzz.log >&2; echo "ini_fuzz found a fault; the input is in build-fuzz/" >&2; exit 1; }
 grep -E '^stat::number_of_executed_units' build-fuzz/ini_fuzz.log || true
+# The replay reader likewise, and the headless check of the replays it accepts.
+mkdir -p build-fuzz/corpus/replay
+build-fuzz/bin/replay_fuzz -max_total_time=20 -print_final_stats=1 -artifact_prefix=build-fuzz/ \
+  build-fuzz/corpus/replay fuzz/corpus/replay 2>build-fuzz/replay_fuzz.log ||
+  { tail -n 60 build-fuzz/replay_fuzz.log >&2; echo "replay_fuzz found a fault; the input is in build-fuzz/" >&2; exit 1; }
+grep -E '^stat::number_of_executed_units' build-fuzz/replay_fuzz.log || true
