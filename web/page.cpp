@@ -13,6 +13,8 @@
 #include "graphics.h"
 #include "pictures.h"
 #include "playfield.h"
+#include "replay_file.h"
+#include "replay_player.h"
 #include "settings.h"
 
 namespace {
@@ -33,6 +35,7 @@ int64_t Ns(double ms) { return static_cast<int64_t>(ms * 1e6); }
 struct TPage {
   TGameView View{kButtonFace};
   TGameClock Clock;
+  TReplayPlayer Player{Clock};
   // A page has no window place of its own: Left and Top stay as the storage had them.
   TSettings Settings;
   // The part of each picture drawn since the page script last took it.
@@ -64,6 +67,7 @@ struct TPage {
   void Counted(TCall&& call) {
     const int64_t before = Clock.Schedule().TicksRun();
     call();
+    Player.Update();
     const int64_t after = Clock.Schedule().TicksRun();
     // A schedule started anew counts from 0.
     Ticks += after >= before ? after - before : after;
@@ -150,15 +154,22 @@ EMSCRIPTEN_KEEPALIVE void web_start_up(double now) {
 }
 
 EMSCRIPTEN_KEEPALIVE void web_start_game(double now) {
-  page->Counted([=] { page->Clock.StartGame(Ns(now)); });
+  page->Counted([=] {
+    page->Player.End();
+    page->Clock.StartGame(Ns(now));
+  });
 }
 
 EMSCRIPTEN_KEEPALIVE void web_pause(double now) {
-  page->Counted([=] { page->Clock.Pause(Ns(now)); });
+  page->Counted([=] {
+    if (!page->Player.Pause(Ns(now))) page->Clock.Pause(Ns(now));
+  });
 }
 
 EMSCRIPTEN_KEEPALIVE void web_key_down(int code, double now) {
-  page->Counted([=] { page->Clock.KeyDown(Ns(now), static_cast<uint16_t>(code)); });
+  page->Counted([=] {
+    if (!page->Player.KeyDown(Ns(now), static_cast<uint16_t>(code))) page->Clock.KeyDown(Ns(now), static_cast<uint16_t>(code));
+  });
 }
 
 EMSCRIPTEN_KEEPALIVE void web_key_up(int code, double now) {
@@ -232,5 +243,40 @@ EMSCRIPTEN_KEEPALIVE const int32_t* web_take_image(int id) {
   answer[6] = static_cast<int32_t>(reinterpret_cast<uintptr_t>(rgba.data()));
   return answer;
 }
+
+// Replays (web/replays.js): the last game's file text, empty when none was played.
+EMSCRIPTEN_KEEPALIVE const char* web_last_replay() {
+  static std::string text;
+  const TReplay last = page->Clock.Recorder().Snapshot();
+  text = last.Events.empty() ? std::string() : FormatReplay(last);
+  return text.c_str();
+}
+
+// Watches a replay file's text: empty when it plays, else what is wrong with it. A replay that
+// does not reach its own claim is refused, as on the desktop.
+EMSCRIPTEN_KEEPALIVE const char* web_watch_replay(const char* text, double now) {
+  static std::string error;
+  const TReplayParse read = ParseReplay(text);
+  error = read.Error;
+  if (!read.Ok) return error.c_str();
+  page->Counted([&] {
+    page->Player.End();
+    page->Clock.At(Ns(now), [] { page->Clock.Recorder().Leave(); });
+    error = CheckReplay(read.Replay);
+    if (!error.empty()) return LeaveReplay();
+    page->Player.Watch(Ns(now), read.Replay, 1);
+  });
+  return error.c_str();
+}
+
+// How the replay being watched stands: -1 none; 0 playing; 1 ended as it claims; 2 ended otherwise.
+EMSCRIPTEN_KEEPALIVE int web_replay_state() {
+  const TReplayRun* run = page->Clock.Run();
+  if (!run) return -1;
+  if (!run->Done()) return 0;
+  return run->Matches() ? 1 : 2;
+}
+
+EMSCRIPTEN_KEEPALIVE int web_score() { return Score; }
 
 }  // extern "C"

@@ -384,6 +384,14 @@
     api.startUp(clockOrigin);
     show();
     fit();
+    // For the replays' script: one of the game's calls at the page's time, then the clock woken and
+    // the screen shown, as after a command.
+    page.gameCall = (call) => {
+      const result = call(game, now());
+      wake();
+      show();
+      return result;
+    };
     page.ready = true;
     requestAnimationFrame(() => { page.introShownAt = performance.now(); });
   }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <random>
 #include <sstream>
@@ -173,6 +174,26 @@ TEST(ReplayFile, AClearOfMaze1FitsInUnderAKilobyteAndReplays) {
   EXPECT_LT(text.size(), 1024u) << text;
   ResetGame();
   EXPECT_EQ(CheckReplay(ParseReplay(text).Replay), "");
+  // The page's test watches this very file (tests/web/test_web.py).
+  const std::string committed = ZUMBRAX_SOURCE_DIR "/tests/game/maze1_clear.zumbrax-replay";
+  std::ifstream in(committed, std::ios::binary);
+  const std::string expected((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (text != expected) {
+    const std::string actual = ZUMBRAX_BINARY_DIR "/maze1_clear.zumbrax-replay";
+    std::ofstream(actual, std::ios::binary) << text;
+    ADD_FAILURE() << "the recording differs from the committed one: diff -u " << committed << " " << actual;
+  }
+}
+
+TEST(ReplayFile, AGameRecordedOnThePagePlaysHereToItsClaim) {
+  std::ifstream in(ZUMBRAX_SOURCE_DIR "/tests/web/page_game.zumbrax-replay", std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const TReplayParse read = ParseReplay(text);
+  ASSERT_TRUE(read.Ok) << read.Error;
+  EXPECT_TRUE(read.Replay.Over);
+  ResetGame();
+  EXPECT_EQ(CheckReplay(read.Replay), "");
+  EXPECT_EQ(Score, read.Replay.Score);
 }
 
 // The live game's screen calls and state after each tick, against the same game watched at 4×.

@@ -8,6 +8,7 @@ import subprocess
 import sys
 import tempfile
 import threading
+import zlib
 import unittest
 
 from selenium import webdriver
@@ -19,6 +20,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from xharness import Picture, expected_board, intro_picture, tile, wait_for  # noqa: E402
 
 SITE = os.environ.get("ZUMBRAX_SITE", "")
+SOURCE_DIR = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
 NODE = os.environ.get("ZUMBRAX_NODE", "node")
 NODE_GAMES = os.environ.get("ZUMBRAX_NODE_GAMES", "")
 TICK_MS = 50
@@ -330,6 +332,55 @@ class Page(unittest.TestCase):
             with self.subTest(storage=storage):
                 self.open(storage=storage)
                 self.assertEqual(self.label_after("Hi Score:"), shown)
+
+    # ---- Replays: one made on the desktop watched here, one made here checked on the desktop.
+
+    def replay_state(self):
+        return self.js("return zumbraxReplays.state()")
+
+    def test_a_desktop_replay_plays_on_the_page_to_its_score_and_a_page_game_is_the_one_the_desktop_checks(self):
+        with open(os.path.join(SOURCE_DIR, "tests", "game", "maze1_clear.zumbrax-replay"), "rb") as f:
+            desktop = f.read()
+        claim = dict(line.split(" ", 1) for line in desktop.decode().splitlines()[2:5])
+        packer = zlib.compressobj(9, zlib.DEFLATED, -15)
+        fragment = "#replay=" + base64.urlsafe_b64encode(packer.compress(desktop) + packer.flush()).decode().rstrip("=")
+        self.assertLess(len(fragment), 400)
+        self.open("?clock=manual" + fragment)
+        wait_for("the link's replay playing", lambda: self.replay_state() == 0)
+        self.assertEqual(self.board().data, expected_board("Level 1, READY ...").data)
+        for _ in range(2000):
+            if self.replay_state() != 0:
+                break
+            self.advance(TICK_MS)
+        self.assertEqual(self.replay_state(), 1, "the replay did not end as it claims")
+        self.assertEqual(self.label_after("Score:"), "%08d" % int(claim["score"]))
+        self.assertEqual(self.board().data, expected_board("END OF REPLAY").data)
+        # The page's own link to the same replay is as short.
+        link = self.driver.execute_async_script(
+            "zumbraxReplays.link(new TextDecoder().decode(Uint8Array.from(atob(arguments[0]), c => c.charCodeAt(0))))"
+            ".then(arguments[arguments.length - 1])", base64.b64encode(desktop).decode())
+        self.assertLess(len(link[link.index("#"):]), 400)
+
+        # A game played here: its recording is the committed file the desktop's tests check.
+        self.go()
+        for key in "qnamqnam":
+            ActionChains(self.driver).key_down(key).perform()
+            self.advance(7 * TICK_MS)
+            ActionChains(self.driver).key_up(key).perform()
+            self.advance(3 * TICK_MS)
+        for _ in range(300):
+            if not self.js("return zumbraxPage.running()"):
+                break
+            self.advance(1000)
+        page_game = self.js("return zumbraxReplays.lastText()")
+        committed = os.path.join(SOURCE_DIR, "tests", "web", "page_game.zumbrax-replay")
+        with open(committed) as f:
+            expected = f.read()
+        if page_game != expected:
+            actual = os.path.join(tempfile.gettempdir(), "page_game.zumbrax-replay")
+            with open(actual, "w") as f:
+                f.write(page_game)
+            self.fail(f"the page's recording differs: diff -u {committed} {actual}")
 
 
 if __name__ == "__main__":

@@ -1,0 +1,113 @@
+// The page's replays: the last game watched again or saved as a .zumbrax-replay file, a file chosen
+// or dropped on the page watched, and a replay carried in a link (#replay=, the file deflated and
+// base64url-encoded). The game's own code records, checks and plays them (web_* calls).
+"use strict";
+
+(() => {
+  const LINK_PREFIX = "#replay=";
+  const page = window.zumbraxPage;
+  const $ = (id) => document.getElementById(id);
+
+  function note(text) {
+    const box = $("replay-note");
+    box.textContent = text;
+    box.hidden = !text;
+  }
+
+  async function through(stream, bytes) {
+    const out = new Blob([bytes]).stream().pipeThrough(stream);
+    return new Uint8Array(await new Response(out).arrayBuffer());
+  }
+
+  function toBase64Url(bytes) {
+    let binary = "";
+    for (const b of bytes) binary += String.fromCharCode(b);
+    return btoa(binary).replace(/\+/g, "-").replace(/\//g, "_").replace(/=+$/, "");
+  }
+
+  function fromBase64Url(text) {
+    const binary = atob(text.replace(/-/g, "+").replace(/_/g, "/"));
+    return Uint8Array.from(binary, (c) => c.charCodeAt(0));
+  }
+
+  const replays = {
+    // The last game's file text; empty when none was played.
+    lastText() {
+      return page.gameCall((game) => game.UTF8ToString(game.ccall("web_last_replay", "number", [], [])));
+    },
+    // Watches a replay's text: empty when it plays, else what is wrong with it.
+    watch(text) {
+      const error = page.gameCall((game, t) => game.ccall("web_watch_replay", "string", ["string", "number"], [text, t]));
+      note(error ? `This replay cannot be watched: ${error}.` : "");
+      return error;
+    },
+    // -1 none, 0 playing, 1 ended as it claims, 2 ended otherwise.
+    state: () => page.gameCall((game) => game.ccall("web_replay_state", "number", [], [])),
+    score: () => page.gameCall((game) => game.ccall("web_score", "number", [], [])),
+    async link(text) {
+      const packed = await through(new CompressionStream("deflate-raw"), new TextEncoder().encode(text));
+      return `${location.origin}${location.pathname}${LINK_PREFIX}${toBase64Url(packed)}`;
+    },
+    async fromLink(hash) {
+      const bytes = await through(new DecompressionStream("deflate-raw"), fromBase64Url(hash.slice(LINK_PREFIX.length)));
+      return new TextDecoder().decode(bytes);
+    },
+    async watchFile(file) {
+      // One byte more than a replay may have is enough to tell it is too big.
+      const text = await file.slice(0, (1 << 20) + 1).text();
+      return replays.watch(text);
+    },
+  };
+  window.zumbraxReplays = replays;
+
+  const actions = {
+    watchLast() {
+      const text = replays.lastText();
+      if (!text) note("No game has been played yet.");
+      else replays.watch(text);
+    },
+    open() {
+      $("replay-file").click();
+    },
+    save() {
+      const text = replays.lastText();
+      if (!text) return note("No game has been played yet.");
+      const a = document.createElement("a");
+      a.href = URL.createObjectURL(new Blob([text], { type: "text/plain" }));
+      a.download = `zumbrax-${new Date().toISOString().slice(0, 16).replace(/[T:]/g, "-")}.zumbrax-replay`;
+      a.click();
+      URL.revokeObjectURL(a.href);
+    },
+    async copyLink() {
+      const text = replays.lastText();
+      if (!text) return note("No game has been played yet.");
+      const link = await replays.link(text);
+      try {
+        await navigator.clipboard.writeText(link);
+        note("The link to the last game is copied.");
+      } catch {
+        note(link);
+      }
+    },
+  };
+
+  for (const item of document.querySelectorAll("[data-replay]")) item.addEventListener("click", () => actions[item.dataset.replay]());
+  $("replay-file").addEventListener("change", (e) => {
+    if (e.target.files.length) replays.watchFile(e.target.files[0]);
+    e.target.value = "";
+  });
+  document.addEventListener("dragover", (e) => e.preventDefault());
+  document.addEventListener("drop", (e) => {
+    e.preventDefault();
+    if (e.dataTransfer.files.length) replays.watchFile(e.dataTransfer.files[0]);
+  });
+
+  // A link with a replay plays it once the game has started up.
+  if (location.hash.startsWith(LINK_PREFIX)) {
+    const start = () => {
+      if (!page.ready) return setTimeout(start, 20);
+      replays.fromLink(location.hash).then(replays.watch, () => note("This link's replay is damaged."));
+    };
+    start();
+  }
+})();
