@@ -70,6 +70,7 @@ class TTracingScreen final : public TGameScreen {
   void LineTo(int32_t x, int32_t y) override { inner_.LineTo(x, y); }
   void ShowIntroPicture() override { inner_.ShowIntroPicture(); }
   void CopyScoreToHiScore() override { inner_.CopyScoreToHiScore(); }
+  void PlayCue(TCue cue) override { inner_.PlayCue(cue); }
 
  private:
   TGameScreen& inner_;
