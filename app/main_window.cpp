@@ -165,6 +165,7 @@ void TFM_Main::FormCreate() {
   const TSettings settings = ReadSettings(SettingsFileFor(ProgramDir, installed_));
   readWindow_ = settings.Window;
   SetHiScore(settings.HiScore);
+  Sounds = std::make_unique<TGameSounds>(Sound1, settings.Sound);
   // A zoom stored on a larger screen opens as large as this one allows.
   SetZoom(std::min(settings.Window.Zoom, ZoomThatFits()));
   // Where the windowing system places the window itself, asking for a place changes nothing.
@@ -217,6 +218,7 @@ void TFM_Main::FormClose(TCloseAction& Action) {
   }
   settings.Window.Zoom = Zoom();
   settings.HiScore = HiScore;
+  settings.Sound = !Sounds || Sounds->On();
   try {
     WriteSettings(SettingsFileFor(ProgramDir, installed_), settings);
   } catch (const EIniFileException& error) {
@@ -283,5 +285,9 @@ void TFM_Main::LineTo(int32_t x, int32_t y) { IM_PlayField.Canvas().LineTo(x, y)
 void TFM_Main::ShowIntroPicture() { DrawIntroPicture(IM_PlayField.Canvas(), *IntroPicture); }
 
 void TFM_Main::CopyScoreToHiScore() { StatusPanel.CopyScoreToHiScore(); }
+
+void TFM_Main::PlayCue(TCue cue) {
+  if (Sounds) Sounds->Play(cue);
+}
 
 void TFM_Main::SetPlayfieldVisible(bool visible) { IM_PlayField.SetVisible(visible); }

@@ -14,6 +14,7 @@
 #include "controls.h"
 #include "forms.h"
 #include "game_screen.h"
+#include "game_sounds.h"
 #include "graphics.h"
 #include "led_display.h"
 #include "message_board.h"
@@ -76,6 +77,7 @@ class TFM_Main : public TForm, public TGameScreen {
   TMenuItem ZoomIn1{&View1};
   TMenuItem ZoomOut1{&View1};
   TMenuItem ActualSize1{&View1};
+  TMenuItem Sound1{&View1};
   TMenuItem Help1{&MainMenu1};
   TMenuItem Help2{&Help1};
   TMenuItem HowtoPlay1{&Help1};
@@ -90,6 +92,8 @@ class TFM_Main : public TForm, public TGameScreen {
   // The About box, made by the first Info1Click (not at start-up, where few players need it);
   // it lives as long as the window.
   TFormPtr<TFM_About> FM_About;
+  // The cues' effects and the Sound switch, from FormCreate on.
+  std::unique_ptr<TGameSounds> Sounds;
 
   // The text last passed to ShowMessage; empty until the first.
   const std::string& LastMessage() const;
@@ -129,6 +133,7 @@ class TFM_Main : public TForm, public TGameScreen {
   void LineTo(int32_t x, int32_t y) override;
   void ShowIntroPicture() override;
   void CopyScoreToHiScore() override;
+  void PlayCue(TCue cue) override;
 
  private:
   static int64_t NowNs();

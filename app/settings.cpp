@@ -52,6 +52,7 @@ TSettings ReadSettings(const TSettingsFile& file) {
   const int32_t zoom = ini.ReadInteger(kSection, "Zoom", MinZoom);
   settings.Window.Zoom = zoom >= MinZoom && zoom <= MaxZoom ? zoom : MinZoom;
   settings.HiScore = ReadHiScore(ini);
+  settings.Sound = ini.ReadInteger(kSection, "Sound", 1) != 0;
   return settings;
 }
 
@@ -66,5 +67,6 @@ void WriteSettings(const TSettingsFile& file, const TSettings& settings) {
   ini.WriteInteger(kSection, "HiScore", hiScore);
   ini.WriteInteger(kSection, "Hi2", HiScoreCheck(hiScore));
   ini.WriteInteger(kSection, "Zoom", settings.Window.Zoom);
+  ini.WriteInteger(kSection, "Sound", settings.Sound ? 1 : 0);
   ini.UpdateFile();
 }

@@ -21,6 +21,7 @@ struct TWindowSettings {
 struct TSettings {
   TWindowSettings Window;
   int32_t HiScore = 2000;
+  bool Sound = true;  // View > Sound
 };
 
 // Where the settings are written, and the file read in its stead while nothing is there yet.
@@ -42,12 +43,12 @@ TSettingsFile SettingsFileFor(const std::string& programDir, bool installed = fa
 // The check value of a high score: the XOR of its decimal digits' character codes, squared.
 int32_t HiScoreCheck(int32_t n);
 
-// The window's place and zoom and the high score from the file; anything missing or not a number
-// gets its default silently (20, 20, 1, 2000), a zoom outside 1 to 4 is 1, and a high score whose
-// check value does not match is 2000.
+// The window's place and zoom, the high score and the sound switch from the file; anything
+// missing or not a number gets its default silently (20, 20, 1, 2000, on), a zoom outside 1 to 4
+// is 1, a high score whose check value does not match is 2000, and Sound is off only at 0.
 TSettings ReadSettings(const TSettingsFile& file);
 
-// Writes Left, Top, HiScore, Hi2 and Zoom into section "main", all five in one replacement of the file;
+// Writes Left, Top, HiScore, Hi2, Zoom and Sound into section "main", all in one replacement of the file;
 // every other line stays. Just before, the file is read again: a believed high score above ours
 // there (another copy of the game closed meanwhile) is the one kept. Throws EIniFileException
 // ("Unable to write to <path>: <reason>"), the old file intact.

@@ -262,7 +262,7 @@ TEST_F(MainWindow, MenuHasItsCommandsCaptionsAndShortcuts) {
       {Window->Quit1, "&Quit", "Ctrl+Q"},        {Window->Help2, "&Help", "Ctrl+H"},
       {Window->HowtoPlay1, "How to P&lay", "Ctrl+L"}, {Window->Info1, "&About ...", "Ctrl+A"},
       {Window->ZoomIn1, "Zoom &In", "Ctrl++"},   {Window->ZoomOut1, "Zoom &Out", "Ctrl+-"},
-      {Window->ActualSize1, "&Actual Size", "Ctrl+0"},
+      {Window->ActualSize1, "&Actual Size", "Ctrl+0"}, {Window->Sound1, "&Sound", "Ctrl+M"},
   };
   for (const TCase& c : cases) {
     EXPECT_EQ(c.item.Caption(), c.caption);
@@ -279,7 +279,7 @@ TEST_F(MainWindow, MenuHasItsCommandsCaptionsAndShortcuts) {
       for (QAction* item : menu->menu()->actions()) seen << "  " + item->text();
   }
   EXPECT_EQ(seen.join("|").toStdString(),
-            "&File|  &Start Game|  &Pause|  &Quit|&View|  Zoom &In|  Zoom &Out|  &Actual Size|"
+            "&File|  &Start Game|  &Pause|  &Quit|&View|  Zoom &In|  Zoom &Out|  &Actual Size|  &Sound|"
             "&Help|  &Help|  How to P&lay|  &About ...");
 }
 
@@ -713,7 +713,7 @@ TEST_F(MainWindow, OnWaylandTheStoredPlaceIsWrittenBackAsItWasRead) {
   Window->Quit1.Click();
   ASSERT_TRUE(*answered);
   EXPECT_FALSE(Window->Visible());
-  EXPECT_EQ(ReadFile(SettingsPath()), "[main]\nLeft=2500\nTop=1300\nHiScore=5000\nHi2=25\nZoom=1\n");
+  EXPECT_EQ(ReadFile(SettingsPath()), "[main]\nLeft=2500\nTop=1300\nHiScore=5000\nHi2=25\nZoom=1\nSound=1\n");
 }
 
 TEST(PlaceOnScreen, KeepsAPlaceWhoseCornerShowsAndOtherwiseOpensAtTwentyTwenty) {
@@ -758,7 +758,7 @@ TEST_F(MainWindow, AStoredPlaceOffTheScreenOpensAtTwentyTwentyAndIsWrittenSo) {
   auto answered = OnModalBox([](QWidget* box) { Press(box, "OK"); });
   Window->Quit1.Click();
   ASSERT_TRUE(*answered);
-  EXPECT_EQ(ReadFile(SettingsPath()), "[main]\nLeft=20\nTop=20\nHiScore=5000\nHi2=25\nZoom=1\n");
+  EXPECT_EQ(ReadFile(SettingsPath()), "[main]\nLeft=20\nTop=20\nHiScore=5000\nHi2=25\nZoom=1\nSound=1\n");
 }
 
 // The line of the help text at the top of its window: where a topic was opened.
@@ -859,6 +859,36 @@ TEST(HelpFile, HoldsBothTopicsWithWhatTheyExplain) {
     EXPECT_NE(playTopic.find(word), std::string::npos) << word;
   // The high score's check value is the game's business, not the player's.
   for (const char* word : {"Hi2", "check value"}) EXPECT_EQ(help.find(word), std::string::npos) << word;
+}
+
+// View > Sound: on for a new player, switched by its shortcut and its menu item, kept across runs.
+TEST_F(MainWindow, SoundStartsOnTurnsOffByItsShortcutAndMenuAndTheQuitKeepsIt) {
+  CreateAndShow();
+  QAction* action = QtActionOf(Window->Sound1);
+  EXPECT_TRUE(action->isCheckable());
+  EXPECT_TRUE(action->isChecked());
+  EXPECT_TRUE(Window->Sounds->On());
+
+  QTest::keyClick(Widget(), Qt::Key_M, Qt::ControlModifier);
+  EXPECT_FALSE(Window->Sounds->On());
+  EXPECT_FALSE(action->isChecked());
+  EXPECT_EQ(KeyCount, 0) << "the shortcut steers nothing";
+  action->trigger();  // as a click in the menu
+  EXPECT_TRUE(Window->Sounds->On());
+  EXPECT_TRUE(action->isChecked());
+  action->trigger();
+  EXPECT_FALSE(action->isChecked());
+
+  auto answered = OnModalBox([](QWidget* box) { Press(box, "OK"); });
+  Window->Quit1.Click();
+  ASSERT_TRUE(*answered);
+  EXPECT_NE(ReadFile(SettingsPath()).find("\nSound=0\n"), std::string::npos) << ReadFile(SettingsPath());
+
+  Window.reset();
+  ResetGame();
+  Create();
+  EXPECT_FALSE(Window->Sounds->On());
+  EXPECT_FALSE(QtActionOf(Window->Sound1)->isChecked());
 }
 
 }  // namespace

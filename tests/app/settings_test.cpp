@@ -47,6 +47,7 @@ TEST_F(Settings, ReadGivesThePlaceAndBelievesOnlyAGuardedHighScore) {
     const char* name;
     const char* file;  // nullptr: no file
     int32_t left, top, hiScore, zoom = 1;
+    bool sound = true;
   };
   const TCase cases[] = {
       {"no file", nullptr, 20, 20, 2000},
@@ -68,6 +69,10 @@ TEST_F(Settings, ReadGivesThePlaceAndBelievesOnlyAGuardedHighScore) {
       {"zoom 5", "[main]\nZoom=5\n", 20, 20, 2000, 1},
       {"zoom negative", "[main]\nZoom=-2\n", 20, 20, 2000, 1},
       {"zoom not a number", "[main]\nZoom=2x\n", 20, 20, 2000, 1},
+      {"sound off", "[main]\nSound=0\n", 20, 20, 2000, 1, false},
+      {"sound on", "[main]\nsound=1\n", 20, 20, 2000, 1, true},
+      {"sound any other number is on", "[main]\nSound=2\n", 20, 20, 2000, 1, true},
+      {"sound not a number is the default", "[main]\nSound=off\n", 20, 20, 2000, 1, true},
   };
   for (const TCase& c : cases) {
     unlink(Path.c_str());
@@ -77,18 +82,19 @@ TEST_F(Settings, ReadGivesThePlaceAndBelievesOnlyAGuardedHighScore) {
     EXPECT_EQ(s.Window.Top, c.top) << c.name;
     EXPECT_EQ(s.HiScore, c.hiScore) << c.name;
     EXPECT_EQ(s.Window.Zoom, c.zoom) << c.name;
+    EXPECT_EQ(s.Sound, c.sound) << c.name;
   }
 }
 
-TEST_F(Settings, WriteWithoutAFileCreatesTheFiveKeys) {
+TEST_F(Settings, WriteWithoutAFileCreatesTheSixKeys) {
   WriteSettings(File, Made(20, 20, 2000));
-  EXPECT_EQ(ReadFile(Path), "[main]\nLeft=20\nTop=20\nHiScore=2000\nHi2=4\nZoom=1\n");
+  EXPECT_EQ(ReadFile(Path), "[main]\nLeft=20\nTop=20\nHiScore=2000\nHi2=4\nZoom=1\nSound=1\n");
 }
 
 TEST_F(Settings, WriteReachesTheKeysInTheirOwnLetterCase) {
   WriteFile(Path, "[MAIN]\nLEFT=1\nTOP=2\nHISCORE=5000\nHI2=25\nZOOM=1\n");
   WriteSettings(File, Made(3, 4, 6000, 2));
-  EXPECT_EQ(ReadFile(Path), "[MAIN]\nLEFT=3\nTOP=4\nHISCORE=6000\nHI2=36\nZOOM=2\n");
+  EXPECT_EQ(ReadFile(Path), "[MAIN]\nLEFT=3\nTOP=4\nHISCORE=6000\nHI2=36\nZOOM=2\nSound=1\n");
 }
 
 TEST_F(Settings, WriteKeepsEveryOtherLineAsItWas) {
@@ -101,14 +107,17 @@ TEST_F(Settings, WriteKeepsEveryOtherLineAsItWas) {
   EXPECT_EQ(ReadFile(Path),
             "\xEF\xBB\xBF; my notes\r\n"
             "[other]\r\nLeft=99\r\n\r\n"
-            "[Main]\r\nSound = on\r\nleft = 7 \r\nfoo=bar\r\nTop=8\r\nHiScore=5000\r\nHi2=25\r\nZoom=1\r\n\r\n"
+            "[Main]\r\nSound = 1\r\nleft = 7 \r\nfoo=bar\r\nTop=8\r\nHiScore=5000\r\nHi2=25\r\nZoom=1\r\n\r\n"
             "; about the last one\r\n[last]\r\nz=1");
 }
 
 TEST_F(Settings, WrittenSettingsReadBackTheSame) {
   WriteFile(Path, "[main]\nHiScore=1\nHi2=1\n");
-  WriteSettings(File, Made(-5000, 77, 123456, 3));
+  TSettings written = Made(-5000, 77, 123456, 3);
+  written.Sound = false;
+  WriteSettings(File, written);
   const TSettings s = ReadSettings(File);
+  EXPECT_FALSE(s.Sound);
   EXPECT_EQ(s.Window.Left, -5000);
   EXPECT_EQ(s.Window.Top, 77);
   EXPECT_EQ(s.Window.Zoom, 3);
@@ -126,14 +135,14 @@ TEST_F(Settings, WriteKeepsABetterBelievedScoreThatTheFileHoldsNow) {
   };
   const TCase cases[] = {
       {"better score there", "[main]\nLeft=1\nTop=1\nHiScore=7000\nHi2=49\n", 5000,
-       "[main]\nLeft=3\nTop=4\nHiScore=7000\nHi2=49\nZoom=1\n"},
+       "[main]\nLeft=3\nTop=4\nHiScore=7000\nHi2=49\nZoom=1\nSound=1\n"},
       {"better score there, check in hexadecimal", "[main]\nHiScore=7000\nHi2=$31\n", 5000,
-       "[main]\nHiScore=7000\nHi2=49\nLeft=3\nTop=4\nZoom=1\n"},
+       "[main]\nHiScore=7000\nHi2=49\nLeft=3\nTop=4\nZoom=1\nSound=1\n"},
       {"edited score there is not believed", "[main]\nHiScore=9000\nHi2=49\n", 5000,
-       "[main]\nHiScore=5000\nHi2=25\nLeft=3\nTop=4\nZoom=1\n"},
+       "[main]\nHiScore=5000\nHi2=25\nLeft=3\nTop=4\nZoom=1\nSound=1\n"},
       {"lower score there", "[main]\nHiScore=2000\nHi2=4\n", 5000,
-       "[main]\nHiScore=5000\nHi2=25\nLeft=3\nTop=4\nZoom=1\n"},
-      {"no score there is no 2000", "[main]\nLeft=1\n", 0, "[main]\nLeft=3\nTop=4\nHiScore=0\nHi2=2304\nZoom=1\n"},
+       "[main]\nHiScore=5000\nHi2=25\nLeft=3\nTop=4\nZoom=1\nSound=1\n"},
+      {"no score there is no 2000", "[main]\nLeft=1\n", 0, "[main]\nLeft=3\nTop=4\nHiScore=0\nHi2=2304\nZoom=1\nSound=1\n"},
   };
   for (const TCase& c : cases) {
     WriteFile(Path, c.file);
@@ -269,7 +278,7 @@ TEST_F(SettingsPlace, EachFolderAndFileStateKeepsTheSettingsWhereThePlayerExpect
        [](const TPlaceDirs& d) { PutFile(d.Beside(), kPortable, 0644); }, TWhere::User, 5000, "",
        [](const TPlaceDirs& d) {
          EXPECT_EQ(ReadFile(d.User()),
-                   "; the player's own notes\n[main]\nLeft=7\nTop=8\nHiScore=5000\nHi2=25\nZoom=2\n");
+                   "; the player's own notes\n[main]\nLeft=7\nTop=8\nHiScore=5000\nHi2=25\nZoom=2\nSound=1\n");
        }},
       {"system install with an unreadable file", TWho::Nobody,
        [](const TPlaceDirs& d) { PutFile(d.Beside(), kPortable, 0600); }, TWhere::User, 2000, "", nullptr},
@@ -290,7 +299,7 @@ TEST_F(SettingsPlace, EachFolderAndFileStateKeepsTheSettingsWhereThePlayerExpect
        TWhere::Beside, 2000, "",
        [](const TPlaceDirs& d) {
          EXPECT_EQ(ModeOf(d.Beside()) & 07777, 0200u);
-         EXPECT_EQ(ReadFile(d.Beside()), "[main]\nLeft=7\nTop=8\nHiScore=2000\nHi2=4\nZoom=1\n");
+         EXPECT_EQ(ReadFile(d.Beside()), "[main]\nLeft=7\nTop=8\nHiScore=2000\nHi2=4\nZoom=1\nSound=1\n");
        }},
       {"writable file in a read-only folder: rewritten in place", TWho::Nobody,
        [](const TPlaceDirs& d) { PutFile(d.Beside(), kPortable, 0644, kNobody); }, TWhere::Beside, 5000, "",
@@ -298,7 +307,7 @@ TEST_F(SettingsPlace, EachFolderAndFileStateKeepsTheSettingsWhereThePlayerExpect
          EXPECT_EQ(OwnerOf(d.Beside()), kNobody);
          // Never shorter than it was, so that a crash half way leaves no tail of the old text.
          EXPECT_EQ(ReadFile(d.Beside()),
-                   "; the player's own notes\n[main]\nLeft=7\nTop=8\nHiScore=5000\nHi2=25\nZoom=2\n\n\n\n");
+                   "; the player's own notes\n[main]\nLeft=7\nTop=8\nHiScore=5000\nHi2=25\nZoom=2\nSound=1\n");
        }},
       {"a file too big to be ours stays, and the settings go home", TWho::Nobody,
        [](const TPlaceDirs& d) {
@@ -346,7 +355,7 @@ TEST_F(SettingsPlace, EachFolderAndFileStateKeepsTheSettingsWhereThePlayerExpect
        TWhere::Beside, 2000, "",
        [](const TPlaceDirs& d) {
          EXPECT_TRUE(S_ISLNK(ModeOf(d.Beside())));
-         EXPECT_EQ(ReadFile(d.H + "/made.ini"), "[main]\nLeft=7\nTop=8\nHiScore=2000\nHi2=4\nZoom=1\n");
+         EXPECT_EQ(ReadFile(d.H + "/made.ini"), "[main]\nLeft=7\nTop=8\nHiScore=2000\nHi2=4\nZoom=1\nSound=1\n");
        }},
       {"someone else's link in a shared sticky folder: not followed, not replaced", TWho::Root,
        [](const TPlaceDirs& d) {

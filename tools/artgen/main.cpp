@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "bmp_writer.h"
+#include "file_bytes.h"
 #include "icons.h"
 #include "intro_picture.h"
 #include "led_pictures.h"
