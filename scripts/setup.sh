@@ -6,7 +6,7 @@ set -euo pipefail
 
 packages=(
   g++ cmake ninja-build pkg-config
-  qt6-base-dev qt6-base-dev-tools libgl-dev
+  qt6-base-dev qt6-base-dev-tools libgl-dev qt6-multimedia-dev
   fonts-liberation
   qt6-wayland
   libfontconfig-dev
@@ -25,6 +25,7 @@ elif [ "${1:-test}" != play ]; then
     x11-xkb-utils xkb-data libweston-10-dev
     "${web_packages[@]}" chromium chromium-driver python3-selenium
     python3-xlib
+    sox pulseaudio pulseaudio-utils
   )
 fi
 

@@ -14,6 +14,7 @@ import time
 import unittest
 
 DEFAULT_TIMEOUT = 30.0
+NO_SOUND_SERVER = "unix:/nonexistent/zumbrax-no-sound-server"
 
 
 def wait_for(what, predicate, timeout=DEFAULT_TIMEOUT, interval=0.05):
@@ -190,6 +191,9 @@ class Game:
             command = ["setpriv", f"--reuid={user}", f"--regid={user}", "--clear-groups"] + command
         # A sanitizer build reports leaks at exit, so a clean exit also means our code freed all.
         env = dict(xserver.env, LSAN_OPTIONS="suppressions=" + readable_suppressions())
+        # No sound server unless a test brings its own: no effects through the machine's
+        # speakers, and no server started on the game's behalf for a user that has none.
+        env["PULSE_SERVER"] = NO_SOUND_SERVER
         for name, value in (extra_env or {}).items():
             if value is None:
                 env.pop(name, None)
