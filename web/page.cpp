@@ -19,6 +19,7 @@
 #include "playfield.h"
 #include "resource_bitmap.h"
 #include "settings.h"
+#include "sound.h"
 #include "status_panel.h"
 #include "tile_renderer.h"
 
@@ -104,6 +105,7 @@ class TPageMain final : public TPageForm, public TGameScreen {
     EM_ASM(if (Module.onSettingsWritten) Module.onSettingsWritten(););
   }
   void SetPlayfieldVisible(bool visible) override { IM_PlayField.SetVisible(visible); }
+  void PlayCue(TCue cue) override { PlayPageCue(cue); }
 };
 
 TPageMain* page = nullptr;

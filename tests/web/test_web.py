@@ -22,6 +22,9 @@ SITE = os.environ.get("ZUMBRAX_SITE", "")
 NODE = os.environ.get("ZUMBRAX_NODE", "node")
 NODE_GAMES = os.environ.get("ZUMBRAX_NODE_GAMES", "")
 TICK_MS = 50
+# Maze 1 with no key held: GO! on the 77th tick after Start Game, the first pill on the 87th.
+GO_TICK = 77
+PILL_TICK = 87
 
 
 class QuietHandler(http.server.SimpleHTTPRequestHandler):
@@ -54,8 +57,9 @@ class Page(unittest.TestCase):
         options = webdriver.ChromeOptions()
         options.binary_location = "/usr/bin/chromium"
         self.profile = tempfile.TemporaryDirectory(prefix="zumbrax-web-")
+        # Sound from the start, as after the player's first gesture.
         for arg in ["--headless=new", "--window-size=1280,1024", "--disable-gpu", "--no-first-run",
-                    f"--user-data-dir={self.profile.name}"]:
+                    f"--user-data-dir={self.profile.name}", "--autoplay-policy=no-user-gesture-required"]:
             options.add_argument(arg)
         # Chromium refuses to run as root inside its own sandbox.
         if os.geteuid() == 0:
@@ -330,6 +334,51 @@ class Page(unittest.TestCase):
             with self.subTest(storage=storage):
                 self.open(storage=storage)
                 self.assertEqual(self.label_after("Hi Score:"), shown)
+
+    # ---- Sound.
+
+    def sound_item_checked(self):
+        return self.js("return document.getElementById('sound-item').getAttribute('aria-checked')") == "true"
+
+    def test_go_and_the_first_pill_start_their_effects_on_their_ticks_and_nothing_with_sound_off(self):
+        for storage, on in (({}, True), ({"Sound": "0"}, False)):
+            with self.subTest(sound=on):
+                self.open("?clock=manual", storage=storage)
+                wait_for("the effects decoded", lambda: self.js(
+                    "return zumbraxSound.names.length > 0 && zumbraxSound.decoded === zumbraxSound.names.length"))
+                self.assertEqual(self.sound_item_checked(), on)
+                self.press("s")
+                self.advance(PILL_TICK * TICK_MS)
+                self.assertEqual(self.js("return zumbraxSound.asked"), 2, "the game gave GO! and the pill")
+                started = self.js("return zumbraxSound.started.map(s => [s.name, s.tick + 1])")
+                if on:
+                    self.assertEqual(started, [["go", GO_TICK], ["pill", PILL_TICK]])
+                    # Both started at once on the page's manual clock: GO!'s 305 ms are still going out.
+                    self.assertGreater(self.js("return zumbraxSound.level()"), 0.1)
+                else:
+                    self.assertEqual(started, [])
+                    self.assertEqual(max(self.js("return zumbraxSound.level()") for _ in range(5)), 0)
+
+    def test_sound_switches_by_its_letter_its_ctrl_key_and_the_view_menu_and_is_kept(self):
+        self.open(storage={})
+        self.assertTrue(self.sound_item_checked())
+        steps = [
+            ("o", lambda: self.press("o")),
+            ("ctrl+m", lambda: ActionChains(self.driver).key_down(Keys.CONTROL).send_keys("m").key_up(Keys.CONTROL).perform()),
+            ("the View menu", lambda: (self.js("document.querySelectorAll('.menu > button')[1].click()"),
+                                       self.driver.find_element("id", "sound-item").click())),
+        ]
+        on = True
+        for name, switch in steps:
+            with self.subTest(by=name):
+                switch()
+                on = not on
+                self.assertEqual(self.sound_item_checked(), on)
+                self.assertEqual(self.js("return localStorage.getItem('Sound')"), "1" if on else "0")
+        self.assertEqual(self.js("return document.querySelectorAll('.menu.open').length"), 0, "the menu stayed open")
+        self.driver.refresh()
+        self.wait_ready()
+        self.assertEqual(self.sound_item_checked(), on)
 
 
 if __name__ == "__main__":
