@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstddef>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,16 +16,9 @@ class TSoundEffects {
   TSoundEffects(const TSoundEffects&) = delete;
   TSoundEffects& operator=(const TSoundEffects&) = delete;
 
-  // Starts effect `index` from its beginning, the same one still playing cut short. Nothing
-  // without a device.
+  // Starts effect `index` from its beginning, mixed with the others sounding, the same one still
+  // sounding started again. Nothing without a device.
   void Play(size_t index);
-  // A device was found; the effects play on it.
-  bool Audible() const;
-  // The effects that have finished loading.
-  size_t Loaded() const;
-
-  // For measurements: called on the event thread when an effect has begun to play.
-  std::function<void(size_t index)> OnStarted;
 
  private:
   struct TImpl;

@@ -1,8 +1,10 @@
 """The real game heard through a real sound server: a PulseAudio of the test's own, with a null
 sink whose monitor parec records while the game in Xvfb plays to its first pill.
 
-Maze 1 with no key held: GO! comes 77 ticks after Start Game and the first pill is eaten on the
-10th step after it, 87 ticks (4.35 s) after Start Game; each has its cue.
+Maze 1 with no key held: GO! comes 77 ticks after Start Game and the first pills are eaten 87,
+95 and 99 ticks after it (the committed replay log says so too); each has its cue. More than one
+pill, as an effect that sounds only the first time it is played is a fault Qt's own sound effect
+has with PulseAudio.
 """
 import array
 import os
@@ -21,7 +23,7 @@ EXECUTABLE = os.environ.get("ZUMBRAX_EXECUTABLE", "")
 RATE = 22050
 TICK = 0.05
 GO_TICK = 77
-PILL_TICK = 87
+PILL_TICKS = (87, 95, 99)
 # What the effect may take from its tick to the sink: the 50 ms of the issue's budget for the
 # desktop's own latency and as much again for the server's buffers.
 LATE = 0.100
@@ -132,16 +134,19 @@ class Sound(GameTestCase):
         self.x.key("ctrl+s")
         after = time.monotonic()
         wait_for('the board showing "GO!"', lambda: game.board().data == expected_board("GO!").data, timeout=10)
-        time.sleep(PILL_TICK * TICK - GO_TICK * TICK + 0.5)
+        time.sleep((PILL_TICKS[-1] - GO_TICK) * TICK + 0.5)
         recording.stop()
         return game, recording, before, after
 
-    def test_go_and_the_first_pill_are_heard_within_100_ms_of_their_ticks(self):
+    def test_go_and_the_first_pills_are_heard_within_100_ms_of_their_ticks(self):
         game, recording, before, after = self.play_to_the_first_pill()
         self.assertNotIn("no sound device", game.output())
         onsets = recording.onsets()
-        self.assertGreaterEqual(len(onsets), 2, f"heard {onsets}")
-        for name, tick, heard in (("GO!", GO_TICK, onsets[0]), ("the first pill", PILL_TICK, onsets[1])):
+        ticks = (GO_TICK,) + PILL_TICKS
+        # The pill after them may have come too before the recording stopped.
+        self.assertGreaterEqual(len(onsets), len(ticks), f"heard at {[round(t - before, 3) for t in onsets]} s")
+        names = ["GO!"] + [f"pill {i + 1}" for i in range(len(PILL_TICKS))]
+        for name, tick, heard in zip(names, ticks, onsets):
             # The key went down between `before` and `after`; its tick counts from there.
             earliest, latest = before + tick * TICK, after + tick * TICK
             print(f"{name}: heard {1000 * (heard - latest):.1f} to {1000 * (heard - earliest):.1f} ms "
@@ -149,7 +154,7 @@ class Sound(GameTestCase):
             self.assertGreater(heard, earliest - 0.010, f"{name} heard before its tick")
             self.assertLess(heard, latest + LATE, f"{name} heard late")
 
-    def test_with_sound_switched_off_the_start_and_the_first_pill_are_silent(self):
+    def test_with_sound_switched_off_the_start_and_the_first_pills_are_silent(self):
         game, recording, _, _ = self.play_to_the_first_pill(settings="[main]\nSound=0\n")
         self.assertGreater(len(recording.samples), RATE * 4)
         self.assertEqual(recording.loudest(), 0)
