@@ -15,7 +15,7 @@ enum TCue : int32_t {
   cueClear,      // CONGRATULATIONS
   cueExtraLife,  // !EXTRA LIFE!
   cueHurry,      // HURRY UP!
-  cueSecond,     // each of the last seconds after HURRY UP!
+  cueSecond,     // each second after HURRY UP! until the time is over
   cueGameOver,   // GAME OVER!
   cueHiScore,    // NEW HISCORE!
 };
@@ -27,7 +27,3 @@ inline constexpr std::array<const char*, CueCount> CueNames = {
 };
 
 inline constexpr std::string_view CueName(TCue cue) { return CueNames[static_cast<size_t>(cue)]; }
-
-// The clock's cues: HURRY UP! with this many seconds left (the status panel's text comes on the
-// same second), then one tick a second until the time is over.
-inline constexpr int32_t HurrySeconds = 10;

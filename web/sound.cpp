@@ -12,8 +12,8 @@ EM_JS(void, NameEffects, (const char* names), {
   if (typeof zumbraxSound !== "undefined") zumbraxSound.load(UTF8ToString(names).split(" "));
 });
 
-EM_JS(void, PlayEffect, (int cue), {
-  if (typeof zumbraxSound !== "undefined") zumbraxSound.play(cue);
+EM_JS(void, PlayEffect, (int cue, double tick), {
+  if (typeof zumbraxSound !== "undefined") zumbraxSound.play(cue, tick);
 });
 
 const bool kEffectsNamed = [] {
@@ -25,4 +25,4 @@ const bool kEffectsNamed = [] {
 
 }  // namespace
 
-void PlayPageCue(TCue cue) { PlayEffect(static_cast<int>(cue)); }
+void PlayPageCue(TCue cue, int64_t tick) { PlayEffect(static_cast<int>(cue), static_cast<double>(tick)); }

@@ -11,7 +11,7 @@
     names: [],
     decoded: 0,  // effects ready to play
     asked: 0,    // cues the game gave
-    // Each buffer started: the effect, the page's ticks run before the one that gave it, the context's time.
+    // Each buffer started: the effect, the game's ticks run before the one that gave it, the context's time.
     started: [],
   };
   window.zumbraxSound = sound;
@@ -52,15 +52,14 @@
 
   // The game's call at a cue. An effect not decoded yet, or a context the browser still holds
   // suspended, stays silent rather than sounding late.
-  sound.play = (index) => {
+  sound.play = (index, tick) => {
     sound.asked += 1;
     if (!sound.on || !context || context.state !== "running" || !buffers[index]) return;
     const source = context.createBufferSource();
     source.buffer = buffers[index];
     source.connect(output);
     source.start();
-    sound.started.push({ name: sound.names[index], tick: window.zumbraxPage ? window.zumbraxPage.ticks : null,
-                         time: context.currentTime });
+    sound.started.push({ name: sound.names[index], tick, time: context.currentTime });
   };
 
   // The loudest sample going out now, 0 to 1.
