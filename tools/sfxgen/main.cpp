@@ -2,7 +2,6 @@
 //   sfxgen write DIR    writes <cue>.wav into DIR and prints each effect's length, peak and loudness
 //   sfxgen check DIR    fails unless the files in DIR are exactly what it would write
 #include <cstdio>
-#include <exception>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -15,20 +14,18 @@
 
 namespace {
 
-struct TOutput {
-  std::string FileName;
-  std::vector<uint8_t> Bytes;
+struct TEffectFile : TGeneratedFile {
   std::vector<double> Levelled;  // what the file holds, in [-1, 1]
 };
 
-std::vector<TOutput> SynthesiseAll() {
-  std::vector<TOutput> all;
+std::vector<TEffectFile> SynthesiseAll() {
+  std::vector<TEffectFile> all;
   for (int32_t c = 0; c < CueCount; ++c) {
     const TCue cue = static_cast<TCue>(c);
     const std::vector<int16_t> samples = Level(Render(EffectFor(cue)));
     std::vector<double> levelled;
     for (int16_t s : samples) levelled.push_back(s / 32768.0);
-    all.push_back({std::string(CueName(cue)) + ".wav", EncodeWav(samples, SampleRate), levelled});
+    all.push_back({{std::string(CueName(cue)) + ".wav", EncodeWav(samples, SampleRate)}, levelled});
   }
   return all;
 }
@@ -45,7 +42,7 @@ int Run(const std::vector<std::string>& args) {
   if (mode == "write") {
     std::filesystem::create_directories(target);
     std::printf("%-14s %8s %8s %9s\n", "effect", "ms", "peak dB", "loudness");
-    for (const TOutput& out : SynthesiseAll()) {
+    for (const TEffectFile& out : SynthesiseAll()) {
       WriteFileBytes(target + "/" + out.FileName, out.Bytes);
       std::printf("%-14s %8.1f %8.2f %9.2f\n", out.FileName.c_str(), out.Levelled.size() * 1000.0 / SampleRate,
                   PeakDb(out.Levelled), Loudness(out.Levelled));
@@ -53,27 +50,12 @@ int Run(const std::vector<std::string>& args) {
     return 0;
   }
   if (mode == "check") {
-    int stale = 0;
-    for (const TOutput& out : SynthesiseAll()) {
-      const std::string path = target + "/" + out.FileName;
-      if (ReadFileBytes(path) != out.Bytes) {
-        std::fprintf(stderr, "%s differs from what sfxgen writes; run: sfxgen write %s\n", path.c_str(),
-                     target.c_str());
-        ++stale;
-      }
-    }
-    return stale == 0 ? 0 : 1;
+    const std::vector<TEffectFile> effects = SynthesiseAll();
+    return CountStaleFiles(target, {effects.begin(), effects.end()}, "sfxgen") == 0 ? 0 : 1;
   }
   return Usage();
 }
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  try {
-    return Run(std::vector<std::string>(argv + 1, argv + argc));
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "sfxgen: %s\n", e.what());
-    return 1;
-  }
-}
+int main(int argc, char** argv) { return RunTool("sfxgen", argc, argv, Run); }
