@@ -30,6 +30,8 @@ constexpr int kSampleRate = 22050;
 constexpr qsizetype kBufferBytes = 2 * kSampleRate * 60 / 1000;
 // How often the stream is topped up while a longer effect sounds: well inside what it holds.
 constexpr int kFeedMs = 20;
+// How long after start-up the sound server is reached.
+constexpr int kOpenDelayMs = 100;
 // How long after the last effect the stream is suspended: what it held has gone out by then.
 constexpr int kRestMs = 90;
 
@@ -115,6 +117,27 @@ struct TSoundEffects::TImpl {
   bool audible = false;
   bool kicked = false;  // a write is due at the end of this turn of the event loop
 
+  void Open() {
+    const QAudioDevice device = DefaultOutput();
+    audible = !device.isNull();
+    if (!audible) {
+      std::fprintf(stderr, "zUMbRAX: no sound device; the game plays without sound\n");
+      return;
+    }
+    QAudioFormat format;
+    format.setSampleRate(kSampleRate);
+    format.setChannelCount(1);
+    format.setSampleFormat(QAudioFormat::Int16);
+    sink = std::make_unique<QAudioSink>(device, format);
+    sink->setBufferSize(kBufferBytes);
+    // Opened once: a stream opened for each cue finds the server's output running with the long
+    // latency of an idle one, and is heard up to seconds late. A running stream wakes the program
+    // every 20 ms (Qt's own timer), so between effects it is suspended, once what it held has
+    // gone out.
+    stream = sink->start();
+    sink->suspend();
+  }
+
   // The cues of one tick (the last pill and the clear) start together, mixed, rather than one
   // behind what the other has already queued.
   void Kick() {
@@ -142,38 +165,23 @@ struct TSoundEffects::TImpl {
 };
 
 TSoundEffects::TSoundEffects(const std::vector<std::string>& names) : impl_(std::make_unique<TImpl>()) {
-  const QAudioDevice device = DefaultOutput();
-  impl_->audible = !device.isNull();
-  if (!impl_->audible) {
-    std::fprintf(stderr, "zUMbRAX: no sound device; the game plays without sound\n");
-    return;
-  }
   for (const std::string& name : names) {
     impl_->effects.push_back(ReadWav(ToQt(":/sounds/" + name + ".wav")));
     if (impl_->effects.back().empty()) std::fprintf(stderr, "zUMbRAX: the sound \"%s\" is missing\n", name.c_str());
   }
-  QAudioFormat format;
-  format.setSampleRate(kSampleRate);
-  format.setChannelCount(1);
-  format.setSampleFormat(QAudioFormat::Int16);
   impl_->mixer = std::make_unique<TMixer>(impl_->effects);
-  impl_->sink = std::make_unique<QAudioSink>(device, format);
-  impl_->sink->setBufferSize(kBufferBytes);
   impl_->feed.setTimerType(Qt::PreciseTimer);
   impl_->feed.setInterval(kFeedMs);
   QObject::connect(&impl_->feed, &QTimer::timeout, [impl = impl_.get()] { impl->Feed(); });
-  // Opened once: a stream opened for each cue finds the server's output running with the long
-  // latency of an idle one, and is heard up to seconds late. A running stream wakes the program
-  // every 20 ms (Qt's own timer), so between effects it is suspended, once what it held has
-  // gone out.
-  impl_->stream = impl_->sink->start();
-  impl_->sink->suspend();
   impl_->rest.setSingleShot(true);
   impl_->rest.setInterval(kRestMs);
   QObject::connect(&impl_->rest, &QTimer::timeout, [impl = impl_.get()] {
     if (impl->mixer->Sounding()) return;
     impl->sink->suspend();
   });
+  // Reaching the sound server takes some milliseconds (Qt's media plug-in, the server's round
+  // trips), which the window's first picture does not wait for: no cue comes that soon.
+  QTimer::singleShot(kOpenDelayMs, &impl_->rest, [impl = impl_.get()] { impl->Open(); });
 }
 
 TSoundEffects::~TSoundEffects() {

@@ -9,8 +9,9 @@
 
 class TSoundEffects {
  public:
-  // Loads each named effect from the program's built-in sounds (<name>.wav). Where no device
-  // plays sound, loads nothing and writes one line on standard error saying so.
+  // Loads each named effect from the program's built-in sounds (<name>.wav), and reaches the
+  // sound device once the event loop has run a moment; where no device plays sound, it writes one
+  // line on standard error saying so and stays silent.
   explicit TSoundEffects(const std::vector<std::string>& names);
   ~TSoundEffects();
   TSoundEffects(const TSoundEffects&) = delete;
