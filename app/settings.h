@@ -57,8 +57,8 @@ int32_t HiScoreCheck(int32_t n);
 // is 2000, and Sound is off only at 0.
 TSettings ReadSettings(const TSettingsFile& file);
 
-// Writes Left, Top, HiScore, Hi2, Zoom, WindowState and Sound into section "main", all seven in one replacement of the file;
-// every other line stays. Just before, the file is read again: a believed high score above ours
-// there (another copy of the game closed meanwhile) is the one kept. Throws EIniFileException
-// ("Unable to write to <path>: <reason>"), the old file intact.
+// Writes Left, Top, HiScore, Hi2, Zoom, WindowState and Sound into section "main", all seven in
+// one replacement of the file; every other line stays. Just before, the file is read again: a
+// believed high score above ours there (another copy of the game closed meanwhile) is the one
+// kept. Throws EIniFileException ("Unable to write to <path>: <reason>"), the old file intact.
 void WriteSettings(const TSettingsFile& file, const TSettings& settings);

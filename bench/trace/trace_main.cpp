@@ -1,7 +1,8 @@
 // zumbrax-trace: the game as a player runs it, with its pacing written down. Every snake step,
 // every counted second, every board text and every sound cue is appended, with a monotonic time
 // stamp, to "zumbrax.trace" beside the program, so bench/perf.py can hold the game's own rhythm
-// against the clock and bench/sound_latency.py its effects against the sound server. The screen calls pass through to the real window unchanged.
+// against the clock and bench/sound_latency.py its effects against the sound server. The screen
+// calls pass through to the real window unchanged.
 //
 // Built only with -DZUMBRAX_TRACE_TICKS=ON; the player's program has no such file, option or
 // variable.

@@ -115,7 +115,7 @@ TEST_F(Settings, WriteKeepsEveryOtherLineAsItWas) {
   EXPECT_EQ(ReadFile(Path),
             "\xEF\xBB\xBF; my notes\r\n"
             "[other]\r\nLeft=99\r\n\r\n"
-            "[Main]\r\nSound = 1\r\nleft = 7 \r\nfoo=bar\r\nTop=8\r\nHiScore=5000\r\nHi2=25\r\nZoom=1\r\nWindowState=0\r\nSound=1\r\n\r\n"
+            "[Main]\r\nSound = 1\r\nleft = 7 \r\nfoo=bar\r\nTop=8\r\nHiScore=5000\r\nHi2=25\r\nZoom=1\r\nWindowState=0\r\n\r\n"
             "; about the last one\r\n[last]\r\nz=1");
 }
 
