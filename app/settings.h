@@ -48,7 +48,8 @@ int32_t HiScoreCheck(int32_t n);
 TSettings ReadSettings(const TSettingsFile& file);
 
 // Writes Left, Top, HiScore, Hi2 and Zoom into section "main", all five in one replacement of the file;
-// every other line stays. Just before, the file is read again: a believed high score above ours
-// there (another copy of the game closed meanwhile) is the one kept. Throws EIniFileException
+// every other line stays. The file is read again under the writers' lock: a believed high score
+// above ours there (another copy of the game closed meanwhile, or at the same moment) is the one
+// kept. Throws EIniFileException
 // ("Unable to write to <path>: <reason>"), the old file intact.
 void WriteSettings(const TSettingsFile& file, const TSettings& settings);
