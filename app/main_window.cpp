@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <system_error>
 #include <utility>
@@ -48,10 +49,11 @@ std::string HelpFilePath(const std::string& programDir) {
 }
 
 TWindowSettings PlaceOnScreen(TWindowSettings window, const std::vector<TRect>& screens) {
-  const TRect corner = Rect(window.Left, window.Top, window.Left + OnScreenCornerWidth, window.Top + OnScreenCornerHeight);
+  // In a wider type: a stored place near the int32 limits must not wrap round onto the screen.
+  const int64_t left = window.Left, top = window.Top;
+  const int64_t right = left + OnScreenCornerWidth, bottom = top + OnScreenCornerHeight;
   for (const TRect& s : screens)
-    if (corner.Left >= s.Left && corner.Top >= s.Top && corner.Right <= s.Right && corner.Bottom <= s.Bottom)
-      return window;
+    if (left >= s.Left && top >= s.Top && right <= s.Right && bottom <= s.Bottom) return window;
   const TWindowSettings defaults;
   const TRect primary = screens.empty() ? TRect{} : screens.front();
   window.Left = primary.Left + defaults.Left;
@@ -209,16 +211,8 @@ void TFM_Main::FormCloseQuery(bool& CanClose) {
 // quitting without saving and going on playing (the close abandoned), so there is always a way
 // out, with the keyboard alone too.
 void TFM_Main::FormClose(TCloseAction& Action) {
-  TSettings settings;
-  settings.Window = readWindow_;
-  if (WindowPositionsKnown()) {
-    settings.Window.Left = Left();
-    settings.Window.Top = Top();
-  }
-  settings.Window.Zoom = Zoom();
-  settings.HiScore = HiScore;
   try {
-    WriteSettings(SettingsFileFor(ProgramDir, installed_), settings);
+    WriteSettingsNow();
   } catch (const EIniFileException& error) {
     Application.ShowException(error);
     if (MessageDlg(QuitWithoutSavingText, mtConfirmation, {mbNo, mbOK}, 0) != mrOk) Action = caNone;
@@ -282,6 +276,37 @@ void TFM_Main::LineTo(int32_t x, int32_t y) { IM_PlayField.Canvas().LineTo(x, y)
 
 void TFM_Main::ShowIntroPicture() { DrawIntroPicture(IM_PlayField.Canvas(), *IntroPicture); }
 
-void TFM_Main::CopyScoreToHiScore() { StatusPanel.CopyScoreToHiScore(); }
+void TFM_Main::CopyScoreToHiScore() {
+  StatusPanel.CopyScoreToHiScore();
+  SaveHiScoreNow();
+}
+
+void TFM_Main::WriteSettingsNow() {
+  TSettings settings;
+  settings.Window = readWindow_;
+  if (WindowPositionsKnown()) {
+    settings.Window.Left = Left();
+    settings.Window.Top = Top();
+  }
+  settings.Window.Zoom = Zoom();
+  settings.HiScore = HiScore;
+  WriteSettings(SettingsFileFor(ProgramDir, installed_), settings);
+}
+
+void TFM_Main::SaveHiScoreNow() {
+  try {
+    WriteSettingsNow();
+  } catch (const EIniFileException&) {
+    // Told at the quit, which writes again.
+  }
+}
+
+void TFM_Main::SaveForSessionEnd() {
+  try {
+    WriteSettingsNow();
+  } catch (const EIniFileException& error) {
+    std::fprintf(stderr, "zUMbRAX: %s\n", error.what());
+  }
+}
 
 void TFM_Main::SetPlayfieldVisible(bool visible) { IM_PlayField.SetVisible(visible); }
