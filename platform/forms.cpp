@@ -652,6 +652,10 @@ void TApplication::Terminate() {
 std::string TApplication::Title() const {
   // The game's own name, as its window shows it, rather than its file's.
   if (mainForm_ && !mainForm_->Caption().empty()) return mainForm_->Caption();
+  if (QCoreApplication::instance())
+    for (const QWidget* w : QApplication::topLevelWidgets())
+      if (dynamic_cast<const FormWindow*>(w) && w->isVisible() && !w->windowTitle().isEmpty())
+        return FromQt(w->windowTitle());
   if (QCoreApplication::instance()) return FromQt(QCoreApplication::applicationName());
   const std::string path = ProgramFilePath();
   return path.substr(path.find_last_of('/') + 1);
