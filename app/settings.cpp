@@ -55,6 +55,8 @@ TSettings ReadSettings(const TSettingsFile& file) {
   return settings;
 }
 
+bool ReadStoredHiScore(const TSettingsFile& file, int32_t& score) { return StoredHiScore(Open(file), score); }
+
 void WriteSettings(const TSettingsFile& file, const TSettings& settings) {
   // Merged under the writers' lock with what is there now, not at start-up, so the lines and a
   // better score another copy of the game wrote meanwhile stay, even when both quit at once.

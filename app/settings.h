@@ -47,6 +47,10 @@ int32_t HiScoreCheck(int32_t n);
 // check value does not match is 2000.
 TSettings ReadSettings(const TSettingsFile& file);
 
+// The high score that the file itself holds with its check value; false where it holds none
+// (a default is none) or one that is not believed.
+bool ReadStoredHiScore(const TSettingsFile& file, int32_t& score);
+
 // Writes Left, Top, HiScore, Hi2 and Zoom into section "main", all five in one replacement of the file;
 // every other line stays. The file is read again under the writers' lock: a believed high score
 // above ours there (another copy of the game closed meanwhile, or at the same moment) is the one

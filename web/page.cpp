@@ -104,6 +104,17 @@ class TPageMain final : public TPageForm, public TGameScreen {
     EM_ASM(if (Module.onSettingsWritten) Module.onSettingsWritten(););
   }
   void SetPlayfieldVisible(bool visible) override { IM_PlayField.SetVisible(visible); }
+
+  void TakeStoredSettings(bool writeAgain) {
+    if (int32_t stored = 0; ReadStoredHiScore(SettingsFile(), stored) && stored > HiScore) {
+      SetHiScore(stored);
+      StatusPanel.ShowHiScore();
+    }
+    if (!writeAgain) return;
+    Settings.HiScore = HiScore;
+    WriteSettings(SettingsFile(), Settings);
+    EM_ASM(if (Module.onSettingsWritten) Module.onSettingsWritten(););
+  }
 };
 
 TPageMain* page = nullptr;
@@ -198,6 +209,13 @@ EMSCRIPTEN_KEEPALIVE void web_second() { TM_TimeTimer(); }
 EMSCRIPTEN_KEEPALIVE int web_running() { return GameState != gsIdle; }
 
 EMSCRIPTEN_KEEPALIVE int web_paused() { return Paused; }
+
+// The stored settings changed under the page (another tab): a better believed high score there
+// is taken and shown; with `writeAgain`, the page's own settings are written anew over that text,
+// which keeps the better of the two scores.
+EMSCRIPTEN_KEEPALIVE void web_settings_changed(int writeAgain) {
+  page->TakeStoredSettings(writeAgain != 0);
+}
 
 EMSCRIPTEN_KEEPALIVE uint32_t web_controls_version() { return TControl::Version(); }
 
