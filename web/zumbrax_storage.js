@@ -22,7 +22,7 @@ window.zumbraxStorage = (() => {
     const note = document.createElement("div");
     note.id = "storage-note";
     note.textContent = `Scores will not be kept: ${reason}`;
-    note.style.cssText = "color: #555; font-size: small; margin: 4px 8px;";
+    note.style.cssText = "color: #aaa; text-align: center; padding: 0 8px 4px;";
     const keys = document.getElementById("keys");
     (keys ? keys.parentNode : document.body).insertBefore(note, keys ? keys.nextSibling : null);
   }
