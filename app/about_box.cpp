@@ -3,6 +3,8 @@
 
 #include <string_view>
 
+#include "resource_bitmap.h"
+
 namespace {
 
 constexpr const char* kArial = "Arial";

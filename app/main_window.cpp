@@ -12,17 +12,14 @@
 #include "direction_input.h"
 #include "dialogs.h"
 #include "ini_file.h"
+#include "playfield.h"
 #include "program_file.h"
+#include "resource_bitmap.h"
 #include "settings.h"
-#include "tile_renderer.h"
 
 TFM_Main* FM_Main = nullptr;
 
 namespace {
-
-// The contents reach to 329 x 278; the same 8 pixels of margin on every side.
-constexpr int kClientWidth = 329 + 8;
-constexpr int kClientHeight = 278 + 8;
 
 void SetUpItem(TMenuItem& item, const char* caption, TShortCut shortCut, std::function<void()> onClick) {
   item.SetCaption(caption);
@@ -61,28 +58,24 @@ TWindowSettings PlaceOnScreen(TWindowSettings window, const std::vector<TRect>& 
   return window;
 }
 
-TFM_Main::TFM_Main(std::string programDir) : givenProgramDir_(std::move(programDir)) {
+TFM_Main::TFM_Main(std::string programDir)
+    : givenProgramDir_(std::move(programDir)),
+      controls_{&PAN_Playfield, &IM_PlayField, &Panel2,  &Label1,    &Label2,      &Panel3,
+                &Label11,       &LAB_Time,     &Label7,  &LAB_Score, &Label9,      &LAB_Level,
+                &Label10,       &LAB_Lives,    &LAB_nix, &LAB_HiScore,
+                &Panel1,        &IM_Table} {
   SetCaption("zUMbRAX");
-  SetClientWidth(kClientWidth);
-  SetClientHeight(kClientHeight);
-  SetColor(clTeal);
+  SetClientWidth(TGameView::ClientWidth);
+  SetClientHeight(TGameView::ClientHeight);
+  SetColor(TGameView::ClientColor);
   SetKeyPreview(true);
 
-  PAN_Playfield.SetBounds(120, 8, 209, 225);
-  PAN_Playfield.SetColor(clBtnFace());
-  PAN_Playfield.SetBevelOuter(bvRaised);
-  // Sized before its canvas is first used, so the picture it makes is the maze's 190 x 210.
-  IM_PlayField.SetBounds(10, 7, 190, 210);
+  for (int id = 0; id < TGameView::BoxCount; ++id) ShowBox(static_cast<TGameView::TBoxId>(id), true);
+  View.OnBoxChanged = [this](TGameView::TBoxId id) { ShowBox(id, false); };
+  IM_PlayField.SetPicture(View.Picture(TGameView::IM_PlayField));
+  IM_Table.SetPicture(View.Picture(TGameView::IM_Table));
 
-  Panel2.SetColor(clBtnFace());
-  Panel2.SetBevelOuter(bvRaised);
-
-  Panel1.SetBounds(8, 240, 321, 38);
-  Panel1.SetColor(clBtnFace());
-  Panel1.SetBevelOuter(bvRaised);
-  IM_Table.SetBounds(6, 4, LedBoardWidth, LedBoardHeight);
-
-  ticks_.Start(NowNs());
+  clock_.Start(NowNs());
   TM_MainTimer.SetInterval(MainTickInterval);
   // The timer wakes only for ticks with work and runs the ticks due by then (ScheduleTick); with
   // no game running it rests until Start Game, as it did when it fired every 50 ms.
@@ -95,10 +88,10 @@ TFM_Main::TFM_Main(std::string programDir) : givenProgramDir_(std::move(programD
 
   SetMenu(&MainMenu1);
   File1.SetCaption("&File");
-  SetUpItem(Start1, "&Start Game", CtrlKey('S'), InTickOrder([this] {
-    Start1Click();
-    ticks_.GameStarted(NowNs());
-  }));
+  SetUpItem(Start1, "&Start Game", CtrlKey('S'), [this] {
+    clock_.StartGame(NowNs());
+    ScheduleTick();
+  });
   SetUpItem(Pause1, "&Pause", CtrlKey('P'), InTickOrder([this] { Pause1Click(); }));
   SetUpItem(Quit1, "&Quit", CtrlKey('Q'), InTickOrder([this] { Quit1Click(); }));
   View1.SetCaption("&View");
@@ -121,24 +114,39 @@ TFM_Main::TFM_Main(std::string programDir) : givenProgramDir_(std::move(programD
   OnDeactivate = InTickOrder([this] { FormDeactivate(); });
   OnCloseQuery = [this](bool& CanClose) { FormCloseQuery(CanClose); };
   OnClose = [this](TCloseAction& Action) { FormClose(Action); };
-  OnDestroy = [this] { FormDestroy(); };
 }
 
 TFM_Main::~TFM_Main() {
-  // FormDestroy uses the bitmaps, which go before ~TForm would run it.
-  DoDestroy();
-  // The cycle must not draw through a window that is gone.
-  if (&GameScreen() == this) SetGameScreen(nullptr);
   if (FM_Main == this) FM_Main = nullptr;
 }
 
-int64_t TFM_Main::NowNs() {
+void TFM_Main::ShowBox(TGameView::TBoxId id, bool whole) {
+  const TBox& box = View.Box(id);
+  TControl& control = *controls_[id];
+  if (whole) {
+    if (box.Color != clParentColor) control.SetColor(box.Color);
+    if (box.Kind == TBoxKind::Panel) static_cast<TPanel&>(control).SetBevelOuter(box.Bevel);
+    if (box.Kind != TBoxKind::Image) control.Font().Set(box.Font.Name, box.Font.Size, box.Font.Style, box.Font.Color);
+    if (box.Kind == TBoxKind::Label) {
+      auto& label = static_cast<TLabel&>(control);
+      label.SetAlignment(box.Alignment);
+      label.SetTransparent(box.Transparent);
+    }
+  } else if (box.Kind == TBoxKind::Label && control.Font().Color() != box.Font.Color) {
+    control.Font().SetColor(box.Font.Color);
+  }
+  if (box.Kind == TBoxKind::Label) static_cast<TLabel&>(control).SetCaption(box.Caption);
+  control.SetBounds(box.Left, box.Top, box.Width, box.Height);
+  control.SetVisible(box.Visible);
+}
+
+int64_t TFM_Main::SteadyNowNs() {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
       .count();
 }
 
 void TFM_Main::ScheduleTick() {
-  const int64_t wake = ticks_.NextWake();
+  const int64_t wake = clock_.NextWake();
   if (wake < 0) {
     TM_MainTimer.SetEnabled(false);
     armedFor_ = -1;
@@ -151,11 +159,6 @@ void TFM_Main::ScheduleTick() {
   TM_MainTimer.FireIn(static_cast<unsigned>(delay));
 }
 
-const std::string& TFM_Main::LastMessage() const {
-  static const std::string none;
-  return MessageBoard ? MessageBoard->LastMessage : none;
-}
-
 void TFM_Main::FormCreate() {
   ProgramDir = givenProgramDir_.empty() ? DirectoryOf(ProgramFilePath()) : givenProgramDir_;
   const std::string helpFile = HelpFilePath(ProgramDir);
@@ -166,7 +169,6 @@ void TFM_Main::FormCreate() {
 
   const TSettings settings = ReadSettings(SettingsFileFor(ProgramDir, installed_));
   readWindow_ = settings.Window;
-  SetHiScore(settings.HiScore);
   // A zoom stored on a larger screen opens as large as this one allows.
   SetZoom(std::min(settings.Window.Zoom, ZoomThatFits()));
   // Where the windowing system places the window itself, asking for a place changes nothing.
@@ -176,24 +178,11 @@ void TFM_Main::FormCreate() {
     SetTop(window.Top);
   }
 
-  TileSheet = std::make_unique<TBitmap>();
-  LoadFromResourceName(*TileSheet, "tiles");
-  IntroPicture = std::make_unique<TBitmap>();
-  LoadFromResourceName(*IntroPicture, "intro");
-
-  DrawIntroPicture(IM_PlayField.Canvas(), *IntroPicture);
-
-  ResetKeyStack();
-
-  LedBoard = std::make_unique<TLedDisplay>();
-  SetUpLedBoard(*LedBoard);
-  MessageBoard = std::make_unique<TMessageBoard>(*LedBoard, IM_Table.Canvas());
-  MessageBoard->ShowWelcome();
-
-  SetGameScreen(this);
+  View.OnNewHiScore = [this] { SaveHiScoreNow(); };
+  View.StartUp(LoadFromResourceName, settings.HiScore);
 }
 
-void TFM_Main::FormShow() { StatusPanel.ShowHiScore(); }
+void TFM_Main::FormShow() { View.ShowHiScore(); }
 
 void TFM_Main::FormKeyDown(uint16_t& Key, TShiftState) { DirectionKeyDown(Key); }
 
@@ -217,68 +206,6 @@ void TFM_Main::FormClose(TCloseAction& Action) {
     Application.ShowException(error);
     if (MessageDlg(QuitWithoutSavingText, mtConfirmation, {mbNo, mbOK}, 0) != mrOk) Action = caNone;
   }
-}
-
-void TFM_Main::FormDestroy() {
-  TileSheet.reset();
-  IntroPicture.reset();
-}
-
-void TFM_Main::Pause1Click() { Pause(); }
-
-void TFM_Main::Quit1Click() { Close(); }
-
-void TFM_Main::ZoomIn1Click() {
-  if (Zoom() < MaxZoom && Zoom() < ZoomThatFits()) SetZoom(Zoom() + 1);
-}
-
-void TFM_Main::ZoomOut1Click() {
-  if (Zoom() > MinZoom) SetZoom(Zoom() - 1);
-}
-
-void TFM_Main::ActualSize1Click() { SetZoom(MinZoom); }
-
-void TFM_Main::Help2Click() { Application.HelpContext(HelpTopic); }
-
-void TFM_Main::HowtoPlay1Click() { Application.HelpContext(HowToPlayTopic); }
-
-void TFM_Main::Info1Click() {
-  if (!FM_About) FM_About = NewForm<TFM_About>();
-  FM_About->ShowModal();
-}
-
-void TFM_Main::DrawPlayfield() { ::DrawPlayfield(IM_PlayField.Canvas(), TileSheet->Canvas()); }
-
-void TFM_Main::ShowMessage(std::string_view text) { MessageBoard->ShowMessage(text); }
-
-void TFM_Main::ShowScore() { StatusPanel.ShowScore(); }
-
-void TFM_Main::ShowTime() { StatusPanel.ShowTime(); }
-
-void TFM_Main::ShowLevelAndLives() { StatusPanel.ShowLevelAndLives(); }
-
-void TFM_Main::SetTimeColorBlack() { StatusPanel.SetTimeColorBlack(); }
-
-void TFM_Main::SetPlayfieldSize(int32_t width, int32_t height) {
-  IM_PlayField.SetWidth(width);
-  IM_PlayField.SetHeight(height);
-}
-
-int32_t TFM_Main::PlayfieldWidth() const { return IM_PlayField.Width(); }
-
-int32_t TFM_Main::PlayfieldHeight() const { return IM_PlayField.Height(); }
-
-void TFM_Main::SetPenToButtonFace() { IM_PlayField.Canvas().Pen.Color = clBtnFace(); }
-
-void TFM_Main::MoveTo(int32_t x, int32_t y) { IM_PlayField.Canvas().MoveTo(x, y); }
-
-void TFM_Main::LineTo(int32_t x, int32_t y) { IM_PlayField.Canvas().LineTo(x, y); }
-
-void TFM_Main::ShowIntroPicture() { DrawIntroPicture(IM_PlayField.Canvas(), *IntroPicture); }
-
-void TFM_Main::CopyScoreToHiScore() {
-  StatusPanel.CopyScoreToHiScore();
-  SaveHiScoreNow();
 }
 
 void TFM_Main::WriteSettingsNow() {
@@ -309,4 +236,25 @@ void TFM_Main::SaveForSessionEnd() {
   }
 }
 
-void TFM_Main::SetPlayfieldVisible(bool visible) { IM_PlayField.SetVisible(visible); }
+void TFM_Main::Pause1Click() { Pause(); }
+
+void TFM_Main::Quit1Click() { Close(); }
+
+void TFM_Main::ZoomIn1Click() {
+  if (Zoom() < MaxZoom && Zoom() < ZoomThatFits()) SetZoom(Zoom() + 1);
+}
+
+void TFM_Main::ZoomOut1Click() {
+  if (Zoom() > MinZoom) SetZoom(Zoom() - 1);
+}
+
+void TFM_Main::ActualSize1Click() { SetZoom(MinZoom); }
+
+void TFM_Main::Help2Click() { Application.HelpContext(HelpTopic); }
+
+void TFM_Main::HowtoPlay1Click() { Application.HelpContext(HowToPlayTopic); }
+
+void TFM_Main::Info1Click() {
+  if (!FM_About) FM_About = NewForm<TFM_About>();
+  FM_About->ShowModal();
+}

@@ -13,13 +13,11 @@
 #include "about_box.h"
 #include "controls.h"
 #include "forms.h"
-#include "game_screen.h"
+#include "game_clock.h"
+#include "game_view.h"
 #include "graphics.h"
-#include "led_display.h"
-#include "message_board.h"
+#include "resource_bitmap.h"
 #include "settings.h"
-#include "status_panel.h"
-#include "tick_schedule.h"
 #include "timer.h"
 
 inline constexpr const char* HelpFileName = "zumbrax.hlp";
@@ -45,23 +43,36 @@ std::string HelpFilePath(const std::string& programDir);
 // first), else (20, 20) of the primary screen.
 TWindowSettings PlaceOnScreen(TWindowSettings window, const std::vector<TRect>& screens);
 
-class TFM_Main : public TForm, public TGameScreen {
+// The window around the game view: its controls show the view's boxes, its timers and keys drive
+// the game through the one game clock.
+class TFM_Main : public TForm {
  public:
   // `programDir` stands in for the program's own directory (with its trailing '/'), so that a
   // test keeps its settings and help files apart; empty means the running program's directory.
   explicit TFM_Main(std::string programDir = {});
   ~TFM_Main() override;
 
-  // Controls, parents before their children so the children go first.
+  // What the window shows; made first, so it outlives the controls that show it.
+  TGameView View{clBtnFace()};
+
+  // Controls, parents before their children so the children go first, each showing the view's
+  // box of its name.
   TPanel PAN_Playfield{this};
   TImage IM_PlayField{&PAN_Playfield};
-  TStatusPanel StatusPanel{this, [this](std::string_view text) { ShowMessage(text); }};
-  TPanel& Panel2 = StatusPanel.Panel2;
-  TLabel& LAB_Time = StatusPanel.LAB_Time;
-  TLabel& LAB_Score = StatusPanel.LAB_Score;
-  TLabel& LAB_Level = StatusPanel.LAB_Level;
-  TLabel& LAB_Lives = StatusPanel.LAB_Lives;
-  TLabel& LAB_HiScore = StatusPanel.LAB_HiScore;
+  TPanel Panel2{this};
+  TLabel Label1{&Panel2};
+  TLabel Label2{&Panel2};
+  TPanel Panel3{&Panel2};
+  TLabel Label11{&Panel3};
+  TLabel LAB_Time{&Panel3};
+  TLabel Label7{&Panel2};
+  TLabel LAB_Score{&Panel2};
+  TLabel Label9{&Panel2};
+  TLabel LAB_Level{&Panel2};
+  TLabel Label10{&Panel2};
+  TLabel LAB_Lives{&Panel2};
+  TLabel LAB_nix{&Panel2};
+  TLabel LAB_HiScore{&Panel2};
   TPanel Panel1{this};
   TImage IM_Table{&Panel1};
   TTimer TM_MainTimer;
@@ -82,17 +93,16 @@ class TFM_Main : public TForm, public TGameScreen {
   TMenuItem Info1{&Help1};
 
   std::string ProgramDir;
-  std::unique_ptr<TLedDisplay> LedBoard;
-  // Holds LastMessage; draws on IM_Table through LedBoard.
-  std::unique_ptr<TMessageBoard> MessageBoard;
-  std::unique_ptr<TBitmap> TileSheet;
-  std::unique_ptr<TBitmap> IntroPicture;
   // The About box, made by the first Info1Click (not at start-up, where few players need it);
   // it lives as long as the window.
   TFormPtr<TFM_About> FM_About;
 
   // The text last passed to ShowMessage; empty until the first.
-  const std::string& LastMessage() const;
+  const std::string& LastMessage() const { return View.LastMessage(); }
+
+  // The steady clock the window's events are timed by, in nanoseconds; tests put their own.
+  static int64_t SteadyNowNs();
+  inline static int64_t (*NowNs)() = SteadyNowNs;
 
   // Event handlers.
   void FormCreate();
@@ -102,7 +112,6 @@ class TFM_Main : public TForm, public TGameScreen {
   void FormDeactivate();
   void FormCloseQuery(bool& CanClose);
   void FormClose(TCloseAction& Action);
-  void FormDestroy();
   void Pause1Click();
   void Quit1Click();
   // One step up to MaxZoom, while the window still fits the screen; one step down to 1; 1.
@@ -113,23 +122,6 @@ class TFM_Main : public TForm, public TGameScreen {
   void HowtoPlay1Click();
   void Info1Click();
 
-  // The game cycle's screen.
-  void DrawPlayfield() override;
-  void ShowMessage(std::string_view text) override;
-  void ShowScore() override;
-  void ShowTime() override;
-  void ShowLevelAndLives() override;
-  void SetTimeColorBlack() override;
-  void SetPlayfieldSize(int32_t width, int32_t height) override;
-  int32_t PlayfieldWidth() const override;
-  int32_t PlayfieldHeight() const override;
-  void SetPlayfieldVisible(bool visible) override;
-  void SetPenToButtonFace() override;
-  void MoveTo(int32_t x, int32_t y) override;
-  void LineTo(int32_t x, int32_t y) override;
-  void ShowIntroPicture() override;
-  void CopyScoreToHiScore() override;
-
   // Writes the settings at once, without a word: a new high score outlives a crash, a logout or
   // a lost display. A failure here is told by the quit's own write.
   void SaveHiScoreNow();
@@ -139,17 +131,17 @@ class TFM_Main : public TForm, public TGameScreen {
   void SaveForSessionEnd();
 
  private:
-  static int64_t NowNs();
   // The handler of a command, a key or the countdown, with the ticks due by then run first and
   // the next wake set after it.
   template <typename... Args>
   std::function<void(Args...)> InTickOrder(std::type_identity_t<std::function<void(Args...)>> handler) {
     return [this, handler = std::move(handler)](Args... args) {
-      ticks_.RunDue(NowNs());
-      handler(args...);
+      clock_.At(NowNs(), [&] { handler(args...); });
       ScheduleTick();
     };
   }
+  // The view's box in its control.
+  void ShowBox(TGameView::TBoxId id, bool whole);
   // Sets TM_MainTimer to wake for the next tick with work, or rests it while there is none.
   void ScheduleTick();
   // The window's place and zoom as they are now, and the high score. Throws EIniFileException.
@@ -160,8 +152,9 @@ class TFM_Main : public TForm, public TGameScreen {
   TWindowSettings readWindow_;
   // The help file was found in the installed tree, not beside the program.
   bool installed_ = false;
-  TTickSchedule ticks_;
+  TGameClock clock_;
   int64_t armedFor_ = -1;  // the wake TM_MainTimer is set for
+  TControl* controls_[TGameView::BoxCount];
 };
 
 extern TFM_Main* FM_Main;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cycle.h"
+#include "direction_input.h"
 #include "game_screen.h"
 #include "graphics.h"
 #include "playfield.h"
@@ -35,6 +36,7 @@ class TBenchScreen final : public TGameScreen {
   void ShowTime() override {}
   void ShowLevelAndLives() override {}
   void SetTimeColorBlack() override {}
+  void SetTimeColorRed() override {}
   void SetPlayfieldSize(int32_t width, int32_t height) override { Image.SetSize(width, height); }
   void SetPlayfieldVisible(bool) override {}
   int32_t PlayfieldWidth() const override { return Image.Width(); }
@@ -47,17 +49,25 @@ class TBenchScreen final : public TGameScreen {
 };
 
 // Maze 1 in play with no key held: the snake laps the outer corridor for good, since no
-// countdown runs here. The ready phase ends only through the renderer's passes.
+// countdown runs here.
 void StartPlaying() {
   Start1Click();
   for (int i = 0; i < 1000 && GameState != gsPlaying; ++i) TM_MainTimerTimer();
+}
+
+// The player's keys, through the game's own direction input: held goes from the key held now
+// (-1: none) to exactly dir.
+void Hold(int32_t& held, int32_t dir) {
+  if (dir == held) return;
+  if (held >= 0) DirectionKeyUp(SteerKey(held));
+  if (dir >= 0) DirectionKeyDown(SteerKey(dir));
+  held = dir;
 }
 
 // One iteration is the step tick and the tick between two steps.
 void BM_PlayingStep(benchmark::State& state) {
   TBenchScreen screen;
   ResetGame();
-  KeyStack[0] = -1;
   SetGameScreen(&screen);
   StartPlaying();
   screen.Copies = 0;
@@ -80,20 +90,17 @@ void BM_LevelOneClearedPerTick(benchmark::State& state) {
   int64_t ticks = 0;
   for (auto _ : state) {
     ResetGame();
-    KeyStack[0] = -1;
     SetGameScreen(&screen);
     Start1Click();
     for (; GameState == gsReady; ++ticks) TM_MainTimerTimer();
     size_t next = 0;
+    int32_t held = -1;
     while (GameState == gsPlaying && next < plan.size()) {
-      if (StepTicks == TicksPerStep - 1) {
-        KeyCount = plan[next] < 0 ? 0 : 1;
-        KeyStack[1] = plan[next++];
-      }
+      if (StepTicks == TicksPerStep - 1) Hold(held, plan[next++]);
       TM_MainTimerTimer();
       ++ticks;
     }
-    KeyCount = 0;
+    Hold(held, -1);
     for (int i = 0; i < 5000 && GameState != gsPlaying; ++i, ++ticks) TM_MainTimerTimer();
     if (Level != 2) state.SkipWithError("the plan did not clear maze 1");
   }

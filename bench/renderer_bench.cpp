@@ -22,6 +22,7 @@ struct TScene {
     Screen.Canvas().OnChange = [this](const TRect&) { ++Copies; };
     LoadMaze(1);
     MarkAllUndrawn();
+    PassPlayfield();
     DrawPlayfield(Screen.Canvas(), Sheet.Canvas());
   }
   static void MarkAllUndrawn() {
@@ -39,6 +40,7 @@ void BM_DrawPlayfieldThreeChangedCells(benchmark::State& state) {
   for (auto _ : state) {
     flip ^= 1;
     for (TCell* cell : changing) cell->Code = flip ? tcPill : tcEmpty;
+    PassPlayfield();
     DrawPlayfield(scene.Screen.Canvas(), scene.Sheet.Canvas());
     benchmark::ClobberMemory();
   }
@@ -52,6 +54,7 @@ void BM_DrawPlayfieldFullRepaint(benchmark::State& state) {
   scene.Copies = 0;
   for (auto _ : state) {
     TScene::MarkAllUndrawn();
+    PassPlayfield();
     DrawPlayfield(scene.Screen.Canvas(), scene.Sheet.Canvas());
     benchmark::ClobberMemory();
   }

@@ -28,6 +28,7 @@ class TNoScreen final : public TGameScreen {
   void ShowTime() override {}
   void ShowLevelAndLives() override {}
   void SetTimeColorBlack() override {}
+  void SetTimeColorRed() override {}
   void SetPlayfieldSize(int32_t, int32_t) override {}
   void SetPlayfieldVisible(bool) override {}
   int32_t PlayfieldWidth() const override { return 0; }
@@ -44,10 +45,28 @@ TGameScreen* Screen = &NoScreen;
 
 bool HeadAnimating() { return Playfield.Cell(HeadX, HeadY).Animating; }
 
+// Every drawing of the playfield is a pass of the model's animations first, screen or none.
+void DrawPass() {
+  PassPlayfield();
+  Screen->DrawPlayfield();
+}
+
+// The clock with the cues tied to exact seconds: 10 left gives "HURRY UP!" and a red clock; 5
+// into the life clears the board. With a 15 s clock both come on one second, the clearing last,
+// so the board ends up blank while the clock turns red.
+void ShowClock() {
+  Screen->ShowTime();
+  if (TimeLeft == HurryAt) {
+    Screen->ShowMessage(HurryText);
+    Screen->SetTimeColorRed();
+  }
+  if (TimeLimit == TimeLeft + ClearAfter) Screen->ShowMessage(std::string_view());
+}
+
 void ReadyTick() {
   if (++PhaseTicks < TicksPerReadyRedraw) return;
   PhaseTicks = 0;
-  Screen->DrawPlayfield();
+  DrawPass();
   if (HeadAnimating()) return;
   Screen->ShowMessage("GO!");
   StepTicks = 0;
@@ -58,7 +77,7 @@ void PlayingTick() {
   if (++StepTicks < TicksPerStep) return;
   StepTicks = 0;
   StepSnake(KeyStack[KeyCount]);
-  Screen->DrawPlayfield();
+  DrawPass();
   const int32_t n = CountPills();
   if (n != PillsLeft) {
     Score += PointsPerPill * (PillsLeft - n);
@@ -89,11 +108,11 @@ void DyingTick() {
   StepTicks = 0;
   AdvanceHead(HeadX, HeadY, HeadDir, tcEmpty);
   if (TailX != HeadX || TailY != HeadY) {
-    Screen->DrawPlayfield();
+    DrawPass();
     return;
   }
   Playfield.Cell(HeadX, HeadY).Code = tcEmpty;
-  Screen->DrawPlayfield();
+  DrawPass();
   Lives -= 1;
   Screen->ShowLevelAndLives();
   if (Lives == 0) {
@@ -126,7 +145,7 @@ void LevelDoneTick() {
     Score += PointsPerRetractedCell;
     Screen->ShowScore();
   }
-  Screen->DrawPlayfield();
+  DrawPass();
 }
 
 void GameOverTick() {
@@ -172,7 +191,7 @@ void LoadLevel() {
     for (int32_t x = 1; x <= Playfield.Width; ++x) Playfield.Cell(x, y).DrawnCode = -1;
   PrepareSnake();
   Screen->SetPlayfieldSize(10 * Playfield.Width, 10 * Playfield.Height);
-  Screen->DrawPlayfield();
+  DrawPass();
 
   // "Level 123, READY ..." without touching the heap.
   constexpr std::string_view head = "Level ";
@@ -194,7 +213,7 @@ void StartLife() {
   TimeLimit = TimeLeft;
   Screen->SetTimeColorBlack();
   Screen->ShowScore();
-  Screen->ShowTime();
+  ShowClock();
   Screen->ShowLevelAndLives();
   PrepareSnake();
   GameState = gsReady;
@@ -248,7 +267,7 @@ int32_t TicksUntilWork() {
 void TM_TimeTimer() {
   if (Paused || GameState != gsPlaying) return;
   TimeLeft -= 1;
-  Screen->ShowTime();
+  ShowClock();
   if (TimeLeft == 0) TimeIsOver();
 }
 

@@ -34,6 +34,11 @@ inline constexpr int32_t StartLives = 2;
 // from level 177 on the plain formula would give a clock that never reaches 0.
 inline constexpr int32_t MinTimeLimit = 5;
 
+// The clock's cues.
+inline constexpr int32_t HurryAt = 10;    // seconds left
+inline constexpr int32_t ClearAfter = 5;  // seconds into the life
+inline constexpr std::string_view HurryText = "HURRY UP!";
+
 inline constexpr std::string_view PauseText = "PAUSE (HIT A KEY)";
 
 extern TGameState GameState;
@@ -44,8 +49,8 @@ extern int32_t PhaseTicks;  // gsReady and gsLevelDone
 extern int32_t SweepInset;  // pixels
 extern bool TailHome;       // gsLevelDone: the tail has reached the head's cell
 
-// The screen stays attached until replaced. nullptr attaches one that shows nothing; as the
-// snake's appear animation moves on only in the renderer's passes, a game then waits in gsReady.
+// The screen stays attached until replaced. nullptr attaches one that shows nothing; the game
+// plays on just the same.
 void SetGameScreen(TGameScreen* screen);
 TGameScreen& GameScreen();
 

@@ -20,6 +20,12 @@ inline constexpr uint16_t vkArrowDown = 40;
 // The direction a key steers, or -1 for every other key.
 int32_t KeyDirection(uint16_t key);
 
+// The letter key that steers in direction dir (0 to 3), for programs that steer by themselves.
+constexpr uint16_t SteerKey(int32_t dir) {
+  constexpr uint16_t keys[4] = {vkSteerLeft, vkSteerUp, vkSteerRight, vkSteerDown};
+  return keys[dir];
+}
+
 // The stack as the main window's creation leaves it: no key held.
 void ResetKeyStack();
 

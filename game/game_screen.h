@@ -9,16 +9,17 @@ class TGameScreen {
  public:
   virtual ~TGameScreen() = default;
 
-  // One pass of the tile renderer from the tile sheet onto the playfield image.
+  // Paints the cells the game's last playfield pass changed (PlayfieldPass).
   virtual void DrawPlayfield() = 0;
   // The board skips a text equal to the last one and clears itself for the empty text.
   virtual void ShowMessage(std::string_view text) = 0;
-  // The status refreshes read the game variables themselves; ShowTime also gives the
-  // panel's own cues (the hurry-up text and red clock, the clearing after 5 s of play).
+  // The status refreshes read the game variables themselves.
   virtual void ShowScore() = 0;
   virtual void ShowTime() = 0;
   virtual void ShowLevelAndLives() = 0;
   virtual void SetTimeColorBlack() = 0;
+  // The last seconds of a life.
+  virtual void SetTimeColorRed() = 0;
 
   // The playfield image, in pixels.
   virtual void SetPlayfieldSize(int32_t width, int32_t height) = 0;

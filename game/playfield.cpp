@@ -8,10 +8,11 @@ int32_t HeadX, HeadY, HeadDir;
 int32_t TailX, TailY, TailDir;
 TGameVariables GameVars;
 TStartSnapshot StartSnapshot;
+TPlayfieldPass PlayfieldPass;
 
 TFreeCell IsFreeCell(int32_t x, int32_t y) {
   // Beyond the maze counts as wall, so no test can ever look outside the storage.
-  if (x < 1 || y < 1 || x > Playfield.Width || y > Playfield.Height) return {false, tcWallFirst + 14};
+  if (x < 1 || y < 1 || x > Playfield.Width || y > Playfield.Height) return {false, tcWallPost};
   const int32_t code = Playfield.Cell(x, y).Code;
   return {code == tcEmpty || code == tcPill, code};
 }
@@ -62,10 +63,68 @@ void StartVanish(int32_t x, int32_t y) {
   cell.Animating = true;
 }
 
+namespace {
+
+// Whether the cell's picture changes in this pass, and to which square of the sheet.
+bool PassCell(TCell& cell, int32_t& sheetX, int32_t& sheetY) {
+  if (cell.Animating) {
+    // The frame to show is the one before the count moves on, so the last pass shows LastFrame.
+    const int32_t frame = cell.Frame;
+    if (cell.FrameDelay > 0) {
+      if (++cell.DelayCount <= cell.FrameDelay) return false;
+      cell.DelayCount = 0;
+    }
+    ++cell.Frame;
+    if (cell.Frame > cell.LastFrame) {
+      // Differs from Code on purpose, so the next pass paints the static tile.
+      cell.DrawnCode = cell.Code - 1;
+      cell.Animating = false;
+    }
+    sheetX = frame * cell.FrameStepX + cell.FrameOriginX;
+    sheetY = frame * cell.FrameStepY + cell.FrameOriginY;
+    return true;
+  }
+  if (cell.Code == cell.DrawnCode) return false;
+  cell.DrawnCode = cell.Code;
+  // Snake tiles (18 to 26) sit in their own column of the sheet.
+  const uint32_t snakeIndex = static_cast<uint32_t>(cell.Code) - tcHead;
+  if (snakeIndex < tcCodeCount - tcHead) {
+    sheetX = SheetSnakeColumnX;
+    sheetY = static_cast<int32_t>(snakeIndex) * SheetFrameSize;
+  } else {
+    sheetX = 0;
+    sheetY = cell.Code * SheetFrameSize;
+  }
+  return true;
+}
+
+}  // namespace
+
+void PassPlayfield() {
+  int32_t n = 0;
+  const int32_t width = Playfield.Width, height = Playfield.Height;
+  for (int32_t y = 1; y <= height; ++y) {
+    TCell* row = &Playfield.Cell(1, y);
+    for (int32_t x = 1; x <= width; ++x) {
+      TCell& cell = row[x - 1];
+      // Most cells, most passes: nothing to do, decided here without a call.
+      if (((cell.Code ^ cell.DrawnCode) | static_cast<int32_t>(cell.Animating)) == 0) continue;
+      TCellPaint& paint = PlayfieldPass.Paints[n];
+      if (!PassCell(cell, paint.SheetX, paint.SheetY)) continue;
+      paint.X = x;
+      paint.Y = y;
+      ++n;
+    }
+  }
+  PlayfieldPass.Count = n;
+}
+
 void ResetModel() {
   std::memset(&Playfield, 0, sizeof Playfield);
   HeadX = HeadY = HeadDir = 0;
   TailX = TailY = TailDir = 0;
   std::memset(&GameVars, 0, sizeof GameVars);
+  KeyStack[0] = -1;  // the empty stack, as the window's creation leaves it: no request
   std::memset(&StartSnapshot, 0, sizeof StartSnapshot);
+  PlayfieldPass.Count = 0;
 }

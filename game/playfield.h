@@ -8,6 +8,7 @@
 inline constexpr int32_t tcEmpty = 0;
 inline constexpr int32_t tcWallFirst = 1;
 inline constexpr int32_t tcWallLast = 16;
+inline constexpr int32_t tcWallPost = tcWallFirst + 14;  // the piece with no arms; also all beyond the maze
 inline constexpr int32_t tcPill = 17;
 inline constexpr int32_t tcHead = 18;  // 18 + direction
 inline constexpr int32_t tcTail = 22;  // 22 + direction
@@ -59,7 +60,8 @@ extern TPlayfield Playfield;
 extern int32_t HeadX, HeadY, HeadDir;
 extern int32_t TailX, TailY, TailDir;
 
-// Game variables. KeyStack[0] stays -1; KeyStack[KeyCount] is the player's current request.
+// Game variables. KeyStack[0] holds -1 from the window's creation on (ResetKeyStack);
+// KeyStack[KeyCount] is the player's current request.
 inline constexpr int32_t KeyStackCapacity = 8;
 struct TGameVariables {
   int32_t KeyStack[KeyStackCapacity + 1];
@@ -134,5 +136,25 @@ constexpr int32_t SheetAppearX(int32_t dir) { return SheetAppearHeadX + SheetApp
 void StartAppear(TCell& cell, int32_t originX, int32_t originY);
 void StartVanish(int32_t x, int32_t y);
 
-// Puts every global of the model back to its program-start state (all zero). For tests.
+// A cell whose picture changes in a pass, with the tile-sheet square it shows from then on.
+struct TCellPaint {
+  int32_t X;
+  int32_t Y;
+  int32_t SheetX;
+  int32_t SheetY;
+};
+struct TPlayfieldPass {
+  TCellPaint Paints[MaxMazeWidth * MaxMazeHeight];
+  int32_t Count;
+};
+// The cells the last pass changed, rows top to bottom, each row left to right.
+extern TPlayfieldPass PlayfieldPass;
+
+// One pass over the maze, made each time the game draws the playfield: every running animation
+// moves on one frame and each cell whose picture changes is listed in PlayfieldPass. The game
+// moves on so with or without a screen; the renderer only paints the list.
+void PassPlayfield();
+
+// Puts every global of the model back to its program-start state, all zero, with the key stack
+// empty as the window's creation leaves it (KeyStack[0] = -1). For tests and benchmarks.
 void ResetModel();

@@ -16,6 +16,7 @@
 
 #include "qt_bridge.h"
 #include "qt_peer.h"
+#include "resource_bitmap.h"
 
 // ---- shared helpers ----
 
@@ -23,11 +24,6 @@ QWidget* ClientWidgetOf(TWinControl* parent) { return parent ? parent->Peer().in
 
 QWidget* QtWidgetOf(const TControl& control) { return control.Peer().widget; }
 QWidget* QtClientOf(const TWinControl& control) { return control.Peer().client; }
-
-TImagePaintStats& ImagePaintStats() {
-  static TImagePaintStats stats;
-  return stats;
-}
 
 namespace {
 
@@ -177,8 +173,6 @@ void TControl::SetBounds(int left, int top, int width, int height) {
 
 bool TControl::Visible() const { return !peer_->widget->isHidden(); }
 void TControl::SetVisible(bool visible) { peer_->widget->setVisible(visible); }
-bool TControl::Enabled() const { return peer_->widget->isEnabled(); }
-void TControl::SetEnabled(bool enabled) { peer_->widget->setEnabled(enabled); }
 
 TColor TControl::Color() const { return FromQColor(peer_->client->palette().color(QPalette::Window)); }
 
@@ -193,7 +187,6 @@ void TControl::SetColor(TColor color) {
 // ---- TWinControl ----
 
 void TWinControl::SetFocus() { Peer().widget->setFocus(Qt::OtherFocusReason); }
-bool TWinControl::Focused() const { return Peer().widget->hasFocus(); }
 
 // ---- TPanel ----
 
@@ -334,12 +327,6 @@ class ImageWidget : public QWidget {
   void resizeEvent(QResizeEvent*) override { UpdateOpacity(); }
 
   void paintEvent(QPaintEvent* event) override {
-    TImagePaintStats& stats = ImagePaintStats();
-    ++stats.Events;
-    for (const QRect& r : event->region()) stats.Pixels += static_cast<int64_t>(r.width()) * r.height();
-    const QRect box = event->region().boundingRect();
-    stats.Last = Rect(box.left(), box.top(), box.left() + box.width(), box.top() + box.height());
-
     if (!picture || picture->Width() <= 0 || picture->Height() <= 0) return;
     QPainter p(this);
     // Drawn in the device pixels of whatever is painted on (the window, or a grab of this
@@ -399,15 +386,25 @@ TImage::~TImage() {
 
 TBitmap& TImage::Picture() {
   if (!picture_) {
-    picture_ = std::make_unique<TBitmap>(Width(), Height());
-    QPointer<ImageWidget> widget = ImageOf(*this);
-    widget->picture = picture_.get();
-    picture_->Canvas().OnChange = [widget](const TRect& r) {
-      if (widget) widget->PictureChanged(r);
-    };
-    widget->PictureChanged(Rect(0, 0, picture_->Width(), picture_->Height()));
+    owned_ = std::make_unique<TBitmap>(Width(), Height());
+    Watch(*owned_);
   }
   return *picture_;
+}
+
+void TImage::SetPicture(TBitmap& picture) {
+  owned_.reset();
+  Watch(picture);
+}
+
+void TImage::Watch(TBitmap& picture) {
+  picture_ = &picture;
+  QPointer<ImageWidget> widget = ImageOf(*this);
+  widget->picture = picture_;
+  picture_->Canvas().OnChange = [widget](const TRect& r) {
+    if (widget) widget->PictureChanged(r);
+  };
+  widget->PictureChanged(Rect(0, 0, picture_->Width(), picture_->Height()));
 }
 
 // ---- TButton, TBitBtn ----

@@ -13,7 +13,6 @@
 #include <string>
 
 #include "graphics.h"
-#include "resource_bitmap.h"
 
 // Virtual key codes, the ones the game tells apart. Letters are 'A'..'Z' and digits '0'..'9'
 // whatever Shift or Caps Lock say; the number pad's digits read as digits.
@@ -53,12 +52,6 @@ using TModalResult = int;
 inline constexpr TModalResult mrOk = 1;
 inline constexpr TModalResult mrCancel = 2;
 inline constexpr TModalResult mrNo = 7;
-
-enum TFontStyle : uint8_t { fsBold = 1 };
-using TFontStyles = uint8_t;  // TFontStyle bits
-
-enum TAlignment { taLeftJustify, taCenter };
-enum TBevelCut { bvNone, bvLowered, bvRaised };
 
 class TControl;
 class TWinControl;
@@ -115,8 +108,6 @@ class TControl {
   virtual void SetVisible(bool visible);
   void Show() { SetVisible(true); }
   void Hide() { SetVisible(false); }
-  bool Enabled() const;
-  void SetEnabled(bool enabled);
 
   // Background colour (a form's client area, a panel's face, an opaque label's box).
   TColor Color() const;
@@ -140,7 +131,6 @@ class TControl {
 class TWinControl : public TControl {
  public:
   void SetFocus();
-  bool Focused() const;
 
  protected:
   using TControl::TControl;
@@ -184,10 +174,14 @@ class TImage : public TControl {
   // control later leaves the picture's size alone.
   TBitmap& Picture();
   TCanvas& Canvas() { return Picture().Canvas(); }
-  bool HasPicture() const { return picture_ != nullptr; }
+  // Shows a picture someone else owns and draws on; it must outlive the image. The image takes
+  // its canvas's change reports.
+  void SetPicture(TBitmap& picture);
 
  private:
-  std::unique_ptr<TBitmap> picture_;
+  void Watch(TBitmap& picture);
+  std::unique_ptr<TBitmap> owned_;
+  TBitmap* picture_ = nullptr;
 };
 
 // A push button. Space or Enter on the focused button clicks it. "&" in the caption marks the

@@ -8,18 +8,15 @@
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QFile>
-#include <QFileInfo>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QMenuBar>
-#include <QPushButton>
 #include <QScreen>
 #include <QTextBrowser>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QWindow>
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
 #include <thread>
@@ -33,6 +30,7 @@
 #include "program_file.h"
 #include "qt_bridge.h"
 #include "qt_peer.h"
+#include "resource_bitmap.h"
 
 TApplication Application;
 

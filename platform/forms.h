@@ -16,7 +16,7 @@
 
 enum TCloseAction { caNone, caHide };
 enum TPosition { poDesigned, poScreenCenter };
-enum TFormBorderStyle { bsSizeable, bsSingle, bsDialog };  // bsSingle and bsDialog: fixed size
+enum TFormBorderStyle { bsSizeable, bsDialog };  // bsDialog: fixed size
 
 enum TBorderIcon : uint8_t { biSystemMenu = 1, biMinimize = 2, biMaximize = 4 };
 using TBorderIcons = uint8_t;  // TBorderIcon bits; 0: no title-bar buttons at all
@@ -69,7 +69,6 @@ class TMenuItem {
   TShortCut ShortCut() const { return shortCut_; }
   void SetShortCut(TShortCut shortCut);  // 0: none
   // More keys for the same command; the menu shows only ShortCut.
-  const std::vector<TShortCut>& SecondaryShortCuts() const { return secondaryShortCuts_; }
   void SetSecondaryShortCuts(std::vector<TShortCut> shortCuts);
   bool Enabled() const;
   void SetEnabled(bool enabled);

@@ -4,8 +4,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <memory>
-#include <string>
 #include <vector>
 
 using TColor = uint32_t;  // 0x00RRGGBB
@@ -20,6 +18,12 @@ inline constexpr TColor clNavy = RGBColor(0, 0, 128);
 inline constexpr TColor clYellow = RGBColor(255, 255, 0);
 inline constexpr TColor clTeal = RGBColor(0, 128, 128);
 inline constexpr TColor clSilver = RGBColor(192, 192, 192);
+
+// How text and panels look, for the controls that show a picture's surroundings.
+enum TFontStyle : uint8_t { fsBold = 1 };
+using TFontStyles = uint8_t;  // TFontStyle bits
+enum TAlignment { taLeftJustify, taCenter };
+enum TBevelCut { bvNone, bvLowered, bvRaised };
 
 struct TPoint {
   int X = 0;

@@ -50,7 +50,6 @@ class TIniFile {
   // that a file moves to a new place with every line it had.
   TIniFile(std::string fileName, std::string readFrom);
 
-  const std::string& FileName() const { return fileName_; }
 
   // Section and key names match in any letter case; the first matching key line in file order wins,
   // also across repeated sections of the same name.

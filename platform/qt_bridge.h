@@ -23,11 +23,3 @@ QTextBrowser* QtHelpBrowser();
 uint16_t VirtualKeyOf(const QKeyEvent& event);
 TShiftState ShiftStateOf(Qt::KeyboardModifiers modifiers);
 
-// What image controls painted since the last reset, in logical pixels: the paint events, the sum
-// of their region areas and the bounding rectangle of the last one.
-struct TImagePaintStats {
-  int64_t Events = 0;
-  int64_t Pixels = 0;
-  TRect Last;
-};
-TImagePaintStats& ImagePaintStats();

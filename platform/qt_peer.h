@@ -10,7 +10,6 @@
 #include <QRect>
 #include <QString>
 #include <QWidget>
-#include <exception>
 #include <functional>
 #include <string>
 
@@ -22,7 +21,6 @@ class TControlPeer {
  public:
   explicit TControlPeer(QWidget* widget, QWidget* client = nullptr, QWidget* inner = nullptr)
       : widget(widget), client(client ? client : widget), inner(inner ? inner : this->client.data()) {}
-  virtual ~TControlPeer() = default;
 
   QPointer<QWidget> widget;  // what moves and shows; a form's window
   QPointer<QWidget> client;  // where the background colour and the font go

@@ -4,7 +4,6 @@
 
 #include <stdexcept>
 
-#include "resource_bitmap.h"
 
 namespace {
 constexpr unsigned kFirstCode = 32;
@@ -15,9 +14,9 @@ constexpr int32_t kCellsPerRow = 16;
 TLedDisplay::TLedDisplay() = default;
 TLedDisplay::~TLedDisplay() = default;
 
-void TLedDisplay::LoadLetters(const std::string& name) { LoadFromResourceName(LetterBitmap, name); }
+void TLedDisplay::LoadLetters(const std::string& name, TPictureLoader load) { load(LetterBitmap, name); }
 
-void TLedDisplay::LoadBrush(const std::string& name) { LoadFromResourceName(BrushBitmap, name); }
+void TLedDisplay::LoadBrush(const std::string& name, TPictureLoader load) { load(BrushBitmap, name); }
 
 void TLedDisplay::SetGeometry(int32_t left, int32_t top, int32_t width, int32_t height, int32_t charStep,
                               int32_t lineStep, int32_t glyphWidth, int32_t glyphHeight) {

@@ -8,17 +8,21 @@
 
 #include "graphics.h"
 
+// Puts a built-in picture, found by name, into a bitmap: the front end's loader (the toolkit's
+// resources on the desktop, the page's decoded files in the browser). Throws when there is none.
+using TPictureLoader = void (*)(TBitmap& bitmap, const std::string& name);
+
 class TLedDisplay {
  public:
   // Both pictures start empty; the geometry starts at 0 until SetGeometry.
   TLedDisplay();
-  virtual ~TLedDisplay();
+  ~TLedDisplay();
   TLedDisplay(const TLedDisplay&) = delete;
   TLedDisplay& operator=(const TLedDisplay&) = delete;
 
-  // A missing picture throws the toolkit's EResNotFound to the caller.
-  void LoadLetters(const std::string& name);
-  void LoadBrush(const std::string& name);
+  // A missing picture throws the loader's error (the toolkit's EResNotFound) to the caller.
+  void LoadLetters(const std::string& name, TPictureLoader load);
+  void LoadBrush(const std::string& name, TPictureLoader load);
   void SetGeometry(int32_t left, int32_t top, int32_t width, int32_t height, int32_t charStep,
                    int32_t lineStep, int32_t glyphWidth, int32_t glyphHeight);
 

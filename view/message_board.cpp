@@ -2,9 +2,9 @@
 // alone.
 #include "message_board.h"
 
-void SetUpLedBoard(TLedDisplay& board) {
-  board.LoadLetters("LETTERS");
-  board.LoadBrush("BRUSH");
+void SetUpLedBoard(TLedDisplay& board, TPictureLoader load) {
+  board.LoadLetters("LETTERS", load);
+  board.LoadBrush("BRUSH", load);
   board.SetGeometry(0, 0, LedBoardWidth, LedBoardHeight, LedCharStep, LedLineStep, LedGlyphWidth, LedGlyphHeight);
 }
 

@@ -24,7 +24,7 @@ inline constexpr std::string_view WelcomeText = "WELCOME TO zUMbRAX!";
 
 // The start-up steps before the first drawing: the pictures "LETTERS" and "BRUSH" (a missing
 // one throws EResNotFound) and the game's geometry, the board filling its image from (0, 0).
-void SetUpLedBoard(TLedDisplay& board);
+void SetUpLedBoard(TLedDisplay& board, TPictureLoader load);
 
 class TMessageBoard {
  public:

@@ -1,5 +1,5 @@
-// The page's window: the desktop window's layout and command handlers over the page's controls,
-// the game cycle's screen, and the calls the page script makes for its events and its timers.
+// The page's side of the game: the shared game view and game clock behind the calls the page
+// script makes for its events and its timers.
 #include <emscripten/emscripten.h>
 
 #include <algorithm>
@@ -9,18 +9,13 @@
 #include <string_view>
 #include <vector>
 
-#include "controls.h"
 #include "cycle.h"
-#include "direction_input.h"
-#include "game_screen.h"
+#include "game_clock.h"
+#include "game_view.h"
 #include "graphics.h"
-#include "led_display.h"
-#include "message_board.h"
+#include "pictures.h"
 #include "playfield.h"
-#include "resource_bitmap.h"
 #include "settings.h"
-#include "status_panel.h"
-#include "tile_renderer.h"
 
 namespace {
 
@@ -29,86 +24,67 @@ namespace {
 constexpr const char* kSettingsPath = "/ZUMBRAX.INI";
 TSettingsFile SettingsFile() { return {kSettingsPath, {}}; }
 
-// The layout of the desktop window's client area.
-constexpr int kClientWidth = 329 + 8;
-constexpr int kClientHeight = 278 + 8;
+// The window's style paints its 3D surfaces in this grey; the page keeps it.
+constexpr TColor kButtonFace = RGBColor(239, 239, 239);
 
-class TPageMain final : public TPageForm, public TGameScreen {
- public:
-  TPanel PAN_Playfield{this};
-  TImage IM_PlayField{&PAN_Playfield};
-  TStatusPanel StatusPanel{this, [this](std::string_view text) { ShowMessage(text); }};
-  TPanel Panel1{this};
-  TImage IM_Table{&Panel1};
+// The page script's times are milliseconds of performance.now(); the game clock counts nanoseconds.
+int64_t Ns(double ms) { return static_cast<int64_t>(ms * 1e6); }
 
-  std::unique_ptr<TLedDisplay> LedBoard;
-  std::unique_ptr<TMessageBoard> MessageBoard;
-  TBitmap TileSheet;
-  TBitmap IntroPicture;
+// The page's window: the one game view, the one game clock, and what the page script takes of
+// them. The page script shows the boxes and the pictures; nothing of the game is decided here.
+struct TPage {
+  TGameView View{kButtonFace};
+  TGameClock Clock;
   // A page has no window place of its own: Left and Top stay as the storage had them.
   TSettings Settings;
+  // The part of each picture drawn since the page script last took it.
+  TRect Dirty[2];
+  uint32_t Version = 1;  // counts the boxes' changes
+  int64_t Ticks = 0;     // main ticks run, for the page's own counters
+  int64_t Steps = 0;
 
-  TPageMain() {
-    SetBounds(0, 0, kClientWidth, kClientHeight);
-    SetColor(clTeal);
-    PAN_Playfield.SetBounds(120, 8, 209, 225);
-    PAN_Playfield.SetBevelOuter(bvRaised);
-    IM_PlayField.SetBounds(10, 7, 190, 210);
-    StatusPanel.Panel2.SetBevelOuter(bvRaised);
-    Panel1.SetBounds(8, 240, 321, 38);
-    Panel1.SetBevelOuter(bvRaised);
-    IM_Table.SetBounds(6, 4, LedBoardWidth, LedBoardHeight);
-  }
-
-  ~TPageMain() override {
-    if (&GameScreen() == this) SetGameScreen(nullptr);
-  }
-
-  void FormCreate() {
+  void StartUp(double now) {
     Settings = ReadSettings(SettingsFile());
-    SetHiScore(Settings.HiScore);
-    LoadFromResourceName(TileSheet, "tiles");
-    LoadFromResourceName(IntroPicture, "intro");
-    DrawIntroPicture(IM_PlayField.Canvas(), IntroPicture);
-    ResetKeyStack();
-    LedBoard = std::make_unique<TLedDisplay>();
-    SetUpLedBoard(*LedBoard);
-    MessageBoard = std::make_unique<TMessageBoard>(*LedBoard, IM_Table.Canvas());
-    MessageBoard->ShowWelcome();
-    SetGameScreen(this);
-    StatusPanel.ShowHiScore();
+    for (int i = 0; i < 2; ++i) {
+      TBitmap& picture = View.Picture(i == 0 ? TGameView::IM_PlayField : TGameView::IM_Table);
+      picture.Canvas().OnChange = [this, i](const TRect& r) { Dirty[i] = Union(Dirty[i], r); };
+    }
+    View.OnBoxChanged = [this](TGameView::TBoxId) { ++Version; };
+    // A page has no quit to write the settings at, so a new high score is written at once.
+    View.OnNewHiScore = [this] {
+      Settings.HiScore = HiScore;
+      WriteSettings(SettingsFile(), Settings);
+      EM_ASM(if (Module.onSettingsWritten) Module.onSettingsWritten(););
+    };
+    View.StartUp(LoadPagePicture, Settings.HiScore);
+    View.ShowHiScore();
+    Clock.Start(Ns(now));
   }
 
-  // The game cycle's screen.
-  void DrawPlayfield() override { ::DrawPlayfield(IM_PlayField.Canvas(), TileSheet.Canvas()); }
-  void ShowMessage(std::string_view text) override { MessageBoard->ShowMessage(text); }
-  void ShowScore() override { StatusPanel.ShowScore(); }
-  void ShowTime() override { StatusPanel.ShowTime(); }
-  void ShowLevelAndLives() override { StatusPanel.ShowLevelAndLives(); }
-  void SetTimeColorBlack() override { StatusPanel.SetTimeColorBlack(); }
-  void SetPlayfieldSize(int32_t width, int32_t height) override {
-    IM_PlayField.SetWidth(width);
-    IM_PlayField.SetHeight(height);
+  // A call of the game clock, its ticks counted for the page's measurements.
+  template <class TCall>
+  void Counted(TCall&& call) {
+    const int64_t before = Clock.Schedule().TicksRun();
+    call();
+    const int64_t after = Clock.Schedule().TicksRun();
+    // A schedule started anew counts from 0.
+    Ticks += after >= before ? after - before : after;
+    if (after != before && GameState == gsPlaying && !Paused && StepTicks == 0) ++Steps;
   }
-  int32_t PlayfieldWidth() const override { return IM_PlayField.Width(); }
-  int32_t PlayfieldHeight() const override { return IM_PlayField.Height(); }
-  void SetPenToButtonFace() override { IM_PlayField.Canvas().Pen.Color = clBtnFace(); }
-  void MoveTo(int32_t x, int32_t y) override { IM_PlayField.Canvas().MoveTo(x, y); }
-  void LineTo(int32_t x, int32_t y) override { IM_PlayField.Canvas().LineTo(x, y); }
-  void ShowIntroPicture() override { DrawIntroPicture(IM_PlayField.Canvas(), IntroPicture); }
-  // A page has no quit to write the settings at, so a new high score is written at once.
-  void CopyScoreToHiScore() override {
-    StatusPanel.CopyScoreToHiScore();
-    Settings.HiScore = HiScore;
-    WriteSettings(SettingsFile(), Settings);
-    EM_ASM(if (Module.onSettingsWritten) Module.onSettingsWritten(););
-  }
-  void SetPlayfieldVisible(bool visible) override { IM_PlayField.SetVisible(visible); }
 
+  static TRect Union(const TRect& a, const TRect& b) {
+    if (a.IsEmpty()) return b;
+    return Rect(std::min(a.Left, b.Left), std::min(a.Top, b.Top), std::max(a.Right, b.Right),
+                std::max(a.Bottom, b.Bottom));
+  }
+
+  // The stored settings changed under the page (another tab): a better believed high score there
+  // is taken and shown; with `writeAgain`, the page's own settings are written anew over that
+  // text, which keeps the better of the two scores.
   void TakeStoredSettings(bool writeAgain) {
     if (int32_t stored = 0; ReadStoredHiScore(SettingsFile(), stored) && stored > HiScore) {
       SetHiScore(stored);
-      StatusPanel.ShowHiScore();
+      View.ShowHiScore();
     }
     if (!writeAgain) return;
     Settings.HiScore = HiScore;
@@ -117,7 +93,7 @@ class TPageMain final : public TPageForm, public TGameScreen {
   }
 };
 
-TPageMain* page = nullptr;
+TPage* page = nullptr;
 
 void AppendString(std::string& out, const std::string& s) {
   out += '"';
@@ -144,80 +120,95 @@ void AppendField(std::string& out, const char* name, long long value) {
   out += ',';
 }
 
+// The client area first (id 0), then every box of the view, its id one above its index.
 std::string ControlsJson() {
-  std::string out = "[";
-  for (const TControl* c : TControl::All()) {
-    out += '{';
-    AppendField(out, "id", c->Id());
-    AppendField(out, "kind", static_cast<int>(c->Kind()));
-    AppendField(out, "parent", c->Parent() ? c->Parent()->Id() : -1);
-    AppendField(out, "left", c->Left());
-    AppendField(out, "top", c->Top());
-    AppendField(out, "width", c->Width());
-    AppendField(out, "height", c->Height());
-    AppendField(out, "visible", c->Visible());
-    AppendField(out, "color", c->Color());
-    AppendField(out, "fontSize", c->Font().Size());
-    AppendField(out, "fontStyle", c->Font().Style());
-    AppendField(out, "fontColor", c->Font().Color());
-    if (const auto* panel = dynamic_cast<const TPanel*>(c)) AppendField(out, "bevel", panel->BevelOuter());
-    if (const auto* label = dynamic_cast<const TLabel*>(c)) {
-      AppendField(out, "transparent", label->Transparent());
-      AppendField(out, "alignment", label->Alignment());
-      out += "\"caption\":";
-      AppendString(out, label->Caption());
-      out += ',';
-    }
-    out += "\"fontName\":";
-    AppendString(out, c->Font().Name());
-    out += "},";
+  std::string out = "[{\"id\":0,\"kind\":0,\"parent\":-1,\"left\":0,\"top\":0,";
+  out += "\"width\":" + std::to_string(TGameView::ClientWidth) + ",\"height\":" +
+         std::to_string(TGameView::ClientHeight) + ",\"visible\":1,\"color\":" +
+         std::to_string(TGameView::ClientColor) + ",\"fontSize\":13,\"fontStyle\":0,\"fontColor\":0,\"fontName\":\"Arial\"}";
+  for (int id = 0; id < TGameView::BoxCount; ++id) {
+    const TBox& b = page->View.Box(static_cast<TGameView::TBoxId>(id));
+    out += ",{";
+    AppendField(out, "id", id + 1);
+    AppendField(out, "kind", static_cast<int>(b.Kind) + 1);
+    AppendField(out, "parent", b.Parent + 1);
+    AppendField(out, "left", b.Left);
+    AppendField(out, "top", b.Top);
+    AppendField(out, "width", b.Width);
+    AppendField(out, "height", b.Height);
+    AppendField(out, "visible", b.Visible);
+    AppendField(out, "color", b.Color);
+    AppendField(out, "fontSize", b.Font.Size);
+    AppendField(out, "fontStyle", b.Font.Style);
+    AppendField(out, "fontColor", b.Font.Color);
+    AppendField(out, "bevel", b.Bevel);
+    AppendField(out, "transparent", b.Transparent);
+    AppendField(out, "alignment", b.Alignment);
+    out += "\"caption\":";
+    AppendString(out, b.Caption);
+    out += ",\"fontName\":";
+    AppendString(out, b.Font.Name);
+    out += '}';
   }
-  if (out.back() == ',') out.pop_back();
   out += ']';
   return out;
 }
 
 }  // namespace
 
-// The page script's calls. Key codes are the desktop's virtual key codes.
+// The page script's calls. Key codes are the desktop's virtual key codes; times are the page's
+// milliseconds, and every call first runs the ticks due by its time, as the window's handlers do.
 extern "C" {
 
-EMSCRIPTEN_KEEPALIVE void web_start_up() {
-  page = new TPageMain();
-  page->FormCreate();
+EMSCRIPTEN_KEEPALIVE void web_start_up(double now) {
+  page = new TPage();
+  page->StartUp(now);
 }
 
-EMSCRIPTEN_KEEPALIVE void web_start_game() { Start1Click(); }
-
-EMSCRIPTEN_KEEPALIVE void web_pause() { Pause(); }
-
-EMSCRIPTEN_KEEPALIVE void web_key_down(int code) { DirectionKeyDown(static_cast<uint16_t>(code)); }
-
-EMSCRIPTEN_KEEPALIVE void web_key_up(int code) { DirectionKeyUp(static_cast<uint16_t>(code)); }
-
-// The 50 ms tick. Bit 0: a game still runs, so the page's clock may not rest; bit 1: the snake
-// took a step, which the page counts for its measurements.
-EMSCRIPTEN_KEEPALIVE int web_tick() {
-  const bool playing = GameState == gsPlaying && !Paused;
-  TM_MainTimerTimer();
-  const bool stepped = playing && StepTicks == 0;
-  return (GameState != gsIdle ? 1 : 0) | (stepped ? 2 : 0);
+EMSCRIPTEN_KEEPALIVE void web_start_game(double now) {
+  page->Counted([=] { page->Clock.StartGame(Ns(now)); });
 }
 
-EMSCRIPTEN_KEEPALIVE void web_second() { TM_TimeTimer(); }
+EMSCRIPTEN_KEEPALIVE void web_pause(double now) {
+  page->Counted([=] { page->Clock.Pause(Ns(now)); });
+}
+
+EMSCRIPTEN_KEEPALIVE void web_key_down(int code, double now) {
+  page->Counted([=] { page->Clock.KeyDown(Ns(now), static_cast<uint16_t>(code)); });
+}
+
+EMSCRIPTEN_KEEPALIVE void web_key_up(int code, double now) {
+  page->Counted([=] { page->Clock.KeyUp(Ns(now), static_cast<uint16_t>(code)); });
+}
+
+EMSCRIPTEN_KEEPALIVE void web_release_keys(double now) {
+  page->Counted([=] { page->Clock.ReleaseKeys(Ns(now)); });
+}
+
+// The ticks due by `now`; then when the page must wake next for a tick (its milliseconds), or -1
+// while no tick has work until a command or a key.
+EMSCRIPTEN_KEEPALIVE double web_wake(double now) {
+  page->Counted([=] { page->Clock.Wake(Ns(now)); });
+  const int64_t next = page->Clock.NextWake();
+  return next < 0 ? -1 : static_cast<double>(next) / 1e6;
+}
+
+EMSCRIPTEN_KEEPALIVE void web_second(double now) {
+  page->Counted([=] { page->Clock.Second(Ns(now)); });
+}
 
 EMSCRIPTEN_KEEPALIVE int web_running() { return GameState != gsIdle; }
 
 EMSCRIPTEN_KEEPALIVE int web_paused() { return Paused; }
 
-// The stored settings changed under the page (another tab): a better believed high score there
-// is taken and shown; with `writeAgain`, the page's own settings are written anew over that text,
-// which keeps the better of the two scores.
-EMSCRIPTEN_KEEPALIVE void web_settings_changed(int writeAgain) {
-  page->TakeStoredSettings(writeAgain != 0);
-}
+EMSCRIPTEN_KEEPALIVE void web_settings_changed(int writeAgain) { page->TakeStoredSettings(writeAgain != 0); }
 
-EMSCRIPTEN_KEEPALIVE uint32_t web_controls_version() { return TControl::Version(); }
+EMSCRIPTEN_KEEPALIVE double web_ticks() { return static_cast<double>(page->Ticks); }
+
+EMSCRIPTEN_KEEPALIVE double web_steps() { return static_cast<double>(page->Steps); }
+
+// Changes whenever a box changed, so the page redraws its boxes only then.
+EMSCRIPTEN_KEEPALIVE uint32_t web_controls_version() { return page->Version; }
 
 EMSCRIPTEN_KEEPALIVE const char* web_controls_json() {
   static std::string json;
@@ -230,13 +221,13 @@ EMSCRIPTEN_KEEPALIVE const char* web_controls_json() {
 EMSCRIPTEN_KEEPALIVE const int32_t* web_take_image(int id) {
   static int32_t answer[7];
   static std::vector<uint8_t> rgba;
-  TImage* image = nullptr;
-  for (TControl* c : TControl::All())
-    if (c->Id() == id) image = dynamic_cast<TImage*>(c);
   answer[2] = answer[3] = 0;
-  if (!image) return answer;
-  TBitmap& picture = image->Picture();
-  TRect r = image->TakeDirty();
+  const int box = id - 1;
+  if (box != TGameView::IM_PlayField && box != TGameView::IM_Table) return answer;
+  const int slot = box == TGameView::IM_PlayField ? 0 : 1;
+  TBitmap& picture = page->View.Picture(static_cast<TGameView::TBoxId>(box));
+  TRect r = page->Dirty[slot];
+  page->Dirty[slot] = TRect{};
   r = Rect(std::max(r.Left, 0), std::max(r.Top, 0), std::min(r.Right, picture.Width()),
            std::min(r.Bottom, picture.Height()));
   answer[4] = picture.Width();

@@ -1,14 +1,15 @@
 // The built-in pictures of the page: the browser decodes the BMP files and hands their pixels over
-// by name before start-up, as Qt does for the window; the toolkit layer's loader finds them here.
+// by name before start-up, as Qt does for the window.
 #include <emscripten/emscripten.h>
 
 #include <cctype>
 #include <map>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "graphics.h"
-#include "resource_bitmap.h"
+#include "pictures.h"
 
 namespace {
 
@@ -40,11 +41,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE void web_add_picture(const char* name, int width
     p.Pixels[i] = RGBColor(rgba[4 * i], rgba[4 * i + 1], rgba[4 * i + 2]);
 }
 
-void LoadFromResourceName(TBitmap& bitmap, const std::string& name) {
+void LoadPagePicture(TBitmap& bitmap, const std::string& name) {
   const auto found = Pictures().find(Lower(name));
-  if (found == Pictures().end()) throw EResNotFound("Resource " + name + " not found");
+  if (found == Pictures().end()) throw std::runtime_error("Resource " + name + " not found");
   bitmap.SetPixels(found->second.Width, found->second.Height, found->second.Pixels);
 }
-
-// The window's style (Qt's own) paints its 3D surfaces in this grey; the page keeps it.
-TColor clBtnFace() { return RGBColor(239, 239, 239); }

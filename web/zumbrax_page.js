@@ -6,8 +6,6 @@
 (() => {
   const TICK_MS = 50;
   const SECOND_MS = 1000;
-  // After a stall (a busy machine, a debugger) a few missed ticks are made up, not all of them.
-  const MAX_TICKS_PER_FRAME = 4;
   // How long before a tick is due the page asks for the frame that runs it: about half a frame.
   const FRAME_LEAD_MS = 8;
   const PICTURES = ["tiles", "intro", "letters", "brush"];
@@ -38,12 +36,19 @@
   let controlsVersion = -1;
   let clockOrigin = 0;
   let running = false;
-  let nextTick = 0;
+  let nextTick = -1;  // when the game clock wants its next wake; -1: no tick has work
   let nextSecond = 0;
   let frameRequest = 0;
   const held = new Set();  // key codes down now
   const page = { ready: false, introShownAt: null, ticks: 0, seconds: 0, steps: 0, lastStepAt: null, frames: 0 };
   page.running = () => running;
+  // The game's own counters of the ticks it ran and the steps it took.
+  function count(t) {
+    page.ticks = api.ticks();
+    const steps = api.steps();
+    if (steps !== page.steps) page.lastStepAt = t;
+    page.steps = steps;
+  }
   window.zumbraxPage = page;
 
   const $ = (id) => document.getElementById(id);
@@ -130,30 +135,18 @@
 
   // ---- The clock: ten steps a second on the page's own time, whatever the display's rate.
 
+  // The game clock (the desktop's own) runs the ticks due and says when the next one has work. A
+  // countdown second keeps the phase it had since the page opened and, as the window's timer does,
+  // comes at the moment the page wakes, after the ticks due by then.
   function runDue(t) {
-    let ticks = 0;
-    for (;;) {
-      if (nextTick <= t && ticks === MAX_TICKS_PER_FRAME) nextTick = t + TICK_MS;
-      const tickDue = running && nextTick <= t;
-      const secondDue = running && nextSecond <= t;
-      if (!tickDue && !secondDue) break;
-      // Both timers due at once: the tick goes first.
-      if (tickDue && (!secondDue || nextTick <= nextSecond)) {
-        const result = api.tick();
-        running = (result & 1) !== 0;
-        if (result & 2) {
-          page.steps += 1;
-          page.lastStepAt = t;
-        }
-        nextTick += TICK_MS;
-        ticks += 1;
-        page.ticks += 1;
-      } else {
-        api.second();
-        page.seconds += 1;
-        do nextSecond += SECOND_MS; while (nextSecond <= t);
-      }
+    if (running && nextSecond <= t) {
+      api.second(t);
+      page.seconds += 1;
+      do nextSecond += SECOND_MS; while (nextSecond <= t);
     }
+    nextTick = api.wake(t);
+    running = api.running() !== 0;
+    count(t);
   }
 
   function frame() {
@@ -169,7 +162,8 @@
   let wakeTimer = 0;
   function schedule() {
     if (manualClock || frameRequest || wakeTimer || !running || document.hidden) return;
-    const wait = Math.min(nextTick, nextSecond) - now() - FRAME_LEAD_MS;
+    const due = nextTick < 0 ? nextSecond : Math.min(nextTick, nextSecond);
+    const wait = due - now() - FRAME_LEAD_MS;
     if (wait <= 0) {
       frameRequest = requestAnimationFrame(frame);
       return;
@@ -185,12 +179,13 @@
     return clockOrigin + (Math.floor((t - clockOrigin) / SECOND_MS) + 1) * SECOND_MS;
   }
 
+  // After a command or a key: the game may run now, or its next tick may come sooner.
   function wake() {
     const t = now();
+    nextTick = api.wake(t);
     if (!running) {
       running = api.running() !== 0;
       if (!running) return;
-      nextTick = t + TICK_MS;
       nextSecond = nextSecondAfter(t);
     }
     schedule();
@@ -200,12 +195,13 @@
 
   const commands = {
     start() {
-      api.startGame();
+      api.startGame(now());
       wake();
       show();
     },
     pause() {
-      api.pause();
+      api.pause(now());
+      wake();
       show();
     },
     help() { openHelp(HELP_TOPIC); },
@@ -228,7 +224,7 @@
   }
 
   function releaseAll() {
-    for (const code of held) api.keyUp(code);
+    if (held.size) api.releaseKeys(now());
     held.clear();
   }
 
@@ -252,7 +248,8 @@
     if (ctrl || e.altKey) return;
     if (SCROLL_KEYS.has(e.code) || e.key.length === 1) e.preventDefault();
     held.add(code);
-    api.keyDown(code);
+    api.keyDown(code, now());
+    wake();
     show();
   }
 
@@ -260,7 +257,7 @@
     if (!page.ready) return;
     const code = keyCode(e);
     if (!held.delete(code)) return;
-    api.keyUp(code);
+    api.keyUp(code, now());
   }
 
   // ---- Help and About.
@@ -350,14 +347,17 @@
     const [module, pictures] = await Promise.all([ZumbraxModule(), Promise.all(PICTURES.map(loadPicture))]);
     game = module;
     api = {
-      startUp: game.cwrap("web_start_up", null, []),
-      startGame: game.cwrap("web_start_game", null, []),
-      pause: game.cwrap("web_pause", null, []),
-      keyDown: game.cwrap("web_key_down", null, ["number"]),
-      keyUp: game.cwrap("web_key_up", null, ["number"]),
-      tick: game.cwrap("web_tick", "number", []),
-      second: game.cwrap("web_second", null, []),
+      startUp: game.cwrap("web_start_up", null, ["number"]),
+      startGame: game.cwrap("web_start_game", null, ["number"]),
+      pause: game.cwrap("web_pause", null, ["number"]),
+      keyDown: game.cwrap("web_key_down", null, ["number", "number"]),
+      keyUp: game.cwrap("web_key_up", null, ["number", "number"]),
+      releaseKeys: game.cwrap("web_release_keys", null, ["number"]),
+      wake: game.cwrap("web_wake", "number", ["number"]),
+      second: game.cwrap("web_second", null, ["number"]),
       running: game.cwrap("web_running", "number", []),
+      ticks: game.cwrap("web_ticks", "number", []),
+      steps: game.cwrap("web_steps", "number", []),
       controlsVersion: game.cwrap("web_controls_version", "number", []),
       controlsJson: game.cwrap("web_controls_json", "number", []),
       takeImage: game.cwrap("web_take_image", "number", ["number"]),
@@ -375,8 +375,8 @@
       takeStoredSettings(stored, false);
       show();
     });
-    api.startUp();
     clockOrigin = now();
+    api.startUp(clockOrigin);
     show();
     fit();
     page.ready = true;
@@ -411,9 +411,8 @@
       releaseAll();
       if (api.running() && !game.ccall("web_paused", "number", [], [])) commands.pause();
     } else if (running) {
-      nextTick = now() + TICK_MS;
       nextSecond = nextSecondAfter(now());
-      schedule();
+      wake();
     }
   });
   wireMenus();

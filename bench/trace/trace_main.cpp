@@ -12,13 +12,12 @@
 #include <string>
 #include <string_view>
 
-#include "about_box.h"
 #include "cycle.h"
 #include "forms.h"
 #include "game_screen.h"
 #include "main_window.h"
+#include "paint_probe.h"
 #include "playfield.h"
-#include "program_file.h"
 #include "qt_bridge.h"
 
 namespace {
@@ -34,14 +33,15 @@ int64_t MonotonicNs() {
 // cycle follows at once with a new "Level 1" text (so the reader can drop it).
 class TTracingScreen final : public TGameScreen {
  public:
-  TTracingScreen(TGameScreen& inner, std::FILE* out) : inner_(inner), out_(out) {}
+  TTracingScreen(TGameScreen& inner, std::FILE* out, const TPaintProbe& paint)
+      : inner_(inner), out_(out), paint_(paint) {}
 
   void DrawPlayfield() override {
     inner_.DrawPlayfield();
     if (GameState != gsPlaying) return;
     // What the image controls have painted so far; the paint of this step follows later in the
     // same turn of the event loop, so the difference between two step lines is one step's paint.
-    const TImagePaintStats& paint = ImagePaintStats();
+    const TPaintProbe& paint = paint_;
     const bool moved = HeadX != lastHeadX_ || HeadY != lastHeadY_;
     lastHeadX_ = HeadX;
     lastHeadY_ = HeadY;
@@ -61,6 +61,7 @@ class TTracingScreen final : public TGameScreen {
   }
   void ShowLevelAndLives() override { inner_.ShowLevelAndLives(); }
   void SetTimeColorBlack() override { inner_.SetTimeColorBlack(); }
+  void SetTimeColorRed() override { inner_.SetTimeColorRed(); }
   void SetPlayfieldSize(int32_t width, int32_t height) override { inner_.SetPlayfieldSize(width, height); }
   void SetPlayfieldVisible(bool visible) override { inner_.SetPlayfieldVisible(visible); }
   int32_t PlayfieldWidth() const override { return inner_.PlayfieldWidth(); }
@@ -74,13 +75,24 @@ class TTracingScreen final : public TGameScreen {
  private:
   TGameScreen& inner_;
   std::FILE* out_;
+  const TPaintProbe& paint_;
   int32_t lastHeadX_ = 0, lastHeadY_ = 0;
+};
+
+// Takes the forms and the windowing system down on every way out of main, before the static
+// objects go; after Run, which has done it already, there is nothing left to do.
+struct TShutDownOnReturn {
+  TShutDownOnReturn() = default;
+  TShutDownOnReturn(const TShutDownOnReturn&) = delete;
+  TShutDownOnReturn& operator=(const TShutDownOnReturn&) = delete;
+  ~TShutDownOnReturn() { Application.ShutDown(); }
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
   Application.Initialize(argc, argv);
+  const TShutDownOnReturn shutDown;
   try {
     Application.CreateForm(FM_Main);
   } catch (const std::exception& error) {
@@ -96,7 +108,11 @@ int main(int argc, char** argv) {
   // A line at a time, so a trace read while the game runs, or after a kill, is whole.
   std::setvbuf(out, nullptr, _IOLBF, 0);
   std::fprintf(out, "start %" PRId64 "\n", MonotonicNs());
-  TTracingScreen screen(*FM_Main, out);
+  // What the two image controls paint.
+  TPaintProbe paint;
+  paint.Watch(QtWidgetOf(FM_Main->IM_PlayField));
+  paint.Watch(QtWidgetOf(FM_Main->IM_Table));
+  TTracingScreen screen(FM_Main->View, out, paint);
   SetGameScreen(&screen);
   const int code = Application.Run();
   SetGameScreen(nullptr);

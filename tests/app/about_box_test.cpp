@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "qt_bridge.h"
+#include "resource_bitmap.h"
 #include "timer.h"
 
 namespace {
@@ -178,7 +179,7 @@ TEST_F(AboutBox, EnterOrSpaceOnTheOkButtonClosesIt) {
     WatchdogFired = false;
     bool okHadFocus = false;
     ShowModalAnd([&] {
-      okHadFocus = Box->BT_Close.Focused();
+      okHadFocus = QtWidgetOf(Box->BT_Close)->hasFocus();
       QTest::keyClick(QtWidgetOf(Box->BT_Close), key);
     });
     EXPECT_TRUE(okHadFocus) << QTest::toString(key);

@@ -7,6 +7,7 @@
 #include <signal.h>
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QImage>
 #include <QKeySequence>
 #include <QMenu>
@@ -32,6 +33,7 @@
 #include "message_board.h"
 #include "playfield.h"
 #include "qt_bridge.h"
+#include "resource_bitmap.h"
 #include "session_end.h"
 #include "settings.h"
 #include "window_fixture.h"
@@ -51,7 +53,7 @@ bool SamePixels(const TBitmap& a, const TBitmap& b) {
 // The board as it looks showing `text` (empty: the bare dot pattern).
 std::unique_ptr<TBitmap> BoardShowing(std::string_view text) {
   TLedDisplay display;
-  SetUpLedBoard(display);
+  SetUpLedBoard(display, LoadFromResourceName);
   auto board = std::make_unique<TBitmap>(LedBoardWidth, LedBoardHeight);
   display.ClearBoard(board->Canvas());
   if (!text.empty()) display.PutText(board->Canvas(), text, 0, 0, 1, LedTextOffsetX, LedTextOffsetY);
@@ -179,6 +181,7 @@ TEST_F(MainWindow, ShowsTheIntroAndTheWelcomeOnScreenAtTheirPlaces) {
 TEST_F(MainWindow, StartUpReadsTheSettingsAndLeavesTheGameWaiting) {
   WriteFile(SettingsPath(), "[MAIN]\nleft=33\nTOP=44\nHiScore=5000\nHi2=25\n");
   KeyCount = 3;  // whatever was there, creation empties the stack
+  KeyStack[0] = dirDown;
   Create();
   EXPECT_EQ(Window->ProgramDir, ProgramDir());
   EXPECT_EQ(Application.HelpFile(), ProgramDir() + "zumbrax.hlp");
@@ -190,7 +193,7 @@ TEST_F(MainWindow, StartUpReadsTheSettingsAndLeavesTheGameWaiting) {
   EXPECT_EQ(Window->LastMessage(), "") << "the welcome text is not remembered";
   EXPECT_TRUE(SamePixels(Window->IM_PlayField.Picture(), *Resource("intro")));
   EXPECT_TRUE(SamePixels(Window->IM_Table.Picture(), *BoardShowing(WelcomeText)));
-  EXPECT_EQ(&GameScreen(), Window.get());
+  EXPECT_EQ(&GameScreen(), &Window->View);
   EXPECT_EQ(GameState, gsIdle);
   EXPECT_FALSE(Window->Visible()) << "made hidden";
 
@@ -207,7 +210,7 @@ TEST_F(MainWindow, WithoutASettingsFileOpensAtTwentyTwentyWithTheDefaultHighScor
   EXPECT_EQ(Window->Top(), 20);
   EXPECT_EQ(Window->LAB_HiScore.Caption(), "00002000");
   // An empty text before any other leaves the welcome text up.
-  Window->ShowMessage("");
+  Window->View.ShowMessage("");
   EXPECT_TRUE(SamePixels(Window->IM_Table.Picture(), *BoardShowing(WelcomeText)));
 }
 
@@ -306,19 +309,61 @@ TEST_F(MainWindow, StartGamePaintsMazeOneFromTheTileSheet) {
   EXPECT_EQ(Window->LAB_Time.Caption(), "40");
 }
 
+// What the status column's labels show: fixed-pitch pixel fonts for the values, the bold clock,
+// and the navy title one pixel over the yellow one, whole inside its panel.
+TEST_F(MainWindow, TheStatusValuesUseFixedPitchPixelFontsAndTheTitleIsNavyOverAYellowEdge) {
+  Create();
+  for (const TLabel* value : {&Window->LAB_Score, &Window->LAB_Level, &Window->LAB_Lives, &Window->LAB_HiScore}) {
+    EXPECT_EQ(value->Font().Name(), "Courier New");
+    EXPECT_EQ(QtWidgetOf(*value)->font().pixelSize(), 13);
+  }
+  EXPECT_EQ(QtWidgetOf(Window->LAB_Time)->font().pixelSize(), 21);
+  EXPECT_TRUE(QtWidgetOf(Window->LAB_Time)->font().bold());
+
+  const QImage shot = QtWidgetOf(Window->Panel2)->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  const QRgb navy = qRgb(0, 0, 128), yellow = qRgb(255, 255, 0);
+  int edges = 0, navyPixels = 0;
+  for (int y = 7; y < 30; ++y)
+    for (int x = 7; x < 98; ++x) {
+      if ((shot.pixel(x, y) & 0xFFFFFF) != (navy & 0xFFFFFF)) continue;
+      ++navyPixels;
+      if ((shot.pixel(x, y + 1) & 0xFFFFFF) == (yellow & 0xFFFFFF)) ++edges;
+    }
+  EXPECT_GT(navyPixels, 50);
+  EXPECT_GT(edges, 10);
+  for (const TLabel* title : {&Window->Label1, &Window->Label2}) {
+    EXPECT_LE(QFontMetrics(QtWidgetOf(*title)->font()).horizontalAdvance(QString("zUMbRAX")), title->Width());
+    EXPECT_LE(title->Left() + title->Width(), Window->Panel2.Width() - 1);
+  }
+}
+
+// The clock's colour reaches its label from the game's own cue.
+TEST_F(MainWindow, TheClockLabelTurnsRedAtTenSecondsLeftAndBlackForTheNextLife) {
+  Create();
+  Window->Start1.Click();
+  while (GameState != gsPlaying) TM_MainTimerTimer();
+  TimeLeft = HurryAt + 1;
+  TM_TimeTimer();
+  EXPECT_EQ(Window->LAB_Time.Caption(), "10");
+  EXPECT_EQ(Window->LAB_Time.Font().Color(), clRed);
+  EXPECT_EQ(Window->LastMessage(), HurryText);
+  Window->Start1.Click();
+  EXPECT_EQ(Window->LAB_Time.Font().Color(), clBlack);
+}
+
 TEST_F(MainWindow, TheGameOverSweepAndTheIntroDrawOnTheMazeView) {
   Create();
   TBitmap& view = Window->IM_PlayField.Picture();
-  Window->SetPenToButtonFace();
-  Window->MoveTo(0, 3);
-  Window->LineTo(190, 3);
+  Window->View.SetPenToButtonFace();
+  Window->View.MoveTo(0, 3);
+  Window->View.LineTo(190, 3);
   EXPECT_EQ(view.Pixel(0, 3), clBtnFace());
   EXPECT_EQ(view.Pixel(189, 3), clBtnFace());
-  Window->ShowIntroPicture();
+  Window->View.ShowIntroPicture();
   EXPECT_TRUE(SamePixels(view, *Resource("intro")));
-  Window->SetPlayfieldSize(120, 90);
-  EXPECT_EQ(Window->PlayfieldWidth(), 120);
-  EXPECT_EQ(Window->PlayfieldHeight(), 90);
+  Window->View.SetPlayfieldSize(120, 90);
+  EXPECT_EQ(Window->View.PlayfieldWidth(), 120);
+  EXPECT_EQ(Window->View.PlayfieldHeight(), 90);
 }
 
 // A whole game without a key held: the snake runs until it is trapped or the clock runs out,

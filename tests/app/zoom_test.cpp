@@ -16,6 +16,7 @@
 #include "cycle.h"
 #include "main_window.h"
 #include "qt_bridge.h"
+#include "resource_bitmap.h"
 #include "settings.h"
 #include "window_fixture.h"
 
@@ -90,10 +91,10 @@ TEST_F(ZoomedWindow, EveryPictureFillsItsFrameAsSolidBlocksAndTheLabelsStayInLin
   CreateAndShow();
   const std::vector<const TControl*> laidOut = {
       &Window->PAN_Playfield, &Window->IM_PlayField, &Window->Panel1, &Window->IM_Table,
-      &Window->Panel2, &Window->StatusPanel.Label1, &Window->StatusPanel.Label2, &Window->StatusPanel.Panel3,
-      &Window->StatusPanel.Label11, &Window->LAB_Time, &Window->StatusPanel.Label7, &Window->LAB_Score,
-      &Window->StatusPanel.Label9, &Window->LAB_Level, &Window->StatusPanel.Label10, &Window->LAB_Lives,
-      &Window->StatusPanel.LAB_nix, &Window->LAB_HiScore};
+      &Window->Panel2, &Window->Label1, &Window->Label2, &Window->Panel3,
+      &Window->Label11, &Window->LAB_Time, &Window->Label7, &Window->LAB_Score,
+      &Window->Label9, &Window->LAB_Level, &Window->Label10, &Window->LAB_Lives,
+      &Window->LAB_nix, &Window->LAB_HiScore};
   for (const char* shows : {"the intro", "the maze"}) {
     if (std::string(shows) == "the maze") {
       Window->Start1.Click();

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "cycle.h"
+#include "direction_input.h"
 #include "game_driver.h"
 #include "levels.h"
 #include "maze_fixture.h"
@@ -61,8 +62,7 @@ void StartFixtureLife(int32_t level, int32_t lives = StartLives, int32_t score =
   Level = level;
   Lives = lives;
   Score = score;
-  KeyCount = 0;
-  KeyStack[0] = -1;
+  ResetKeyStack();
   StartLife();
 }
 
@@ -115,7 +115,7 @@ TEST(WholeGame, ClearingLevelOnePaysPillsCellsAndSecondsLeftThenReadiesLevelTwo)
   EXPECT_EQ(Score, 2 * 40);
   EXPECT_EQ(Lives, 2);
   const int32_t secondsShown = TimeLeft;
-  EXPECT_EQ(game.Screen.TimeCaption, SmallCaption(secondsShown));
+  EXPECT_EQ(game.Screen.TimeCaption, PaddedNumber(secondsShown, 2));
   const int snakeLength = SnakeCells();
   EXPECT_EQ(snakeLength, 4 + 40);
 
@@ -144,7 +144,7 @@ TEST(WholeGame, ClearingLevelOnePaysPillsCellsAndSecondsLeftThenReadiesLevelTwo)
   ASSERT_EQ(static_cast<int>(scores.size()), snakeLength);
   for (size_t i = 0; i < scores.size(); ++i) EXPECT_EQ(scores[i], 80 + 3 * static_cast<int32_t>(i));
   EXPECT_EQ(Score, 80 + 3 * (snakeLength - 1) + secondsShown);
-  EXPECT_EQ(game.Screen.ScoreCaption, ScoreCaption(Score));
+  EXPECT_EQ(game.Screen.ScoreCaption, PaddedNumber(Score, 8));
   EXPECT_EQ(game.Screen.Messages(callsBefore), Strings{"Level 2, READY ..."});
   EXPECT_EQ(Level, 2);
   EXPECT_TRUE(GridIsMaze(2));
@@ -287,7 +287,7 @@ TEST_P(GameOver, SweepsTheMazeThenChecksTheHighScoreAndShowsTheIntro) {
     EXPECT_EQ(game.Screen.Count(TCall::CopyScoreToHiScore), 0);
   } else {
     EXPECT_EQ(HiScore, score);
-    EXPECT_EQ(game.Screen.HiScoreCaption, ScoreCaption(score));
+    EXPECT_EQ(game.Screen.HiScoreCaption, PaddedNumber(score, 8));
   }
 
   // Idle: the intro stays and the timers do nothing.
@@ -330,7 +330,7 @@ TEST(LevelCleared, GivesAnExtraLifeEveryFifthLevelAndLoadsTheNextMazeWithItsCloc
     EXPECT_TRUE(IsTrapped());
     EXPECT_EQ(game.Screen.LastMessage, c.text);
     EXPECT_EQ(Lives, c.livesAfter);
-    EXPECT_EQ(game.Screen.LivesCaption, SmallCaption(c.livesAfter));
+    EXPECT_EQ(game.Screen.LivesCaption, PaddedNumber(c.livesAfter, 2));
     EXPECT_EQ(Score, 102);
     const int32_t secondsLeft = TimeLeft;
 
@@ -342,7 +342,7 @@ TEST(LevelCleared, GivesAnExtraLifeEveryFifthLevelAndLoadsTheNextMazeWithItsCloc
     EXPECT_TRUE(GridIsMaze(c.nextMaze));
     EXPECT_EQ(TimeLeft, c.nextClock);
     EXPECT_EQ(TimeLimit, c.nextClock);
-    EXPECT_EQ(game.Screen.TimeCaption, SmallCaption(c.nextClock));
+    EXPECT_EQ(game.Screen.TimeCaption, PaddedNumber(c.nextClock, 2));
     for (const std::string& m : game.Screen.Messages()) EXPECT_NE(m, "OUCH!");
   }
 }
@@ -389,6 +389,41 @@ TEST(Countdown, RunsOutAtLevel177) {
   }
   EXPECT_EQ(GameState, gsDying);
   EXPECT_EQ(game.Screen.LastMessage, "TIME IS OVER");
+}
+
+// Every second of a life's clock, counted down from the limit: which cues the cycle gives, in order.
+TEST(Countdown, HurriesAtTenLeftAndClearsTheBoardFiveSecondsIntoTheLife) {
+  struct TCase {
+    int32_t limit;
+    Strings expected;  // "<left>: <cue>"
+  };
+  const TCase cases[] = {
+      {40, {"35: clear", "10: HURRY UP!", "10: red", "0: TIME IS OVER"}},
+      {20, {"15: clear", "10: HURRY UP!", "10: red", "0: TIME IS OVER"}},
+      {15, {"10: HURRY UP!", "10: red", "10: clear", "0: TIME IS OVER"}},  // one second, the clearing last
+      {10, {"10: HURRY UP!", "10: red", "5: clear", "0: TIME IS OVER"}},
+      {5, {"0: clear", "0: TIME IS OVER"}},
+  };
+  for (const TCase& c : cases) {
+    TGameDriver game;
+    Start1Click();
+    ASSERT_GE(game.RunUntilState(gsPlaying, 200), 0);
+    // One second before the limit, so the first second shows the clock as a life starts with it.
+    TimeLimit = c.limit;
+    TimeLeft = c.limit + 1;
+    const size_t from = game.Screen.Calls.size();
+    for (int32_t left = c.limit; left >= 0; --left) TM_TimeTimer();
+    Strings cues;
+    int32_t left = c.limit + 1;
+    for (size_t i = from; i < game.Screen.Calls.size(); ++i) {
+      const TScreenCall& call = game.Screen.Calls[i];
+      if (call.Kind == TCall::ShowTime) --left;
+      const std::string at = std::to_string(left) + ": ";
+      if (call.Kind == TCall::ShowMessage) cues.push_back(at + (call.Text.empty() ? "clear" : call.Text));
+      if (call.Kind == TCall::SetTimeColorRed) cues.push_back(at + "red");
+    }
+    EXPECT_EQ(cues, c.expected) << c.limit << " s";
+  }
 }
 
 TEST(Countdown, RunsOnlyWhilePlaying) {

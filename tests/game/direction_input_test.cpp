@@ -5,6 +5,7 @@
 
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cycle.h"
@@ -71,7 +72,6 @@ class DirectionInput : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetGame();
-    ResetKeyStack();
     SetGameScreen(&Host);
   }
   void TearDown() override { ResetGame(); }
@@ -136,6 +136,19 @@ TEST_F(DirectionInput, LosingTheKeyboardEmptiesAFullStackAndKeepsEntryZero) {
   EXPECT_EQ(KeyCount, 0);
   EXPECT_EQ(KeyStack[0], -1);
   EXPECT_EQ(KeyStack[KeyCount], -1) << "the request";
+}
+
+// A program driving the game without a window (a test, a benchmark) starts from these resets;
+// the bottom entry left at 0 would read as a held Left.
+TEST_F(DirectionInput, TheResetsLeaveAnEmptyStackWithNoRequest) {
+  const std::pair<const char*, void (*)()> resets[] = {{"ResetModel", ResetModel}, {"ResetGame", ResetGame}};
+  for (const auto& [name, reset] : resets) {
+    Play("+Q +M");
+    reset();
+    EXPECT_EQ(KeyCount, 0) << name;
+    EXPECT_EQ(KeyStack[0], -1) << name;
+    EXPECT_EQ(KeyStack[KeyCount], -1) << name << ": the request";
+  }
 }
 
 TEST_F(DirectionInput, AFullStackDropsItsOldestEntryAndWritesNothingBeyond) {

@@ -16,7 +16,7 @@ inline constexpr int32_t TicksPerSecond = CountdownInterval / MainTickInterval;
 // The letter keys of the four directions, and one key that steers nothing.
 enum : int32_t { keyN = 78, keyQ = 81, keyM = 77, keyA = 65, keyX = 88 };
 
-inline int32_t DirectionKey(int32_t dir) { return "NQMA"[dir]; }
+inline int32_t DirectionKey(int32_t dir) { return SteerKey(dir); }
 
 const char* StateName(int32_t state);
 
@@ -32,7 +32,6 @@ class TGameDriver {
 
   TGameDriver() {
     ResetGame();
-    ResetKeyStack();
     SetGameScreen(&Screen);
   }
   ~TGameDriver() { SetGameScreen(nullptr); }

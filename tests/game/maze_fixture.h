@@ -25,7 +25,7 @@ inline void LoadFixture(const std::vector<std::string>& lines) {
     for (int32_t x = 1; x <= Playfield.Width; ++x) {
       int32_t code = tcEmpty;
       switch (lines[y - 1][x - 1]) {
-        case '#': code = 15; break;
+        case '#': code = tcWallPost; break;
         case 'o': code = tcPill; break;
         case 'T': code = tcTail + headDir; break;
         case '=': code = tcBody; break;

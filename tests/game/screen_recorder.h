@@ -1,6 +1,6 @@
 // A screen for headless games: it logs every call of the game cycle in order and keeps what a
-// player would see of the board and the status labels; the playfield is painted by the real
-// renderer into memory.
+// player would see of the board and the status labels. It needs nothing but the game: the cells a
+// pass paints are the game's own list.
 #pragma once
 
 #include <cstdint>
@@ -9,10 +9,14 @@
 #include <vector>
 
 #include "game_screen.h"
-#include "graphics.h"
 #include "playfield.h"
-#include "status_text.h"
-#include "tile_renderer.h"
+
+// Zeros in front, a longer number in full, as the panel writes its numbers.
+inline std::string PaddedNumber(int32_t value, size_t digits) {
+  std::string s = std::to_string(value < 0 ? -static_cast<int64_t>(value) : value);
+  if (s.size() < digits) s.insert(0, digits - s.size(), '0');
+  return value < 0 ? "-" + s : s;
+}
 
 enum class TCall {
   DrawPlayfield,
@@ -21,6 +25,7 @@ enum class TCall {
   ShowTime,
   ShowLevelAndLives,
   SetTimeColorBlack,
+  SetTimeColorRed,
   SetPlayfieldSize,
   SetPlayfieldVisible,
   SetPenToButtonFace,
@@ -40,14 +45,12 @@ struct TScreenCall {
 
 class TScreenRecorder : public TGameScreen {
  public:
-  TScreenRecorder() { playfield_.Canvas().OnChange = [this](const TRect&) { ++CellsPainted; }; }
+  TScreenRecorder() = default;
   TScreenRecorder(const TScreenRecorder&) = delete;
   TScreenRecorder& operator=(const TScreenRecorder&) = delete;
 
   std::vector<TScreenCall> Calls;
   bool KeepCalls = true;
-  // ShowTime gives the status panel's cues, as the real panel does.
-  bool PanelCues = true;
 
   // What the player sees.
   std::string LastMessage;  // the board's text; empty: only the dot pattern
@@ -70,8 +73,7 @@ class TScreenRecorder : public TGameScreen {
     Log({TCall::DrawPlayfield, {}});
     ++Passes;
     IntroShown = false;
-    CellsPainted = 0;
-    ::DrawPlayfield(playfield_.Canvas(), sheet_.Canvas());
+    CellsPainted = PlayfieldPass.Count;
   }
 
   void ShowMessage(std::string_view text) override {
@@ -83,25 +85,27 @@ class TScreenRecorder : public TGameScreen {
 
   void ShowScore() override {
     Log({TCall::ShowScore, {}});
-    ScoreCaption = ::ScoreCaption(Score);
+    ScoreCaption = PaddedNumber(Score, 8);
   }
 
   void ShowTime() override {
     Log({TCall::ShowTime, {}});
-    TimeCaption = SmallCaption(TimeLeft);
-    if (!PanelCues) return;
-    GiveClockCues(TimeLeft, TimeLimit, [this](std::string_view text) { ShowMessage(text); }, [this] { TimeRed = true; });
+    TimeCaption = PaddedNumber(TimeLeft, 2);
   }
 
   void ShowLevelAndLives() override {
     Log({TCall::ShowLevelAndLives, {}});
-    LevelCaption = SmallCaption(Level);
-    LivesCaption = SmallCaption(Lives);
+    LevelCaption = PaddedNumber(Level, 2);
+    LivesCaption = PaddedNumber(Lives, 2);
   }
 
   void SetTimeColorBlack() override {
     Log({TCall::SetTimeColorBlack, {}});
     TimeRed = false;
+  }
+  void SetTimeColorRed() override {
+    Log({TCall::SetTimeColorRed, {}});
+    TimeRed = true;
   }
 
   void SetPlayfieldSize(int32_t width, int32_t height) override {
@@ -150,7 +154,4 @@ class TScreenRecorder : public TGameScreen {
     if (KeepCalls) Calls.push_back(std::move(call));
   }
 
-  // Blank pictures of the real sizes: only which squares get painted matters here.
-  TBitmap sheet_{320, 256};
-  TBitmap playfield_{300, 400};
 };

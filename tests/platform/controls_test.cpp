@@ -16,6 +16,7 @@
 
 #include "controls.h"
 #include "forms.h"
+#include "paint_probe.h"
 #include "qt_bridge.h"
 #include "timer.h"
 #include "widget_fixture.h"
@@ -107,7 +108,6 @@ TEST_F(Controls, APanelsBevelIsTheClassicOnePixelFrame) {
 TEST_F(Controls, AnImageWithoutAPictureGetsOneOfItsOwnSizeOnFirstUse) {
   TImage image(form.get());
   image.SetBounds(10, 7, 190, 210);
-  EXPECT_FALSE(image.HasPicture());
   image.Canvas().Brush.Color = clTeal;
   image.Canvas().FillRect(Rect(0, 0, 190, 210));
   EXPECT_EQ(image.Picture().Width(), 190);
@@ -119,23 +119,24 @@ TEST_F(Controls, AnImageRepaintsOnlyTheRectangleThatWasDrawn) {
   TImage image(form.get());
   image.SetBounds(10, 7, 190, 210);
   image.Canvas().FillRect(Rect(0, 0, 190, 210));
-  ImagePaintStats() = {};
+  TPaintProbe paints;
+  paints.Watch(QtWidgetOf(image));
   ASSERT_TRUE(ShowAndActivate(*form));
-  ASSERT_TRUE(QTest::qWaitFor([] { return ImagePaintStats().Events > 0; }, 5000)) << "never painted";
-  ImagePaintStats() = {};
+  ASSERT_TRUE(QTest::qWaitFor([&] { return paints.Events > 0; }, 5000)) << "never painted";
+  paints.Reset();
 
   image.Canvas().Brush.Color = clRed;
   image.Canvas().FillRect(Rect(40, 50, 50, 60));  // one cell
-  ASSERT_TRUE(QTest::qWaitFor([] { return ImagePaintStats().Events > 0; }, 5000)) << "the cell was not painted";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return paints.Events > 0; }, 5000)) << "the cell was not painted";
   QCoreApplication::processEvents();  // a second paint, were one wrongly queued, comes now
   const TRect cell = Rect(40, 50, 50, 60);  // in logical pixels, at any scale
-  EXPECT_EQ(ImagePaintStats().Events, 1);
-  EXPECT_EQ(ImagePaintStats().Pixels, cell.Width() * cell.Height());
-  EXPECT_EQ(ImagePaintStats().Last, cell);
+  EXPECT_EQ(paints.Events, 1);
+  EXPECT_EQ(paints.Pixels, cell.Width() * cell.Height());
+  EXPECT_EQ(paints.Last, cell);
 
-  ImagePaintStats() = {};
+  paints.Reset();
   QTest::qWait(20);  // no event to wait for: nothing is drawn, so nothing may be painted
-  EXPECT_EQ(ImagePaintStats().Events, 0);
+  EXPECT_EQ(paints.Events, 0);
 }
 
 // The device pixel where grid line `v` (in logical pixels) falls: the nearest one.

@@ -346,7 +346,7 @@ TEST(LedBoardDots, TextAndClearedBoardShareOneDotGrid) {
 // The built-in pictures, set up as the game does at start-up.
 class LedBoardPictures : public testing::Test {
  protected:
-  void SetUp() override { SetUpLedBoard(display_); }
+  void SetUp() override { SetUpLedBoard(display_, LoadFromResourceName); }
 
   TLedDisplay display_;
   TBitmap board_{LedBoardWidth, LedBoardHeight};
@@ -355,8 +355,8 @@ class LedBoardPictures : public testing::Test {
 
 TEST_F(LedBoardPictures, LoadInAnyLetterCase) {
   TLedDisplay display;
-  display.LoadLetters("letters");
-  display.LoadBrush("Brush");
+  display.LoadLetters("letters", LoadFromResourceName);
+  display.LoadBrush("Brush", LoadFromResourceName);
   EXPECT_EQ(std::make_pair(display.LetterBitmap.Width(), display.LetterBitmap.Height()), std::make_pair(225, 109));
   EXPECT_EQ(std::make_pair(display.BrushBitmap.Width(), display.BrushBitmap.Height()), std::make_pair(8, 8));
   EXPECT_TRUE(SamePicture(Snapshot(display.LetterBitmap), Snapshot(display_.LetterBitmap)));
@@ -383,8 +383,8 @@ TEST_F(LedBoardPictures, LowerCaseLettersOfTheReadyTextShowAsCapitals) {
 
 TEST(LedBoardMissingPictures, ThrowToTheCaller) {
   TLedDisplay display;
-  EXPECT_THROW(display.LoadLetters("NO SUCH FONT"), EResNotFound);
-  EXPECT_THROW(display.LoadBrush("NO SUCH PATTERN"), EResNotFound);
+  EXPECT_THROW(display.LoadLetters("NO SUCH FONT", LoadFromResourceName), EResNotFound);
+  EXPECT_THROW(display.LoadBrush("NO SUCH PATTERN", LoadFromResourceName), EResNotFound);
 }
 
 }  // namespace

@@ -55,9 +55,11 @@ class TileRenderer : public testing::Test {
       }
   }
 
-  // One DrawPlayfield pass; the squares it copied, in order.
+  // One pass of the game's animations with the renderer's painting of it; the squares it copied,
+  // in order.
   std::vector<TRect> Pass() {
     painted_.clear();
+    PassPlayfield();
     DrawPlayfield(screen_.Canvas(), sheet_.Canvas());
     return painted_;
   }

@@ -287,9 +287,9 @@ class Page(unittest.TestCase):
         self.wait_board("PAUSE (HIT A KEY)")
         self.assertEqual(self.js("return document.querySelector('#client .image').style.visibility"), "hidden")
 
-    def test_a_frame_after_a_stall_makes_up_four_ticks_and_the_clock_goes_on_from_there(self):
+    def test_a_frame_after_a_stall_makes_up_twenty_ticks_at_most_and_the_clock_goes_on_from_there(self):
         self.go()
-        for stall, ticks in ((TICK_MS, 1), (3 * TICK_MS, 3), (40 * TICK_MS, 4), (TICK_MS, 1), (TICK_MS // 2, 0)):
+        for stall, ticks in ((TICK_MS, 1), (3 * TICK_MS, 3), (15 * TICK_MS, 15), (40 * TICK_MS, 1), (TICK_MS, 1), (TICK_MS // 2, 0)):
             with self.subTest(stall=stall):
                 before = self.js("return zumbraxPage.ticks")
                 self.js("zumbraxPage.frameAfter(arguments[0])", stall)

@@ -2,8 +2,9 @@
 // rows from the top, and the palette the indices point into.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <string>
+#include <utility>
 #include <vector>
 
 struct TRgb {

@@ -2,7 +2,6 @@
 // with the fixed Huffman codes, so the output is the same on every machine and zlib version.
 #include "png_writer.h"
 
-#include <algorithm>
 #include <array>
 
 namespace {

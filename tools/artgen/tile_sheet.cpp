@@ -268,14 +268,14 @@ void DrawStaticPiece(TPicture& sheet, int left, int top, TPiece piece, int dir) 
   DrawPiece(sheet, left, top, piece, dir, 1.0);
 }
 
-// Frame 0 is the bare green square, frames 1..5 grow the piece on it, frame 6 is
-// the static tile on the floor.
+// Frame 0 is the bare green square, the frames up to the last grow the piece on it, and the
+// last is the static tile on the floor.
 void DrawAppearStrip(TPicture& sheet, int left, int top, TPiece piece, int dir) {
-  for (int frame = 0; frame < 6; ++frame) {
+  for (int frame = 0; frame < AppearLastFrame; ++frame) {
     DrawGreenSquare(sheet, left, top + frame * kTileSize);
-    if (frame > 0) DrawPiece(sheet, left, top + frame * kTileSize, piece, dir, frame / 6.0);
+    if (frame > 0) DrawPiece(sheet, left, top + frame * kTileSize, piece, dir, frame / double(AppearLastFrame));
   }
-  DrawStaticPiece(sheet, left, top + 6 * kTileSize, piece, dir);
+  DrawStaticPiece(sheet, left, top + AppearLastFrame * kTileSize, piece, dir);
 }
 
 // ---- pill and sparkle ----------------------------------------------------------
@@ -297,8 +297,9 @@ void DrawPill(TPicture& sheet, int left, int top) {
 
 // Columns that the sparkle covers in each vanish frame (inclusive); the last frame is
 // plain floor.
-constexpr int kSparkSpan[14][2] = {{4, 4}, {3, 5}, {2, 6}, {1, 8}, {0, 9}, {1, 8}, {2, 6},
-                                   {3, 5}, {4, 4}, {3, 5}, {2, 6}, {1, 8}, {0, 9}, {1, 0}};
+constexpr int kSparkSpan[VanishLastFrame + 1][2] = {{4, 4}, {3, 5}, {2, 6}, {1, 8}, {0, 9},
+                                                    {1, 8}, {2, 6}, {3, 5}, {4, 4}, {3, 5},
+                                                    {2, 6}, {1, 8}, {0, 9}, {1, 0}};
 
 void DrawSparkle(TPicture& sheet, int left, int top, int frame) {
   sheet.Fill(left, top, kTileSize, kTileSize, cFloor);
@@ -330,7 +331,7 @@ void DrawSparkle(TPicture& sheet, int left, int top, int frame) {
 }  // namespace
 
 TPoint StaticTileOrigin(int code) {
-  if (code >= 18 && code <= 26) return {32, (code - 18) * kTileSize};
+  if (IsSnakeCode(code)) return {SheetSnakeColumnX, (code - tcHead) * kTileSize};
   return {0, code * kTileSize};
 }
 
@@ -338,23 +339,27 @@ TPicture DrawTileSheet() {
   TPicture sheet(320, 256, SheetPalette(), cBlack);
 
   sheet.Fill(0, 0, kTileSize, kTileSize, cFloor);
-  for (int code = 1; code <= 16; ++code) {
+  for (int code = tcWallFirst; code <= tcWallLast; ++code) {
     const TArms arms = WallArms(code);
     for (int y = 0; y < kTileSize; ++y)
       for (int x = 0; x < kTileSize; ++x) sheet.Set(x, code * kTileSize + y, WallPixel(arms, x, y));
   }
-  DrawPill(sheet, 0, 170);
+  const TPoint pill = StaticTileOrigin(tcPill);
+  DrawPill(sheet, pill.X, pill.Y);
 
-  for (int d = 0; d < 4; ++d) {
-    DrawStaticPiece(sheet, 32, d * kTileSize, TPiece::Head, d);
-    DrawStaticPiece(sheet, 32, 40 + d * kTileSize, TPiece::Tail, d);
-    DrawAppearStrip(sheet, 113 + 17 * d, 0, TPiece::Head, d);
-    DrawAppearStrip(sheet, 113 + 17 * d, 70, TPiece::Tail, d);
+  for (int d = dirLeft; d <= dirDown; ++d) {
+    const TPoint head = StaticTileOrigin(tcHead + d), tail = StaticTileOrigin(tcTail + d);
+    DrawStaticPiece(sheet, head.X, head.Y, TPiece::Head, d);
+    DrawStaticPiece(sheet, tail.X, tail.Y, TPiece::Tail, d);
+    DrawAppearStrip(sheet, SheetAppearX(d), SheetAppearHeadY, TPiece::Head, d);
+    DrawAppearStrip(sheet, SheetAppearX(d), SheetAppearTailY, TPiece::Tail, d);
   }
-  DrawStaticPiece(sheet, 32, 80, TPiece::Body, 0);
-  DrawAppearStrip(sheet, 96, 0, TPiece::Body, 0);
+  const TPoint body = StaticTileOrigin(tcBody);
+  DrawStaticPiece(sheet, body.X, body.Y, TPiece::Body, 0);
+  DrawAppearStrip(sheet, SheetAppearBodyX, SheetAppearBodyY, TPiece::Body, 0);
 
-  for (int frame = 0; frame < 14; ++frame) DrawSparkle(sheet, 32, 97 + frame * kTileSize, frame);
+  for (int frame = 0; frame <= VanishLastFrame; ++frame)
+    DrawSparkle(sheet, SheetVanishX, SheetVanishY + frame * kTileSize, frame);
 
   if (CountUsedColours(sheet) != cColourCount)
     throw std::logic_error("the tile sheet must use exactly " + std::to_string(cColourCount) +

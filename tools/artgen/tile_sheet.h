@@ -3,8 +3,9 @@
 #pragma once
 
 #include "picture.h"
+#include "playfield.h"
 
-constexpr int kTileSize = 10;
+constexpr int kTileSize = SheetFrameSize;
 
 TPicture DrawTileSheet();  // 320 x 256, 27 colours
 

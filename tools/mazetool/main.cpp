@@ -2,8 +2,6 @@
 // with the game's own movement rules and writes the maze catalogue.
 #include <algorithm>
 #include <chrono>
-#include <climits>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
