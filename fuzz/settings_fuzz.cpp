@@ -16,27 +16,12 @@
 #include <string>
 
 #include "ini_file.h"
+#include "scratch_dir.h"
 #include "settings.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// Kept for the whole run (never freed, so the exit handler can still use it).
-const std::string& ScratchDir() {
-  static const std::string* dir = [] {
-    const char* tmp = getenv("TMPDIR");
-    std::string base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : (tmp && *tmp ? tmp : "/tmp");
-    auto* pattern = new std::string(base + "/zumbrax-settings-fuzz-XXXXXX");
-    if (!mkdtemp(pattern->data())) abort();
-    atexit([] {
-      std::error_code ignored;
-      fs::remove_all(ScratchDir(), ignored);
-    });
-    return pattern;
-  }();
-  return *dir;
-}
 
 void Check(bool ok, const char* what) {
   if (ok) return;

@@ -306,6 +306,18 @@ TEST_F(IniFile, WritersAtTheSameMomentEachLeaveAWholeFile) {
   EXPECT_EQ(Names(Dir), std::vector<std::string>{"ZUMBRAX.INI"});
 }
 
+// Left := 2 written to `path`: "written", or the error's text.
+std::string WriteLeftTwo(const std::string& path) {
+  try {
+    TIniFile ini(path);
+    ini.WriteInteger("main", "Left", 2);
+    ini.UpdateFile();
+    return "written";
+  } catch (const EIniFileException& e) {
+    return e.what();
+  }
+}
+
 // Permissions only bite an unprivileged user, so each case runs in a child that drops root.
 TEST_F(IniFile, ReadOnlyPlacesGiveTheErrorAndKeepTheOldFile) {
   const bool root = geteuid() == 0;
@@ -340,16 +352,7 @@ TEST_F(IniFile, ReadOnlyPlacesGiveTheErrorAndKeepTheOldFile) {
       }
     }
     ASSERT_EQ(chmod(dir.c_str(), c.dirMode), 0);
-    const TChildResult child = RunUnprivileged([&] {
-      try {
-        TIniFile ini(path);
-        ini.WriteInteger("main", "Left", 2);
-        ini.UpdateFile();
-        return std::string("written");
-      } catch (const EIniFileException& e) {
-        return std::string(e.what());
-      }
-    });
+    const TChildResult child = RunUnprivileged([&] { return WriteLeftTwo(path); });
     if (child.Outcome == TChildResult::CannotDrop) GTEST_SKIP() << "cannot drop root to uid/gid 65534 here";
     ASSERT_EQ(child.Outcome, TChildResult::Ran) << c.name << ": " << child.Output;
     if (!c.refusal) {
@@ -422,16 +425,7 @@ TEST_F(IniFile, PlantedHardLinksAreNeverWrittenThrough) {
       ASSERT_EQ(link(victim.c_str(), path.c_str()), 0);
     }
     ASSERT_EQ(chmod(dir.c_str(), c.dirMode), 0);
-    const TChildResult child = RunInChild(!c.asRoot, [&] {
-      try {
-        TIniFile ini(path);
-        ini.WriteInteger("main", "Left", 2);
-        ini.UpdateFile();
-        return std::string("written");
-      } catch (const EIniFileException& e) {
-        return std::string(e.what());
-      }
-    });
+    const TChildResult child = RunInChild(!c.asRoot, [&] { return WriteLeftTwo(path); });
     if (child.Outcome == TChildResult::CannotDrop) GTEST_SKIP() << "cannot drop root to uid/gid 65534 here";
     ASSERT_EQ(child.Outcome, TChildResult::Ran) << child.Output;
     EXPECT_EQ(child.Output, c.refusal ? "Unable to write to " + path + ": " + c.refusal : "written");
@@ -487,14 +481,7 @@ TEST_F(IniFile, ALockHeldByAnotherProgramIsARefusalInBoundedTime) {
     ASSERT_EQ(read(ready[0], &go, 1), 1);
     close(ready[0]);
     const auto start = std::chrono::steady_clock::now();
-    std::string outcome = "written";
-    try {
-      TIniFile ini(path);
-      ini.WriteInteger("main", "Left", 2);
-      ini.UpdateFile();
-    } catch (const EIniFileException& e) {
-      outcome = e.what();
-    }
+    const std::string outcome = WriteLeftTwo(path);
     const auto waited = std::chrono::steady_clock::now() - start;
     kill(holder, SIGKILL);
     waitpid(holder, nullptr, 0);
