@@ -14,7 +14,6 @@
 #include "ini_file.h"
 #include "playfield.h"
 #include "program_file.h"
-#include "resource_bitmap.h"
 #include "settings.h"
 
 TFM_Main* FM_Main = nullptr;
