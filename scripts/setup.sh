@@ -23,6 +23,7 @@ elif [ "${1:-test}" != play ]; then
     lintian appstream desktop-file-utils dpkg-dev file groff-base man-db
     weston qt6-wayland
     x11-xkb-utils xkb-data libweston-10-dev
+    libsm-dev libice-dev
     "${web_packages[@]}" chromium chromium-driver python3-selenium
     python3-xlib
   )

@@ -19,6 +19,7 @@ from xharness import GameTestCase, Game, XServer, expected_board, wait_for  # no
 
 EXECUTABLE = os.path.abspath(os.environ.get("ZUMBRAX_EXECUTABLE", "") or "/nonexistent")
 BUILD_DIR = os.environ.get("ZUMBRAX_BUILD_DIR", "")
+SESSION_MANAGER = os.environ.get("ZUMBRAX_SESSION_MANAGER", "") or "/nonexistent"
 NOBODY = 65534
 
 
@@ -195,6 +196,37 @@ class SettingsEndToEnd(GameTestCase):
                 self.assertEqual(read_settings(text), {"left": 150, "top": 110, "hiscore": 5000, "hi2": 25, "zoom": 1})
                 self.assertNotIn("zUMbRAX:", game.output())
                 game.kill()
+
+    def test_the_session_manager_ending_the_session_writes_the_settings_without_a_box_and_exits_0(self):
+        if not os.path.exists(SESSION_MANAGER):
+            self.skipTest("no session manager given")
+        manager = subprocess.Popen([SESSION_MANAGER], stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True,
+                                   bufsize=1)
+        def stop_manager():
+            manager.kill()
+            manager.wait()
+            manager.stdin.close()
+            manager.stdout.close()
+        self.addCleanup(stop_manager)
+        address = manager.stdout.readline().strip()
+        self.assertTrue(address.startswith("SESSION_MANAGER="), address)
+        game = self.start(settings="[main]\nHiScore=5000\nHi2=25\n",
+                          extra_env={"SESSION_MANAGER": address.split("=", 1)[1]})
+        self.assertEqual(manager.stdout.readline().strip(), "registered")
+        self.x.key("ctrl+s")
+        self.x.run("xdotool", "windowmove", str(game.window), "140", "100")
+        wait_for("the window moved", lambda: self.x.geometry(game.window)[:2] == (140, 100))
+        # The save before a logout: the settings are written then, without a box.
+        manager.stdin.write("save\n")
+        self.assertEqual(manager.stdout.readline().strip(), "save-done")
+        self.assertEqual(read_settings(game.settings()), {"left": 140, "top": 100, "hiscore": 5000, "hi2": 25, "zoom": 1})
+        self.assertEqual(self.x.windows("^Confirm$"), [])
+        os.unlink(game.settings_path)
+        # The end of the session: a quit already confirmed.
+        manager.stdin.write("die\n")
+        self.assertEqual(game.wait_exit(), 0, game.output())
+        self.assertEqual(read_settings(game.settings()), {"left": 140, "top": 100, "hiscore": 5000, "hi2": 25, "zoom": 1})
+        self.assertNotIn("zUMbRAX:", game.output())
 
     def test_a_lock_held_on_the_folder_gives_the_refusal_in_bounded_time_and_a_way_out(self):
         game = self.start(settings="[main]\nHiScore=5000\nHi2=25\n")
