@@ -1,6 +1,6 @@
 // Signals reach the event loop through a pipe (a handler may do nothing else safely); the lost
-// display is caught where the toolkit ends the program with exit() from inside its event loop,
-// before the program's static objects go: they would tear down windows whose display is gone.
+// display is caught where the toolkit says so, just before it ends the program, and before the
+// program's static objects go: they would tear down windows whose display is gone.
 #include "session_end.h"
 
 #include <QCoreApplication>
@@ -45,20 +45,26 @@ void EndSession() {
   Application.Terminate();
 }
 
-// The toolkit's own line about the lost connection; ours is told instead.
-void HideLostConnectionLine(QtMsgType type, const QMessageLogContext& context, const QString& text) {
-  if (text.contains(QLatin1String("connection broke"))) return;
+[[noreturn]] void DisplayLost() {
+  Save();
+  const std::string line = DisplayLostLine() + "\n";
+  IgnoreResult(write(STDERR_FILENO, line.data(), line.size()));
+  _exit(1);
+}
+
+// The toolkit says so just before it ends the program: on X11 with exit(), on Wayland with
+// _exit(), which no exit handler sees. Its line is told in ours.
+void WatchForLostDisplay(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+  if (text.startsWith(QLatin1String("The X11 connection broke")) ||
+      text.startsWith(QLatin1String("The Wayland connection")))
+    DisplayLost();
   if (gPreviousHandler) gPreviousHandler(type, context, text);
 }
 
 void AtExit() {
   // Our own paths leave the loop before they end the program; only the toolkit calls exit()
-  // from inside it, and only when its display connection is gone.
-  if (!Application.Running()) return;
-  Save();
-  const std::string line = DisplayLostLine() + "\n";
-  IgnoreResult(write(STDERR_FILENO, line.data(), line.size()));
-  _exit(1);
+  // from inside it, when its display connection is gone (should its line ever read otherwise).
+  if (Application.Running()) DisplayLost();
 }
 
 // The session manager's end of the session: Qt sends the application a Quit event, which would
@@ -92,7 +98,7 @@ void Install() {
   sigaction(SIGHUP, &action, nullptr);
   qApp->installEventFilter(new QuitWatcher(qApp));
   QObject::connect(qApp, &QGuiApplication::commitDataRequest, qApp, [](QSessionManager&) { Save(); });
-  gPreviousHandler = qInstallMessageHandler(HideLostConnectionLine);
+  gPreviousHandler = qInstallMessageHandler(WatchForLostDisplay);
   std::atexit(AtExit);
 }
 
