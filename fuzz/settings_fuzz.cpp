@@ -2,7 +2,7 @@
 // goes (beside the program or in the player's own folder, for a portable copy or an installed
 // one, with something odd in the file's place), then a quit's write with the merge of the high
 // scores. Whatever the input, the write lands where the choice said, the place and zoom read
-// back as written, the high score is the better of ours and the one the file believed, lines of
+// back as written (the state too), the high score is the better of ours and the one the file believed, lines of
 // other keys stay, the file beside an installed copy is never changed, and nothing is left over.
 #include <sys/stat.h>
 #include <unistd.h>
@@ -76,6 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ours.Window.Top = Int(input);
   ours.HiScore = Int(input);
   ours.Window.Zoom = Int(input) % 6;
+  ours.Window.State = Int(input) % 4;
   // The rest: the file beside the program, then (after a NUL) the player's own file.
   const size_t split = input.find('\0');
   const std::string besideText = input.substr(0, split);
@@ -156,6 +157,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Check(back.Window.Left == ours.Window.Left && back.Window.Top == ours.Window.Top, "the place reads otherwise");
   Check(back.Window.Zoom == (ours.Window.Zoom >= MinZoom && ours.Window.Zoom <= MaxZoom ? ours.Window.Zoom : MinZoom),
         "the zoom reads otherwise");
+  Check(back.Window.State == (ours.Window.State >= WindowStateNormal && ours.Window.State <= WindowStateFullScreen
+                                  ? ours.Window.State
+                                  : WindowStateNormal),
+        "the window state reads otherwise");
   const int32_t best = believed ? std::max(stored, ours.HiScore) : ours.HiScore;
   Check(back.HiScore == best, "the better high score was not kept");
   const TIniFile now(written);
