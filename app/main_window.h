@@ -130,6 +130,14 @@ class TFM_Main : public TForm {
   void HowtoPlay1Click();
   void Info1Click();
 
+  // Writes the settings at once, without a word: a new high score outlives a crash, a logout or
+  // a lost display. A failure here is told by the quit's own write.
+  void SaveHiScoreNow();
+  // The session ends from outside (a signal, the session manager, the display gone): the quit
+  // counts as confirmed, so the settings are written without a box, a failure told on standard
+  // error.
+  void SaveForSessionEnd();
+
  private:
   // The handler of a command, a key or the countdown, with the ticks due by then run first and
   // the next wake set after it.
@@ -144,6 +152,8 @@ class TFM_Main : public TForm {
   void ShowBox(TGameView::TBoxId id, bool whole);
   // Sets TM_MainTimer to wake for the next tick with work, or rests it while there is none.
   void ScheduleTick();
+  // The window's place and zoom as they are now, and the high score. Throws EIniFileException.
+  void WriteSettingsNow();
 
   std::string givenProgramDir_;
   // As read at start-up; what is written back where the window's real place is not known.

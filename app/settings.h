@@ -57,8 +57,13 @@ int32_t HiScoreCheck(int32_t n);
 // is 2000, and Sound is off only at 0.
 TSettings ReadSettings(const TSettingsFile& file);
 
+// The high score that the file itself holds with its check value; false where it holds none
+// (a default is none) or one that is not believed.
+bool ReadStoredHiScore(const TSettingsFile& file, int32_t& score);
+
 // Writes Left, Top, HiScore, Hi2, Zoom, WindowState and Sound into section "main", all seven in
-// one replacement of the file; every other line stays. Just before, the file is read again: a
-// believed high score above ours there (another copy of the game closed meanwhile) is the one
-// kept. Throws EIniFileException ("Unable to write to <path>: <reason>"), the old file intact.
+// one replacement of the file; every other line stays. The file is read again under the writers'
+// lock: a believed high score above ours there (another copy of the game closed meanwhile, or at
+// the same moment) is the one kept. Throws EIniFileException
+// ("Unable to write to <path>: <reason>"), the old file intact.
 void WriteSettings(const TSettingsFile& file, const TSettings& settings);

@@ -660,7 +660,10 @@ std::string NoDisplayLine() {
   if (!anyPlatform && platform.find("xcb") == std::string::npos && platform.find("wayland") == std::string::npos)
     return "zUMbRAX: cannot start the windowing system \"" + platform + "\"";
   std::vector<std::string> tried;
-  if (!wayland.empty() && (anyPlatform || platform.find("wayland") != std::string::npos)) tried.push_back(wayland);
+  // Named for Wayland, Qt tries its default display where none is set.
+  const bool waylandNamed = platform.find("wayland") != std::string::npos;
+  if (!wayland.empty() && (anyPlatform || waylandNamed)) tried.push_back(wayland);
+  if (wayland.empty() && waylandNamed) tried.push_back("wayland-0");
   if (!x11.empty() && (anyPlatform || platform.find("xcb") != std::string::npos)) tried.push_back(x11);
   if (tried.empty()) return "zUMbRAX: cannot open a display: no display is set (DISPLAY is empty)";
   std::string line = "zUMbRAX: cannot open the display \"" + tried[0] + "\"";
@@ -740,6 +743,12 @@ void TApplication::Terminate() {
 }
 
 std::string TApplication::Title() const {
+  // The game's own name, as its window shows it, rather than its file's.
+  if (mainForm_ && !mainForm_->Caption().empty()) return mainForm_->Caption();
+  if (QCoreApplication::instance())
+    for (const QWidget* w : QApplication::topLevelWidgets())
+      if (dynamic_cast<const FormWindow*>(w) && w->isVisible() && !w->windowTitle().isEmpty())
+        return FromQt(w->windowTitle());
   const std::string path = ProgramFilePath();
   return path.substr(path.find_last_of('/') + 1);
 }

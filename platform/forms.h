@@ -245,8 +245,11 @@ class TApplication {
   void ShutDown();
   // Ends Run's event loop.
   void Terminate();
+  // Inside Run's event loop.
+  bool Running() const { return running_; }
 
-  // The window title of boxes that show an exception: the program file's name.
+  // The window title of boxes that show an exception: the main form's caption, else the program
+  // file's name.
   std::string Title() const;
 
   // An HTML file (its path the file system's bytes); a topic is the anchor named by its number

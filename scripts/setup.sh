@@ -28,6 +28,7 @@ case ${1:-test} in
       lintian appstream desktop-file-utils groff-base man-db
       weston
       x11-xkb-utils xkb-data libweston-10-dev
+      libsm-dev libice-dev
       "${web_packages[@]}" chromium chromium-driver python3-selenium
       python3-xlib
       sox pulseaudio pulseaudio-utils

@@ -4,10 +4,27 @@
 "use strict";
 
 (() => {
-  const STORAGE_KEY = "Sound";  // as the window's settings file names it
+  // The settings file's name for it, under the page's own prefix.
+  const STORAGE_KEY = "zumbrax.Sound";
   const SHORTCUT_LETTER = "O";  // Ctrl+M as in the window, and a letter of its own as every command has
+  // A browser that keeps no data for the page throws at its storage; the switch then lasts the visit.
+  function stored() {
+    try {
+      return window.localStorage.getItem(STORAGE_KEY);
+    } catch (error) {
+      return null;
+    }
+  }
+  function store(value) {
+    try {
+      window.localStorage.setItem(STORAGE_KEY, value);
+    } catch (error) {
+      // Kept for this visit only.
+    }
+  }
+
   const sound = {
-    on: localStorage.getItem(STORAGE_KEY) !== "0",
+    on: stored() !== "0",
     names: [],
     decoded: 0,  // effects ready to play
     asked: 0,    // cues the game gave
@@ -77,7 +94,7 @@
 
   sound.toggle = () => {
     sound.on = !sound.on;
-    localStorage.setItem(STORAGE_KEY, sound.on ? "1" : "0");
+    store(sound.on ? "1" : "0");
     showSwitch();
   };
 

@@ -2,6 +2,9 @@
 // lives for a portable copy and for a system install, and what a refused write says.
 #include "settings.h"
 
+#include <signal.h>
+#include <sys/wait.h>
+
 #include <cstdio>
 
 #include "file_fixture.h"
@@ -161,6 +164,103 @@ TEST_F(Settings, WriteKeepsABetterBelievedScoreThatTheFileHoldsNow) {
   }
 }
 
+// Two copies of the game whose "Really quit?" boxes are answered at the same moment: each reads,
+// merges and writes; the better score must survive every time, whichever writes last.
+TEST_F(Settings, TwoCopiesQuittingAtTheSameMomentKeepTheBetterScore) {
+  constexpr int kRounds = 40;
+  int lost = 0;
+  for (int round = 0; round < kRounds; ++round) {
+    WriteFile(Path, "[main]\nLeft=0\nTop=0\nHiScore=2000\nHi2=4\n");
+    int go[2];
+    ASSERT_EQ(pipe(go), 0);
+    pid_t copies[2];
+    const int32_t scores[2] = {7000, 5000};  // 5000 is still better than the file's 2000
+    for (int i = 0; i < 2; ++i) {
+      copies[i] = fork();
+      ASSERT_GE(copies[i], 0);
+      if (copies[i] == 0) {
+        close(go[1]);
+        char start = 0;
+        if (read(go[0], &start, 1) != 0) _exit(2);  // both wait for the pipe to close
+        try {
+          WriteSettings(File, Made(i, i, scores[round % 2 == 0 ? i : 1 - i]));
+        } catch (const EIniFileException&) {
+          _exit(3);
+        }
+        _exit(0);
+      }
+    }
+    close(go[0]);
+    close(go[1]);
+    for (const pid_t pid : copies) {
+      int status = 0;
+      ASSERT_EQ(waitpid(pid, &status, 0), pid);
+      ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "round " << round << ": status " << status;
+    }
+    lost += ReadSettings(File).HiScore != 7000;
+  }
+  EXPECT_EQ(lost, 0) << "the better score was lost in " << lost << " of " << kRounds << " rounds";
+}
+
+// A crash (here a kill the writer makes at one of its own steps) at every step of the write, on
+// both of its roads: the file holds the old or the new text, whole, with its score believed.
+int gKillAtStep = -1;
+int gStepsSeen = 0;
+void KillAtStep(const char*) {
+  if (gStepsSeen++ == gKillAtStep) raise(SIGKILL);
+}
+
+TEST_F(Settings, ACrashAtEachStepOfTheWriteLeavesTheOldOrTheNewScoreBelieved) {
+  struct TCase {
+    const char* name;
+    bool inPlace;  // the folder takes no new files: needs a player who is not root
+  };
+  const TCase cases[] = {{"a new file renamed into place", false}, {"the file rewritten in place", true}};
+  // The last value without a line end, as an editor may leave it; the new text is longer.
+  const std::string old = "; kept\n[main]\nLeft=0\nTop=0\nHiScore=5000\nHi2=25";
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string dir = PathOf(c.inPlace ? "in-place" : "renamed");
+    const TSettingsFile file{dir + "/ZUMBRAX.INI", {}};
+    ASSERT_EQ(mkdir(dir.c_str(), 0755), 0);
+    bool finished = false;
+    int step = 0;
+    for (; !finished && step < 20; ++step) {
+      WriteFile(file.Path, old);
+      if (geteuid() == 0) {
+        ASSERT_EQ(chown(file.Path.c_str(), NobodyId, NobodyId), 0);
+        ASSERT_EQ(chown(dir.c_str(), NobodyId, NobodyId), 0);
+      }
+      ASSERT_EQ(chmod(dir.c_str(), c.inPlace ? 0555 : 0755), 0);
+      const TChildResult child = RunInChild(c.inPlace, [&] {
+        gKillAtStep = step;
+        SetIniStepHook(KillAtStep);
+        WriteSettings(file, Made(1, 1, 123456));
+        return std::string("finished");
+      });
+      if (child.Outcome == TChildResult::CannotDrop) GTEST_SKIP() << "cannot drop root to uid/gid 65534 here";
+      finished = child.Outcome == TChildResult::Ran;
+      ASSERT_TRUE(finished || child.Output.empty()) << "step " << step << ": " << child.Output;
+      ASSERT_EQ(chmod(dir.c_str(), 0755), 0);
+      const std::string text = ReadFile(file.Path);
+      EXPECT_EQ(text.find('\0'), std::string::npos) << "step " << step;
+      EXPECT_EQ(text.substr(0, 7), "; kept\n") << "step " << step;
+      const int32_t score = ReadSettings(file).HiScore;
+      EXPECT_TRUE(score == 5000 || score == 123456) << "step " << step << ": " << score << "\n" << text;
+      if (finished) {
+        EXPECT_EQ(score, 123456);
+      }
+      for (const std::string& name : Names(dir)) {
+        if (name != "ZUMBRAX.INI") {
+          ASSERT_EQ(unlink((dir + "/" + name).c_str()), 0);  // a crash's leftover
+        }
+      }
+    }
+    EXPECT_TRUE(finished);
+    EXPECT_GE(step, c.inPlace ? 4 : 7) << "fewer steps than the write has";
+  }
+}
+
 TEST_F(Settings, FailedWriteReportsThePathWithTheReasonAndKeepsTheOldFile) {
   // A directory where the file should be fails for root as well.
   ASSERT_EQ(mkdir(Path.c_str(), 0755), 0);
@@ -216,6 +316,7 @@ TEST_F(Settings, AgreesWithPythonsConfigParser) {
 
 enum class TWho { Root, Nobody };
 constexpr uid_t kNobody = NobodyId;
+constexpr uid_t kOther = 4321;  // a third user, neither root nor the player
 enum class TWhere { Beside, User, Nowhere };
 
 struct TPlaceDirs {
@@ -394,6 +495,36 @@ TEST_F(SettingsPlace, EachFolderAndFileStateKeepsTheSettingsWhereThePlayerExpect
        },
        TWhere::Nowhere, 2000, "Unable to write to {P}/ZUMBRAX.INI: Symbolic link owned by another user",
        [](const TPlaceDirs& d) { EXPECT_NE(access((d.H + "/planted").c_str(), F_OK), 0); }},
+      {"the settings folder is someone else's link to their open folder: nothing written there", TWho::Nobody,
+       [](const TPlaceDirs& d) {
+         MakeDir(d.H + "/../theirs", 01777, kOther);
+         PutLink(d.C + "/zumbrax", "../theirs", kOther);
+       },
+       TWhere::Nowhere, 2000, "Unable to write to {C}/zumbrax/ZUMBRAX.INI: Symbolic link owned by another user",
+       [](const TPlaceDirs& d) { EXPECT_EQ(Names(d.H + "/../theirs"), std::vector<std::string>{}); }},
+      {"the settings home is someone else's link: no folder made in theirs", TWho::Nobody,
+       [](const TPlaceDirs& d) {
+         MakeDir(d.H + "/../theirs", 01777, kOther);
+         ASSERT_EQ(rmdir(d.C.c_str()), 0);
+         PutLink(d.C, "theirs", kOther);
+       },
+       TWhere::Nowhere, 2000, "Unable to write to {C}/zumbrax/ZUMBRAX.INI: Symbolic link owned by another user",
+       [](const TPlaceDirs& d) { EXPECT_EQ(Names(d.H + "/../theirs"), std::vector<std::string>{}); }},
+      {"the settings home is root's link to the player's folder: followed", TWho::Nobody,
+       [](const TPlaceDirs& d) {
+         MakeDir(d.H + "/../elsewhere", 0755, kNobody);
+         ASSERT_EQ(rmdir(d.C.c_str()), 0);
+         PutLink(d.C, "elsewhere", 0);
+       },
+       TWhere::User, 2000, "",
+       [](const TPlaceDirs& d) { EXPECT_TRUE(S_ISREG(ModeOf(d.H + "/../elsewhere/zumbrax/ZUMBRAX.INI"))); }},
+      {"the player's own link as the settings folder: followed", TWho::Nobody,
+       [](const TPlaceDirs& d) {
+         MakeDir(d.H + "/kept", 0700, kNobody);
+         PutLink(d.C + "/zumbrax", "../home/kept", kNobody);
+       },
+       TWhere::User, 2000, "",
+       [](const TPlaceDirs& d) { EXPECT_TRUE(S_ISREG(ModeOf(d.H + "/kept/ZUMBRAX.INI"))); }},
   };
   for (const TRow& row : rows) {
     SCOPED_TRACE(row.name);

@@ -177,10 +177,11 @@ class GameTestCase(unittest.TestCase):
 class Game:
     """copy=False runs the executable where it is installed; extra_env changes the environment
     (a value of None takes the variable away); find_playfield=False does not wait for the intro
-    picture, for a window that is not wholly on the screen."""
+    picture, for a window that is not wholly on the screen; preexec_fn runs in the child before the
+    program starts."""
 
     def __init__(self, xserver, executable, settings=None, user=None, extra_env=None, copy=True,
-                 find_playfield=True):
+                 find_playfield=True, preexec_fn=None):
         self.x = xserver
         self.dir = tempfile.mkdtemp(prefix="zumbrax-e2e-")
         os.chmod(self.dir, 0o755)
@@ -211,7 +212,8 @@ class Game:
         self.log = open(os.path.join(self.dir, "output.log"), "w")
         for attempt in range(100):
             try:
-                self.process = subprocess.Popen(command, env=env, cwd=self.dir, stdout=self.log, stderr=self.log)
+                self.process = subprocess.Popen(command, env=env, cwd=self.dir, stdout=self.log, stderr=self.log,
+                                                preexec_fn=preexec_fn)
                 break
             except OSError as error:
                 # A game started from another thread forked while our copy was still open for
