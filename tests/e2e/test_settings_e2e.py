@@ -193,8 +193,8 @@ class SettingsEndToEnd(GameTestCase):
                 self.assertEqual(game.wait_exit(), 0, game.output())
                 text = game.settings()
                 self.assertTrue(text.startswith("; kept\n"), text)
-                self.assertEqual(read_settings(text), {"left": 150, "top": 110, "hiscore": 5000, "hi2": 25, "zoom": 1, "windowstate": 0})
-                self.assertNotIn("zUMbRAX:", game.output())
+                self.assertEqual(read_settings(text), {"left": 150, "top": 110, "hiscore": 5000, "hi2": 25, "zoom": 1, "windowstate": 0, "sound": 1})
+                self.assertNotIn("zUMbRAX:", game.messages())
                 game.kill()
 
     def test_the_session_manager_ending_the_session_writes_the_settings_without_a_box_and_exits_0(self):
@@ -219,14 +219,14 @@ class SettingsEndToEnd(GameTestCase):
         # The save before a logout: the settings are written then, without a box.
         manager.stdin.write("save\n")
         self.assertEqual(manager.stdout.readline().strip(), "save-done")
-        self.assertEqual(read_settings(game.settings()), {"left": 140, "top": 100, "hiscore": 5000, "hi2": 25, "zoom": 1, "windowstate": 0})
+        self.assertEqual(read_settings(game.settings()), {"left": 140, "top": 100, "hiscore": 5000, "hi2": 25, "zoom": 1, "windowstate": 0, "sound": 1})
         self.assertEqual(self.x.windows("^Confirm$"), [])
         os.unlink(game.settings_path)
         # The end of the session: a quit already confirmed.
         manager.stdin.write("die\n")
         self.assertEqual(game.wait_exit(), 0, game.output())
-        self.assertEqual(read_settings(game.settings()), {"left": 140, "top": 100, "hiscore": 5000, "hi2": 25, "zoom": 1, "windowstate": 0})
-        self.assertNotIn("zUMbRAX:", game.output())
+        self.assertEqual(read_settings(game.settings()), {"left": 140, "top": 100, "hiscore": 5000, "hi2": 25, "zoom": 1, "windowstate": 0, "sound": 1})
+        self.assertNotIn("zUMbRAX:", game.messages())
 
     def test_a_lock_held_on_the_folder_gives_the_refusal_in_bounded_time_and_a_way_out(self):
         game = self.start(settings="[main]\nHiScore=5000\nHi2=25\n")
@@ -317,10 +317,10 @@ class DisplayLost(unittest.TestCase):
                     x.process.kill()
                     x.process.wait()
                     self.assertEqual(game.wait_exit(), 1, game.output())
-                    self.assertEqual(game.output(), f'zUMbRAX: the display "{x.display}" went away\n')
+                    self.assertEqual(game.messages(), f'zUMbRAX: the display "{x.display}" went away\n')
                     self.assertEqual([n for n in os.listdir(game.dir) if n.startswith("core")], [])
                     self.assertEqual(read_settings(game.settings()),
-                                     {"left": 130, "top": 90, "hiscore": 5000, "hi2": 25, "zoom": 1, "windowstate": 0})
+                                     {"left": 130, "top": 90, "hiscore": 5000, "hi2": 25, "zoom": 1, "windowstate": 0, "sound": 1})
                 finally:
                     game.kill()
 

@@ -17,7 +17,7 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from xharness import GameTestCase, Game, expected_board, wait_for  # noqa: E402
+from xharness import NO_SOUND_LINE, GameTestCase, Game, expected_board, wait_for  # noqa: E402
 
 EXECUTABLE = os.environ.get("ZUMBRAX_EXECUTABLE", "")
 RATE = 22050
@@ -167,7 +167,7 @@ class Sound(GameTestCase):
         self.x.key("ctrl+s")
         wait_for('the board showing "GO!"', lambda: game.board().data == expected_board("GO!").data, timeout=10)
         lines = [line for line in game.output().splitlines() if "sound" in line.lower() or "pulse" in line.lower()]
-        self.assertEqual(lines, ["zUMbRAX: no sound device; the game plays without sound"])
+        self.assertEqual(lines, [NO_SOUND_LINE.rstrip("\n")])
         self.assertEqual(self.x.windows("^zUMbRAX$"), [game.window], "a box came up")
 
 

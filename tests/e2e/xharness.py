@@ -16,6 +16,7 @@ import unittest
 
 DEFAULT_TIMEOUT = 30.0
 NO_SOUND_SERVER = "unix:/nonexistent/zumbrax-no-sound-server"
+NO_SOUND_LINE = "zUMbRAX: no sound device; the game plays without sound\n"
 
 
 def wait_for(what, predicate, timeout=DEFAULT_TIMEOUT, interval=0.05):
@@ -253,6 +254,11 @@ class Game:
         self.log.flush()
         with open(os.path.join(self.dir, "output.log")) as f:
             return f.read()
+
+    def messages(self):
+        """What the game wrote but the line that says it plays without sound, which every game on
+        the harness's server address with nothing behind it writes."""
+        return "".join(line for line in self.output().splitlines(True) if line != NO_SOUND_LINE)
 
     def alive(self):
         return self.process.poll() is None
