@@ -12,6 +12,7 @@
 #include "controls.h"
 #include "forms.h"
 #include "game_clock.h"
+#include "game_sounds.h"
 #include "game_view.h"
 #include "graphics.h"
 #include "resource_bitmap.h"
@@ -41,10 +42,10 @@ std::string HelpFilePath(const std::string& programDir);
 // first), else (20, 20) of the primary screen.
 TWindowSettings PlaceOnScreen(TWindowSettings window, const std::vector<TRect>& screens);
 
-// The window around the game view: its controls show the view's boxes, its timers and keys drive
-// the game through the one game clock.
 class TReplayCommands;
 
+// The window around the game view: its controls show the view's boxes, its timers and keys drive
+// the game through the one game clock.
 class TFM_Main : public TForm {
   friend class TReplayCommands;
 
@@ -91,6 +92,7 @@ class TFM_Main : public TForm {
   TMenuItem ZoomOut1{&View1};
   TMenuItem ActualSize1{&View1};
   TMenuItem FullScreen1{&View1};
+  TMenuItem Sound1{&View1};
   TMenuItem Help1{&MainMenu1};
   TMenuItem Help2{&Help1};
   TMenuItem HowtoPlay1{&Help1};
@@ -102,6 +104,8 @@ class TFM_Main : public TForm {
   TFormPtr<TFM_About> FM_About;
   // The Game menu's replays: watching, saving, the demo.
   std::unique_ptr<TReplayCommands> Replays;
+  // The cues' effects and the Sound switch, from FormCreate on.
+  std::unique_ptr<TGameSounds> Sounds;
 
   // The text last passed to ShowMessage; empty until the first.
   const std::string& LastMessage() const { return View.LastMessage(); }
@@ -133,6 +137,14 @@ class TFM_Main : public TForm {
   void HowtoPlay1Click();
   void Info1Click();
 
+  // Writes the settings at once, without a word: a new high score outlives a crash, a logout or
+  // a lost display. A failure here is told by the quit's own write.
+  void SaveHiScoreNow();
+  // The session ends from outside (a signal, the session manager, the display gone): the quit
+  // counts as confirmed, so the settings are written without a box, a failure told on standard
+  // error.
+  void SaveForSessionEnd();
+
  private:
   // The handler of a command, a key or the countdown, with the ticks due by then run first and
   // the next wake set after it.
@@ -147,6 +159,8 @@ class TFM_Main : public TForm {
   void ShowBox(TGameView::TBoxId id, bool whole);
   // Sets TM_MainTimer to wake for the next tick with work, or rests it while there is none.
   void ScheduleTick();
+  // The window's place and zoom as they are now, and the high score. Throws EIniFileException.
+  void WriteSettingsNow();
 
   std::string givenProgramDir_;
   // As read at start-up; what is written back where the window's real place is not known.

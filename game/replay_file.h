@@ -153,6 +153,7 @@ class THeadlessScreen final : public TGameScreen {
   void LineTo(int32_t, int32_t) override {}
   void ShowIntroPicture() override {}
   void CopyScoreToHiScore() override {}
+  void PlayCue(TCue) override {}
 
  private:
   int32_t width_ = 0;

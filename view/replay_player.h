@@ -39,6 +39,7 @@ class TReplayScreen final : public TGameScreen {
   void MoveTo(int32_t x, int32_t y) override { inner_.MoveTo(x, y); }
   void LineTo(int32_t x, int32_t y) override { inner_.LineTo(x, y); }
   void ShowIntroPicture() override { inner_.ShowIntroPicture(); }
+  void PlayCue(TCue cue) override { inner_.PlayCue(cue); }
   // A replay's new high score is no one's.
   void CopyScoreToHiScore() override {}
 

@@ -16,6 +16,7 @@
 #include "replay_file.h"
 #include "replay_player.h"
 #include "settings.h"
+#include "sound.h"
 
 namespace {
 
@@ -57,6 +58,7 @@ struct TPage {
       WriteSettings(SettingsFile(), Settings);
       EM_ASM(if (Module.onSettingsWritten) Module.onSettingsWritten(););
     };
+    View.OnCue = [this](TCue cue) { PlayPageCue(cue, Clock.Schedule().TicksRun()); };
     View.StartUp(LoadPagePicture, Settings.HiScore);
     View.ShowHiScore();
     Clock.Start(Ns(now));
@@ -78,6 +80,20 @@ struct TPage {
     if (a.IsEmpty()) return b;
     return Rect(std::min(a.Left, b.Left), std::min(a.Top, b.Top), std::max(a.Right, b.Right),
                 std::max(a.Bottom, b.Bottom));
+  }
+
+  // The stored settings changed under the page (another tab): a better believed high score there
+  // is taken and shown; with `writeAgain`, the page's own settings are written anew over that
+  // text, which keeps the better of the two scores.
+  void TakeStoredSettings(bool writeAgain) {
+    if (int32_t stored = 0; ReadStoredHiScore(SettingsFile(), stored) && stored > HiScore) {
+      SetHiScore(stored);
+      View.ShowHiScore();
+    }
+    if (!writeAgain) return;
+    Settings.HiScore = HiScore;
+    WriteSettings(SettingsFile(), Settings);
+    EM_ASM(if (Module.onSettingsWritten) Module.onSettingsWritten(););
   }
 };
 
@@ -195,6 +211,8 @@ EMSCRIPTEN_KEEPALIVE void web_second(double now) {
 EMSCRIPTEN_KEEPALIVE int web_running() { return GameState != gsIdle; }
 
 EMSCRIPTEN_KEEPALIVE int web_paused() { return Paused; }
+
+EMSCRIPTEN_KEEPALIVE void web_settings_changed(int writeAgain) { page->TakeStoredSettings(writeAgain != 0); }
 
 EMSCRIPTEN_KEEPALIVE double web_ticks() { return static_cast<double>(page->Ticks); }
 
