@@ -37,6 +37,7 @@ struct TPage {
   TGameView View{kButtonFace};
   TGameClock Clock;
   TReplayPlayer Player{Clock};
+  std::string GameOver;  // the replay of the last game over, until the page script takes it
   // A page has no window place of its own: Left and Top stay as the storage had them.
   TSettings Settings;
   // The part of each picture drawn since the page script last took it.
@@ -59,6 +60,12 @@ struct TPage {
       EM_ASM(if (Module.onSettingsWritten) Module.onSettingsWritten(););
     };
     View.OnCue = [this](TCue cue) { PlayPageCue(cue, Clock.Schedule().TicksRun()); };
+    // The hall of fame lives in the page script (web/replays.js); it takes each game over here.
+    Clock.Recorder().OnGameRecorded = [this](const TReplay& game) {
+      if (!game.Over) return;
+      GameOver = FormatReplay(game);
+      EM_ASM(if (Module.onGameOver) Module.onGameOver(););
+    };
     View.StartUp(LoadPagePicture, Settings.HiScore);
     View.ShowHiScore();
     Clock.Start(Ns(now));
@@ -296,5 +303,13 @@ EMSCRIPTEN_KEEPALIVE int web_replay_state() {
 }
 
 EMSCRIPTEN_KEEPALIVE int web_score() { return Score; }
+
+// The replay of a game over since the last call, once; empty when there was none.
+EMSCRIPTEN_KEEPALIVE const char* web_take_game_over() {
+  static std::string text;
+  text = std::move(page->GameOver);
+  page->GameOver.clear();
+  return text.c_str();
+}
 
 }  // extern "C"

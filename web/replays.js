@@ -33,7 +33,7 @@
   const replays = {
     // The last game's file text; empty when none was played.
     lastText() {
-      return page.gameCall((game) => game.UTF8ToString(game.ccall("web_last_replay", "number", [], [])));
+      return page.gameCall((game) => game.UTF8ToString(game.ccall("web_last_replay", "number", [], [])), true);
     },
     // Watches a replay's text: empty when it plays, else what is wrong with it.
     watch(text) {
@@ -42,8 +42,8 @@
       return error;
     },
     // -1 none, 0 playing, 1 ended as it claims, 2 ended otherwise.
-    state: () => page.gameCall((game) => game.ccall("web_replay_state", "number", [], [])),
-    score: () => page.gameCall((game) => game.ccall("web_score", "number", [], [])),
+    state: () => page.gameCall((game) => game.ccall("web_replay_state", "number", [], []), true),
+    score: () => page.gameCall((game) => game.ccall("web_score", "number", [], []), true),
     async link(text) {
       const packed = await through(new CompressionStream("deflate-raw"), new TextEncoder().encode(text));
       return `${location.origin}${location.pathname}${LINK_PREFIX}${toBase64Url(packed)}`;
@@ -60,7 +60,101 @@
   };
   window.zumbraxReplays = replays;
 
+  // ---- The hall of fame: the ten best games of this browser, each with its replay, in its storage.
+
+  const HALL_KEY = "zumbrax.hall";
+  const HALL_PLACES = 10;
+  let hallInMemory = [];  // where the browser keeps no data for the page
+
+  function readHall() {
+    try {
+      const list = JSON.parse(localStorage.getItem(HALL_KEY) || "[]");
+      return Array.isArray(list) ? list.filter((e) => e && Number.isInteger(e.score) && typeof e.replay === "string") : [];
+    } catch {
+      return hallInMemory;
+    }
+  }
+
+  function writeHall(list) {
+    hallInMemory = list;
+    try {
+      localStorage.setItem(HALL_KEY, JSON.stringify(list));
+    } catch {
+      note("The hall of fame will not be kept: the browser refuses to store it.");
+    }
+  }
+
+  // The place a score takes (0 the best), -1 when it does not enter: a tie goes below the games
+  // that made the score first.
+  function hallPlace(list, score) {
+    let place = 0;
+    while (place < list.length && list[place].score >= score) place += 1;
+    return place < HALL_PLACES ? place : -1;
+  }
+
+  // The name box; tests put their own.
+  replays.askName = (suggested) => window.prompt("Your game earns a place in the hall of fame. Your name:", suggested);
+  replays.hall = readHall;
+
+  function enterHall(text) {
+    const list = readHall();
+    const claim = Object.fromEntries(text.split("\n").slice(2, 4).map((line) => line.split(" ")));
+    const score = Number(claim.score);
+    const place = hallPlace(list, score);
+    if (place < 0) return;
+    let lastName = "";
+    try { lastName = localStorage.getItem("zumbrax.hallName") || ""; } catch { /* no storage */ }
+    const typed = replays.askName(lastName);
+    const name = (typed === null ? lastName : typed).replace(/[\x00-\x1f\x7f]/g, "").trim().slice(0, 22);
+    if (name) {
+      try { localStorage.setItem("zumbrax.hallName", name); } catch { /* no storage */ }
+    }
+    list.splice(place, 0, { name, date: new Date().toISOString().slice(0, 10), level: Number(claim.level), score, replay: text });
+    writeHall(list.slice(0, HALL_PLACES));
+  }
+
+  function showHall() {
+    const table = $("hall-table");
+    table.textContent = "";
+    const list = readHall();
+    for (let i = 0; i < HALL_PLACES; i += 1) {
+      const e = list[i];
+      const row = table.insertRow();
+      const cells = e ? [`${i + 1}.`, e.name || "?", String(e.score), String(e.level), e.date] : [`${i + 1}.`, "...", "", "", ""];
+      cells.forEach((text, c) => {
+        const cell = row.insertCell();
+        cell.textContent = text;
+        if (c === 2) cell.className = "score";
+      });
+      const watch = row.insertCell();
+      if (e) {
+        const button = document.createElement("button");
+        button.type = "button";
+        button.textContent = "Watch";
+        button.addEventListener("click", () => {
+          $("hall").hidden = true;
+          replays.watch(e.replay);
+        });
+        watch.appendChild(button);
+      }
+    }
+    $("hall").hidden = false;
+  }
+  $("hall-close").addEventListener("click", () => { $("hall").hidden = true; });
+
+  // Each game over is looked at once, after the game's call that ended it.
+  function takeGameOver() {
+    const text = page.gameCall((game) => game.UTF8ToString(game.ccall("web_take_game_over", "number", [], [])), true);
+    if (text) enterHall(text);
+  }
+  const hookGameOver = () => {
+    if (!page.ready) return setTimeout(hookGameOver, 20);
+    page.gameCall((game) => { game.onGameOver = () => setTimeout(takeGameOver, 0); }, true);
+  };
+  hookGameOver();
+
   const actions = {
+    hall: () => showHall(),
     watchLast() {
       const text = replays.lastText();
       if (!text) note("No game has been played yet.");

@@ -379,12 +379,14 @@
     api.startUp(clockOrigin);
     show();
     fit();
-    // For the replays' script: one of the game's calls at the page's time, then the clock woken and
-    // the screen shown, as after a command.
-    page.gameCall = (call) => {
+    // For the replays' script: one of the game's calls at the page's time, then, unless it only
+    // reads, the clock woken and the screen shown, as after a command.
+    page.gameCall = (call, readOnly = false) => {
       const result = call(game, now());
-      wake();
-      show();
+      if (!readOnly) {
+        wake();
+        show();
+      }
       return result;
     };
     page.ready = true;

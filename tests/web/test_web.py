@@ -390,8 +390,10 @@ class Page(unittest.TestCase):
             ".then(arguments[arguments.length - 1])", base64.b64encode(desktop).decode())
         self.assertLess(len(link[link.index("#"):]), 400)
 
-        # A game played here: its recording is the committed file the desktop's tests check.
+        # A game played here: its recording is the committed file the desktop's tests check, and its
+        # game over asks once for a name and enters the browser's hall of fame with the replay.
         self.go()
+        self.js("window.asked = 0; zumbraxReplays.askName = () => { window.asked += 1; return ' Web\\n'; }")
         for key in "qnamqnam":
             ActionChains(self.driver).key_down(key).perform()
             self.advance(7 * TICK_MS)
@@ -410,6 +412,18 @@ class Page(unittest.TestCase):
             with open(actual, "w") as f:
                 f.write(page_game)
             self.fail(f"the page's recording differs: diff -u {committed} {actual}")
+        wait_for("the hall of fame's entry", lambda: self.js("return zumbraxReplays.hall().length") == 1)
+        self.assertEqual(self.js("return window.asked"), 1)
+        entry = self.js("return zumbraxReplays.hall()[0]")
+        self.assertEqual((entry["name"], entry["score"], entry["replay"]), ("Web", 44, expected))
+        self.js("document.querySelector('[data-replay=hall]').click()")
+        self.js("document.querySelector('#hall-table button').click()")
+        self.assertTrue(self.js("return document.getElementById('hall').hidden"))
+        for _ in range(4000):
+            if self.replay_state() != 0:
+                break
+            self.advance(TICK_MS)
+        self.assertEqual(self.replay_state(), 1)
 
     # ---- Sound.
 
