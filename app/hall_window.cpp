@@ -17,7 +17,7 @@ constexpr TColor kNumberColor = RGBColor(0, 0, 255);
 
 TFM_HallOfFame::TFM_HallOfFame() {
   SetCaption("Hall of Fame");
-  SetClientWidth(470);
+  SetClientWidth(496);
   SetClientHeight(kTop + HallPlaces * kRowHeight + 56);
   SetBorderStyle(bsDialog);
   SetBorderIcons(0);
@@ -25,10 +25,10 @@ TFM_HallOfFame::TFM_HallOfFame() {
   SetColor(clNavy);
   Font().Set(kFont, 13, 0, clBlack);
   // The status column's look: a raised grey panel, black bold captions, the numbers in blue.
-  PAN_Hall.SetBounds(7, 7, 456, ClientHeight() - 14);
+  PAN_Hall.SetBounds(7, 7, 482, ClientHeight() - 14);
   PAN_Hall.SetBevelOuter(bvRaised);
   PAN_Hall.SetColor(clBtnFace());
-  LAB_Title.SetBounds(8, 8, 440, 24);
+  LAB_Title.SetBounds(8, 8, 466, 24);
   LAB_Title.SetAlignment(taCenter);
   LAB_Title.Font().Set(kFont, 16, fsBold, clBlack);
   LAB_Title.SetCaption("HALL OF FAME");
@@ -44,15 +44,15 @@ TFM_HallOfFame::TFM_HallOfFame() {
     for (TLabel* l : {&r.Place, &r.Name, &r.Level, &r.Date}) l->Font().Set(kFont, 13, fsBold, clBlack);
     r.Score.Font().Set(kFont, 13, fsBold, kNumberColor);
     r.Place.SetCaption(std::to_string(i + 1) + ".");
-    r.Watch.SetBounds(418, top + 1, 30, 22);
-    r.Watch.SetCaption(">");
+    r.Watch.SetBounds(418, top + 1, 56, 22);
+    r.Watch.SetCaption("Watch");
     r.Watch.OnClick = [this, i] {
       const THallEntry entry = hall_.Entries[static_cast<size_t>(i)];
       Close();
       if (OnWatch) OnWatch(entry);
     };
   }
-  BT_Close.SetBounds(188, ClientHeight() - 14 - 38, 80, 28);
+  BT_Close.SetBounds(201, ClientHeight() - 14 - 38, 80, 28);
   BT_Close.SetCaption("OK");
   BT_Close.OnClick = [this] { Close(); };
 }
