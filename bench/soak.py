@@ -37,6 +37,14 @@ ABOUT_TITLE = "^About zUMbRAX \\.\\.\\.$"
 MB = 1024  # VmRSS is in kB
 
 
+def fill_hall_of_fame():
+    """In the game's folder before it starts: a hall of fame of ten games no soak game beats, so no
+    game over asks for a name in its modal box, which the random input here does not answer."""
+    with open("HALLOFFAME.INI", "w") as f:
+        for place in range(1, 11):
+            f.write(f"[{place}]\nScore=99999999\nName=soak\nLevel=1\nReplay=soak.zumbrax-replay\n")
+
+
 def hi_score_check(score):
     check = 0
     for ch in str(score):
@@ -390,7 +398,8 @@ def main():
     try:
         # A high score of 0 to start from, so that the first game with a point sets a new one and
         # the settings file at the end carries a check value the game worked out itself.
-        game = Game(x, args.executable, settings=f"[main]\nLeft=20\nTop=20\nHiScore=0\nHi2={hi_score_check(0)}\n")
+        game = Game(x, args.executable, settings=f"[main]\nLeft=20\nTop=20\nHiScore=0\nHi2={hi_score_check(0)}\n",
+                    preexec_fn=fill_hall_of_fame)
         soak = Soak(x, game, random.Random(seed), args.bound_ms)
         try:
             soak.run(args.seconds)

@@ -92,10 +92,26 @@
     return place < HALL_PLACES ? place : -1;
   }
 
-  // The name box; tests put their own.
-  replays.askName = (suggested) => window.prompt("Your game earns a place in the hall of fame. Your name:", suggested);
+  // The name box, under the game: it never takes the keyboard by itself, and the game keeps its
+  // keys while it is open. `done` gets the name typed; tests put their own box.
+  replays.askName = (suggested, done) => {
+    const form = $("hall-name");
+    const input = $("hall-name-input");
+    input.value = suggested;
+    form.hidden = false;
+    form.onsubmit = (e) => {
+      e.preventDefault();
+      form.hidden = true;
+      done(input.value);
+    };
+  };
   replays.hall = readHall;
 
+  function cleanName(typed) {
+    return typed.replace(/[\x00-\x1f\x7f]/g, "").trim().slice(0, 22);
+  }
+
+  // The game takes its place at once under the name last entered; the name box then renames it.
   function enterHall(text) {
     const list = readHall();
     const claim = Object.fromEntries(text.split("\n").slice(2, 4).map((line) => line.split(" ")));
@@ -104,13 +120,20 @@
     if (place < 0) return;
     let lastName = "";
     try { lastName = localStorage.getItem("zumbrax.hallName") || ""; } catch { /* no storage */ }
-    const typed = replays.askName(lastName);
-    const name = (typed === null ? lastName : typed).replace(/[\x00-\x1f\x7f]/g, "").trim().slice(0, 22);
-    if (name) {
-      try { localStorage.setItem("zumbrax.hallName", name); } catch { /* no storage */ }
-    }
-    list.splice(place, 0, { name, date: new Date().toISOString().slice(0, 10), level: Number(claim.level), score, replay: text });
+    const entry = { name: lastName, date: new Date().toISOString().slice(0, 10), level: Number(claim.level), score, replay: text };
+    list.splice(place, 0, entry);
     writeHall(list.slice(0, HALL_PLACES));
+    replays.askName(lastName, (typed) => {
+      const name = cleanName(typed);
+      if (!name) return;
+      try { localStorage.setItem("zumbrax.hallName", name); } catch { /* no storage */ }
+      const now = readHall();
+      const mine = now.find((e) => e.replay === text && e.score === score);
+      if (mine) {
+        mine.name = name;
+        writeHall(now);
+      }
+    });
   }
 
   function showHall() {
@@ -141,6 +164,8 @@
     $("hall").hidden = false;
   }
   $("hall-close").addEventListener("click", () => { $("hall").hidden = true; });
+  // Typing a name is no steering.
+  for (const type of ["keydown", "keyup"]) $("hall-name-input").addEventListener(type, (e) => e.stopPropagation());
 
   // Each game over is looked at once, after the game's call that ended it.
   function takeGameOver() {

@@ -393,7 +393,7 @@ class Page(unittest.TestCase):
         # A game played here: its recording is the committed file the desktop's tests check, and its
         # game over asks once for a name and enters the browser's hall of fame with the replay.
         self.go()
-        self.js("window.asked = 0; zumbraxReplays.askName = () => { window.asked += 1; return ' Web\\n'; }")
+        self.js("window.asked = 0; zumbraxReplays.askName = (s, done) => { window.asked += 1; done(' Web\\n'); }")
         for key in "qnamqnam":
             ActionChains(self.driver).key_down(key).perform()
             self.advance(7 * TICK_MS)
@@ -455,7 +455,7 @@ class Page(unittest.TestCase):
         steps = [
             ("o", lambda: self.press("o")),
             ("ctrl+m", lambda: ActionChains(self.driver).key_down(Keys.CONTROL).send_keys("m").key_up(Keys.CONTROL).perform()),
-            ("the View menu", lambda: (self.js("document.querySelectorAll('.menu > button')[1].click()"),
+            ("the View menu", lambda: (self.js("[...document.querySelectorAll('.menu > button')].find(b => b.textContent === 'View').click()"),
                                        self.driver.find_element("id", "sound-item").click())),
         ]
         on = True
