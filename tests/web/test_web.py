@@ -8,6 +8,7 @@ import subprocess
 import sys
 import tempfile
 import threading
+import time
 import unittest
 
 from selenium import webdriver
@@ -24,9 +25,27 @@ NODE_GAMES = os.environ.get("ZUMBRAX_NODE_GAMES", "")
 TICK_MS = 50
 
 
+# Files the server holds back for a while (path -> seconds), as a slow line would.
+SLOW = {}
+
+
 class QuietHandler(http.server.SimpleHTTPRequestHandler):
     def log_message(self, *args):
         pass
+
+    def do_GET(self):
+        time.sleep(SLOW.get(self.path.split("?")[0], 0))
+        super().do_GET()
+
+
+def enlarged(picture, factor):
+    """Each pixel as a factor x factor square."""
+    rows = []
+    for y in range(picture.height):
+        row = b"".join(picture.data[(y * picture.width + x) * 3:(y * picture.width + x) * 3 + 3] * factor
+                       for x in range(picture.width))
+        rows += [row] * factor
+    return Picture(picture.width * factor, picture.height * factor, b"".join(rows))
 
 
 def solver_game():
@@ -35,7 +54,9 @@ def solver_game():
     return dict(line.split(" ", 1) for line in out.splitlines())
 
 
-class Page(unittest.TestCase):
+class PageTest(unittest.TestCase):
+    """The site served, a fresh Chromium profile per test, and what the page shows."""
+
     @classmethod
     def setUpClass(cls):
         if not SITE or not os.path.exists(os.path.join(SITE, "zumbrax.wasm")):
@@ -117,12 +138,7 @@ class Page(unittest.TestCase):
                                                input=self.driver.get_screenshot_as_png(),
                                                check=True, capture_output=True).stdout)
         seen = shot.region(round(left), round(top), picture.width * zoom, picture.height * zoom)
-        rows = []
-        for y in range(picture.height):
-            row = b"".join(picture.data[(y * picture.width + x) * 3:(y * picture.width + x) * 3 + 3] * zoom
-                           for x in range(picture.width))
-            rows += [row] * zoom
-        return seen, Picture(picture.width * zoom, picture.height * zoom, b"".join(rows)), zoom
+        return seen, enlarged(picture, zoom), zoom
 
     def wait_board(self, text, timeout=30):
         expected = expected_board(text).data
@@ -149,7 +165,27 @@ class Page(unittest.TestCase):
     def advance(self, ms):
         self.js("zumbraxPage.advance(arguments[0])", ms)
 
-    # ---- The tests.
+    def metrics(self, width, height, scale=1, touch=False):
+        """The viewport of a phone, a tablet or a desktop at a display scale, before the page opens."""
+        self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
+            "width": width, "height": height, "deviceScaleFactor": scale, "mobile": touch})
+        self.driver.execute_cdp_cmd("Emulation.setTouchEmulationEnabled", {"enabled": touch, "maxTouchPoints": 5})
+
+    def device_shot(self):
+        """A screenshot in device pixels."""
+        png = base64.b64decode(self.driver.execute_cdp_cmd("Page.captureScreenshot", {"format": "png"})["data"])
+        return Picture.from_ppm(subprocess.run(["convert", "png:-", "-depth", "8", "ppm:-"], input=png,
+                                               check=True, capture_output=True).stdout)
+
+    def rect(self, selector):
+        return self.js("const r = document.querySelector(arguments[0]).getBoundingClientRect();"
+                       "return {left: r.left, top: r.top, right: r.right, bottom: r.bottom, width: r.width,"
+                       " height: r.height};", selector)
+
+
+class Page(PageTest):
+    """The page at a desktop size: its pictures, commands, keys, clock and high score."""
+
 
     def test_intro_and_welcome_board_on_screen_are_the_window_pictures_at_a_whole_zoom(self):
         self.open()
@@ -177,15 +213,18 @@ class Page(unittest.TestCase):
         self.assertEqual(self.js("return window.scrollX + window.scrollY"), 0)
 
     def test_pause_hides_the_maze_and_any_key_brings_it_back(self):
-        self.open()
-        self.press("p")
-        self.wait_board("PAUSE (HIT A KEY)")
-        seen, intro, _ = self.on_screen(0, intro_picture())
-        self.assertTrue(seen.data != intro.data, "the intro picture still shows")
-        self.press(Keys.SPACE)
-        self.wait_board("")
-        seen, intro, _ = self.on_screen(0, intro_picture())
-        self.assertTrue(seen.data == intro.data, "the intro picture is not back")
+        # P too: on the page P is Pause's own key, and a second P ends the pause it made.
+        for key in (Keys.SPACE, "p", "m"):
+            with self.subTest(key=key):
+                self.open()
+                self.press("p")
+                self.wait_board("PAUSE (HIT A KEY)")
+                seen, intro, _ = self.on_screen(0, intro_picture())
+                self.assertTrue(seen.data != intro.data, "the intro picture still shows")
+                self.press(key)
+                self.wait_board("")
+                seen, intro, _ = self.on_screen(0, intro_picture())
+                self.assertTrue(seen.data == intro.data, "the intro picture is not back")
 
     def test_solver_plan_as_keys_clears_maze_1_with_the_headless_score_and_the_high_score_outlives_a_reload(self):
         expected = solver_game()
@@ -330,6 +369,132 @@ class Page(unittest.TestCase):
             with self.subTest(storage=storage):
                 self.open(storage=storage)
                 self.assertEqual(self.label_after("Hi Score:"), shown)
+
+
+
+class RoughEdges(PageTest):
+    """The About box, the display scale, the load, the help, the link preview and the page's sleep."""
+
+    def test_about_fits_the_viewport_at_desktop_and_phone_sizes(self):
+        for width, height, scale, touch in ((1280, 800, 1, False), (1366, 768, 1, False), (1920, 1080, 1, False),
+                                            (1280, 800, 1.25, False), (390, 844, 3, True), (320, 568, 2, True),
+                                            (568, 320, 2, True)):
+            with self.subTest(size=(width, height, scale)):
+                self.metrics(width, height, scale, touch)
+                self.open()
+                self.js("zumbraxPage.command('about')")
+                r = self.rect("#about")
+                self.assertGreaterEqual(r["left"], 0)
+                self.assertGreaterEqual(r["top"], 0)
+                self.assertLessEqual(r["right"], width)
+                self.assertLessEqual(r["bottom"], height)
+                # As large as the window's zoom makes it, or as the viewport holds.
+                zoom = self.js("return zumbraxPage.zoom")
+                self.assertLessEqual(r["width"], 327 * zoom + 0.5)
+                larger = r["width"] / 327 + 1 / scale
+                self.assertTrue(r["width"] >= 327 * zoom - 0.5 or 327 * larger > width - 8 or 392 * larger > height - 8,
+                                f"the box is {r['width']} px wide at zoom {zoom}")
+
+    def test_while_about_is_open_only_enter_escape_and_space_are_taken(self):
+        self.open()
+        cases = [
+            # code, key, ctrl, taken
+            ("F5", "F5", False, False), ("KeyR", "r", True, False), ("KeyF", "f", True, False),
+            ("Equal", "=", True, False), ("Tab", "Tab", False, False), ("KeyS", "s", False, False),
+            ("KeyQ", "q", False, False),
+            ("Enter", "Enter", False, True), ("Escape", "Escape", False, True), ("Space", " ", False, True),
+        ]
+        for code, key, ctrl, taken in cases:
+            with self.subTest(code=code, ctrl=ctrl):
+                self.press("i")
+                prevented, still_open = self.js("""
+                    const e = new KeyboardEvent('keydown', {code: arguments[0], key: arguments[1], ctrlKey: arguments[2],
+                                                            bubbles: true, cancelable: true});
+                    window.dispatchEvent(e);
+                    window.dispatchEvent(new KeyboardEvent('keyup', {code: arguments[0], key: arguments[1], bubbles: true}));
+                    return [e.defaultPrevented, !document.getElementById('about').hidden];""", code, key, ctrl)
+                self.assertEqual(prevented, taken)
+                self.assertEqual(still_open, not taken)
+                if still_open:
+                    self.press(Keys.ESCAPE)
+        # S and Q went to neither a command nor the game.
+        self.assertFalse(self.js("return zumbraxPage.running()"))
+
+    def test_every_picture_pixel_is_a_whole_square_of_device_pixels_at_any_display_scale(self):
+        for scale in (1.25, 1.5, 1.75):
+            with self.subTest(scale=scale):
+                self.metrics(1280, 800, scale)
+                self.open()
+                device = self.js("return zumbraxPage.deviceZoom")
+                self.assertEqual(device, int(device))
+                for index, picture in ((0, intro_picture()), (1, expected_board("WELCOME TO zUMbRAX!"))):
+                    left, top = self.js("const r = document.querySelectorAll('#client canvas')[arguments[0]]"
+                                        ".getBoundingClientRect(); return [r.left, r.top];", index)
+                    seen = self.device_shot().region(round(left * scale), round(top * scale),
+                                                     picture.width * int(device), picture.height * int(device))
+                    self.assertTrue(seen.data == enlarged(picture, int(device)).data,
+                                    f"canvas {index} at scale {scale} is not the picture {device} device pixels a pixel")
+
+    def test_a_slow_load_shows_loading_in_the_windows_place_and_commands_wait_for_it(self):
+        SLOW["/zumbrax.wasm"] = 1.5
+        self.addCleanup(SLOW.clear)
+        self.driver.get(self.base)
+        wait_for("the loading state", lambda: self.js("return !!document.getElementById('loading')"))
+        self.assertEqual(self.js("return [...document.querySelectorAll('[data-command]')]"
+                                 ".map(i => i.getAttribute('aria-disabled'))"), ["true"] * 5)
+        loading_at = self.rect("#window")
+        # A menu command before start-up does nothing and throws nothing (the cleanup reads the log).
+        self.driver.find_element("css selector", ".menu > button").click()
+        self.driver.find_element("css selector", "[data-command=start]").click()
+        self.press("s")
+        self.wait_ready()
+        self.assertEqual(self.rect("#window"), loading_at)
+        self.assertEqual(self.js("return document.querySelectorAll('[aria-disabled]').length"), 0)
+        self.assertFalse(self.js("return zumbraxPage.running()"))
+        self.assertEqual(self.board().data, expected_board("WELCOME TO zUMbRAX!").data)
+
+    def test_the_help_is_the_pages_own_first_and_says_its_language(self):
+        self.driver.get(self.base + "help.html")
+        self.assertEqual(self.js("return document.documentElement.lang"), "en")
+        headings = self.js("return [...document.querySelectorAll('h1, h2')].map(h => h.textContent)")
+        self.assertEqual(headings[:5], ["zUMbRAX Help", "Keys", "Touch", "Gamepad", "Where the game keeps things"])
+        self.assertIn("How to Play", headings)
+        self.assertNotIn("Quit", self.js("return document.body.textContent.split('How to Play')[0]"))
+
+    def test_a_shared_link_has_a_description_and_a_preview_picture(self):
+        self.open()
+        meta = self.js("const m = {}; for (const e of document.querySelectorAll('meta[name], meta[property]'))"
+                       " m[e.getAttribute('name') || e.getAttribute('property')] = e.content; return m;")
+        self.assertGreater(len(meta.get("description", "")), 50)
+        for key in ("og:title", "og:description", "og:image", "og:type"):
+            self.assertTrue(meta.get(key), key)
+        size = self.driver.execute_async_script(
+            "const done = arguments[arguments.length - 1]; const i = new Image();"
+            "i.onload = () => done([i.naturalWidth, i.naturalHeight]); i.onerror = () => done(null); i.src = arguments[0];",
+            meta["og:image"])
+        self.assertEqual(size, [int(meta["og:image:width"]), int(meta["og:image:height"])])
+
+    def test_nothing_wakes_the_page_at_the_intro_or_while_paused(self):
+        self.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": """
+            window.wakes = 0;
+            for (const name of ['setTimeout', 'setInterval', 'requestAnimationFrame']) {
+              const real = window[name].bind(window);
+              window[name] = (...args) => { window.wakes += 1; return real(...args); };
+            }"""})
+        self.open()
+        for what, before in (("the intro", lambda: None),
+                             ("a pause", lambda: (self.press("s"), self.wait_board("GO!"), self.press("p"),
+                                                  self.wait_board("PAUSE (HIT A KEY)")))):
+            with self.subTest(what=what):
+                before()
+                time.sleep(0.2)
+                wakes = self.js("return window.wakes")
+                time.sleep(1.5)
+                self.assertEqual(self.js("return window.wakes"), wakes)
+        # And the game goes on when the pause ends.
+        ticks = self.js("return zumbraxPage.ticks")
+        self.press(Keys.SPACE)
+        wait_for("ticks after the pause", lambda: self.js("return zumbraxPage.ticks") > ticks + 4, timeout=5)
 
 
 if __name__ == "__main__":
