@@ -165,6 +165,36 @@ class PageTest(unittest.TestCase):
     def advance(self, ms):
         self.js("zumbraxPage.advance(arguments[0])", ms)
 
+    def play_plan(self, expected, start, steer):
+        """Maze 1's shortest plan on the page's own clock: the game begun by start(), each step's
+        direction (N, Q, M, A or None) handed to steer() just after the step before it, whenever it
+        changes; done when level 2 gets ready with the headless game's score."""
+        # The headless test's countdown comes after every 20th tick counted from 13: the game
+        # starts 325 ms into the page's first second.
+        self.advance(325)
+        start()
+        self.wait_board("Level 1, READY ...")
+        self.advance(int(expected["go"]) * TICK_MS)
+        self.wait_board("GO!")
+        self.advance(TICK_MS)
+        # A step comes every 2nd tick.
+        down = None
+        for step in expected["plan"]:
+            want = None if step == "." else step
+            if want != down:
+                steer(want)
+                down = want
+            self.advance(2 * TICK_MS)
+        if down:
+            steer(None)
+        ready = expected_board("Level 2, READY ...").data
+        for _ in range(200):
+            if self.board().data == ready:
+                break
+            self.advance(TICK_MS)
+        self.assertEqual(self.board().data, ready)
+        self.assertEqual(self.label_after("Score:"), "%08d" % int(expected["score"]))
+
     def metrics(self, width, height, scale=1, touch=False):
         """The viewport of a phone, a tablet or a desktop at a display scale, before the page opens."""
         self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
@@ -231,37 +261,18 @@ class Page(PageTest):
         # A stored high score of 20 with its check value, so that this game beats it.
         self.open("?clock=manual", storage={"HiScore": "20", "Hi2": "4"})
         self.assertEqual(self.label_after("Hi Score:"), "00000020")
-        # The headless test's countdown comes after every 20th tick counted from 13: the game
-        # starts 325 ms into the page's first second.
-        self.advance(325)
-        self.press("s")
-        self.wait_board("Level 1, READY ...")
-        self.advance(int(expected["go"]) * TICK_MS)
-        self.wait_board("GO!")
-        self.advance(TICK_MS)
-        # Each step's key is held from just after the step before it; a step comes every 2nd tick.
-        keys = {"N": "n", "Q": "q", "M": "m", "A": "a"}
-        down = None
-        for step in expected["plan"]:
-            want = keys.get(step)
-            if want != down:
-                chain = ActionChains(self.driver)
-                if down:
-                    chain.key_up(down)
-                if want:
-                    chain.key_down(want)
-                chain.perform()
-                down = want
-            self.advance(2 * TICK_MS)
-        if down:
-            ActionChains(self.driver).key_up(down).perform()
-        ready = expected_board("Level 2, READY ...").data
-        for _ in range(200):
-            if self.board().data == ready:
-                break
-            self.advance(TICK_MS)
-        self.assertEqual(self.board().data, ready)
-        self.assertEqual(self.label_after("Score:"), "%08d" % int(expected["score"]))
+        held = []
+
+        def steer(letter):
+            chain = ActionChains(self.driver)
+            if held:
+                chain.key_up(held.pop())
+            if letter:
+                chain.key_down(letter.lower())
+                held.append(letter.lower())
+            chain.perform()
+
+        self.play_plan(expected, lambda: self.press("s"), steer)
 
         # Without keys both lives run out in maze 2; the score beats 20.
         hiscore = expected_board("NEW HISCORE!").data
@@ -495,6 +506,150 @@ class RoughEdges(PageTest):
         ticks = self.js("return zumbraxPage.ticks")
         self.press(Keys.SPACE)
         wait_for("ticks after the pause", lambda: self.js("return zumbraxPage.ticks") > ticks + 4, timeout=5)
+
+
+
+class Touch(PageTest):
+    """A phone's touch screen: the pad, drags and taps, the layout at 390 and 320 pixels wide."""
+
+    PHONES = ((390, 844, 3), (320, 568, 2), (844, 390, 3), (568, 320, 2))
+    DIRECTIONS = {"N": "left", "Q": "up", "M": "right", "A": "down"}
+
+    def phone(self, width=390, height=844, scale=3, query=""):
+        self.metrics(width, height, scale, touch=True)
+        self.open(query)
+        self.touch_ids = iter(range(1, 1000))
+
+    def centre(self, selector):
+        r = self.rect(selector)
+        return r["left"] + r["width"] / 2, r["top"] + r["height"] / 2
+
+    def touch(self, kind, *points):
+        self.driver.execute_cdp_cmd("Input.dispatchTouchEvent", {
+            "type": kind, "touchPoints": [{"x": x, "y": y, "id": i} for i, (x, y) in points]})
+
+    def next_frame(self):
+        """The browser hands moves to the page with its next animation frame; the clock waits for them."""
+        self.driver.execute_async_script("requestAnimationFrame(() => requestAnimationFrame(arguments[0]))")
+
+    def tap(self, selector):
+        x, y = self.centre(selector)
+        self.touch("touchStart", (0, (x, y)))
+        self.touch("touchEnd")
+
+    def test_the_layout_fits_the_phone_without_scrolling_and_its_buttons_are_large_enough(self):
+        for width, height, scale in self.PHONES:
+            with self.subTest(size=(width, height)):
+                self.phone(width, height, scale)
+                self.assertLessEqual(self.js("return document.documentElement.scrollWidth"), width)
+                self.assertLessEqual(self.js("return document.documentElement.scrollHeight"), height)
+                window, pad = self.rect("#window"), self.rect("#pad")
+                for r in (window, pad):
+                    self.assertGreaterEqual(min(r["left"], r["top"]), 0)
+                    self.assertLessEqual(r["right"], width)
+                    self.assertLessEqual(r["bottom"], height)
+                apart = window["bottom"] <= pad["top"] or window["right"] <= pad["left"]
+                self.assertTrue(apart, f"the window {window} and the pad {pad} overlap")
+                sizes = self.js("return [...document.querySelectorAll('#pad button')]"
+                                ".map(b => [b.textContent, b.offsetWidth, b.offsetHeight])")
+                self.assertEqual(len(sizes), 7)
+                for name, w, h in sizes:
+                    self.assertGreaterEqual(min(w, h), 44, name)
+                # No keyboard keys on a phone.
+                self.assertFalse(self.js("return !!document.getElementById('keys').offsetParent"))
+
+    def test_a_tap_starts_and_the_pads_buttons_steer_maze_1s_plan_to_its_clear(self):
+        expected = solver_game()
+        for width, height, scale in self.PHONES[:2]:
+            with self.subTest(size=(width, height)):
+                self.phone(width, height, scale, "?clock=manual")
+                held = []
+
+                def steer(letter):
+                    if held:
+                        self.touch("touchEnd")
+                        held.pop()
+                    if letter:
+                        x, y = self.centre(f"#pad .{self.DIRECTIONS[letter]}")
+                        self.touch("touchStart", (next(self.touch_ids), (x, y)))
+                        held.append(letter)
+
+                self.play_plan(expected, lambda: self.tap("#client canvas"), steer)
+
+    def test_drags_on_the_game_steer_maze_1s_plan_to_its_clear(self):
+        expected = solver_game()
+        self.phone(query="?clock=manual")
+        step = {"N": (-1, 0), "Q": (0, -1), "M": (1, 0), "A": (0, 1)}
+        held = []
+
+        def steer(letter):
+            if held:
+                self.touch("touchEnd")
+                held.pop()
+            if letter:
+                x, y = self.centre("#client canvas")
+                i = next(self.touch_ids)
+                self.touch("touchStart", (i, (x, y)))
+                dx, dy = step[letter]
+                for d in (10, 30):
+                    self.touch("touchMove", (i, (x + d * dx, y + d * dy)))
+                self.next_frame()
+                held.append(letter)
+
+        self.play_plan(expected, lambda: self.tap("#client canvas"), steer)
+
+    def test_a_drag_holds_until_the_finger_lifts_and_turns_with_the_finger(self):
+        self.phone(query="?clock=manual")
+        self.tap("#client canvas")
+        for _ in range(200):
+            self.advance(TICK_MS)
+            if self.board().data == expected_board("GO!").data:
+                break
+        x, y = self.centre("#client canvas")
+        self.touch("touchStart", (1, (x, y)))
+        # Right first, then the same finger turns up: up is what the snake gets, and held.
+        for point in ((x + 20, y), (x + 40, y), (x + 40, y - 20), (x + 40, y - 40)):
+            self.touch("touchMove", (1, point))
+        wait_for("the head going up column 12",
+                 lambda: (self.advance(TICK_MS), (lambda c: c is not None and c[0] == 12 and c[1] < 20)(
+                     self.head_cell()))[1], timeout=10)
+        self.touch("touchEnd")
+        self.assertEqual(self.js("return window.scrollX + window.scrollY + visualViewport.offsetTop"), 0)
+
+    def test_a_tap_or_the_pause_button_ends_the_pause_the_pause_button_made(self):
+        for ending in ("#client canvas", "#pad [data-command=pauseButton]"):
+            with self.subTest(ending=ending):
+                self.phone()
+                self.tap("#pad [data-command=startButton]")
+                self.wait_board("GO!")
+                self.tap("#pad [data-command=pauseButton]")
+                self.wait_board("PAUSE (HIT A KEY)")
+                # The maze is hidden; the tap lands where it was.
+                self.tap(ending)
+                self.wait_board("")
+                self.assertFalse(self.js("return zumbraxPage.paused()"))
+
+    def test_the_help_opens_over_the_game_and_one_tap_closes_it(self):
+        self.phone(320, 568, 2)
+        self.tap("#pad [data-command=helpButton]")
+        self.assertEqual(self.rect("#help"), {"left": 0, "top": 0, "right": 320, "bottom": 568, "width": 320,
+                                              "height": 568})
+        self.tap("#help-close")
+        self.assertTrue(self.js("return document.getElementById('help').hidden"))
+
+    def test_no_pinch_or_swipe_over_the_game_zooms_or_scrolls_the_page(self):
+        self.phone()
+        x, y = self.centre("#client canvas")
+        self.touch("touchStart", (1, (x - 10, y)), (2, (x + 10, y)))
+        for d in range(20, 120, 20):
+            self.touch("touchMove", (1, (x - d, y - d)), (2, (x + d, y + d)))
+        self.touch("touchEnd")
+        px, py = self.centre("#pad")
+        self.touch("touchStart", (3, (px, py)))
+        for d in range(20, 300, 40):
+            self.touch("touchMove", (3, (px, py - d)))
+        self.touch("touchEnd")
+        self.assertEqual(self.js("return [visualViewport.scale, window.scrollX, window.scrollY]"), [1, 0, 0])
 
 
 if __name__ == "__main__":
