@@ -40,7 +40,7 @@
   const commands = document.createElement("div");
   commands.className = "commands";
   for (const [label, command] of [["Start", "start"], ["Pause", "pause"], ["Help", "help"]])
-    commands.appendChild(button(label, "command", { command: command + "Button" }));
+    commands.appendChild(button(label, "command", { pad: command }));
   pad.append(cross, commands);
   $("stage").after(pad);
 
@@ -88,8 +88,7 @@
   for (const b of commands.querySelectorAll("button")) {
     b.addEventListener("pointerdown", (e) => e.preventDefault());
     b.addEventListener("click", () => {
-      ({ startButton: () => page.command("start"), pauseButton: playOrPause,
-         helpButton: () => page.command("help") })[b.dataset.command]();
+      ({ start: () => page.command("start"), pause: playOrPause, help: () => page.command("help") })[b.dataset.pad]();
     });
   }
 

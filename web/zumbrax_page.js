@@ -69,7 +69,7 @@
     if (page.ready && held.delete(code)) api.keyUp(code, now());
   };
   page.paused = () => page.ready && api.paused() !== 0;
-  page.message = () => (page.ready ? api.lastMessage() : "");
+  page.message = () => (api ? api.lastMessage() : "");
   // Told after every showing of what the game drew.
   page.onShow = [];
 

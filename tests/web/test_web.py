@@ -617,12 +617,12 @@ class Touch(PageTest):
         self.assertEqual(self.js("return window.scrollX + window.scrollY + visualViewport.offsetTop"), 0)
 
     def test_a_tap_or_the_pause_button_ends_the_pause_the_pause_button_made(self):
-        for ending in ("#client canvas", "#pad [data-command=pauseButton]"):
+        for ending in ("#client canvas", "#pad [data-pad=pause]"):
             with self.subTest(ending=ending):
                 self.phone()
-                self.tap("#pad [data-command=startButton]")
+                self.tap("#pad [data-pad=start]")
                 self.wait_board("GO!")
-                self.tap("#pad [data-command=pauseButton]")
+                self.tap("#pad [data-pad=pause]")
                 self.wait_board("PAUSE (HIT A KEY)")
                 # The maze is hidden; the tap lands where it was.
                 self.tap(ending)
@@ -631,7 +631,7 @@ class Touch(PageTest):
 
     def test_the_help_opens_over_the_game_and_one_tap_closes_it(self):
         self.phone(320, 568, 2)
-        self.tap("#pad [data-command=helpButton]")
+        self.tap("#pad [data-pad=help]")
         self.assertEqual(self.rect("#help"), {"left": 0, "top": 0, "right": 320, "bottom": 568, "width": 320,
                                               "height": 568})
         self.tap("#help-close")
@@ -650,6 +650,104 @@ class Touch(PageTest):
             self.touch("touchMove", (3, (px, py - d)))
         self.touch("touchEnd")
         self.assertEqual(self.js("return [visualViewport.scale, window.scrollX, window.scrollY]"), [1, 0, 0])
+
+
+
+class Accessibility(PageTest):
+    """What a screen reader is told and what the keyboard reaches."""
+
+    def ax_nodes(self):
+        nodes = self.driver.execute_cdp_cmd("Accessibility.getFullAXTree", {})["nodes"]
+        return {n["nodeId"]: n for n in nodes}
+
+    @staticmethod
+    def value(node, key):
+        return (node.get(key) or {}).get("value")
+
+    def live_text(self):
+        """The text inside the page's live regions, as the accessibility tree holds it."""
+        nodes = self.ax_nodes()
+        texts = []
+        for node in nodes.values():
+            props = {p["name"]: p["value"].get("value") for p in node.get("properties", [])}
+            if props.get("live") != "polite":
+                continue
+            stack = list(node.get("childIds", []))
+            while stack:
+                child = nodes.get(stack.pop())
+                if child:
+                    if self.value(child, "role") == "StaticText":
+                        texts.append(self.value(child, "name"))
+                    stack += child.get("childIds", [])
+        return texts
+
+    def test_the_boards_texts_reach_the_accessibility_tree_in_a_polite_live_region(self):
+        self.open()
+        # The welcome is the page's title already; the game's own messages come from here on.
+        self.assertEqual(self.live_text(), [])
+        self.press("s")
+        self.wait_board("GO!")
+        wait_for("GO! in the live region", lambda: self.live_text() == ["GO!"], timeout=5)
+        self.press("p")
+        wait_for("the pause in the live region", lambda: self.live_text() == ["PAUSE (HIT A KEY)"], timeout=5)
+
+    def test_the_canvases_and_the_menus_have_their_roles_and_names(self):
+        self.open()
+        found = {(self.value(n, "role"), self.value(n, "name")) for n in self.ax_nodes().values()}
+        for role, name in (("image", "Maze"), ("image", "Message board"),
+                           ("menubar", "zUMbRAX"), ("menuitem", "File"), ("menuitem", "Help")):
+            self.assertIn((role, name), found)
+        self.press("s")
+        self.wait_board("GO!")
+        found = {(self.value(n, "role"), self.value(n, "name")) for n in self.ax_nodes().values()}
+        self.assertIn(("image", "Message board: GO!"), found)
+
+    def focused(self):
+        return self.js("const e = document.activeElement; return [e.getAttribute('aria-label') || e.textContent,"
+                       " [...document.querySelectorAll('.menu.open > button')].map(b => b.textContent).join(),"
+                       " getComputedStyle(e).outlineStyle]")
+
+    def test_the_menus_are_opened_walked_and_closed_by_the_keyboard_with_the_focus_shown(self):
+        self.open()
+        keys = [
+            # keys, focused, open menu
+            (Keys.TAB, "File", ""),
+            (Keys.ARROW_RIGHT, "Help", ""),
+            (Keys.ARROW_LEFT, "File", ""),
+            (Keys.ARROW_DOWN, "Start Game", "File"),
+            (Keys.ARROW_DOWN, "Pause", "File"),
+            (Keys.ARROW_DOWN, "Start Game", "File"),  # round again
+            (Keys.ARROW_UP, "Pause", "File"),
+            (Keys.ARROW_RIGHT, "Help", "Help"),
+            (Keys.END, "About ...", "Help"),
+            (Keys.ESCAPE, "Help", ""),
+            (Keys.ENTER, "Help", "Help"),
+        ]
+        for key, focused, menu in keys:
+            self.press(key)
+            name, open_menu, outline = self.focused()
+            self.assertEqual((name, open_menu), (focused, menu), f"after {key!r}")
+            self.assertNotEqual(outline, "none", f"no focus shown on {name}")
+        # Enter picks the focused command; the arrows walked the menus and steered nothing.
+        self.press(Keys.ARROW_DOWN)
+        self.assertEqual(self.focused()[0], "How to Play")
+        self.press(Keys.ENTER)
+        wait_for("How to Play", lambda: self.js("return document.getElementById('help-frame').src").endswith("#1000"))
+        self.assertEqual(self.js("return document.querySelectorAll('.menu.open').length"), 0)
+
+    def test_a_menu_opened_by_the_mouse_is_walked_by_arrows_and_closed_by_escape(self):
+        self.open()
+        self.driver.find_element("css selector", ".menu > button").click()
+        self.press(Keys.ARROW_DOWN)
+        self.assertEqual(self.focused()[:2], ["Start Game", "File"])
+        self.press(Keys.ENTER)
+        self.wait_board("Level 1, READY ...")
+        self.driver.find_element("css selector", ".menu > button").click()
+        self.press(Keys.ESCAPE)
+        self.assertEqual(self.focused()[:2], ["File", ""])
+        # Back in the game, the keys steer again.
+        self.press(Keys.ESCAPE)
+        self.assertEqual(self.js("return document.activeElement === document.body"), True)
 
 
 if __name__ == "__main__":
