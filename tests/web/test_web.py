@@ -27,6 +27,8 @@ TICK_MS = 50
 
 # Files the server holds back for a while (path -> seconds), as a slow line would.
 SLOW = {}
+# Files the server serves instead of the site's (path -> bytes), as a new build would.
+NEW = {}
 
 
 class QuietHandler(http.server.SimpleHTTPRequestHandler):
@@ -34,8 +36,16 @@ class QuietHandler(http.server.SimpleHTTPRequestHandler):
         pass
 
     def do_GET(self):
-        time.sleep(SLOW.get(self.path.split("?")[0], 0))
-        super().do_GET()
+        path = self.path.split("?")[0]
+        time.sleep(SLOW.get(path, 0))
+        if path not in NEW:
+            super().do_GET()
+            return
+        self.send_response(200)
+        self.send_header("Content-Type", self.guess_type(path if path != "/" else "/index.html"))
+        self.send_header("Content-Length", str(len(NEW[path])))
+        self.end_headers()
+        self.wfile.write(NEW[path])
 
 
 def enlarged(picture, factor):
@@ -748,6 +758,72 @@ class Accessibility(PageTest):
         # Back in the game, the keys steer again.
         self.press(Keys.ESCAPE)
         self.assertEqual(self.js("return document.activeElement === document.body"), True)
+
+
+
+class Offline(PageTest):
+    """Installed and offline: the manifest, the service worker, a reload without a network."""
+
+    def wait_kept(self, other_than=""):
+        """The service worker active and the site kept (under a name other than other_than); the name."""
+        return self.driver.execute_async_script("""
+            const done = arguments[arguments.length - 1];
+            navigator.serviceWorker.ready.then(async () => {
+              for (;;) {
+                const names = await caches.keys();
+                const active = (await navigator.serviceWorker.getRegistration()).active;
+                if (names.length === 1 && names[0] !== arguments[0] && active && active.state === 'activated') {
+                  const kept = await (await caches.open(names[0])).keys();
+                  if (kept.length > 10) return done(names[0]);
+                }
+                await new Promise(r => setTimeout(r, 50));
+              }
+            });""", other_than)
+
+    def test_chromium_finds_the_page_installable(self):
+        self.open()
+        self.wait_kept()
+        self.assertEqual(self.driver.execute_cdp_cmd("Page.getInstallabilityErrors", {})["installabilityErrors"], [])
+        manifest = self.driver.execute_cdp_cmd("Page.getAppManifest", {})
+        self.assertEqual(manifest["errors"], [])
+        self.assertIn("512x512", manifest["data"])
+
+    def test_a_reload_with_the_network_off_plays(self):
+        self.open()
+        self.wait_kept()
+        self.driver.execute_cdp_cmd("Network.enable", {})
+        self.driver.execute_cdp_cmd("Network.emulateNetworkConditions", {
+            "offline": True, "latency": 0, "downloadThroughput": -1, "uploadThroughput": -1})
+        self.addCleanup(self.driver.execute_cdp_cmd, "Network.emulateNetworkConditions", {
+            "offline": False, "latency": 0, "downloadThroughput": -1, "uploadThroughput": -1})
+        self.assertFalse(self.js("return navigator.onLine"))
+        self.driver.refresh()
+        self.wait_ready()
+        self.press("s")
+        self.wait_board("GO!")
+        self.press("h")
+        wait_for("the help offline", lambda: self.js(
+            "const d = document.getElementById('help-frame').contentDocument;"
+            "return !!d && d.querySelector('h1') !== null && d.querySelector('h1').textContent === 'zUMbRAX Help'"))
+
+    def test_a_new_build_is_kept_under_its_own_name_and_shown_at_the_next_load(self):
+        self.open()
+        old = self.wait_kept()
+        with open(os.path.join(SITE, "sw.js"), "rb") as f:
+            worker = f.read()
+        with open(os.path.join(SITE, "index.html"), "rb") as f:
+            page = f.read()
+        NEW["/sw.js"] = worker.replace(old.encode(), b"zumbrax-nextbuild")
+        NEW["/"] = NEW["/index.html"] = page.replace(b"<title>zUMbRAX</title>", b"<title>zUMbRAX next</title>")
+        self.addCleanup(NEW.clear)
+        # This load still shows the build it had; the browser finds the new one meanwhile.
+        self.driver.refresh()
+        self.wait_ready()
+        self.assertEqual(self.driver.title, "zUMbRAX")
+        self.assertEqual(self.wait_kept(other_than=old), "zumbrax-nextbuild")
+        self.driver.refresh()
+        self.wait_ready()
+        self.assertEqual(self.driver.title, "zUMbRAX next")
 
 
 if __name__ == "__main__":
