@@ -72,18 +72,11 @@
   }
 
   function playOrPause() {
-    if (page.paused()) {
-      page.press(TAP_KEY);
-      page.letGo(TAP_KEY);
-    } else {
-      page.command("pause");
-    }
+    if (page.paused()) page.startOrPlayOn(TAP_KEY);
+    else page.command("pause");
   }
 
-  function tap() {
-    if (!page.running()) page.command("start");
-    else if (page.paused()) playOrPause();
-  }
+  const tap = () => page.startOrPlayOn(TAP_KEY);
 
   for (const b of commands.querySelectorAll("button")) {
     b.addEventListener("pointerdown", (e) => e.preventDefault());

@@ -69,6 +69,16 @@
     if (page.ready && held.delete(code)) api.keyUp(code, now());
   };
   page.paused = () => page.ready && api.paused() !== 0;
+  // A button of a pad or the screen that starts a game at the intro and ends a pause: the pause
+  // ends as at a key press, with the button's own code.
+  page.startOrPlayOn = (code) => {
+    if (!running) {
+      page.command("start");
+    } else if (page.paused()) {
+      page.press(code);
+      page.letGo(code);
+    }
+  };
   page.message = () => (api ? api.lastMessage() : "");
   // Told after every showing of what the game drew.
   page.onShow = [];

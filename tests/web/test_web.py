@@ -826,5 +826,61 @@ class Offline(PageTest):
         self.assertEqual(self.driver.title, "zUMbRAX next")
 
 
+
+class Gamepad(PageTest):
+    """A gamepad in the standard mapping, one the test puts into navigator.getGamepads()."""
+
+    def setUp(self):
+        super().setUp()
+        self.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": """
+            window.fakePad = {id: 'Test pad', index: 0, connected: true, mapping: 'standard', timestamp: 0,
+                              axes: [0, 0, 0, 0],
+                              buttons: Array.from({length: 17}, () => ({pressed: false, touched: false, value: 0}))};
+            navigator.getGamepads = () => [window.fakePad, null, null, null];"""})
+
+    def connect(self, query=""):
+        self.open(query)
+        self.js("const e = new Event('gamepadconnected'); e.gamepad = fakePad; window.dispatchEvent(e)")
+
+    def pad(self, buttons=(), axes=(0, 0)):
+        """The pad's state from now on: the buttons held and the left stick; read at the page's next frame."""
+        self.js("""fakePad.buttons.forEach((b, i) => { b.pressed = arguments[0].includes(i); b.value = +b.pressed; });
+                   fakePad.axes = [arguments[1][0], arguments[1][1], 0, 0];""", list(buttons), list(axes))
+        self.driver.execute_async_script("requestAnimationFrame(() => requestAnimationFrame(arguments[0]))")
+
+    def test_the_d_pad_and_the_left_stick_steer_maze_1s_plan_to_its_clear(self):
+        expected = solver_game()
+        d_pad = {"N": 14, "Q": 12, "M": 15, "A": 13}
+        # Half way is not yet a request; a stick off its axis counts by the axis it is nearer.
+        stick = {"N": (-0.9, 0.3), "Q": (0.2, -0.6), "M": (1, 0), "A": (-0.4, 0.8)}
+        for name, steer in (("d-pad", lambda letter: self.pad([d_pad[letter]] if letter else [])),
+                            ("stick", lambda letter: self.pad(axes=stick[letter] if letter else (0.3, -0.4)))):
+            with self.subTest(control=name):
+                self.connect("?clock=manual")
+                self.play_plan(expected, lambda: (self.pad([0]), self.pad()), steer)
+
+    def test_a_or_start_starts_or_plays_on_and_select_pauses(self):
+        paused = expected_board("PAUSE (HIT A KEY)").data
+        for start in (0, 9):
+            with self.subTest(start=start):
+                self.connect()
+                self.pad([8])  # Select at the intro: no game to pause
+                self.pad()
+                self.assertFalse(self.js("return zumbraxPage.running()"))
+                self.pad([start])
+                self.pad()
+                self.wait_board("GO!")
+                self.pad([8])
+                self.wait_board("PAUSE (HIT A KEY)")
+                # Held, Select pauses once; Start or A plays on.
+                self.pad([8])
+                self.pad()
+                self.assertEqual(self.board().data, paused)
+                self.pad([start])
+                self.pad()
+                self.wait_board("")
+                self.assertFalse(self.js("return zumbraxPage.paused()"))
+
+
 if __name__ == "__main__":
     unittest.main(verbosity=2)
