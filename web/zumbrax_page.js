@@ -6,8 +6,6 @@
 (() => {
   const TICK_MS = 50;
   const SECOND_MS = 1000;
-  // How long before a tick is due the page asks for the frame that runs it: about half a frame.
-  const FRAME_LEAD_MS = 8;
   const PICTURES = ["tiles", "intro", "letters", "brush"];
   const SETTINGS_PATH = "/ZUMBRAX.INI";
   // The settings file's keys, kept one to one in the browser's storage.
@@ -209,7 +207,9 @@
       return;
     }
     const due = nextTick < 0 ? nextSecond : Math.min(nextTick, nextSecond);
-    const wait = due - now() - FRAME_LEAD_MS;
+    // Asked for once the tick is due: a frame asked for sooner may come before it, run nothing and
+    // need a second frame, so that each tick took two frames on average.
+    const wait = due - now();
     if (wait <= 0) {
       frameRequest = requestAnimationFrame(frame);
       return;
