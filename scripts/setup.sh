@@ -24,6 +24,7 @@ elif [ "${1:-test}" != play ]; then
     weston qt6-wayland
     x11-xkb-utils xkb-data libweston-10-dev
     "${web_packages[@]}" chromium chromium-driver python3-selenium
+    firefox-esr python3-websockets
     python3-xlib
   )
 fi

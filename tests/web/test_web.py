@@ -19,6 +19,11 @@ from selenium.webdriver.common.keys import Keys
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 from xharness import Picture, expected_board, intro_picture, tile, wait_for  # noqa: E402
 
+try:
+    import bidi  # noqa: E402
+except ImportError:  # no python3-websockets
+    bidi = None
+
 SITE = os.environ.get("ZUMBRAX_SITE", "")
 NODE = os.environ.get("ZUMBRAX_NODE", "node")
 NODE_GAMES = os.environ.get("ZUMBRAX_NODE_GAMES", "")
@@ -172,6 +177,50 @@ class PageTest(unittest.TestCase):
     def press(self, key):
         ActionChains(self.driver).send_keys(key).perform()
 
+    def keys(self, *actions):
+        """("down", "q"), ("up", "q"): key actions one after the other."""
+        chain = ActionChains(self.driver)
+        for kind, key in actions:
+            (chain.key_down if kind == "down" else chain.key_up)(key)
+        chain.perform()
+
+    def clear_maze_1_by_keys_and_keep_the_high_score(self):
+        """Maze 1's plan as held keys, cleared with the headless game's score; the high score the game
+        makes next is stored and read back after a reload."""
+        expected = solver_game()
+        # A stored high score of 20 with its check value, so that this game beats it.
+        self.open("?clock=manual", storage={"HiScore": "20", "Hi2": "4"})
+        self.assertEqual(self.label_after("Hi Score:"), "00000020")
+        held = []
+
+        def steer(letter):
+            keys = []
+            if held:
+                keys.append(("up", held.pop()))
+            if letter:
+                keys.append(("down", letter.lower()))
+                held.append(letter.lower())
+            self.keys(*keys)
+
+        self.play_plan(expected, lambda: self.press("s"), steer)
+
+        # Without keys both lives run out in maze 2; the score beats 20.
+        hiscore = expected_board("NEW HISCORE!").data
+        for _ in range(200):
+            if self.board().data == hiscore:
+                break
+            self.advance(1000)
+        self.assertEqual(self.board().data, hiscore)
+        score = int(self.label_after("Score:"))
+        check = 0
+        for digit in str(score):
+            check ^= ord(digit)
+        stored = self.js("return [localStorage.getItem('HiScore'), localStorage.getItem('Hi2')]")
+        self.assertEqual(stored, [str(score), str(check * check)])
+        self.driver.refresh()
+        self.wait_ready()
+        self.assertEqual(self.label_after("Hi Score:"), "%08d" % score)
+
     def advance(self, ms):
         self.js("zumbraxPage.advance(arguments[0])", ms)
 
@@ -267,39 +316,7 @@ class Page(PageTest):
                 self.assertTrue(seen.data == intro.data, "the intro picture is not back")
 
     def test_solver_plan_as_keys_clears_maze_1_with_the_headless_score_and_the_high_score_outlives_a_reload(self):
-        expected = solver_game()
-        # A stored high score of 20 with its check value, so that this game beats it.
-        self.open("?clock=manual", storage={"HiScore": "20", "Hi2": "4"})
-        self.assertEqual(self.label_after("Hi Score:"), "00000020")
-        held = []
-
-        def steer(letter):
-            chain = ActionChains(self.driver)
-            if held:
-                chain.key_up(held.pop())
-            if letter:
-                chain.key_down(letter.lower())
-                held.append(letter.lower())
-            chain.perform()
-
-        self.play_plan(expected, lambda: self.press("s"), steer)
-
-        # Without keys both lives run out in maze 2; the score beats 20.
-        hiscore = expected_board("NEW HISCORE!").data
-        for _ in range(200):
-            if self.board().data == hiscore:
-                break
-            self.advance(1000)
-        self.assertEqual(self.board().data, hiscore)
-        score = int(self.label_after("Score:"))
-        check = 0
-        for digit in str(score):
-            check ^= ord(digit)
-        stored = self.js("return [localStorage.getItem('HiScore'), localStorage.getItem('Hi2')]")
-        self.assertEqual(stored, [str(score), str(check * check)])
-        self.driver.refresh()
-        self.wait_ready()
-        self.assertEqual(self.label_after("Hi Score:"), "%08d" % score)
+        self.clear_maze_1_by_keys_and_keep_the_high_score()
 
     def go(self):
         """A game started on the page's own clock, run to its first step."""
@@ -880,6 +897,33 @@ class Gamepad(PageTest):
                 self.pad()
                 self.wait_board("")
                 self.assertFalse(self.js("return zumbraxPage.paused()"))
+
+
+
+@unittest.skipUnless(bidi and os.path.exists(bidi.FIREFOX), "no Firefox ESR or no python3-websockets")
+class FirefoxEsr(PageTest):
+    """The page in Debian's headless Firefox ESR, over WebDriver BiDi."""
+
+    def setUp(self):
+        self.profile = tempfile.TemporaryDirectory(prefix="zumbrax-firefox-")
+        self.addCleanup(self.profile.cleanup)
+        self.driver = bidi.Firefox(self.profile.name)
+        self.addCleanup(self.driver.quit)
+        self.addCleanup(lambda: self.assertEqual(self.driver.errors(), []))
+
+    def press(self, key):
+        self.driver.keys(("down", key), ("up", key))
+
+    def keys(self, *actions):
+        self.driver.keys(*actions)
+
+    def test_it_starts_and_shows_the_intro_and_the_welcome(self):
+        self.open()
+        self.assertEqual(self.playfield().data, intro_picture().data)
+        self.assertEqual(self.board().data, expected_board("WELCOME TO zUMbRAX!").data)
+
+    def test_maze_1s_plan_as_keys_clears_it_and_the_high_score_outlives_a_reload(self):
+        self.clear_maze_1_by_keys_and_keep_the_high_score()
 
 
 if __name__ == "__main__":
