@@ -82,7 +82,7 @@ TFM_About::TFM_About() {
   Place(LAB_Date, 156, 32, 80, 16);
   LAB_Date.Font().Set(kCourier, 13, fsBold, clBlack);
 
-  Place(Label9, 260, 2, 32, 16);
+  Place(Label9, 260, 2, 33, 16);  // "32 bit" is 33 px wide in its font
   Label9.Font().Set(kArial, 13, 0, clRed);
   Label9.SetCaption("32 bit");
 
@@ -103,6 +103,15 @@ void TFM_About::FormCreate() {
   LAB_Date.SetCaption("(02/02/97)");
   SetCaption("About zUMbRAX ...");
   LAB_Title.SetCaption("zUMbRAX");
+  if (RoomForClientHeight() < ClientHeight()) LayOutTightly();
+}
+
+// A screen too low for the box (a large screen scale on a small screen) would put OK below its
+// edge: the empty part between the title panel and the button goes.
+void TFM_About::LayOutTightly() {
+  BT_Close.SetTop(105);
+  PAN_About.SetHeight(BT_Close.Top() + BT_Close.Height() + 9);
+  SetClientHeight(PAN_About.Top() + PAN_About.Height() + 7);
 }
 
 // The OK button is first in the tab order: it has the keyboard whenever the box opens.

@@ -21,6 +21,8 @@ class TFM_About : public TForm {
   TBitBtn BT_Close{&PAN_About};
 
   void FormCreate();
+  // The OK button right under the title panel, the box no higher than that needs.
+  void LayOutTightly();
   void FormShow();
   void BT_CloseClick();
 };

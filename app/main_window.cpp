@@ -13,7 +13,6 @@
 #include "ini_file.h"
 #include "playfield.h"
 #include "program_file.h"
-#include "resource_bitmap.h"
 #include "settings.h"
 
 TFM_Main* FM_Main = nullptr;
@@ -98,9 +97,16 @@ TFM_Main::TFM_Main(std::string programDir)
   ZoomIn1.SetSecondaryShortCuts({ShortCut(VK_OEM_PLUS, ssCtrl)});
   SetUpItem(ZoomOut1, "Zoom &Out", ShortCut(VK_OEM_MINUS, ssCtrl), InTickOrder([this] { ZoomOut1Click(); }));
   SetUpItem(ActualSize1, "&Actual Size", CtrlKey('0'), InTickOrder([this] { ActualSize1Click(); }));
+  SetUpItem(FullScreen1, "&Full Screen", ShortCut(VK_F11, TShiftState()), InTickOrder([this] { FullScreen1Click(); }));
   Help1.SetCaption("&Help");
-  SetUpItem(Help2, "&Help", CtrlKey('H'), InTickOrder([this] { Help2Click(); }));
-  SetUpItem(HowtoPlay1, "How to P&lay", CtrlKey('L'), InTickOrder([this] { HowtoPlay1Click(); }));
+  SetUpItem(Help2, "&Help", CtrlKey('H'), InTickOrder([this] {
+    Help2Click();
+    FormAway();
+  }));
+  SetUpItem(HowtoPlay1, "How to P&lay", CtrlKey('L'), InTickOrder([this] {
+    HowtoPlay1Click();
+    FormAway();
+  }));
   SetUpItem(Info1, "&About ...", CtrlKey('A'), InTickOrder([this] { Info1Click(); }));
 
   OnCreate = [this] { FormCreate(); };
@@ -110,6 +116,7 @@ TFM_Main::TFM_Main(std::string programDir)
   OnKeyUp = InTickOrder<uint16_t&, TShiftState>(
       [this](uint16_t& Key, TShiftState Shift) { FormKeyUp(Key, Shift); });
   OnDeactivate = InTickOrder([this] { FormDeactivate(); });
+  OnAway = [this] { FormAway(); };
   OnCloseQuery = [this](bool& CanClose) { FormCloseQuery(CanClose); };
   OnClose = [this](TCloseAction& Action) { FormClose(Action); };
 }
@@ -167,21 +174,30 @@ void TFM_Main::FormCreate() {
 
   const TSettings settings = ReadSettings(SettingsFileFor(ProgramDir, installed_));
   readWindow_ = settings.Window;
-  // A zoom stored on a larger screen opens as large as this one allows.
-  SetZoom(std::min(settings.Window.Zoom, ZoomThatFits()));
+  // A first start opens as large as fits in about two thirds of the screen's height.
+  chosenZoom_ = settings.Window.ZoomStored ? settings.Window.Zoom : std::min(MaxZoom, ZoomThatFits(2.0 / 3));
+  ApplyChosenZoom(false);
   // Where the windowing system places the window itself, asking for a place changes nothing.
   if (WindowPositionsKnown()) {
     const TWindowSettings window = PlaceOnScreen(settings.Window, ScreenRects());
     SetLeft(window.Left);
     SetTop(window.Top);
   }
+  if (settings.Window.State == WindowStateMaximized) SetWindowState(wsMaximized);
+  if (settings.Window.State == WindowStateFullScreen) SetWindowState(wsFullScreen);
 
   View.StartUp(LoadFromResourceName, settings.HiScore);
 }
 
-void TFM_Main::FormShow() { View.ShowHiScore(); }
+void TFM_Main::FormShow() {
+  View.ShowHiScore();
+  ApplyChosenZoom(false);  // the desktop's frame is known now
+}
 
-void TFM_Main::FormKeyDown(uint16_t& Key, TShiftState) { DirectionKeyDown(Key); }
+void TFM_Main::FormKeyDown(uint16_t& Key, TShiftState) {
+  DirectionKeyDown(Key);
+  if (Key == VK_ESCAPE && WindowState() == wsFullScreen) SetWindowState(wsNormal);
+}
 
 void TFM_Main::FormKeyUp(uint16_t& Key, TShiftState) { DirectionKeyUp(Key); }
 
@@ -200,10 +216,14 @@ void TFM_Main::FormClose(TCloseAction& Action) {
   TSettings settings;
   settings.Window = readWindow_;
   if (WindowPositionsKnown()) {
-    settings.Window.Left = Left();
-    settings.Window.Top = Top();
+    settings.Window.Left = RestoredLeft();
+    settings.Window.Top = RestoredTop();
   }
-  settings.Window.Zoom = Zoom();
+  settings.Window.Zoom = chosenZoom_;
+  const TWindowState state = WindowState();
+  settings.Window.State = state == wsFullScreen  ? WindowStateFullScreen
+                          : state == wsMaximized ? WindowStateMaximized
+                                                 : WindowStateNormal;
   settings.HiScore = HiScore;
   try {
     WriteSettings(SettingsFileFor(ProgramDir, installed_), settings);
@@ -218,14 +238,36 @@ void TFM_Main::Pause1Click() { Pause(); }
 void TFM_Main::Quit1Click() { Close(); }
 
 void TFM_Main::ZoomIn1Click() {
-  if (Zoom() < MaxZoom && Zoom() < ZoomThatFits()) SetZoom(Zoom() + 1);
+  if (Zoom() < MaxZoom && Zoom() < ZoomThatFits()) chosenZoom_ = Zoom() + 1;
+  ApplyChosenZoom(true);
 }
 
 void TFM_Main::ZoomOut1Click() {
-  if (Zoom() > MinZoom) SetZoom(Zoom() - 1);
+  if (Zoom() > MinZoom) chosenZoom_ = Zoom() - 1;
+  ApplyChosenZoom(true);
 }
 
-void TFM_Main::ActualSize1Click() { SetZoom(MinZoom); }
+void TFM_Main::ActualSize1Click() {
+  chosenZoom_ = MinZoom;
+  ApplyChosenZoom(true);
+}
+
+void TFM_Main::ApplyChosenZoom(bool asked) {
+  const int fits = std::min(MaxZoom, ZoomThatFits());
+  // Asked for a size, a maximised or full-screen window takes it (SetZoom).
+  if (asked || (WindowState() == wsNormal && std::min(chosenZoom_, fits) != Zoom())) SetZoom(std::min(chosenZoom_, fits));
+  ZoomIn1.SetEnabled(Zoom() < fits);
+  ZoomOut1.SetEnabled(Zoom() > MinZoom);
+}
+
+void TFM_Main::FullScreen1Click() { SetWindowState(WindowState() == wsFullScreen ? wsNormal : wsFullScreen); }
+
+// From Start Game to the game's end: the next life starts by itself after a death or a cleared
+// maze, so a player away then would come back to a life running.
+void TFM_Main::FormAway() {
+  const bool gameRuns = GameState == gsReady || GameState == gsPlaying || GameState == gsDying || GameState == gsLevelDone;
+  if (gameRuns && !Paused) Pause1.Click();
+}
 
 void TFM_Main::Help2Click() { Application.HelpContext(HelpTopic); }
 

@@ -4,9 +4,7 @@
 
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <string>
-#include <string_view>
 #include <type_traits>
 #include <vector>
 
@@ -87,6 +85,7 @@ class TFM_Main : public TForm {
   TMenuItem ZoomIn1{&View1};
   TMenuItem ZoomOut1{&View1};
   TMenuItem ActualSize1{&View1};
+  TMenuItem FullScreen1{&View1};
   TMenuItem Help1{&MainMenu1};
   TMenuItem Help2{&Help1};
   TMenuItem HowtoPlay1{&Help1};
@@ -118,6 +117,11 @@ class TFM_Main : public TForm {
   void ZoomIn1Click();
   void ZoomOut1Click();
   void ActualSize1Click();
+  // Full screen and back (F11; Escape leaves it too).
+  void FullScreen1Click();
+  // Minimised, hidden, the keyboard gone to another program, or the help window opened: a life
+  // in play is paused with the Pause command, as Ctrl+P would.
+  void FormAway();
   void Help2Click();
   void HowtoPlay1Click();
   void Info1Click();
@@ -145,6 +149,11 @@ class TFM_Main : public TForm {
   TGameClock clock_;
   int64_t armedFor_ = -1;  // the wake TM_MainTimer is set for
   TControl* controls_[TGameView::BoxCount];
+  // The zoom the player chose (or the first start's), kept when a smaller screen shows less.
+  int chosenZoom_ = MinZoom;
+  // The zoom asked for, shown as far as the screen holds it, with Zoom In and Zoom Out enabled
+  // short of their ends.
+  void ApplyChosenZoom(bool asked);
 };
 
 extern TFM_Main* FM_Main;

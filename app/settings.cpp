@@ -51,6 +51,10 @@ TSettings ReadSettings(const TSettingsFile& file) {
   settings.Window.Top = ini.ReadInteger(kSection, "Top", settings.Window.Top);
   const int32_t zoom = ini.ReadInteger(kSection, "Zoom", MinZoom);
   settings.Window.Zoom = zoom >= MinZoom && zoom <= MaxZoom ? zoom : MinZoom;
+  // A number read back the same under two defaults is there.
+  settings.Window.ZoomStored = zoom == ini.ReadInteger(kSection, "Zoom", MinZoom + 1);
+  const int32_t state = ini.ReadInteger(kSection, "WindowState", WindowStateNormal);
+  settings.Window.State = state >= WindowStateNormal && state <= WindowStateFullScreen ? state : WindowStateNormal;
   settings.HiScore = ReadHiScore(ini);
   return settings;
 }
@@ -66,5 +70,6 @@ void WriteSettings(const TSettingsFile& file, const TSettings& settings) {
   ini.WriteInteger(kSection, "HiScore", hiScore);
   ini.WriteInteger(kSection, "Hi2", HiScoreCheck(hiScore));
   ini.WriteInteger(kSection, "Zoom", settings.Window.Zoom);
+  ini.WriteInteger(kSection, "WindowState", settings.Window.State);
   ini.UpdateFile();
 }

@@ -10,12 +10,20 @@
 inline constexpr int32_t MinZoom = 1;
 inline constexpr int32_t MaxZoom = 4;
 
-// What the main window keeps of itself: its restored (not minimised) left and top edges on the
-// screen, and its zoom. Read and written together with the high score.
+// "WindowState": how the window was shown when the player quit.
+inline constexpr int32_t WindowStateNormal = 0;
+inline constexpr int32_t WindowStateMaximized = 1;
+inline constexpr int32_t WindowStateFullScreen = 2;
+
+// What the main window keeps of itself: its restored (neither minimised, maximised nor full
+// screen) left and top edges on the screen, the zoom the player chose, and its state. Read and
+// written together with the high score.
 struct TWindowSettings {
   int32_t Left = 20;
   int32_t Top = 20;
   int32_t Zoom = MinZoom;
+  bool ZoomStored = false;  // read: the file held a zoom (a first start chooses one that fits)
+  int32_t State = WindowStateNormal;
 };
 
 struct TSettings {
@@ -42,12 +50,12 @@ TSettingsFile SettingsFileFor(const std::string& programDir, bool installed = fa
 // The check value of a high score: the XOR of its decimal digits' character codes, squared.
 int32_t HiScoreCheck(int32_t n);
 
-// The window's place and zoom and the high score from the file; anything missing or not a number
-// gets its default silently (20, 20, 1, 2000), a zoom outside 1 to 4 is 1, and a high score whose
-// check value does not match is 2000.
+// The window's place, zoom and state and the high score from the file; anything missing or not a
+// number gets its default silently (20, 20, 1, normal, 2000), a zoom outside 1 to 4 is 1, a state
+// other than 0 to 2 is normal, and a high score whose check value does not match is 2000.
 TSettings ReadSettings(const TSettingsFile& file);
 
-// Writes Left, Top, HiScore, Hi2 and Zoom into section "main", all five in one replacement of the file;
+// Writes Left, Top, HiScore, Hi2, Zoom and WindowState into section "main", all six in one replacement of the file;
 // every other line stays. Just before, the file is read again: a believed high score above ours
 // there (another copy of the game closed meanwhile) is the one kept. Throws EIniFileException
 // ("Unable to write to <path>: <reason>"), the old file intact.

@@ -86,15 +86,8 @@ bool PassCell(TCell& cell, int32_t& sheetX, int32_t& sheetY) {
   }
   if (cell.Code == cell.DrawnCode) return false;
   cell.DrawnCode = cell.Code;
-  // Snake tiles (18 to 26) sit in their own column of the sheet.
-  const uint32_t snakeIndex = static_cast<uint32_t>(cell.Code) - tcHead;
-  if (snakeIndex < tcCodeCount - tcHead) {
-    sheetX = SheetSnakeColumnX;
-    sheetY = static_cast<int32_t>(snakeIndex) * SheetFrameSize;
-  } else {
-    sheetX = 0;
-    sheetY = cell.Code * SheetFrameSize;
-  }
+  sheetX = SheetStaticX(cell.Code);
+  sheetY = SheetStaticY(cell.Code);
   return true;
 }
 

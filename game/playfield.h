@@ -131,6 +131,10 @@ inline constexpr int32_t VanishLastFrame = 13;
 inline constexpr int32_t VanishFrameDelay = 1;  // each vanish frame shows for two passes
 
 constexpr int32_t SheetAppearX(int32_t dir) { return SheetAppearHeadX + SheetAppearStepX * dir; }
+// A code's static tile: the snake codes one under the other in their own column, every other code
+// in the sheet's first column at code frames down.
+constexpr int32_t SheetStaticX(int32_t code) { return IsSnakeCode(code) ? SheetSnakeColumnX : 0; }
+constexpr int32_t SheetStaticY(int32_t code) { return (IsSnakeCode(code) ? code - tcHead : code) * SheetFrameSize; }
 
 // Cell animations: the start values live in the cell; view/ paints them.
 void StartAppear(TCell& cell, int32_t originX, int32_t originY);

@@ -15,13 +15,16 @@
 #include "graphics.h"
 
 // Virtual key codes, the ones the game tells apart. Letters are 'A'..'Z' and digits '0'..'9'
-// whatever Shift or Caps Lock say; the number pad's digits read as digits.
+// whatever Shift or Caps Lock say; the number pad's digits read as digits, but for 4, 8, 6 and 2,
+// its arrows with Num Lock off, which read as the arrows either way.
+inline constexpr uint16_t VK_ESCAPE = 27;
 inline constexpr uint16_t VK_LEFT = 37;
 inline constexpr uint16_t VK_UP = 38;
 inline constexpr uint16_t VK_RIGHT = 39;
 inline constexpr uint16_t VK_DOWN = 40;
 inline constexpr uint16_t VK_ADD = 107;        // the number pad's +; as a shortcut, "+" on any key
 inline constexpr uint16_t VK_SUBTRACT = 109;   // the number pad's -
+inline constexpr uint16_t VK_F11 = 122;
 inline constexpr uint16_t VK_OEM_PLUS = 187;   // the "=" key of the US layout
 inline constexpr uint16_t VK_OEM_MINUS = 189;  // the "-" key of the US layout
 inline constexpr uint16_t VK_NONAME = 252;  // a key without a code of its own

@@ -58,13 +58,15 @@ bool FireKey(const TKeyHandler& handler, uint16_t& key, const QKeyEvent& event) 
   return RunHandler([&] { handler(key, shift); });
 }
 
-// Qt finds a shortcut by the letter its key gives, so on a layout without Latin letters Ctrl+S
-// would find nothing: such a key goes by its place, as the form's key codes do.
+// Qt finds a shortcut by the character its key gives, so on a layout without Latin letters Ctrl+S
+// would find nothing, nor Ctrl+0 where the 0 key gives "à" without Shift (AZERTY): such a key
+// goes by its place, as the form's key codes do.
 bool RunShortcutByPlace(QWidget* window, const QKeyEvent& key) {
   const Qt::KeyboardModifiers mods = key.modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
-  if (!(mods & (Qt::ControlModifier | Qt::AltModifier)) || !IsNonLatinLetter(key.key())) return false;
-  const uint16_t letter = VirtualKeyOf(key);
-  if (letter < 'A' || letter > 'Z') return false;
+  if (!(mods & (Qt::ControlModifier | Qt::AltModifier))) return false;
+  uint16_t letter = DigitByPlace(key);
+  if (!letter && IsNonLatinLetter(key.key())) letter = VirtualKeyOf(key);
+  if (!((letter >= 'A' && letter <= 'Z') || (letter >= '0' && letter <= '9'))) return false;
   const QKeySequence typed(QKeyCombination(mods, static_cast<Qt::Key>(letter)));
   for (QAction* action : window->findChildren<QAction*>()) {
     if (action->isEnabled() && action->shortcut() == typed) {
@@ -96,6 +98,9 @@ class FormWindow : public QWidget {
     design = size();
     LayOut();
     qApp->installEventFilter(new KeyRouter(this));
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+      if (state != Qt::ApplicationActive && isVisible() && !dying) RunHandler(form->OnAway);
+    });
   }
   ~FormWindow() override {
     if (modalLoop) modalLoop->exit();
@@ -111,6 +116,10 @@ class FormWindow : public QWidget {
   QEventLoop* modalLoop = nullptr;
   bool shownBefore = false;
   bool dying = false;
+  bool sizeable = true;  // the form's BorderStyle is bsSizeable
+  // The last two places of the frame in neither state, the newest last (NoteRestoredPlace).
+  QPoint restored[2];
+  int restoredCount = 0;
 
   int MenuHeight(int width) const {
     if (!menuBar || menuBar->isHidden()) return 0;
@@ -120,21 +129,42 @@ class FormWindow : public QWidget {
 
   bool FillsScreen() const { return isMaximized() || isFullScreen(); }
 
-  // A maximised or full-screen window shows the largest whole zoom that fits, centred on the
-  // form's colour; otherwise the zoom asked for, from the top-left corner.
+  // A maximised, full-screen or hand-sized window shows the largest whole zoom that fits, centred
+  // on the form's colour; a fixed-size one the zoom asked for. A window at the size its zoom asks
+  // for shows that zoom.
   void LayOut() {
     const int mh = MenuHeight(width());
     if (menuBar) menuBar->setGeometry(0, 0, width(), mh);
     const QSize area(width(), std::max(0, height() - mh));
     client->setGeometry(0, mh, area.width(), area.height());
     int z = zoom;
-    if (FillsScreen() && design.width() > 0 && design.height() > 0)
+    if ((FillsScreen() || sizeable) && design.width() > 0 && design.height() > 0)
       z = std::max(1, std::min(area.width() / design.width(), area.height() / design.height()));
     if (z != shown) ShowZoom(z);
     const QSize size = design * shown;
-    const QPoint at = FillsScreen() ? QPoint((area.width() - size.width()) / 2, (area.height() - size.height()) / 2)
-                                    : QPoint(0, 0);
-    stage->setGeometry(QRect(at, size));
+    stage->setGeometry(QRect(QPoint((area.width() - size.width()) / 2, (area.height() - size.height()) / 2), size));
+  }
+
+  // A move in neither state is the place to go back to; but the desktop may move a window that it
+  // maximises before it says so, so the move that put the frame where the state then has it is
+  // taken back.
+  void NoteRestoredPlace() {
+    if (windowState() != Qt::WindowNoState) return;
+    if (restoredCount > 0 && restored[1] == pos()) return;
+    restored[0] = restored[1];
+    restored[1] = pos();
+    restoredCount = std::min(restoredCount + 1, 2);
+  }
+  void StateChanged(Qt::WindowStates old) {
+    if (!(old & (Qt::WindowMaximized | Qt::WindowFullScreen)) && FillsScreen() && restoredCount == 2 &&
+        restored[1] == pos()) {
+      restored[1] = restored[0];
+      restoredCount = 1;
+    }
+  }
+  QPoint RestoredPlace() const {
+    if (restoredCount > 0 && windowState() != Qt::WindowNoState) return restored[1];
+    return pos();
   }
 
   void ShowZoom(int z) {
@@ -144,8 +174,9 @@ class FormWindow : public QWidget {
       if (TControlPeer* peer = PeerOfWidget(child)) ZoomControl(*peer, z);
   }
 
-  // The window's size for the design size at the zoom asked for.
+  // The window's size for the design size at the zoom asked for; no smaller by hand than zoom 1.
   void Fit() {
+    if (sizeable) setMinimumSize(design.width(), design.height() + MenuHeight(design.width()));
     if (FillsScreen()) return LayOut();
     const QSize size = design * zoom;
     SetSize(QSize(size.width(), size.height() + MenuHeight(size.width())));
@@ -173,8 +204,16 @@ class FormWindow : public QWidget {
  protected:
   void resizeEvent(QResizeEvent*) override { LayOut(); }
 
+  void moveEvent(QMoveEvent*) override {
+    if (isVisible()) NoteRestoredPlace();
+  }
+
   void changeEvent(QEvent* event) override {
-    if (event->type() == QEvent::WindowStateChange) LayOut();
+    if (event->type() == QEvent::WindowStateChange) {
+      StateChanged(static_cast<QWindowStateChangeEvent*>(event)->oldState());
+      LayOut();
+      if (isMinimized() && !dying) RunHandler(form->OnAway);
+    }
     QWidget::changeEvent(event);
   }
 
@@ -187,6 +226,7 @@ class FormWindow : public QWidget {
 
   void hideEvent(QHideEvent* event) override {
     if (!event->spontaneous() && modalLoop) modalLoop->exit();
+    if (event->spontaneous() && !dying) RunHandler(form->OnAway);  // the desktop took it away
   }
 
   bool event(QEvent* event) override {
@@ -244,6 +284,13 @@ bool KeyRouter::eventFilter(QObject* receiver, QEvent* event) {
     return true;
   }
   TForm* form = window_->form;
+  // A box closes on Escape, as on its OK button.
+  if (type == QEvent::KeyPress && form->BorderStyle() == bsDialog && key->key() == Qt::Key_Escape &&
+      (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+    key->accept();
+    window_->close();
+    return true;
+  }
   if (!form->KeyPreview()) return false;
   uint16_t code = VirtualKeyOf(*key);
   if (!FireKey(type == QEvent::KeyPress ? form->OnKeyDown : form->OnKeyUp, code, *key) || code == 0) {
@@ -279,6 +326,7 @@ void ApplyWindowFlags(FormWindow& w, TBorderIcons icons, TFormBorderStyle style)
     if ((icons & biMaximize) && style == bsSizeable) flags |= Qt::WindowMaximizeButtonHint;
   }
   w.setWindowFlags(flags);
+  w.sizeable = style == bsSizeable;
   if (style == bsSizeable) {
     w.setMinimumSize(0, 0);
     w.setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
@@ -335,11 +383,12 @@ void TForm::SetZoom(int zoom) {
   if (w.isVisible()) w.KeepOnScreen();
 }
 
-int TForm::ZoomThatFits() const {
+int TForm::ZoomThatFits(double heightShare) const {
   const FormWindow& w = WindowOf(*this);
   const QScreen* screen = w.screen();
   if (!screen || w.design.width() <= 0 || w.design.height() <= 0) return 1;
-  const QSize area = screen->availableGeometry().size();
+  QSize area = screen->availableGeometry().size();
+  area.setHeight(static_cast<int>(area.height() * heightShare));
   const QSize frame = w.frameGeometry().size() - w.size();  // the desktop's frame, known once shown
   int zoom = 1;
   for (;;) {
@@ -350,6 +399,40 @@ int TForm::ZoomThatFits() const {
     ++zoom;
   }
 }
+
+int TForm::RoomForClientHeight() const {
+  const FormWindow& w = WindowOf(*this);
+  const QScreen* screen = w.isVisible() ? w.screen() : QGuiApplication::primaryScreen();
+  if (!screen) return QWIDGETSIZE_MAX;
+  int decoration = 0;
+  if (TForm* main = Application.MainForm(); main && FormWindowOf(*main)->isVisible()) {
+    const QWidget* mw = FormWindowOf(*main);
+    decoration = mw->frameGeometry().height() - mw->height();
+  }
+  return screen->availableGeometry().height() - decoration;
+}
+
+TWindowState TForm::WindowState() const {
+  const Qt::WindowStates state = WindowOf(*this).windowState();
+  if (state & Qt::WindowFullScreen) return wsFullScreen;
+  return state & Qt::WindowMaximized ? wsMaximized : wsNormal;
+}
+
+void TForm::SetWindowState(TWindowState state) {
+  FormWindow& w = WindowOf(*this);
+  if (w.windowState() == Qt::WindowNoState) {  // not moved since: a hidden window has had no move event
+    w.restored[1] = w.pos();
+    w.restoredCount = std::max(w.restoredCount, 1);
+  }
+  const Qt::WindowStates kept = w.windowState() & Qt::WindowMinimized;
+  w.setWindowState(kept | (state == wsFullScreen  ? Qt::WindowFullScreen
+                           : state == wsMaximized ? Qt::WindowMaximized
+                                                  : Qt::WindowNoState));
+  w.LayOut();
+}
+
+int TForm::RestoredLeft() const { return WindowOf(*this).RestoredPlace().x(); }
+int TForm::RestoredTop() const { return WindowOf(*this).RestoredPlace().y(); }
 
 void TForm::SetBorderIcons(TBorderIcons icons) {
   borderIcons_ = icons;
@@ -472,6 +555,10 @@ class HelpWindow : public QWidget {
       if (link.isRelative() && link.path().isEmpty() && !link.fragment().isEmpty()) GoTo(link.fragment());
     });
     resize(520, 480);
+    auto* close = new QAction(this);
+    close->setShortcut(Qt::Key_Escape);
+    connect(close, &QAction::triggered, this, &QWidget::close);
+    addAction(close);
   }
 
   void Open(const std::string& path, const QByteArray& html, int topic) {
@@ -499,9 +586,13 @@ class HelpWindow : public QWidget {
     const QRect frame = main->frameGeometry();
     const QScreen* screen = main->screen();
     const QRect area = screen ? screen->availableGeometry() : QRect();
+    // No larger than the work area, its frame as the main window's.
+    const QSize decoration = frame.size() - main->size();
+    if (screen)
+      resize(std::min(width(), area.width() - decoration.width()), std::min(height(), area.height() - decoration.height()));
     int x = frame.right() + 9;
     if (screen && x + width() > area.right()) x = std::max(area.left(), frame.left() - width() - 9);
-    move(x, frame.top());
+    move(x, std::max(area.top(), std::min(frame.top(), area.bottom() + 1 - height() - decoration.height())));
   }
 
   QTextBrowser* browser;
@@ -618,6 +709,10 @@ void TApplication::Initialize(int& argc, char** argv) {
     QAccessible::isActive();
     DecodePicturesAhead();
   }
+  // The desktop entry's name is the window's Wayland app id and, through the application's name,
+  // its X11 class, so a shell shows the launcher's icon for it. Set before the first window.
+  QGuiApplication::setDesktopFileName(QStringLiteral(ZUMBRAX_APP_ID));
+  QCoreApplication::setApplicationName(QStringLiteral(ZUMBRAX_APP_ID));
   // The main form's close ends the program, not the last window's.
   qApp->setQuitOnLastWindowClosed(false);
   RegisterCleanUp();
@@ -645,7 +740,6 @@ void TApplication::Terminate() {
 }
 
 std::string TApplication::Title() const {
-  if (QCoreApplication::instance()) return FromQt(QCoreApplication::applicationName());
   const std::string path = ProgramFilePath();
   return path.substr(path.find_last_of('/') + 1);
 }

@@ -17,6 +17,7 @@
 enum TCloseAction { caNone, caHide };
 enum TPosition { poDesigned, poScreenCenter };
 enum TFormBorderStyle { bsSizeable, bsDialog };  // bsDialog: fixed size
+enum TWindowState { wsNormal, wsMaximized, wsFullScreen };
 
 enum TBorderIcon : uint8_t { biSystemMenu = 1, biMinimize = 2, biMaximize = 4 };
 using TBorderIcons = uint8_t;  // TBorderIcon bits; 0: no title-bar buttons at all
@@ -115,8 +116,22 @@ class TForm : public TWinControl {
   // now reach past the screen's work area moves back just enough. At least 1.
   int Zoom() const;
   void SetZoom(int zoom);
-  // The largest zoom at which the whole window fits in its screen's work area; at least 1.
-  int ZoomThatFits() const;
+  // The largest zoom at which the whole window fits in its screen's work area (in `heightShare`
+  // of its height); at least 1.
+  int ZoomThatFits(double heightShare = 1) const;
+
+  // The height a client area can have on the work area of the screen the form shows on (the
+  // primary one while hidden), with the desktop's frame around it as the main form has it.
+  int RoomForClientHeight() const;
+
+  // Maximised or full screen, as the player or the program made it; a minimised window keeps
+  // the state it will come back in. Set before the first show, the window opens so.
+  TWindowState WindowState() const;
+  void SetWindowState(TWindowState state);
+  // Left and Top of the window when it is in neither state: where a maximised or full-screen
+  // window goes back to.
+  int RestoredLeft() const;
+  int RestoredTop() const;
 
   // With KeyPreview on, OnKeyDown and OnKeyUp see every key sent to any control of the form
   // before that control does; setting Key to 0 keeps it from the control; a held key's repeats
@@ -159,6 +174,9 @@ class TForm : public TWinControl {
   // The form has lost the keyboard: to another window, the program's own or another program's,
   // or to one of its menus. The releases of keys held now will not reach OnKeyUp.
   std::function<void()> OnDeactivate;
+  // The player has left the form: it was minimised or hidden by the desktop, or the keyboard went
+  // to another program (not to a window or box of this one).
+  std::function<void()> OnAway;
   std::function<void(bool& CanClose)> OnCloseQuery;
   std::function<void(TCloseAction& Action)> OnClose;
 

@@ -12,7 +12,9 @@ namespace {
 // The keys the game tells apart besides letters and digits: the arrows (the number pad's too, which
 // Qt names the same) and the keys of the zoom's shortcuts. Every other key is VK_NONAME, which
 // still counts as a key press.
-constexpr std::array<std::pair<int, uint16_t>, 8> kKeys{{
+constexpr std::array<std::pair<int, uint16_t>, 10> kKeys{{
+    {Qt::Key_Escape, VK_ESCAPE},
+    {Qt::Key_F11, VK_F11},
     {Qt::Key_Left, VK_LEFT},
     {Qt::Key_Up, VK_UP},
     {Qt::Key_Right, VK_RIGHT},
@@ -24,11 +26,16 @@ constexpr std::array<std::pair<int, uint16_t>, 8> kKeys{{
     {Qt::Key_Underscore, VK_OEM_MINUS},
 }};
 
-// The number pad's + and -.
+// The number pad's + and -, and the digits on its arrows: Num Lock, which many desktops switch on
+// at login, must not take the steering away.
 uint16_t KeypadKey(int key) {
   switch (key) {
     case Qt::Key_Plus: return VK_ADD;
     case Qt::Key_Minus: return VK_SUBTRACT;
+    case Qt::Key_4: return VK_LEFT;
+    case Qt::Key_8: return VK_UP;
+    case Qt::Key_6: return VK_RIGHT;
+    case Qt::Key_2: return VK_DOWN;
     default: return 0;
   }
 }
@@ -37,6 +44,8 @@ uint16_t KeypadKey(int key) {
 // number them) of the letters on a US keyboard, A to Z.
 constexpr std::array<quint32, 26> kUsLetterScanCodes{38, 56, 54, 40, 26, 41, 42, 43, 31, 44, 45, 46, 58,
                                                      57, 32, 33, 24, 27, 39, 28, 30, 55, 25, 53, 29, 52};
+// The digit row's keys 1 to 9, then 0, the same way.
+constexpr quint32 kUsDigitOneScanCode = 10, kUsDigitZeroScanCode = 19;
 
 }  // namespace
 
@@ -44,6 +53,14 @@ bool IsNonLatinLetter(int key) {
   if (key <= 0xFF || key > 0x10FFFF) return false;
   const auto ucs4 = static_cast<char32_t>(key);
   return QChar::isLetter(ucs4) && QChar::script(ucs4) != QChar::Script_Latin;
+}
+
+uint16_t DigitByPlace(const QKeyEvent& event) {
+  const quint32 code = event.nativeScanCode();
+  if (event.modifiers().testFlag(Qt::KeypadModifier) || (event.key() >= Qt::Key_0 && event.key() <= Qt::Key_9) ||
+      code < kUsDigitOneScanCode || code > kUsDigitZeroScanCode)
+    return 0;
+  return static_cast<uint16_t>(code == kUsDigitZeroScanCode ? '0' : '1' + (code - kUsDigitOneScanCode));
 }
 
 uint16_t VirtualKeyOf(const QKeyEvent& event) {
@@ -59,9 +76,9 @@ uint16_t VirtualKeyOf(const QKeyEvent& event) {
       if (kUsLetterScanCodes[i] == event.nativeScanCode()) return static_cast<uint16_t>('A' + i);
     return VK_NONAME;
   }
-  if (key >= Qt::Key_0 && key <= Qt::Key_9) return static_cast<uint16_t>(key);
   if (keypad)
     if (const uint16_t k = KeypadKey(key)) return k;
+  if (key >= Qt::Key_0 && key <= Qt::Key_9) return static_cast<uint16_t>(key);
   for (const auto& [qt, vk] : kKeys)
     if (qt == key) return vk;
   return VK_NONAME;

@@ -79,6 +79,9 @@ int QtKeyOfVirtualKey(uint16_t key);
 // A Qt key that is a letter of a script other than Latin (Cyrillic, Greek, Arabic, ...): Qt names
 // such keys by the letter's capital.
 bool IsNonLatinLetter(int key);
+// The digit a US keyboard has on the key of `event` when that key is in the digit row but its
+// character, without Shift, is no digit (AZERTY's "à" on the 0 key); 0 otherwise.
+uint16_t DigitByPlace(const QKeyEvent& event);
 
 // Held while a modal box is up: when it goes, the window that had the keyboard before has it
 // again. A desktop without a window manager would otherwise give the keyboard to nobody.

@@ -1,33 +1,40 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that are missing: `setup.sh play` what building and playing the
-# game needs, `setup.sh` (or `setup.sh test`) that and everything the tests need as well,
-# `setup.sh web` what building and serving the browser version needs (no toolkit).
+# game needs, `setup.sh package` what building its Debian package needs (scripts/package.sh),
+# `setup.sh` (or `setup.sh test`) all of that and everything the tests need as well, `setup.sh web`
+# what building and serving the browser version needs (no toolkit).
 set -euo pipefail
 
-packages=(
+build_packages=(
   g++ cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
-  fonts-liberation
-  qt6-wayland
   libfontconfig-dev
 )
+play_packages=(fonts-liberation qt6-wayland)
+# dpkg-buildflags and dpkg-shlibdeps; CPack looks at the program with file.
+package_packages=(dpkg-dev file)
 web_packages=(cmake ninja-build emscripten python3)
-if [ "${1:-test}" = web ]; then
-  packages=("${web_packages[@]}")
-elif [ "${1:-test}" != play ]; then
-  packages+=(
-    libgtest-dev libgmock-dev googletest libbenchmark-dev
-    clang-14 libclang-rt-14-dev
-    xvfb xauth xdotool x11-utils imagemagick
-    python3 util-linux
-    lintian appstream desktop-file-utils dpkg-dev file groff-base man-db
-    weston qt6-wayland
-    x11-xkb-utils xkb-data libweston-10-dev
-    "${web_packages[@]}" chromium chromium-driver python3-selenium
-    firefox-esr python3-websockets
-    python3-xlib
-  )
-fi
+case ${1:-test} in
+  web) packages=("${web_packages[@]}") ;;
+  play) packages=("${build_packages[@]}" "${play_packages[@]}") ;;
+  package) packages=("${build_packages[@]}" "${package_packages[@]}") ;;
+  test)
+    packages=(
+      "${build_packages[@]}" "${play_packages[@]}" "${package_packages[@]}"
+      libgtest-dev libgmock-dev googletest libbenchmark-dev
+      clang-14 libclang-rt-14-dev
+      xvfb xauth xdotool x11-utils imagemagick openbox
+      python3 util-linux
+      lintian appstream desktop-file-utils groff-base man-db
+      weston
+      x11-xkb-utils xkb-data libweston-10-dev
+      "${web_packages[@]}" chromium chromium-driver python3-selenium
+      firefox-esr python3-websockets
+      python3-xlib
+    )
+    ;;
+  *) echo "usage: setup.sh [test|play|package|web]" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

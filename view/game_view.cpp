@@ -54,22 +54,22 @@ TGameView::TGameView(TColor buttonFace)
   boxes_[Panel2] = Panel(-1, 8, 8, 105, 225, buttonFace, bvRaised);
   boxes_[Panel2].Font = {"Arial", 13, 0, clBlack};
   // The navy title one pixel above the yellow one leaves a yellow edge under its letters. At 19 px
-  // bold the name is about 91 px wide, more than a 73 px label shows, so both labels span the
+  // bold the name is 92 px wide, more than a 73 px label shows, so both labels span the
   // panel and centre it rather than cut off its last letter.
-  boxes_[Label1] = Label(Panel2, 7, 8, 91, 22, kTitle, "Arial", 19, fsBold, clYellow);
-  boxes_[Label2] = Label(Panel2, 7, 7, 91, 22, kTitle, "Arial", 19, fsBold, clNavy);
+  boxes_[Label1] = Label(Panel2, 7, 8, 92, 22, kTitle, "Arial", 19, fsBold, clYellow);
+  boxes_[Label2] = Label(Panel2, 7, 7, 92, 22, kTitle, "Arial", 19, fsBold, clNavy);
   boxes_[Label1].Alignment = taCenter;
   boxes_[Label2].Alignment = taCenter;
   boxes_[Label2].Transparent = true;
   boxes_[Panel3] = Panel(Panel2, 8, 40, 89, 33, clParentColor, bvLowered);
-  boxes_[Label11] = Label(Panel3, 8, 8, 32, 16, "Time:", "Arial", 13, 0, clNavy);
+  boxes_[Label11] = Label(Panel3, 8, 8, 33, 16, "Time:", "Arial", 13, 0, clNavy);
   boxes_[LAB_Time] = Label(Panel3, 48, 5, 24, 24, "00", "Arial", 21, fsBold, clBlack);
   // Fixed-pitch values, so the padded digits keep their width.
   boxes_[Label7] = Label(Panel2, 16, 88, 38, 16, "Score:", "Arial", 13, 0, clNavy);
   boxes_[LAB_Score] = Label(Panel2, 16, 104, 64, 16, "00000000", "Courier New", 13, 0, clBlack);
-  boxes_[Label9] = Label(Panel2, 16, 128, 33, 16, "Level:", "Arial", 13, 0, clNavy);
+  boxes_[Label9] = Label(Panel2, 16, 128, 35, 16, "Level:", "Arial", 13, 0, clNavy);
   boxes_[LAB_Level] = Label(Panel2, 64, 128, 16, 16, "00", "Courier New", 13, 0, clBlack);
-  boxes_[Label10] = Label(Panel2, 16, 152, 33, 16, "Lives:", "Arial", 13, 0, clNavy);
+  boxes_[Label10] = Label(Panel2, 16, 152, 34, 16, "Lives:", "Arial", 13, 0, clNavy);
   boxes_[LAB_Lives] = Label(Panel2, 64, 152, 16, 16, "00", "Courier New", 13, 0, clBlack);
   boxes_[LAB_nix] = Label(Panel2, 16, 184, 54, 16, "Hi Score:", "Arial", 13, 0, clNavy);
   boxes_[LAB_HiScore] = Label(Panel2, 16, 200, 64, 16, "00000000", "Courier New", 13, 0, clBlack);

@@ -62,7 +62,7 @@ TEST_F(AboutBox, ShowsItsTextsInTheirPlacesAndLooks) {
       {"Label3", Box->Label3, 60, 32, 48, 16, "Version:", "Arial", 13, 0, clNavy},
       {"LAB_Version", Box->LAB_Version, 116, 32, 24, 16, "1.1", "Courier New", 13, fsBold, clBlack},
       {"LAB_Date", Box->LAB_Date, 156, 32, 80, 16, "(02/02/97)", "Courier New", 13, fsBold, clBlack},
-      {"Label9", Box->Label9, 260, 2, 32, 16, "32 bit", "Arial", 13, 0, clRed},
+      {"Label9", Box->Label9, 260, 2, 33, 16, "32 bit", "Arial", 13, 0, clRed},
   };
   for (const TCase& c : labels) {
     EXPECT_EQ(c.label.Parent(), &Box->Panel2) << c.name;
@@ -174,8 +174,8 @@ TEST_F(AboutBox, TimersKeepFiringWhileItIsShownModally) {
   EXPECT_FALSE(Box->Visible());
 }
 
-TEST_F(AboutBox, EnterOrSpaceOnTheOkButtonClosesIt) {
-  for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}) {
+TEST_F(AboutBox, EnterSpaceOrEscapeClosesIt) {
+  for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space, Qt::Key_Escape}) {
     WatchdogFired = false;
     bool okHadFocus = false;
     ShowModalAnd([&] {
@@ -186,6 +186,21 @@ TEST_F(AboutBox, EnterOrSpaceOnTheOkButtonClosesIt) {
     EXPECT_FALSE(WatchdogFired) << QTest::toString(key) << " did not close the box";
     EXPECT_FALSE(Box->Visible());
   }
+}
+
+// Also run on a 1920 x 1080 screen at scale 3, which is 360 lines high (CMakeLists.txt).
+TEST_F(AboutBox, FitsTheWorkAreaWithItsOkButtonOnTheScreen) {
+  QRect frame, area, ok;
+  ShowModalAnd([&] {
+    const QWidget* box = QtWidgetOf(*Box);
+    frame = box->frameGeometry();
+    area = box->screen()->availableGeometry();
+    const QWidget* button = QtWidgetOf(Box->BT_Close);
+    ok = QRect(button->mapToGlobal(QPoint(0, 0)), button->size());
+    Box->BT_Close.Click();
+  });
+  EXPECT_LE(frame.height(), area.height());
+  EXPECT_TRUE(area.contains(ok)) << "OK at " << ok.y() << " to " << ok.bottom() << " of " << area.bottom();
 }
 
 TEST_F(AboutBox, OtherKeysLeaveItOpen) {

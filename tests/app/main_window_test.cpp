@@ -265,7 +265,7 @@ TEST_F(MainWindow, MenuHasItsCommandsCaptionsAndShortcuts) {
       {Window->Quit1, "&Quit", "Ctrl+Q"},        {Window->Help2, "&Help", "Ctrl+H"},
       {Window->HowtoPlay1, "How to P&lay", "Ctrl+L"}, {Window->Info1, "&About ...", "Ctrl+A"},
       {Window->ZoomIn1, "Zoom &In", "Ctrl++"},   {Window->ZoomOut1, "Zoom &Out", "Ctrl+-"},
-      {Window->ActualSize1, "&Actual Size", "Ctrl+0"},
+      {Window->ActualSize1, "&Actual Size", "Ctrl+0"}, {Window->FullScreen1, "&Full Screen", "F11"},
   };
   for (const TCase& c : cases) {
     EXPECT_EQ(c.item.Caption(), c.caption);
@@ -282,7 +282,7 @@ TEST_F(MainWindow, MenuHasItsCommandsCaptionsAndShortcuts) {
       for (QAction* item : menu->menu()->actions()) seen << "  " + item->text();
   }
   EXPECT_EQ(seen.join("|").toStdString(),
-            "&File|  &Start Game|  &Pause|  &Quit|&View|  Zoom &In|  Zoom &Out|  &Actual Size|"
+            "&File|  &Start Game|  &Pause|  &Quit|&View|  Zoom &In|  Zoom &Out|  &Actual Size|  &Full Screen|"
             "&Help|  &Help|  How to P&lay|  &About ...");
 }
 
@@ -758,7 +758,7 @@ TEST_F(MainWindow, OnWaylandTheStoredPlaceIsWrittenBackAsItWasRead) {
   Window->Quit1.Click();
   ASSERT_TRUE(*answered);
   EXPECT_FALSE(Window->Visible());
-  EXPECT_EQ(ReadFile(SettingsPath()), "[main]\nLeft=2500\nTop=1300\nHiScore=5000\nHi2=25\nZoom=1\n");
+  EXPECT_EQ(ReadFile(SettingsPath()), "[main]\nLeft=2500\nTop=1300\nHiScore=5000\nHi2=25\nZoom=1\nWindowState=0\n");
 }
 
 TEST(PlaceOnScreen, KeepsAPlaceWhoseCornerShowsAndOtherwiseOpensAtTwentyTwenty) {
@@ -803,13 +803,30 @@ TEST_F(MainWindow, AStoredPlaceOffTheScreenOpensAtTwentyTwentyAndIsWrittenSo) {
   auto answered = OnModalBox([](QWidget* box) { Press(box, "OK"); });
   Window->Quit1.Click();
   ASSERT_TRUE(*answered);
-  EXPECT_EQ(ReadFile(SettingsPath()), "[main]\nLeft=20\nTop=20\nHiScore=5000\nHi2=25\nZoom=1\n");
+  EXPECT_EQ(ReadFile(SettingsPath()), "[main]\nLeft=20\nTop=20\nHiScore=5000\nHi2=25\nZoom=1\nWindowState=0\n");
 }
 
 // The line of the help text at the top of its window: where a topic was opened.
 std::string TopLine(QTextBrowser* browser) {
   QTest::qWait(50);  // laid out
   return browser->cursorForPosition(QPoint(8, 8)).block().text().trimmed().toStdString();
+}
+
+// Minimised, the window pauses a game as Pause does; with no game running there is nothing to
+// pause, and the intro stays.
+TEST_F(MainWindow, MinimisedItPausesAGameButNotTheIntro) {
+  for (const bool playing : {true, false}) {
+    CreateAndShow();
+    if (playing) {
+      ASSERT_NO_FATAL_FAILURE(StartPlaying());
+    }
+    Widget()->showMinimized();
+    QTest::qWait(20);
+    EXPECT_EQ(Paused, playing) << (playing ? "in play" : "no game");
+    EXPECT_EQ(Window->LastMessage(), playing ? "PAUSE (HIT A KEY)" : "") << (playing ? "in play" : "no game");
+    Window.reset();
+    ResetGame();
+  }
 }
 
 TEST_F(MainWindow, HelpOpensBesideTheGameAtItsTopic) {
@@ -828,8 +845,15 @@ TEST_F(MainWindow, HelpOpensBesideTheGameAtItsTopic) {
     EXPECT_TRUE(browser->window()->isVisible()) << c.topic;
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << c.topic;
     EXPECT_EQ(TopLine(browser), c.heading) << c.topic;
+    // The player reads: the game waits as Pause has it, until a key in the game window.
+    EXPECT_TRUE(Paused) << c.topic;
+    EXPECT_EQ(Window->LastMessage(), "PAUSE (HIT A KEY)") << c.topic;
+    EXPECT_FALSE(SnakeMovesOn(HeadX, HeadY)) << c.topic;
+    QTest::keyClick(browser, Qt::Key_Escape);
+    EXPECT_FALSE(browser->window()->isVisible()) << "Escape closes the help window";
+    QTest::keyClick(QtWidgetOf(*Window), Qt::Key_Space);
+    EXPECT_FALSE(Paused) << c.topic;
   }
-  EXPECT_TRUE(SnakeMovesOn(HeadX, HeadY)) << "the game stopped for the help window";
 }
 
 // Any folder the system accepts will do, its name in UTF-8 or not (here a Latin-1 "é").

@@ -47,6 +47,8 @@ TEST_F(Settings, ReadGivesThePlaceAndBelievesOnlyAGuardedHighScore) {
     const char* name;
     const char* file;  // nullptr: no file
     int32_t left, top, hiScore, zoom = 1;
+    bool zoomStored = false;  // a first start picks its own; a stored zoom, even out of range, was chosen
+    int32_t state = WindowStateNormal;
   };
   const TCase cases[] = {
       {"no file", nullptr, 20, 20, 2000},
@@ -59,15 +61,19 @@ TEST_F(Settings, ReadGivesThePlaceAndBelievesOnlyAGuardedHighScore) {
       {"edited score", "[main]\nHiScore=9000\nHi2=25\n", 20, 20, 2000},
       {"check value 0", "[main]\nHiScore=2345\nHi2=0\n", 20, 20, 2345},
       {"window wholly off the screen is read as it is", "[main]\nLeft=-5000\nTop=-20\n", -5000, -20, 2000},
-      {"keys in capitals", "[MAIN]\nLEFT=100\nTOP=200\nHISCORE=5000\nHI2=25\nZOOM=3\n", 100, 200, 5000, 3},
+      {"keys in capitals", "[MAIN]\nLEFT=100\nTOP=200\nHISCORE=5000\nHI2=25\nZOOM=3\n", 100, 200, 5000, 3, true},
       {"place not a number", "[main]\nLeft=12px\nTop=\n", 20, 20, 2000},
       {"another section", "[other]\nLeft=1\nHiScore=5000\nHi2=25\nZoom=2\n", 20, 20, 2000},
-      {"zoom 4", "[main]\nZoom=4\n", 20, 20, 2000, 4},
-      {"zoom in hexadecimal", "[main]\nZoom=$2\n", 20, 20, 2000, 2},
-      {"zoom 0", "[main]\nZoom=0\n", 20, 20, 2000, 1},
-      {"zoom 5", "[main]\nZoom=5\n", 20, 20, 2000, 1},
-      {"zoom negative", "[main]\nZoom=-2\n", 20, 20, 2000, 1},
+      {"zoom 4", "[main]\nZoom=4\n", 20, 20, 2000, 4, true},
+      {"zoom in hexadecimal", "[main]\nZoom=$2\n", 20, 20, 2000, 2, true},
+      {"zoom 0", "[main]\nZoom=0\n", 20, 20, 2000, 1, true},
+      {"zoom 5", "[main]\nZoom=5\n", 20, 20, 2000, 1, true},
+      {"zoom negative", "[main]\nZoom=-2\n", 20, 20, 2000, 1, true},
       {"zoom not a number", "[main]\nZoom=2x\n", 20, 20, 2000, 1},
+      {"maximised", "[main]\nWindowState=1\n", 20, 20, 2000, 1, false, WindowStateMaximized},
+      {"full screen, in capitals", "[MAIN]\nWINDOWSTATE=2\n", 20, 20, 2000, 1, false, WindowStateFullScreen},
+      {"state out of range", "[main]\nWindowState=3\n", 20, 20, 2000},
+      {"state not a number", "[main]\nWindowState=max\n", 20, 20, 2000},
   };
   for (const TCase& c : cases) {
     unlink(Path.c_str());
@@ -77,18 +83,20 @@ TEST_F(Settings, ReadGivesThePlaceAndBelievesOnlyAGuardedHighScore) {
     EXPECT_EQ(s.Window.Top, c.top) << c.name;
     EXPECT_EQ(s.HiScore, c.hiScore) << c.name;
     EXPECT_EQ(s.Window.Zoom, c.zoom) << c.name;
+    EXPECT_EQ(s.Window.ZoomStored, c.zoomStored) << c.name;
+    EXPECT_EQ(s.Window.State, c.state) << c.name;
   }
 }
 
-TEST_F(Settings, WriteWithoutAFileCreatesTheFiveKeys) {
+TEST_F(Settings, WriteWithoutAFileCreatesTheSixKeys) {
   WriteSettings(File, Made(20, 20, 2000));
-  EXPECT_EQ(ReadFile(Path), "[main]\nLeft=20\nTop=20\nHiScore=2000\nHi2=4\nZoom=1\n");
+  EXPECT_EQ(ReadFile(Path), "[main]\nLeft=20\nTop=20\nHiScore=2000\nHi2=4\nZoom=1\nWindowState=0\n");
 }
 
 TEST_F(Settings, WriteReachesTheKeysInTheirOwnLetterCase) {
   WriteFile(Path, "[MAIN]\nLEFT=1\nTOP=2\nHISCORE=5000\nHI2=25\nZOOM=1\n");
   WriteSettings(File, Made(3, 4, 6000, 2));
-  EXPECT_EQ(ReadFile(Path), "[MAIN]\nLEFT=3\nTOP=4\nHISCORE=6000\nHI2=36\nZOOM=2\n");
+  EXPECT_EQ(ReadFile(Path), "[MAIN]\nLEFT=3\nTOP=4\nHISCORE=6000\nHI2=36\nZOOM=2\nWindowState=0\n");
 }
 
 TEST_F(Settings, WriteKeepsEveryOtherLineAsItWas) {
@@ -101,14 +109,17 @@ TEST_F(Settings, WriteKeepsEveryOtherLineAsItWas) {
   EXPECT_EQ(ReadFile(Path),
             "\xEF\xBB\xBF; my notes\r\n"
             "[other]\r\nLeft=99\r\n\r\n"
-            "[Main]\r\nSound = on\r\nleft = 7 \r\nfoo=bar\r\nTop=8\r\nHiScore=5000\r\nHi2=25\r\nZoom=1\r\n\r\n"
+            "[Main]\r\nSound = on\r\nleft = 7 \r\nfoo=bar\r\nTop=8\r\nHiScore=5000\r\nHi2=25\r\nZoom=1\r\nWindowState=0\r\n\r\n"
             "; about the last one\r\n[last]\r\nz=1");
 }
 
 TEST_F(Settings, WrittenSettingsReadBackTheSame) {
   WriteFile(Path, "[main]\nHiScore=1\nHi2=1\n");
-  WriteSettings(File, Made(-5000, 77, 123456, 3));
+  TSettings written = Made(-5000, 77, 123456, 3);
+  written.Window.State = WindowStateFullScreen;
+  WriteSettings(File, written);
   const TSettings s = ReadSettings(File);
+  EXPECT_EQ(s.Window.State, WindowStateFullScreen);
   EXPECT_EQ(s.Window.Left, -5000);
   EXPECT_EQ(s.Window.Top, 77);
   EXPECT_EQ(s.Window.Zoom, 3);
@@ -126,14 +137,14 @@ TEST_F(Settings, WriteKeepsABetterBelievedScoreThatTheFileHoldsNow) {
   };
   const TCase cases[] = {
       {"better score there", "[main]\nLeft=1\nTop=1\nHiScore=7000\nHi2=49\n", 5000,
-       "[main]\nLeft=3\nTop=4\nHiScore=7000\nHi2=49\nZoom=1\n"},
+       "[main]\nLeft=3\nTop=4\nHiScore=7000\nHi2=49\nZoom=1\nWindowState=0\n"},
       {"better score there, check in hexadecimal", "[main]\nHiScore=7000\nHi2=$31\n", 5000,
-       "[main]\nHiScore=7000\nHi2=49\nLeft=3\nTop=4\nZoom=1\n"},
+       "[main]\nHiScore=7000\nHi2=49\nLeft=3\nTop=4\nZoom=1\nWindowState=0\n"},
       {"edited score there is not believed", "[main]\nHiScore=9000\nHi2=49\n", 5000,
-       "[main]\nHiScore=5000\nHi2=25\nLeft=3\nTop=4\nZoom=1\n"},
+       "[main]\nHiScore=5000\nHi2=25\nLeft=3\nTop=4\nZoom=1\nWindowState=0\n"},
       {"lower score there", "[main]\nHiScore=2000\nHi2=4\n", 5000,
-       "[main]\nHiScore=5000\nHi2=25\nLeft=3\nTop=4\nZoom=1\n"},
-      {"no score there is no 2000", "[main]\nLeft=1\n", 0, "[main]\nLeft=3\nTop=4\nHiScore=0\nHi2=2304\nZoom=1\n"},
+       "[main]\nHiScore=5000\nHi2=25\nLeft=3\nTop=4\nZoom=1\nWindowState=0\n"},
+      {"no score there is no 2000", "[main]\nLeft=1\n", 0, "[main]\nLeft=3\nTop=4\nHiScore=0\nHi2=2304\nZoom=1\nWindowState=0\n"},
   };
   for (const TCase& c : cases) {
     WriteFile(Path, c.file);
@@ -269,7 +280,7 @@ TEST_F(SettingsPlace, EachFolderAndFileStateKeepsTheSettingsWhereThePlayerExpect
        [](const TPlaceDirs& d) { PutFile(d.Beside(), kPortable, 0644); }, TWhere::User, 5000, "",
        [](const TPlaceDirs& d) {
          EXPECT_EQ(ReadFile(d.User()),
-                   "; the player's own notes\n[main]\nLeft=7\nTop=8\nHiScore=5000\nHi2=25\nZoom=2\n");
+                   "; the player's own notes\n[main]\nLeft=7\nTop=8\nHiScore=5000\nHi2=25\nZoom=2\nWindowState=0\n");
        }},
       {"system install with an unreadable file", TWho::Nobody,
        [](const TPlaceDirs& d) { PutFile(d.Beside(), kPortable, 0600); }, TWhere::User, 2000, "", nullptr},
@@ -290,7 +301,7 @@ TEST_F(SettingsPlace, EachFolderAndFileStateKeepsTheSettingsWhereThePlayerExpect
        TWhere::Beside, 2000, "",
        [](const TPlaceDirs& d) {
          EXPECT_EQ(ModeOf(d.Beside()) & 07777, 0200u);
-         EXPECT_EQ(ReadFile(d.Beside()), "[main]\nLeft=7\nTop=8\nHiScore=2000\nHi2=4\nZoom=1\n");
+         EXPECT_EQ(ReadFile(d.Beside()), "[main]\nLeft=7\nTop=8\nHiScore=2000\nHi2=4\nZoom=1\nWindowState=0\n");
        }},
       {"writable file in a read-only folder: rewritten in place", TWho::Nobody,
        [](const TPlaceDirs& d) { PutFile(d.Beside(), kPortable, 0644, kNobody); }, TWhere::Beside, 5000, "",
@@ -298,7 +309,7 @@ TEST_F(SettingsPlace, EachFolderAndFileStateKeepsTheSettingsWhereThePlayerExpect
          EXPECT_EQ(OwnerOf(d.Beside()), kNobody);
          // Never shorter than it was, so that a crash half way leaves no tail of the old text.
          EXPECT_EQ(ReadFile(d.Beside()),
-                   "; the player's own notes\n[main]\nLeft=7\nTop=8\nHiScore=5000\nHi2=25\nZoom=2\n\n\n\n");
+                   "; the player's own notes\n[main]\nLeft=7\nTop=8\nHiScore=5000\nHi2=25\nZoom=2\nWindowState=0\n");
        }},
       {"a file too big to be ours stays, and the settings go home", TWho::Nobody,
        [](const TPlaceDirs& d) {
@@ -346,7 +357,7 @@ TEST_F(SettingsPlace, EachFolderAndFileStateKeepsTheSettingsWhereThePlayerExpect
        TWhere::Beside, 2000, "",
        [](const TPlaceDirs& d) {
          EXPECT_TRUE(S_ISLNK(ModeOf(d.Beside())));
-         EXPECT_EQ(ReadFile(d.H + "/made.ini"), "[main]\nLeft=7\nTop=8\nHiScore=2000\nHi2=4\nZoom=1\n");
+         EXPECT_EQ(ReadFile(d.H + "/made.ini"), "[main]\nLeft=7\nTop=8\nHiScore=2000\nHi2=4\nZoom=1\nWindowState=0\n");
        }},
       {"someone else's link in a shared sticky folder: not followed, not replaced", TWho::Root,
        [](const TPlaceDirs& d) {

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QFontInfo>
+#include <QFontMetricsF>
+#include <QLabel>
 #include <QImage>
 #include <QScreen>
 #include <QTest>
@@ -13,6 +15,7 @@
 #include <vector>
 
 #include "../platform/widget_fixture.h"
+#include "about_box.h"
 #include "cycle.h"
 #include "main_window.h"
 #include "qt_bridge.h"
@@ -68,6 +71,11 @@ std::vector<int> PicturePixels(int first, int devices, int origin, int zoom, int
 
 class ZoomedWindow : public TMainWindowTest {
  protected:
+  // Zoom 1 stored: a first start would choose its own (FirstStart).
+  void SetUp() override {
+    TMainWindowTest::SetUp();
+    WriteFile(SettingsPath(), "[main]\nZoom=1\n");
+  }
   QImage Shot() const { return Widget()->grab().toImage().convertToFormat(QImage::Format_RGB32); }
   // The client area's top-left corner in the window, under the menu bar.
   QPoint Client() const { return QtClientOf(*Window)->mapTo(Widget(), QPoint(0, 0)); }
@@ -120,6 +128,35 @@ TEST_F(ZoomedWindow, EveryPictureFillsItsFrameAsSolidBlocksAndTheLabelsStayInLin
   }
 }
 
+// What each shown label of `window` needs beyond its width to show the whole of its text in its
+// font ("Level:" lost half its colon); nothing when every text fits.
+std::vector<std::string> LabelsCutShort(const QWidget* window) {
+  std::vector<std::string> cut;
+  for (const QLabel* label : window->findChildren<QLabel*>()) {
+    if (!label->isVisible() || label->text().isEmpty()) continue;
+    const QFontMetricsF metrics(label->font(), label);
+    const double needs = std::max(metrics.horizontalAdvance(label->text()), metrics.boundingRect(label->text()).right());
+    if (needs > label->contentsRect().width())
+      cut.push_back('"' + label->text().toStdString() + "\" needs " + std::to_string(needs) + " px of " +
+                    std::to_string(label->contentsRect().width()));
+  }
+  return cut;
+}
+
+TEST_F(ZoomedWindow, EveryLabelHoldsItsWholeTextAtEveryZoom) {
+  CreateAndShow();
+  Window->Start1.Click();
+  for (int i = 0; i < 200 && GameState != gsPlaying; ++i) TM_MainTimerTimer();
+  for (int zoom = MinZoom; zoom <= MaxZoom; ++zoom) {
+    Window->SetZoom(zoom);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(LabelsCutShort(Widget()), std::vector<std::string>()) << "zoom " << zoom;
+  }
+  TFormPtr<TFM_About> about = NewForm<TFM_About>();
+  ASSERT_TRUE(ShowAndActivate(*about));
+  EXPECT_EQ(LabelsCutShort(QtWidgetOf(*about)), std::vector<std::string>()) << "the About box";
+}
+
 TEST_F(ZoomedWindow, ZoomStepsWithinOneToFourAndNeverPastWhatTheScreenHolds) {
   CreateAndShow();
   const int limit = std::min(MaxZoom, Window->ZoomThatFits());
@@ -137,16 +174,40 @@ TEST_F(ZoomedWindow, ZoomStepsWithinOneToFourAndNeverPastWhatTheScreenHolds) {
     EXPECT_TRUE(frame.width() > Room().width() || frame.height() > Room().height()) << "zoom " << limit + 1 << " fits";
     Window->SetZoom(limit);
   }
+  EXPECT_FALSE(QtActionOf(Window->ZoomIn1)->isEnabled()) << "Zoom In at the largest zoom";
   Key(Qt::Key_Minus);
   EXPECT_EQ(Window->Zoom(), std::max(1, limit - 1));
+  EXPECT_EQ(QtActionOf(Window->ZoomIn1)->isEnabled(), limit > 1);
   Key(Qt::Key_0);
   EXPECT_EQ(Window->Zoom(), 1);
   EXPECT_EQ(QtClientOf(*Window)->size(), kClient);
+  EXPECT_FALSE(QtActionOf(Window->ZoomOut1)->isEnabled()) << "Zoom Out at zoom 1";
   Key(Qt::Key_Minus);
   EXPECT_EQ(Window->Zoom(), 1);
+
+  // AZERTY: the 0 key gives "à" without Shift, so Ctrl+0 goes by the key's place (X11's and
+  // Wayland's code 19).
+  Window->SetZoom(2);
+  QKeyEvent agrave(QEvent::KeyPress, Qt::Key_Agrave, Qt::ControlModifier, 19, 0xE0, 0, QString::fromUtf8("\xc3\xa0"));
+  QApplication::sendEvent(Widget(), &agrave);
+  EXPECT_EQ(Window->Zoom(), 1) << "Ctrl and the AZERTY 0 key";
 }
 
-TEST_F(ZoomedWindow, TheWindowOpensAtTheStoredZoomAndQuittingWritesTheZoomShown) {
+// Without a stored zoom, the largest whole zoom whose window fits in about two thirds of the work
+// area's height (and in its width): zoom 2 on 1080 lines, 4 on 2160, 1 on 768.
+TEST_F(ZoomedWindow, AFirstStartOpensAsLargeAsTwoThirdsOfTheScreenHold) {
+  unlink(SettingsPath().c_str());
+  CreateAndShow();
+  const int menu = QtClientOf(*Window)->mapTo(Widget(), QPoint(0, 0)).y();
+  const int frame = Widget()->frameGeometry().height() - Widget()->height();
+  int expected = 1;
+  while (expected < MaxZoom && kClient.height() * (expected + 1) + menu + frame <= Room().height() * 2 / 3 &&
+         kClient.width() * (expected + 1) <= Room().width())
+    ++expected;
+  EXPECT_EQ(Window->Zoom(), expected) << "work area " << Room().width() << " x " << Room().height();
+}
+
+TEST_F(ZoomedWindow, TheWindowOpensAtTheStoredZoomAndQuittingWritesTheZoomChosen) {
   WriteFile(SettingsPath(), "[main]\nZoom=2\n");
   CreateAndShow();
   const int opened = std::min(2, Window->ZoomThatFits());
@@ -157,6 +218,14 @@ TEST_F(ZoomedWindow, TheWindowOpensAtTheStoredZoomAndQuittingWritesTheZoomShown)
   WriteFile(SettingsPath(), "[main]\nZoom=4\n");
   CreateAndShow();
   EXPECT_EQ(Window->Zoom(), std::min(4, Window->ZoomThatFits())) << "as large as this screen holds";
+  {
+    auto answered = OnModalBox([](QWidget* box) { QTest::keyClick(box, Qt::Key_Return); });
+    Window->Quit1.Click();
+    ASSERT_TRUE(*answered);
+    EXPECT_NE(ReadFile(SettingsPath()).find("Zoom=4\n"), std::string::npos) << "the player's choice, kept";
+  }
+  Window.reset();
+  CreateAndShow();
   Key(Qt::Key_0);
   auto answered = OnModalBox([](QWidget* box) { QTest::keyClick(box, Qt::Key_Return); });
   Window->Quit1.Click();

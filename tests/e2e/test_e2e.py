@@ -7,7 +7,7 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from xharness import GameTestCase, Game, XServer, expected_board, intro_picture, tile, wait_for  # noqa: E402
+from xharness import GameTestCase, Game, XServer, expected_board, intro_picture, wait_for  # noqa: E402
 
 EXECUTABLE = os.environ.get("ZUMBRAX_EXECUTABLE", "")
 HEAD_RIGHT = 18 + 2
@@ -28,15 +28,6 @@ class EndToEnd(GameTestCase):
     def wait_board(self, game, text, timeout=30):
         expected = expected_board(text)
         wait_for(f'the board showing "{text}"', lambda: game.board().data == expected.data, timeout)
-
-    def snake_head_cell(self, game):
-        shot = self.x.screenshot()
-        heads = [tile(18 + d).data for d in range(4)]
-        for y in range(2, 21):
-            for x in range(2, 19):
-                if game.cell(x, y, shot).data in heads:
-                    return (x, y)
-        return None
 
     # Without a session bus libdbus forks a helper to look for one when the first widget is made.
     # A start that forked while another thread of the game held an allocator lock waited for ever.
@@ -67,6 +58,9 @@ class EndToEnd(GameTestCase):
         game = self.start()
         self.assertEqual((game.left, game.top), (20, 20))
         self.assertEqual(self.x.run("xdotool", "getwindowname", str(game.window)).stdout.strip(), "zUMbRAX")
+        # A shell finds the launcher of a window by its class, the desktop entry's StartupWMClass.
+        self.assertEqual(self.x.run("xprop", "-id", str(game.window), "WM_CLASS").stdout.strip(),
+                         'WM_CLASS(STRING) = "zumbrax", "io.github.zumbrax.zumbrax"')
         self.assertEqual(game.playfield().data, intro_picture().data)
         self.assertEqual(game.board().data, expected_board("WELCOME TO zUMbRAX!").data)
 
@@ -80,7 +74,7 @@ class EndToEnd(GameTestCase):
         self.x.keydown("q")
         try:
             wait_for("the head going up column 12",
-                     lambda: (lambda c: c is not None and c[0] == 12 and c[1] < 20)(self.snake_head_cell(game)),
+                     lambda: (lambda c: c is not None and c[0] == 12 and c[1] < 20)(game.head()),
                      timeout=10)
         finally:
             self.x.keyup("q")
@@ -100,7 +94,7 @@ class EndToEnd(GameTestCase):
         wait_for("the confirmation box", lambda: self.x.windows("^Confirm$"))
         self.x.key("Return")
         self.assertEqual(game.wait_exit(), 0)
-        self.assertEqual(read_settings(game.settings()), {"left": 20, "top": 20, "hiscore": 2000, "hi2": 4, "zoom": 1})
+        self.assertEqual(read_settings(game.settings()), {"left": 20, "top": 20, "hiscore": 2000, "hi2": 4, "zoom": 1, "windowstate": 0})
 
     def test_quit_answered_with_escape_keeps_the_game_running(self):
         game = self.start()

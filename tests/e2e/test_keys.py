@@ -6,13 +6,12 @@ open upwards and to the right, the wall is below. A key for up held when GO! com
 column 12; with no such key it runs on along row 20.
 """
 import os
-import subprocess
 import sys
 import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from xharness import GameTestCase, Game, XServer, expected_board, tile, wait_for  # noqa: E402
+from xharness import GameTestCase, Game, XServer, expected_board, wait_for  # noqa: E402
 
 EXECUTABLE = os.environ.get("ZUMBRAX_EXECUTABLE", "")
 
@@ -30,15 +29,6 @@ class Keys(GameTestCase):
         expected = expected_board(text).data
         wait_for(f'the board showing "{text}"', lambda: game.board().data == expected, timeout)
 
-    def head(self, game):
-        shot = self.x.screenshot()
-        heads = [tile(18 + d).data for d in range(4)]
-        for y in range(2, 21):
-            for x in range(2, 19):
-                if game.cell(x, y, shot).data in heads:
-                    return (x, y)
-        return None
-
     def start_and_hold(self, game, key, start="ctrl+s"):
         """Start Game, and hold `key` down while the snake appears."""
         self.x.key(start)
@@ -48,7 +38,7 @@ class Keys(GameTestCase):
 
     def expect_turn_up(self, game, why):
         def seen():
-            h = self.head(game)
+            h = game.head()
             if h and h[1] == 20 and h[0] > 12:
                 self.fail(f"{why}: the snake ran on past column 12")
             return h and h[0] == 12 and h[1] < 20
@@ -56,7 +46,7 @@ class Keys(GameTestCase):
 
     def expect_no_turn(self, game, why):
         def seen():
-            h = self.head(game)
+            h = game.head()
             if h and h[0] == 12 and h[1] < 20:
                 self.fail(f"{why}: the snake turned up column 12")
             return h and h[1] == 20 and h[0] >= 14
@@ -104,19 +94,16 @@ class Keys(GameTestCase):
             return lambda: self.x.run("xdotool", "windowfocus", "--sync", str(game.window))
 
         def another_program(game):
-            other = subprocess.Popen(["xmessage", "-geometry", "+600+500", "another program"],
-                                     env=self.x.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-            self.addCleanup(other.wait)
-            self.addCleanup(other.kill)
-            window = wait_for("the other program's window", lambda: self.x.windows("^xmessage$"))[0]
-            self.x.run("xdotool", "windowfocus", "--sync", str(window))
+            self.x.run("xdotool", "windowfocus", "--sync", str(self.x.other_program(self)))
             # Qt on X11 tells a window it has lost the keyboard to another program only once 400 ms
             # have passed without it coming back.
             time.sleep(0.6)
             return lambda: self.x.run("xdotool", "windowfocus", "--sync", str(game.window))
 
-        for name, take in [("the About box", about_box), ("the quit box", quit_box),
-                           ("the help window", help_window), ("another program", another_program)]:
+        # The game's own boxes keep the game going behind them; the help window and another
+        # program pause it, and a key in the game window goes on.
+        for name, take, pauses in [("the About box", about_box, False), ("the quit box", quit_box, False),
+                                   ("the help window", help_window, True), ("another program", another_program, True)]:
             with self.subTest(name):
                 game = self.start()
                 # Up, not Q: Ctrl+Q for the quit box needs a Q that is not held down already.
@@ -124,6 +111,9 @@ class Keys(GameTestCase):
                 give_back = take(game)
                 self.x.keyup("Up")  # let go while the other window has the keyboard
                 give_back()
+                if pauses:
+                    self.wait_board(game, "PAUSE (HIT A KEY)")
+                    self.x.key("space")
                 self.wait_board(game, "GO!")
                 self.expect_no_turn(game, f"Up let go while {name} had the keyboard")
                 self.doCleanups()

@@ -101,7 +101,7 @@ class SettingsEndToEnd(GameTestCase):
         with open(own) as f:
             text = f.read()
         self.assertTrue(text.startswith("; from the portable copy\n"), text)
-        self.assertEqual(read_settings(text), {"left": 160, "top": 120, "hiscore": 5000, "hi2": 25, "zoom": 1})
+        self.assertEqual(read_settings(text), {"left": 160, "top": 120, "hiscore": 5000, "hi2": 25, "zoom": 1, "windowstate": 0})
         self.assertEqual(tree(prefix), installed, "the install changed")
 
         # The next start finds it: the window opens where it was left, and the score stays.
@@ -129,7 +129,7 @@ class SettingsEndToEnd(GameTestCase):
                     self.confirm_quit(game)
                     self.assertEqual(game.wait_exit(), 0, game.output())
                     self.assertEqual(read_settings(game.settings()),
-                                     {"left": want_left, "top": want_top, "hiscore": 5000, "hi2": 25, "zoom": 1})
+                                     {"left": want_left, "top": want_top, "hiscore": 5000, "hi2": 25, "zoom": 1, "windowstate": 0})
                 finally:
                     game.kill()
 

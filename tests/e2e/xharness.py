@@ -4,6 +4,7 @@ Each Game runs from its own program directory (a copy of the executable and the 
 each has its own settings file. Waiting is always polling with a time-out, never a bare sleep.
 """
 import atexit
+import errno
 import os
 import shutil
 import struct
@@ -140,6 +141,14 @@ class XServer:
     def keyup(self, key):
         self.run("xdotool", "keyup", key)
 
+    def other_program(self, test):
+        """The window of another program (xmessage) on this server, gone with `test`."""
+        other = subprocess.Popen(["xmessage", "-geometry", "+600+500", "another program"],
+                                 env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        test.addCleanup(other.wait)
+        test.addCleanup(other.kill)
+        return wait_for("the other program's window", lambda: self.windows("^xmessage$"))[0]
+
     def pointer_to(self, x, y):
         # Without a window manager X gives the keyboard to the window under the pointer.
         self.run("xdotool", "mousemove", str(x), str(y))
@@ -196,7 +205,16 @@ class Game:
             else:
                 env[name] = value
         self.log = open(os.path.join(self.dir, "output.log"), "w")
-        self.process = subprocess.Popen(command, env=env, cwd=self.dir, stdout=self.log, stderr=self.log)
+        for attempt in range(100):
+            try:
+                self.process = subprocess.Popen(command, env=env, cwd=self.dir, stdout=self.log, stderr=self.log)
+                break
+            except OSError as error:
+                # A game started from another thread forked while our copy was still open for
+                # writing, and holds it until it runs: the copy is busy for a moment.
+                if error.errno != errno.ETXTBSY or attempt == 99:
+                    raise
+                time.sleep(0.02)
         try:
             self.window = wait_for("the main window", self._main_window)
             self.left, self.top, self.width, self.height = self.x.geometry(self.window)
@@ -244,6 +262,16 @@ class Game:
 
     def cell(self, x, y, shot=None):
         return self.playfield(shot).region((x - 1) * 10, (y - 1) * 10, 10, 10)
+
+    def head(self):
+        """The cell (x, y) of the snake's head inside the maze's outer wall, or None."""
+        shot = self.x.screenshot()
+        heads = [tile(18 + d).data for d in range(4)]
+        for y in range(2, 21):
+            for x in range(2, 19):
+                if self.cell(x, y, shot).data in heads:
+                    return (x, y)
+        return None
 
     def settings(self):
         with open(self.settings_path) as f:

@@ -6,6 +6,8 @@
 #   check.sh lintian DIR         lintian on the one .deb in DIR
 #   check.sh tree DIR            the .deb in DIR unpacked: the installed desktop entry, metadata and icons together
 #   check.sh prefix BUILD        `cmake --install BUILD` under a prefix and staged with DESTDIR: the same layout
+#   check.sh reproducible DIR    a second package built from a copy of the tree elsewhere, with other
+#                                file times and umask, is byte for byte the .deb in DIR
 set -euo pipefail
 mode=$1
 target=$2
@@ -61,6 +63,8 @@ case $mode in
         { echo "no ${size}x${size} icon at /${icon#"$root"/}" >&2; exit 1; }
     done
     desktop-file-validate "$root/usr/share/applications/$id.desktop" >"$log" 2>&1 || { cat "$log" >&2; exit 1; }
+    grep -qx "StartupWMClass=$id" "$root/usr/share/applications/$id.desktop" ||
+      { echo "the desktop entry does not name the window's class $id" >&2; exit 1; }
     appstreamcli validate-tree --no-net --pedantic --explain "$root" >>"$log" 2>&1 || { cat "$log" >&2; exit 1; }
     cat "$log"
     fail_on '^(E|W):|^warning|^error'
@@ -87,6 +91,30 @@ case $mode in
     fi
     appstreamcli validate-tree --no-net --pedantic "$root/home/.local" >"$log" 2>&1 || { cat "$log" >&2; exit 1; }
     fail_on '^(E|W):'
+    ;;
+  reproducible)
+    deb=$(the_deb "$target")
+    source=$(cd "$(dirname "$0")/../.." && pwd)
+    root=$(mktemp -d)
+    mkdir "$root/src"
+    # The working tree as a fresh checkout would hold it: no build trees, every file's time now.
+    if git -C "$source" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+      git -C "$source" ls-files -z -co --exclude-standard | tar -C "$source" --null -T - -cf - | tar -C "$root/src" -mxf -
+      # The copy has no history to take the time from: the same commit's, as package.sh takes it.
+      [ -n "${SOURCE_DATE_EPOCH:-}" ] || export SOURCE_DATE_EPOCH=$(git -C "$source" log -1 --format=%ct)
+    else
+      tar -C "$source" --exclude='./build*' -cf - . | tar -C "$root/src" -mxf -
+    fi
+    (umask 0002 && bash "$root/src/scripts/package.sh") >"$log" 2>&1 || { cat "$log" >&2; exit 1; }
+    again=$(the_deb "$root/src/build-package")
+    if ! cmp "$deb" "$again" >&2; then
+      diff <(dpkg-deb -c "$deb") <(dpkg-deb -c "$again") >&2 || true  # names, modes, owners, times
+      cmp <(dpkg-deb --fsys-tarfile "$deb") <(dpkg-deb --fsys-tarfile "$again") >&2 || true
+      cmp <(dpkg-deb --ctrl-tarfile "$deb") <(dpkg-deb --ctrl-tarfile "$again") >&2 || true
+      echo "two builds of one tree gave different packages: $deb and $again" >&2
+      exit 1
+    fi
+    echo "$(basename "$deb"): the same $(stat -c %s "$deb") bytes from $source and from $root/src"
     ;;
   *)
     echo "unknown check: $mode" >&2

@@ -43,6 +43,12 @@ TEST_F(KeyCodes, AreTheKeysNotTheCharacters) {
       {Qt::Key_Up, Qt::KeypadModifier, "", VK_UP},
       {Qt::Key_Right, Qt::KeypadModifier, "", VK_RIGHT},
       {Qt::Key_Down, Qt::KeypadModifier, "", VK_DOWN},
+      // The same keys with Num Lock on; the pad's other digits stay digits.
+      {Qt::Key_4, Qt::KeypadModifier, "4", VK_LEFT},
+      {Qt::Key_8, Qt::KeypadModifier, "8", VK_UP},
+      {Qt::Key_6, Qt::KeypadModifier, "6", VK_RIGHT},
+      {Qt::Key_2, Qt::KeypadModifier, "2", VK_DOWN},
+      {Qt::Key_4, Qt::NoModifier, "4", '4'},
       // The zoom's keys: "=" and "-" with or without Shift, and the number pad's + and -.
       {Qt::Key_Equal, Qt::NoModifier, "=", VK_OEM_PLUS},
       {Qt::Key_Plus, Qt::ShiftModifier, "+", VK_OEM_PLUS},
@@ -55,8 +61,10 @@ TEST_F(KeyCodes, AreTheKeysNotTheCharacters) {
       {Qt::Key_Control, Qt::ControlModifier, "", VK_NONAME},
       {Qt::Key_Space, Qt::NoModifier, " ", VK_NONAME},
       {Qt::Key_Return, Qt::NoModifier, "\r", VK_NONAME},
-      {Qt::Key_Escape, Qt::NoModifier, "\x1b", VK_NONAME},
       {Qt::Key_F1, Qt::NoModifier, "", VK_NONAME},
+      // The keys of full screen.
+      {Qt::Key_Escape, Qt::NoModifier, "\x1b", VK_ESCAPE},
+      {Qt::Key_F11, Qt::NoModifier, "", VK_F11},
       {Qt::Key_Comma, Qt::NoModifier, ",", VK_NONAME},
       {Qt::Key_Adiaeresis, Qt::NoModifier, "\xc3\xa4", VK_NONAME},
   };

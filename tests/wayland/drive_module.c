@@ -3,6 +3,7 @@
  *   key CODE 1|0   presses or releases the evdev key CODE on that keyboard
  *   layout NAME    gives the keyboard the XKB layout NAME (us, ru, fr, ...)
  *   close          asks every window to close, as its close button would
+ *   app ids        writes "zumbrax drive: app id 'ID'" into weston's log for every window
  * The headless backend has no input devices, so without this nothing could press a key there. */
 #include <errno.h>
 #include <stdint.h>
@@ -52,6 +53,13 @@ static void run_command(struct drive *d, const char *line) {
     wl_list_for_each(view, &d->compositor->view_list, link) {
       struct weston_desktop_surface *surface = weston_surface_get_desktop_surface(view->surface);
       if (surface) weston_desktop_surface_close(surface);
+    }
+  } else if (strcmp(line, "app ids") == 0) {
+    struct weston_view *view;
+    wl_list_for_each(view, &d->compositor->view_list, link) {
+      struct weston_desktop_surface *surface = weston_surface_get_desktop_surface(view->surface);
+      const char *id = surface ? weston_desktop_surface_get_app_id(surface) : NULL;
+      if (surface) weston_log("zumbrax drive: app id '%s'\n", id ? id : "");
     }
   } else {
     weston_log("zumbrax drive: unknown command '%s'\n", line);

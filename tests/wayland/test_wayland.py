@@ -152,6 +152,10 @@ class Wayland(unittest.TestCase):
             # The message board lies 116 pixels left of the maze view and 229 below its top.
             return shot.region(left - 116, top + 229, 309, 29).data
         self.assertEqual(board(self.weston.screenshot()), expected_board("WELCOME TO zUMbRAX!").data)
+        # A shell finds the launcher of a window by its app id, the desktop entry's name.
+        self.weston.send("app ids")
+        wait_for("the window's app id in weston's log", lambda: "zumbrax drive: app id '" in self.weston.output())
+        self.assertIn("zumbrax drive: app id 'io.github.zumbrax.zumbrax'", self.weston.output())
 
         ready = expected_board("Level 1, READY ...").data
         head_tiles = [tile(18 + d).data for d in range(4)]

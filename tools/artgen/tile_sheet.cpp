@@ -330,10 +330,7 @@ void DrawSparkle(TPicture& sheet, int left, int top, int frame) {
 
 }  // namespace
 
-TPoint StaticTileOrigin(int code) {
-  if (IsSnakeCode(code)) return {SheetSnakeColumnX, (code - tcHead) * kTileSize};
-  return {0, code * kTileSize};
-}
+TPoint StaticTileOrigin(int code) { return {SheetStaticX(code), SheetStaticY(code)}; }
 
 TPicture DrawTileSheet() {
   TPicture sheet(320, 256, SheetPalette(), cBlack);
