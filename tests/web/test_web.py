@@ -555,6 +555,20 @@ class Touch(PageTest):
         self.driver.execute_cdp_cmd("Input.dispatchTouchEvent", {
             "type": kind, "touchPoints": [{"x": x, "y": y, "id": i} for i, (x, y) in points]})
 
+    def one_finger(self, put_down):
+        """A steer for play_plan: the finger lifts at every change and put_down(letter, finger id)
+        puts it down again for the new direction."""
+        down = []
+
+        def steer(letter):
+            if down:
+                self.touch("touchEnd")
+                down.pop()
+            if letter:
+                put_down(letter, next(self.touch_ids))
+                down.append(letter)
+        return steer
+
     def next_frame(self):
         """The browser hands moves to the page with its next animation frame; the clock waits for them."""
         self.driver.execute_async_script("requestAnimationFrame(() => requestAnimationFrame(arguments[0]))")
@@ -590,40 +604,26 @@ class Touch(PageTest):
         for width, height, scale in self.PHONES[:2]:
             with self.subTest(size=(width, height)):
                 self.phone(width, height, scale, "?clock=manual")
-                held = []
 
-                def steer(letter):
-                    if held:
-                        self.touch("touchEnd")
-                        held.pop()
-                    if letter:
-                        x, y = self.centre(f"#pad .{self.DIRECTIONS[letter]}")
-                        self.touch("touchStart", (next(self.touch_ids), (x, y)))
-                        held.append(letter)
+                def press(letter, finger):
+                    self.touch("touchStart", (finger, self.centre(f"#pad .{self.DIRECTIONS[letter]}")))
 
-                self.play_plan(expected, lambda: self.tap("#client canvas"), steer)
+                self.play_plan(expected, lambda: self.tap("#client canvas"), self.one_finger(press))
 
     def test_drags_on_the_game_steer_maze_1s_plan_to_its_clear(self):
         expected = solver_game()
         self.phone(query="?clock=manual")
         step = {"N": (-1, 0), "Q": (0, -1), "M": (1, 0), "A": (0, 1)}
-        held = []
 
-        def steer(letter):
-            if held:
-                self.touch("touchEnd")
-                held.pop()
-            if letter:
-                x, y = self.centre("#client canvas")
-                i = next(self.touch_ids)
-                self.touch("touchStart", (i, (x, y)))
-                dx, dy = step[letter]
-                for d in (10, 30):
-                    self.touch("touchMove", (i, (x + d * dx, y + d * dy)))
-                self.next_frame()
-                held.append(letter)
+        def drag(letter, finger):
+            x, y = self.centre("#client canvas")
+            self.touch("touchStart", (finger, (x, y)))
+            dx, dy = step[letter]
+            for d in (10, 30):
+                self.touch("touchMove", (finger, (x + d * dx, y + d * dy)))
+            self.next_frame()
 
-        self.play_plan(expected, lambda: self.tap("#client canvas"), steer)
+        self.play_plan(expected, lambda: self.tap("#client canvas"), self.one_finger(drag))
 
     def test_a_drag_holds_until_the_finger_lifts_and_turns_with_the_finger(self):
         self.phone(query="?clock=manual")
