@@ -338,16 +338,18 @@
 
   // ---- The page's size: the largest whole zoom at which the window fits.
 
-  // Counted in device pixels, so each picture pixel is a whole square of them at any display scale;
-  // only a screen with fewer device pixels than the window has gets a fractional one.
+  // Counted in device pixels, so each picture pixel is a whole square of them at any display scale.
+  // Only a viewport narrower or lower than the window itself (a 320-pixel phone) gets a fractional
+  // zoom, as large as fits: there the whole one would halve the game.
   function fit() {
     const win = $("window");
     const w = win.offsetWidth, h = win.offsetHeight;
     const room = $("stage");
     const dpr = window.devicePixelRatio || 1;
     const roomW = room.clientWidth * dpr, roomH = room.clientHeight * dpr;
-    const whole = Math.floor(Math.min(roomW / w, roomH / h));
-    const device = whole >= 1 ? whole : Math.min(roomW / w, roomH / h);
+    const fits = Math.min(roomW / w, roomH / h);
+    const whole = Math.floor(fits);
+    const device = whole >= dpr ? whole : Math.min(fits, dpr);
     const zoom = device / dpr;
     // Whole device pixels from the corner too. Layout rounds lengths to its own fractions, which
     // are no whole device pixels at a scale such as 1.25; the transform keeps what they leave over.

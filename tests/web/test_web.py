@@ -589,6 +589,8 @@ class Touch(PageTest):
                     self.assertGreaterEqual(min(r["left"], r["top"]), 0)
                     self.assertLessEqual(r["right"], width)
                     self.assertLessEqual(r["bottom"], height)
+                # The game no smaller than its own size where it fits, else as wide as the phone.
+                self.assertGreaterEqual(window["width"], min(337, 0.94 * width))
                 apart = window["bottom"] <= pad["top"] or window["right"] <= pad["left"]
                 self.assertTrue(apart, f"the window {window} and the pad {pad} overlap")
                 sizes = self.js("return [...document.querySelectorAll('#pad button')]"
