@@ -195,8 +195,8 @@
     schedule();
   }
 
-  // Between ticks there is nothing to draw, so the page sleeps until shortly before the next one is
-  // due and then asks for an animation frame, rather than taking all sixty frames a second.
+  // Between ticks there is nothing to draw, so the page sleeps until the next one is due and then
+  // asks for an animation frame, rather than taking all sixty frames a second.
   let wakeTimer = 0;
   // Paused, no tick and no second has work: the page sleeps until a key or a command.
   let restingInPause = false;
@@ -336,7 +336,7 @@
     $("about-ok").blur();
   }
 
-  // ---- The page's size: the largest whole zoom at which the window fits.
+  // ---- The page's size: the largest zoom at which the window fits.
 
   // Counted in device pixels, so each picture pixel is a whole square of them at any display scale.
   // Only a viewport narrower or lower than the window itself (a 320-pixel phone) gets a fractional
