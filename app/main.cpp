@@ -3,6 +3,7 @@
 
 #include "forms.h"
 #include "main_window.h"
+#include "session_end.h"
 
 int main(int argc, char** argv) {
   Application.Initialize(argc, argv);
@@ -14,5 +15,9 @@ int main(int argc, char** argv) {
     Application.ShutDown();
     return 1;
   }
+  // A logout, a shutdown or a lost display keeps what a confirmed quit would have.
+  OnSessionEnd([] {
+    if (FM_Main) FM_Main->SaveForSessionEnd();
+  });
   return Application.Run();
 }

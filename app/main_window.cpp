@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <system_error>
 #include <utility>
@@ -44,10 +45,11 @@ std::string HelpFilePath(const std::string& programDir) {
 }
 
 TWindowSettings PlaceOnScreen(TWindowSettings window, const std::vector<TRect>& screens) {
-  const TRect corner = Rect(window.Left, window.Top, window.Left + OnScreenCornerWidth, window.Top + OnScreenCornerHeight);
+  // In a wider type: a stored place near the int32 limits must not wrap round onto the screen.
+  const int64_t left = window.Left, top = window.Top;
+  const int64_t right = left + OnScreenCornerWidth, bottom = top + OnScreenCornerHeight;
   for (const TRect& s : screens)
-    if (corner.Left >= s.Left && corner.Top >= s.Top && corner.Right <= s.Right && corner.Bottom <= s.Bottom)
-      return window;
+    if (left >= s.Left && top >= s.Top && right <= s.Right && bottom <= s.Bottom) return window;
   const TWindowSettings defaults;
   const TRect primary = screens.empty() ? TRect{} : screens.front();
   window.Left = primary.Left + defaults.Left;
@@ -174,6 +176,8 @@ void TFM_Main::FormCreate() {
 
   const TSettings settings = ReadSettings(SettingsFileFor(ProgramDir, installed_));
   readWindow_ = settings.Window;
+  Sounds = std::make_unique<TGameSounds>(Sound1, settings.Sound);
+  View.OnCue = [this](TCue cue) { Sounds->Play(cue); };
   // A first start opens as large as fits in about two thirds of the screen's height.
   chosenZoom_ = settings.Window.ZoomStored ? settings.Window.Zoom : std::min(MaxZoom, ZoomThatFits(2.0 / 3));
   ApplyChosenZoom(false);
@@ -186,6 +190,7 @@ void TFM_Main::FormCreate() {
   if (settings.Window.State == WindowStateMaximized) SetWindowState(wsMaximized);
   if (settings.Window.State == WindowStateFullScreen) SetWindowState(wsFullScreen);
 
+  View.OnNewHiScore = [this] { SaveHiScoreNow(); };
   View.StartUp(LoadFromResourceName, settings.HiScore);
 }
 
@@ -213,6 +218,15 @@ void TFM_Main::FormCloseQuery(bool& CanClose) {
 // quitting without saving and going on playing (the close abandoned), so there is always a way
 // out, with the keyboard alone too.
 void TFM_Main::FormClose(TCloseAction& Action) {
+  try {
+    WriteSettingsNow();
+  } catch (const EIniFileException& error) {
+    Application.ShowException(error);
+    if (MessageDlg(QuitWithoutSavingText, mtConfirmation, {mbNo, mbOK}, 0) != mrOk) Action = caNone;
+  }
+}
+
+void TFM_Main::WriteSettingsNow() {
   TSettings settings;
   settings.Window = readWindow_;
   if (WindowPositionsKnown()) {
@@ -225,11 +239,23 @@ void TFM_Main::FormClose(TCloseAction& Action) {
                           : state == wsMaximized ? WindowStateMaximized
                                                  : WindowStateNormal;
   settings.HiScore = HiScore;
+  settings.Sound = !Sounds || Sounds->On();
+  WriteSettings(SettingsFileFor(ProgramDir, installed_), settings);
+}
+
+void TFM_Main::SaveHiScoreNow() {
   try {
-    WriteSettings(SettingsFileFor(ProgramDir, installed_), settings);
+    WriteSettingsNow();
+  } catch (const EIniFileException&) {
+    // Told at the quit, which writes again.
+  }
+}
+
+void TFM_Main::SaveForSessionEnd() {
+  try {
+    WriteSettingsNow();
   } catch (const EIniFileException& error) {
-    Application.ShowException(error);
-    if (MessageDlg(QuitWithoutSavingText, mtConfirmation, {mbNo, mbOK}, 0) != mrOk) Action = caNone;
+    std::fprintf(stderr, "zUMbRAX: %s\n", error.what());
   }
 }
 

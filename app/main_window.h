@@ -12,6 +12,7 @@
 #include "controls.h"
 #include "forms.h"
 #include "game_clock.h"
+#include "game_sounds.h"
 #include "game_view.h"
 #include "graphics.h"
 #include "resource_bitmap.h"
@@ -86,6 +87,7 @@ class TFM_Main : public TForm {
   TMenuItem ZoomOut1{&View1};
   TMenuItem ActualSize1{&View1};
   TMenuItem FullScreen1{&View1};
+  TMenuItem Sound1{&View1};
   TMenuItem Help1{&MainMenu1};
   TMenuItem Help2{&Help1};
   TMenuItem HowtoPlay1{&Help1};
@@ -95,6 +97,8 @@ class TFM_Main : public TForm {
   // The About box, made by the first Info1Click (not at start-up, where few players need it);
   // it lives as long as the window.
   TFormPtr<TFM_About> FM_About;
+  // The cues' effects and the Sound switch, from FormCreate on.
+  std::unique_ptr<TGameSounds> Sounds;
 
   // The text last passed to ShowMessage; empty until the first.
   const std::string& LastMessage() const { return View.LastMessage(); }
@@ -126,6 +130,14 @@ class TFM_Main : public TForm {
   void HowtoPlay1Click();
   void Info1Click();
 
+  // Writes the settings at once, without a word: a new high score outlives a crash, a logout or
+  // a lost display. A failure here is told by the quit's own write.
+  void SaveHiScoreNow();
+  // The session ends from outside (a signal, the session manager, the display gone): the quit
+  // counts as confirmed, so the settings are written without a box, a failure told on standard
+  // error.
+  void SaveForSessionEnd();
+
  private:
   // The handler of a command, a key or the countdown, with the ticks due by then run first and
   // the next wake set after it.
@@ -140,6 +152,8 @@ class TFM_Main : public TForm {
   void ShowBox(TGameView::TBoxId id, bool whole);
   // Sets TM_MainTimer to wake for the next tick with work, or rests it while there is none.
   void ScheduleTick();
+  // The window's place and zoom as they are now, and the high score. Throws EIniFileException.
+  void WriteSettingsNow();
 
   std::string givenProgramDir_;
   // As read at start-up; what is written back where the window's real place is not known.

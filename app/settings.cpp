@@ -56,20 +56,25 @@ TSettings ReadSettings(const TSettingsFile& file) {
   const int32_t state = ini.ReadInteger(kSection, "WindowState", WindowStateNormal);
   settings.Window.State = state >= WindowStateNormal && state <= WindowStateFullScreen ? state : WindowStateNormal;
   settings.HiScore = ReadHiScore(ini);
+  settings.Sound = ini.ReadInteger(kSection, "Sound", 1) != 0;
   return settings;
 }
 
+bool ReadStoredHiScore(const TSettingsFile& file, int32_t& score) { return StoredHiScore(Open(file), score); }
+
 void WriteSettings(const TSettingsFile& file, const TSettings& settings) {
-  // Read again now, not at start-up, so lines and a better score another copy of the game wrote
-  // meanwhile stay.
+  // Merged under the writers' lock with what is there now, not at start-up, so the lines and a
+  // better score another copy of the game wrote meanwhile stay, even when both quit at once.
   TIniFile ini = Open(file);
-  int32_t hiScore = settings.HiScore;
-  if (int32_t stored = 0; StoredHiScore(ini, stored) && stored > hiScore) hiScore = stored;
-  ini.WriteInteger(kSection, "Left", settings.Window.Left);
-  ini.WriteInteger(kSection, "Top", settings.Window.Top);
-  ini.WriteInteger(kSection, "HiScore", hiScore);
-  ini.WriteInteger(kSection, "Hi2", HiScoreCheck(hiScore));
-  ini.WriteInteger(kSection, "Zoom", settings.Window.Zoom);
-  ini.WriteInteger(kSection, "WindowState", settings.Window.State);
-  ini.UpdateFile();
+  ini.Update([&settings](TIniFile& now) {
+    int32_t hiScore = settings.HiScore;
+    if (int32_t stored = 0; StoredHiScore(now, stored) && stored > hiScore) hiScore = stored;
+    now.WriteInteger(kSection, "Left", settings.Window.Left);
+    now.WriteInteger(kSection, "Top", settings.Window.Top);
+    now.WriteInteger(kSection, "HiScore", hiScore);
+    now.WriteInteger(kSection, "Hi2", HiScoreCheck(hiScore));
+    now.WriteInteger(kSection, "Zoom", settings.Window.Zoom);
+    now.WriteInteger(kSection, "WindowState", settings.Window.State);
+    now.WriteInteger(kSection, "Sound", settings.Sound ? 1 : 0);
+  });
 }

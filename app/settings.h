@@ -29,6 +29,7 @@ struct TWindowSettings {
 struct TSettings {
   TWindowSettings Window;
   int32_t HiScore = 2000;
+  bool Sound = true;  // View > Sound
 };
 
 // Where the settings are written, and the file read in its stead while nothing is there yet.
@@ -50,13 +51,19 @@ TSettingsFile SettingsFileFor(const std::string& programDir, bool installed = fa
 // The check value of a high score: the XOR of its decimal digits' character codes, squared.
 int32_t HiScoreCheck(int32_t n);
 
-// The window's place, zoom and state and the high score from the file; anything missing or not a
-// number gets its default silently (20, 20, 1, normal, 2000), a zoom outside 1 to 4 is 1, a state
-// other than 0 to 2 is normal, and a high score whose check value does not match is 2000.
+// The window's place, zoom and state, the high score and the sound switch from the file; anything
+// missing or not a number gets its default silently (20, 20, 1, normal, 2000, on), a zoom outside
+// 1 to 4 is 1, a state other than 0 to 2 is normal, a high score whose check value does not match
+// is 2000, and Sound is off only at 0.
 TSettings ReadSettings(const TSettingsFile& file);
 
-// Writes Left, Top, HiScore, Hi2, Zoom and WindowState into section "main", all six in one replacement of the file;
-// every other line stays. Just before, the file is read again: a believed high score above ours
-// there (another copy of the game closed meanwhile) is the one kept. Throws EIniFileException
+// The high score that the file itself holds with its check value; false where it holds none
+// (a default is none) or one that is not believed.
+bool ReadStoredHiScore(const TSettingsFile& file, int32_t& score);
+
+// Writes Left, Top, HiScore, Hi2, Zoom, WindowState and Sound into section "main", all seven in
+// one replacement of the file; every other line stays. The file is read again under the writers'
+// lock: a believed high score above ours there (another copy of the game closed meanwhile, or at
+// the same moment) is the one kept. Throws EIniFileException
 // ("Unable to write to <path>: <reason>"), the old file intact.
 void WriteSettings(const TSettingsFile& file, const TSettings& settings);

@@ -46,6 +46,7 @@ class TBenchScreen final : public TGameScreen {
   void LineTo(int32_t x, int32_t y) override { Image.Canvas().LineTo(x, y); }
   void ShowIntroPicture() override {}
   void CopyScoreToHiScore() override {}
+  void PlayCue(TCue) override {}
 };
 
 // Maze 1 in play with no key held: the snake laps the outer corridor for good, since no

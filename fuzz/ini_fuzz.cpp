@@ -11,24 +11,9 @@
 #include <vector>
 
 #include "ini_file.h"
+#include "scratch_dir.h"
 
 namespace {
-
-// Kept for the whole run (never freed, so the exit handler can still use it).
-const std::string& ScratchDir() {
-  static const std::string* dir = [] {
-    const char* tmp = getenv("TMPDIR");
-    std::string base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : (tmp && *tmp ? tmp : "/tmp");
-    auto* pattern = new std::string(base + "/zumbrax-fuzz-XXXXXX");
-    if (!mkdtemp(pattern->data())) abort();
-    atexit([] {
-      unlink((ScratchDir() + "/ZUMBRAX.INI").c_str());
-      rmdir(ScratchDir().c_str());
-    });
-    return pattern;
-  }();
-  return *dir;
-}
 
 void Check(bool ok, const char* what) {
   if (ok) return;

@@ -38,6 +38,7 @@ class TNoScreen final : public TGameScreen {
   void LineTo(int32_t, int32_t) override {}
   void ShowIntroPicture() override {}
   void CopyScoreToHiScore() override {}
+  void PlayCue(TCue) override {}
 };
 
 TNoScreen NoScreen;
@@ -69,6 +70,7 @@ void ReadyTick() {
   DrawPass();
   if (HeadAnimating()) return;
   Screen->ShowMessage("GO!");
+  Screen->PlayCue(cueGo);
   StepTicks = 0;
   GameState = gsPlaying;
 }
@@ -82,6 +84,7 @@ void PlayingTick() {
   if (n != PillsLeft) {
     Score += PointsPerPill * (PillsLeft - n);
     Screen->ShowScore();
+    Screen->PlayCue(cuePill);
     PillsLeft = n;
   }
   // The clear test comes first: the last pill eaten in a dead end still wins the level.
@@ -89,16 +92,19 @@ void PlayingTick() {
     GameState = gsLevelDone;
     if (Level % ExtraLifeEvery == 0) {
       Screen->ShowMessage("!EXTRA LIFE!");
+      Screen->PlayCue(cueExtraLife);
       Lives += 1;
       Screen->ShowLevelAndLives();
     } else {
       Screen->ShowMessage("CONGRATULATIONS");
+      Screen->PlayCue(cueClear);
     }
     PhaseTicks = 0;
     TailHome = false;
   } else if (IsTrapped()) {
     StepTicks = StepTicksAfterCrash;
     Screen->ShowMessage("OUCH!");
+    Screen->PlayCue(cueCrash);
     GameState = gsDying;
   }
 }
@@ -117,6 +123,7 @@ void DyingTick() {
   Screen->ShowLevelAndLives();
   if (Lives == 0) {
     Screen->ShowMessage("GAME OVER!");
+    Screen->PlayCue(cueGameOver);
     GameState = gsGameOver;
     Screen->SetPenToButtonFace();
     SweepInset = 0;
@@ -144,6 +151,7 @@ void LevelDoneTick() {
     AdvanceHead(HeadX, HeadY, HeadDir, tcEmpty);
     Score += PointsPerRetractedCell;
     Screen->ShowScore();
+    Screen->PlayCue(cueBonus);
   }
   DrawPass();
 }
@@ -164,6 +172,7 @@ void GameOverTick() {
     HiScore = Score;
     Screen->CopyScoreToHiScore();
     Screen->ShowMessage("NEW HISCORE!");
+    Screen->PlayCue(cueHiScore);
   } else {
     Screen->ShowMessage("INSERT COIN ?!?");
   }
@@ -222,6 +231,7 @@ void StartLife() {
 
 void TimeIsOver() {
   Screen->ShowMessage("TIME IS OVER");
+  Screen->PlayCue(cueTimeOut);
   GameState = gsDying;
 }
 
@@ -268,6 +278,7 @@ void TM_TimeTimer() {
   if (Paused || GameState != gsPlaying) return;
   TimeLeft -= 1;
   ShowClock();
+  if (TimeLeft > 0 && TimeLeft <= HurryAt) Screen->PlayCue(TimeLeft == HurryAt ? cueHurry : cueSecond);
   if (TimeLeft == 0) TimeIsOver();
 }
 

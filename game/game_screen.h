@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "cues.h"
+
 class TGameScreen {
  public:
   virtual ~TGameScreen() = default;
@@ -37,4 +39,7 @@ class TGameScreen {
   virtual void ShowIntroPicture() = 0;
   // The high score label takes the score label's caption.
   virtual void CopyScoreToHiScore() = 0;
+
+  // An effect for a moment of the game; the screen may play it or stay silent.
+  virtual void PlayCue(TCue cue) = 0;
 };

@@ -6,10 +6,17 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QStyle>
+#include <QTextLayout>
+#include <QTextOption>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <array>
+#include <cmath>
 
 #include "qt_peer.h"
 
@@ -49,6 +56,49 @@ class MessageBoxDialog : public QDialog {
 
 const char* TitleOf(TMsgDlgType type) { return type == mtError ? "Error" : "Confirm"; }
 
+// The box's text, wrapped to the width it is given: between words, and inside a word only where
+// one alone is wider than that (a long path), so no text runs past the box's edge.
+class MessageText : public QLabel {
+ public:
+  MessageText(const QString& text, int maxWidth, QWidget* parent) : QLabel(text, parent), maxWidth_(maxWidth) {
+    setTextFormat(Qt::PlainText);
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+    option_.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  }
+  bool hasHeightForWidth() const override { return true; }
+  int heightForWidth(int width) const override {
+    QTextLayout layout(text(), font());
+    layout.setTextOption(option_);
+    layout.beginLayout();
+    qreal height = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+      line.setLineWidth(width);
+      line.setPosition(QPointF(0, height));
+      height += line.height();
+    }
+    layout.endLayout();
+    return static_cast<int>(std::ceil(height));
+  }
+  QSize sizeHint() const override {
+    const int width = std::min(fontMetrics().size(0, text()).width() + 1, maxWidth_);
+    return {width, heightForWidth(width)};
+  }
+  QSize minimumSizeHint() const override { return sizeHint(); }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.setPen(palette().color(foregroundRole()));
+    painter.drawText(QRectF(contentsRect()), text(), option_);
+  }
+
+ private:
+  int maxWidth_;
+  QTextOption option_;
+};
+
 }  // namespace
 
 TModalResult RunMessageBox(const std::string& title, TMsgDlgType type, const std::string& text,
@@ -69,11 +119,24 @@ TModalResult RunMessageBox(const std::string& title, TMsgDlgType type, const std
     iconLabel->setAlignment(Qt::AlignTop);
     top->addWidget(iconLabel);
   }
-  auto* message = new QLabel(ToQt(text), &box);
+  // Never wider or taller than the screen's free area; a text too long for it scrolls.
+  const QScreen* screen = box.screen();
+  const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+  auto* message = new MessageText(ToQt(text), std::max(240, area.width() / 2), &box);
   message->setObjectName("message");
-  message->setTextFormat(Qt::PlainText);
-  message->setWordWrap(false);
-  top->addWidget(message, 1);
+  const int textRoom = std::max(100, area.height() - 200);
+  if (message->sizeHint().height() <= textRoom) {
+    top->addWidget(message, 1);
+  } else {
+    auto* scroll = new QScrollArea(&box);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(message);
+    const int bar = scroll->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scroll);
+    scroll->setFixedSize(message->sizeHint().width() + bar, textRoom);
+    top->addWidget(scroll, 1);
+  }
   layout->addLayout(top);
 
   auto* row = new QHBoxLayout;

@@ -73,6 +73,9 @@ class TMenuItem {
   void SetSecondaryShortCuts(std::vector<TShortCut> shortCuts);
   bool Enabled() const;
   void SetEnabled(bool enabled);
+  // A tick beside the caption once set; choosing the item leaves it to OnClick to change it.
+  bool Checked() const { return checked_; }
+  void SetChecked(bool checked);
   // Runs OnClick as choosing the item would.
   void Click();
 
@@ -87,6 +90,7 @@ class TMenuItem {
   std::string caption_;
   TShortCut shortCut_ = 0;
   std::vector<TShortCut> secondaryShortCuts_;
+  bool checked_ = false;
   std::unique_ptr<TImpl> impl_;
 };
 
@@ -241,8 +245,11 @@ class TApplication {
   void ShutDown();
   // Ends Run's event loop.
   void Terminate();
+  // Inside Run's event loop.
+  bool Running() const { return running_; }
 
-  // The window title of boxes that show an exception: the program file's name.
+  // The window title of boxes that show an exception: the main form's caption, else the program
+  // file's name.
   std::string Title() const;
 
   // An HTML file (its path the file system's bytes); a topic is the anchor named by its number

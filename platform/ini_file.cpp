@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -153,14 +154,33 @@ struct TFd {
   }
 };
 
-constexpr const char* kForeignLink = "Symbolic link owned by another user";
-constexpr const char* kNotRegular = "Not a regular file";
-constexpr int kMaxLinks = 40;  // as the kernel's own limit
+// Reasons of our own beside the system's errno values, all below zero.
+constexpr int kForeignLink = -1;   // a link someone else owns
+constexpr int kNotRegular = -2;
+constexpr int kNotOurs = -3;       // a file of another user's that would be written through
+constexpr int kManyLinks = -4;     // a file with another name too, that would be written through
+constexpr int kLocked = -5;        // another program held the writers' lock for too long
+constexpr int kMaxLinks = 40;      // as the kernel's own limit
 
-std::string Reason(int error) { return std::strerror(error); }
+std::string Reason(int error) {
+  switch (error) {
+    case kForeignLink: return "Symbolic link owned by another user";
+    case kNotRegular: return "Not a regular file";
+    case kNotOurs: return "Owned by another user";
+    case kManyLinks: return "Hard link (the file has another name)";
+    case kLocked: return "Locked by another program";
+    default: return std::strerror(error);
+  }
+}
 
 // Where the system last failed; a call that "fails" without setting errno still names a cause.
 int LastError() { return errno != 0 ? errno : EIO; }
+
+TIniStepHook gStepHook = nullptr;
+
+void Step(const char* name) {
+  if (gStepHook) gStepHook(name);
+}
 
 bool WriteAllAt(int fd, std::string_view data, off_t offset) {
   size_t done = 0;
@@ -200,12 +220,13 @@ std::string DirectoryOf(const std::string& path) {
 
 std::string NameOf(const std::string& path) { return path.substr(path.rfind('/') + 1); }  // npos + 1 == 0
 
+std::string FullPath(const std::string& path);
+
 // The path at the end of the user's own links: a link someone else owns stops the walk, since
 // whoever can write into a folder could otherwise point our writes at any file of ours.
 struct TResolved {
   std::string Path;
   int Error = 0;  // other than "nothing there"
-  bool Foreign = false;
 };
 
 TResolved Resolve(std::string path) {
@@ -216,7 +237,7 @@ TResolved Resolve(std::string path) {
       return {path, errno};
     }
     if (!S_ISLNK(st.st_mode)) return {path};
-    if (st.st_uid != geteuid()) return {path, 0, true};
+    if (st.st_uid != geteuid()) return {path, kForeignLink};
     std::string target(static_cast<size_t>(st.st_size > 0 ? st.st_size : 255) + 1, '\0');
     const ssize_t n = readlink(path.c_str(), target.data(), target.size());
     if (n < 0) return {path, errno};
@@ -227,14 +248,42 @@ TResolved Resolve(std::string path) {
   return {path, ELOOP};
 }
 
+// The link rule for the folders on the way: the folder the file lives in, which the game writes
+// in and may create, is followed through a link only where the link is this user's, as for the
+// file; a link further up only where it is this user's or root's (a system's own layout, as
+// /home on another disk). Folders not there yet are made by us and so are no one else's links.
+int FolderLinksError(const std::string& dir) {
+  const std::string full = FullPath(dir);
+  size_t end = 0;
+  while (end != std::string::npos) {
+    end = full.find('/', end + 1);
+    const std::string part = full.substr(0, end);
+    const bool last = end == std::string::npos || full.find_first_not_of('/', end) == std::string::npos;
+    struct stat st {};
+    if (!part.empty() && lstat(part.c_str(), &st) == 0 && S_ISLNK(st.st_mode) && st.st_uid != geteuid() &&
+        (last || st.st_uid != 0))
+      return kForeignLink;
+    if (last) break;
+  }
+  return 0;
+}
+
 // 0 when this user may write the file as it stands (modes, access lists, a read-only mount).
-int WriteError(const std::string& path) {
-  TFd fd(open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW));
+int WriteError(int dirFd, const std::string& name) {
+  TFd fd(openat(dirFd, name.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW));
   return fd.Fd >= 0 ? 0 : errno;
 }
 
 bool FolderTakesFiles(const std::string& dir) {
   return faccessat(AT_FDCWD, dir.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
+}
+
+// Whether a new file may be renamed over `file` there: a sticky folder keeps another user's file.
+bool Replaceable(const std::string& dir, const struct stat& file) {
+  struct stat folder {};
+  if (!FolderTakesFiles(dir) || stat(dir.c_str(), &folder) != 0) return false;
+  const uid_t me = geteuid();
+  return !(folder.st_mode & S_ISVTX) || me == 0 || file.st_uid == me || folder.st_uid == me;
 }
 
 // Makes the folder and any missing parent, for this user only. 0 or the reason it failed.
@@ -261,106 +310,119 @@ mode_t NewFileMode() {
   return 0666 & ~mask;
 }
 
-// The one temporary file of `target`, held under a lock so that two copies of the game never
-// write into the same one. A file left there by a crash, or anything else in its place, is
-// taken over or removed. Returns the open file, or -1 with errno set.
-int OpenTemporary(const std::string& tmp) {
-  // Each lost turn is a writer that finished; only a storm of them keeps us waiting this long.
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while (std::chrono::steady_clock::now() < deadline) {
-    const int fd = open(tmp.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW, 0600);
-    if (fd < 0) {
-      const int e = errno;
-      if (e == EACCES || e == EPERM) {
-        // Another user's: still being written by a copy of the game they run, or left by a crash.
-        TFd probe(open(tmp.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW));
-        if (probe.Fd >= 0 && flock(probe.Fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
-          usleep(10 * 1000);
-          continue;
-        }
-      }
-      // A link or somebody else's file in its place: not ours to write into, but ours to remove.
-      if ((e == ELOOP || e == EACCES || e == EPERM) && unlink(tmp.c_str()) == 0) continue;
-      errno = e;
-      return -1;
-    }
-    TFd held(fd);
-    struct stat mine {};
-    if (fstat(fd, &mine) != 0) return -1;
-    if (!S_ISREG(mine.st_mode)) {
-      if (unlink(tmp.c_str()) != 0) return -1;
-      continue;
-    }
-    while (flock(fd, LOCK_EX) != 0)
-      if (errno != EINTR) return -1;
-    // The writer before us may have renamed this very file into place while we waited.
-    struct stat there {};
-    if (lstat(tmp.c_str(), &there) == 0 && there.st_dev == mine.st_dev && there.st_ino == mine.st_ino) {
-      held.Fd = -1;
-      return fd;
-    }
+// The folder, opened for its entries to be reached through it whatever happens to its name.
+// Where it cannot be read (mode 0311) it is still reached, but cannot carry the lock.
+int OpenFolder(const std::string& dir, bool& lockable) {
+  struct stat st {};
+  const int follow = lstat(dir.c_str(), &st) == 0 && S_ISLNK(st.st_mode) ? 0 : O_NOFOLLOW;  // a link of ours
+  lockable = true;
+  int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | follow);
+  if (fd < 0 && errno == EACCES) {
+    lockable = false;
+    fd = open(dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC | follow);
   }
-  errno = EBUSY;
+  return fd;
+}
+
+// Writers of one folder's settings take turns on a lock on the folder itself, which no write
+// replaces. The wait is bounded: whoever can read the folder can hold the lock. A lock the file
+// system does not offer (some network file systems) is done without: the rename still keeps
+// the file whole.
+int LockFolder(int dirFd) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(IniLockWaitMs);
+  for (;;) {
+    if (flock(dirFd, LOCK_EX | LOCK_NB) == 0) return 0;
+    if (errno == EINTR) continue;
+    if (errno != EWOULDBLOCK) return 0;
+    if (std::chrono::steady_clock::now() >= deadline) return kLocked;
+    usleep(10 * 1000);
+  }
+}
+
+// A new file of our own beside the target, made here and now (O_EXCL): whatever has the name
+// already, a crash's leftover or something planted, is never opened. It is removed where we
+// may; where we may not (another user's in a shared sticky folder), a name of our own is used.
+int CreateTemporary(int dirFd, const std::string& name, std::string& tmp) {
+  for (int attempt = 0; attempt < 4; ++attempt) {
+    tmp = "." + name + (attempt < 2 ? "" : "." + std::to_string(getpid())) + ".tmp";
+    const int fd = openat(dirFd, tmp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0600);
+    if (fd >= 0 || errno != EEXIST) return fd;
+    if (unlinkat(dirFd, tmp.c_str(), 0) == 0) continue;  // the same name again
+    if (attempt == 0) attempt = 1;  // not ours to remove: on to the name of our own
+  }
+  errno = EEXIST;
   return -1;
 }
 
 // 0 when the new text is in place; otherwise the reason, with the old file untouched and the
 // temporary file gone again.
-int ReplaceAtomically(const std::string& target, const struct stat* old, std::string_view text) {
-  const std::string dir = DirectoryOf(target);
-  const std::string tmp = dir + "/." + NameOf(target) + ".tmp";
-  const int raw = OpenTemporary(tmp);
-  if (raw < 0) return LastError();
-  TFd fd(raw);
+int ReplaceAtomically(int dirFd, const std::string& name, const struct stat* old, std::string_view text) {
+  std::string tmp;
+  Step("create");
+  TFd fd(CreateTemporary(dirFd, name, tmp));
+  if (fd.Fd < 0) return LastError();
   errno = 0;
-  // The owner can only be kept where we are allowed to give files away; the mode always.
-  if (old) IgnoreResult(fchown(fd.Fd, old->st_uid, old->st_gid));
-  bool ok = fchmod(fd.Fd, old ? old->st_mode & 07777 : NewFileMode()) == 0;
-  ok = ok && ftruncate(fd.Fd, 0) == 0 && WriteAllAt(fd.Fd, text, 0) && fsync(fd.Fd) == 0;
-  // Still under the lock; and still our file by that name, which only a writer of another user
-  // who took it for a crash's leftover could have changed.
+  Step("write");
+  bool ok = WriteAllAt(fd.Fd, text, 0);
+  Step("sync");
+  ok = ok && fsync(fd.Fd) == 0;
+  // The owner can only be kept where we are allowed to give files away; the mode always. The
+  // file is ours and new, so neither reaches anything else.
+  Step("owner");
+  if (ok && old && (old->st_uid != geteuid() || old->st_gid != getegid()))
+    IgnoreResult(fchown(fd.Fd, old->st_uid, old->st_gid));
+  ok = ok && fchmod(fd.Fd, old ? old->st_mode & 07777 : NewFileMode()) == 0;
+  // Still our file by that name, which only someone who may rename in the folder could change.
   struct stat mine {}, there {};
-  if (ok && !(fstat(fd.Fd, &mine) == 0 && lstat(tmp.c_str(), &there) == 0 && mine.st_ino == there.st_ino &&
-              mine.st_dev == there.st_dev))
+  if (ok && !(fstat(fd.Fd, &mine) == 0 && fstatat(dirFd, tmp.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0 &&
+              mine.st_ino == there.st_ino && mine.st_dev == there.st_dev))
     return EBUSY;  // the name is theirs now: nothing of ours to remove
-  ok = ok && rename(tmp.c_str(), target.c_str()) == 0;
+  Step("rename");
+  ok = ok && renameat(dirFd, tmp.c_str(), dirFd, name.c_str()) == 0;
   if (!ok) {
     const int e = LastError();
-    unlink(tmp.c_str());
+    unlinkat(dirFd, tmp.c_str(), 0);
     return e;
   }
   IgnoreResult(fd.Close() ? 0 : -1);  // the data was synced before the rename
-  TFd dirFd(open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (dirFd.Fd >= 0) IgnoreResult(fsync(dirFd.Fd));  // the rename has happened; this only hastens it to disk
+  Step("sync folder");
+  IgnoreResult(fsync(dirFd));  // the rename has happened; this only hastens it to disk
   return 0;
 }
 
-// Second best, for a folder that takes no new files: the space is reserved first so the
-// overwrite cannot run out of room half way, a failed write puts the old bytes back, and the
-// file never gets shorter, so a crash between the write and the truncation leaves no old tail.
-int RewriteInPlace(const std::string& target, std::string text) {
+// Second best, for a folder that takes no new files: the file is written through, so only where
+// it is this user's one and only name for it. The room is reserved beyond its end first (its
+// size and bytes unchanged), so the overwrite cannot run out of room half way; the one write
+// turns the old text into the new at once, never shorter than it was (new lines pad it, as
+// blank lines read as nothing), so no state between holds a NUL or an old tail; a failed write
+// puts the old bytes back.
+int RewriteInPlace(int dirFd, const std::string& name, std::string text) {
   bool readable = true;
-  TFd fd(open(target.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW));
+  TFd fd(openat(dirFd, name.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW));
   if (fd.Fd < 0 && errno == EACCES) {
     readable = false;  // written all the same; there is nothing of it we could have kept
-    fd.Fd = open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW);
+    fd.Fd = openat(dirFd, name.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW);
   }
   if (fd.Fd < 0) return errno;
   struct stat st {};
   if (fstat(fd.Fd, &st) != 0) return errno;
-  if (!S_ISREG(st.st_mode)) return EINVAL;
+  if (!S_ISREG(st.st_mode)) return kNotRegular;
+  if (st.st_uid != geteuid()) return kNotOurs;
+  if (st.st_nlink != 1) return kManyLinks;
   std::string backup;
   if (readable && !ReadCapped(fd.Fd, IniMaxFileSize, backup)) return errno;
   const size_t oldSize = static_cast<size_t>(st.st_size);
   if (text.size() < oldSize) text.append(oldSize - text.size(), '\n');
-  if (fallocate(fd.Fd, 0, 0, static_cast<off_t>(text.size())) != 0 && errno != EOPNOTSUPP && errno != ENOSYS) {
-    const int e = errno;
-    IgnoreResult(ftruncate(fd.Fd, static_cast<off_t>(oldSize)));
-    return e;
-  }
+  Step("reserve");
+  if (fallocate(fd.Fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(text.size())) != 0 && errno != EOPNOTSUPP &&
+      errno != ENOSYS)
+    return errno;
   errno = 0;
-  if (WriteAllAt(fd.Fd, text, 0) && ftruncate(fd.Fd, static_cast<off_t>(text.size())) == 0 && fsync(fd.Fd) == 0)
-    return fd.Close() ? 0 : LastError();
+  Step("write");
+  if (WriteAllAt(fd.Fd, text, 0)) {
+    Step("sync");
+    if (fsync(fd.Fd) == 0) return fd.Close() ? 0 : LastError();
+  }
   const int e = LastError();
   if (readable && WriteAllAt(fd.Fd, backup, 0) && ftruncate(fd.Fd, static_cast<off_t>(backup.size())) == 0)
     IgnoreResult(fsync(fd.Fd));
@@ -420,12 +482,9 @@ bool IniParseInteger(std::string_view value, int32_t& result) {
 TIniFile::TLoad TIniFile::Load(const std::string& path, std::string& refusal) {
   text_.clear();
   const TResolved resolved = Resolve(path);
-  if (resolved.Foreign) {
-    refusal = kForeignLink;
-    return TLoad::Refused;
-  }
-  if (resolved.Error) {
-    refusal = Reason(resolved.Error);
+  const int linkError = resolved.Error ? resolved.Error : FolderLinksError(DirectoryOf(resolved.Path));
+  if (linkError) {
+    refusal = Reason(linkError);
     return TLoad::Refused;
   }
   // Non-blocking, so a pipe in the file's place cannot hold the game up; it is refused below.
@@ -434,7 +493,7 @@ TIniFile::TLoad TIniFile::Load(const std::string& path, std::string& refusal) {
     if (errno == ENOENT) return TLoad::Missing;
     // Mode 0200 or 000: no settings to read, but the close may still write new ones.
     if (errno == EACCES) return TLoad::Unreadable;
-    refusal = errno == ELOOP ? kForeignLink : Reason(errno);  // ELOOP: a link appeared meanwhile
+    refusal = Reason(errno == ELOOP ? kForeignLink : errno);  // ELOOP: a link appeared meanwhile
     return TLoad::Refused;
   }
   struct stat st {};
@@ -443,7 +502,7 @@ TIniFile::TLoad TIniFile::Load(const std::string& path, std::string& refusal) {
     return TLoad::Refused;
   }
   if (!S_ISREG(st.st_mode)) {
-    refusal = S_ISDIR(st.st_mode) ? Reason(EISDIR) : kNotRegular;
+    refusal = Reason(S_ISDIR(st.st_mode) ? EISDIR : kNotRegular);
     return TLoad::Refused;
   }
   if (static_cast<uint64_t>(st.st_size) > IniMaxFileSize || !ReadCapped(fd.Fd, IniMaxFileSize, text_)) {
@@ -454,12 +513,18 @@ TIniFile::TLoad TIniFile::Load(const std::string& path, std::string& refusal) {
   return TLoad::Loaded;
 }
 
-TIniFile::TIniFile(std::string fileName) : fileName_(std::move(fileName)) { load_ = Load(fileName_, refusal_); }
-
-TIniFile::TIniFile(std::string fileName, const std::string& readFrom) : TIniFile(std::move(fileName)) {
-  if (load_ != TLoad::Missing || readFrom.empty()) return;
+void TIniFile::Reload() {
+  load_ = Load(fileName_, refusal_);
+  if (load_ != TLoad::Missing || readFrom_.empty()) return;
   std::string ignored;
-  if (Load(readFrom, ignored) != TLoad::Loaded) text_.clear();
+  if (Load(readFrom_, ignored) != TLoad::Loaded) text_.clear();
+}
+
+TIniFile::TIniFile(std::string fileName) : fileName_(std::move(fileName)) { Reload(); }
+
+TIniFile::TIniFile(std::string fileName, std::string readFrom)
+    : fileName_(std::move(fileName)), readFrom_(std::move(readFrom)) {
+  Reload();
 }
 
 int32_t TIniFile::ReadInteger(std::string_view section, std::string_view key, int32_t def) const {
@@ -496,27 +561,46 @@ void TIniFile::WriteInteger(std::string_view section, std::string_view key, int3
   text_ += add;
 }
 
-void TIniFile::UpdateFile() {
+void TIniFile::UpdateFile() { Save(nullptr); }
+
+void TIniFile::Update(const std::function<void(TIniFile&)>& change) { Save(&change); }
+
+void TIniFile::Save(const std::function<void(TIniFile&)>* change) {
+  const TResolved resolved = Resolve(fileName_);
+  if (resolved.Error) Fail(Reason(resolved.Error));
+  const std::string& target = resolved.Path;
+  const std::string dir = DirectoryOf(target);
+  const std::string name = NameOf(target);
+  // Checked before any folder is made, so none is made in another user's folder either.
+  if (const int e = FolderLinksError(dir)) Fail(Reason(e));
+  if (const int e = MakeFolders(dir)) Fail(Reason(e));
+  bool lockable = true;
+  TFd dirFd(OpenFolder(dir, lockable));
+  if (dirFd.Fd < 0) Fail(Reason(errno == ELOOP ? kForeignLink : errno));
+  Step("lock");
+  if (lockable)
+    if (const int e = LockFolder(dirFd.Fd)) Fail(Reason(e));
+  // Read again under the lock, so what another writer put there just before is what changes.
+  if (change) {
+    Reload();
+    (*change)(*this);
+  }
   // A file we could not read whole is left alone rather than replaced by a part of it.
   if (load_ == TLoad::Refused) Fail(refusal_);
   if (text_.size() > IniMaxFileSize) Fail(Reason(EFBIG));
-  const TResolved resolved = Resolve(fileName_);
-  if (resolved.Foreign) Fail(kForeignLink);
-  if (resolved.Error) Fail(Reason(resolved.Error));
-  const std::string& target = resolved.Path;
-  if (const int e = MakeFolders(DirectoryOf(target))) Fail(Reason(e));
   struct stat st {};
-  const bool exists = lstat(target.c_str(), &st) == 0;
+  const bool exists = fstatat(dirFd.Fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
   if (!exists && errno != ENOENT) Fail(Reason(errno));
   if (exists) {
     if (S_ISDIR(st.st_mode)) Fail(Reason(EISDIR));
-    if (!S_ISREG(st.st_mode)) Fail(kNotRegular);
-    if (const int e = WriteError(target)) Fail(Reason(e));
+    if (S_ISLNK(st.st_mode)) Fail(Reason(kForeignLink));  // appeared since it was resolved
+    if (!S_ISREG(st.st_mode)) Fail(Reason(kNotRegular));
+    if (const int e = WriteError(dirFd.Fd, name)) Fail(Reason(e));
   }
-  int e = ReplaceAtomically(target, exists ? &st : nullptr, text_);
+  int e = ReplaceAtomically(dirFd.Fd, name, exists ? &st : nullptr, text_);
   if (e == 0) return;
   if (exists && (e == EACCES || e == EPERM || e == EROFS)) {
-    e = RewriteInPlace(target, text_);
+    e = RewriteInPlace(dirFd.Fd, name, text_);
     if (e == 0) return;
   }
   Fail(Reason(e));
@@ -524,14 +608,21 @@ void TIniFile::UpdateFile() {
 
 bool IniFileUsable(const std::string& path) {
   const TResolved resolved = Resolve(path);
-  if (resolved.Foreign) return true;
+  // Someone else's link counts as usable, so that its write fails with its own error.
+  if (resolved.Error == kForeignLink) return true;
   if (resolved.Error) return false;
+  const std::string dir = DirectoryOf(resolved.Path);
+  if (FolderLinksError(dir)) return true;
   struct stat st {};
-  if (lstat(resolved.Path.c_str(), &st) != 0)
-    return errno == ENOENT && FolderTakesFiles(DirectoryOf(resolved.Path));
-  return S_ISREG(st.st_mode) && static_cast<uint64_t>(st.st_size) <= IniMaxFileSize &&
-         WriteError(resolved.Path) == 0;
+  if (lstat(resolved.Path.c_str(), &st) != 0) return errno == ENOENT && FolderTakesFiles(dir);
+  if (!S_ISREG(st.st_mode) || static_cast<uint64_t>(st.st_size) > IniMaxFileSize ||
+      WriteError(AT_FDCWD, resolved.Path) != 0)
+    return false;
+  // Where it could only be written through, it must be this user's one name for the file.
+  return Replaceable(dir, st) || (st.st_uid == geteuid() && st.st_nlink == 1);
 }
+
+void SetIniStepHook(TIniStepHook hook) { gStepHook = hook; }
 
 void TIniFile::Fail(const std::string& reason) const {
   throw EIniFileException("Unable to write to " + FullPath(fileName_) + ": " + reason);

@@ -51,7 +51,11 @@ TMenuItem::TMenuItem(TMenuItem* parent) : impl_(std::make_unique<TImpl>()) {
   impl_->action = new QAction(parent->impl_->menu);
   impl_->action->setShortcutContext(Qt::WindowShortcut);
   parent->impl_->menu->addAction(impl_->action);
-  QObject::connect(impl_->action, &QAction::triggered, [this] { RunHandler(OnClick); });
+  QObject::connect(impl_->action, &QAction::triggered, [this] {
+    // Qt has already flipped a checkable action; the tick is the handler's to change.
+    if (impl_->action->isCheckable()) impl_->action->setChecked(checked_);
+    RunHandler(OnClick);
+  });
 }
 
 TMenuItem::~TMenuItem() {
@@ -93,6 +97,12 @@ void TMenuItem::ApplyShortCuts() {
 
 bool TMenuItem::Enabled() const { return impl_->action->isEnabled(); }
 void TMenuItem::SetEnabled(bool enabled) { impl_->action->setEnabled(enabled); }
+
+void TMenuItem::SetChecked(bool checked) {
+  checked_ = checked;
+  impl_->action->setCheckable(true);
+  impl_->action->setChecked(checked);
+}
 
 void TMenuItem::Click() {
   if (OnClick) OnClick();

@@ -66,6 +66,8 @@ struct TMenuItem::TImpl {
 };
 
 QWidget* FormWindowOf(const TForm& form);
+// Whether a top-level widget is a form's window.
+bool IsFormWindow(const QWidget* widget);
 // Lays out the form again after its menu bar changed, keeping the client area's size.
 void MenuBarChanged(TForm& form);
 

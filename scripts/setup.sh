@@ -7,7 +7,7 @@ set -euo pipefail
 
 build_packages=(
   g++ cmake ninja-build pkg-config
-  qt6-base-dev qt6-base-dev-tools libgl-dev
+  qt6-base-dev qt6-base-dev-tools libgl-dev qt6-multimedia-dev
   libfontconfig-dev
 )
 play_packages=(fonts-liberation qt6-wayland)
@@ -28,9 +28,11 @@ case ${1:-test} in
       lintian appstream desktop-file-utils groff-base man-db
       weston
       x11-xkb-utils xkb-data libweston-10-dev
+      libsm-dev libice-dev
       "${web_packages[@]}" chromium chromium-driver python3-selenium
       firefox-esr python3-websockets
       python3-xlib
+      sox pulseaudio pulseaudio-utils
     )
     ;;
   *) echo "usage: setup.sh [test|play|package|web]" >&2; exit 2 ;;

@@ -24,7 +24,7 @@ cmake --preset web >/dev/null
 cmake --build --preset web -j "$jobs"
 ctest --preset web
 
-# The settings reader under libFuzzer for a bounded time, in its own clang build; a crash fails the run.
+# The settings reader, then the settings logic as a whole, under libFuzzer for a bounded time, in its own clang build; a crash fails the run.
 # Only the fuzz target is built there, so the rest of the tree need not build under clang.
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz
@@ -33,3 +33,9 @@ build-fuzz/bin/ini_fuzz -max_total_time=30 -print_final_stats=1 -dict=fuzz/ini.d
   -artifact_prefix=build-fuzz/ build-fuzz/corpus/ini fuzz/corpus/ini 2>build-fuzz/ini_fuzz.log ||
   { tail -n 60 build-fuzz/ini_fuzz.log >&2; echo "ini_fuzz found a fault; the input is in build-fuzz/" >&2; exit 1; }
 grep -E '^stat::number_of_executed_units' build-fuzz/ini_fuzz.log || true
+# The settings logic as a whole: where the file goes and the merge of the high scores.
+mkdir -p build-fuzz/corpus/settings
+build-fuzz/bin/settings_fuzz -max_total_time=30 -print_final_stats=1 -dict=fuzz/ini.dict \
+  -artifact_prefix=build-fuzz/ build-fuzz/corpus/settings fuzz/corpus/settings 2>build-fuzz/settings_fuzz.log ||
+  { tail -n 60 build-fuzz/settings_fuzz.log >&2; echo "settings_fuzz found a fault; the input is in build-fuzz/" >&2; exit 1; }
+grep -E '^stat::number_of_executed_units' build-fuzz/settings_fuzz.log || true

@@ -163,3 +163,7 @@ void TGameView::CopyScoreToHiScore() {
   SetCaption(LAB_HiScore, boxes_[LAB_Score].Caption);
   if (OnNewHiScore) OnNewHiScore();
 }
+
+void TGameView::PlayCue(TCue cue) {
+  if (OnCue) OnCue(cue);
+}

@@ -96,6 +96,8 @@ class TGameView final : public TGameScreen {
   std::function<void(TBoxId)> OnBoxChanged;
   // Told after a game's end made a new high score (the label shows it already).
   std::function<void()> OnNewHiScore;
+  // Told of each sound cue, for the front end to play its effect.
+  std::function<void(TCue)> OnCue;
 
   // The game cycle's screen.
   void DrawPlayfield() override;
@@ -114,6 +116,7 @@ class TGameView final : public TGameScreen {
   void LineTo(int32_t x, int32_t y) override;
   void ShowIntroPicture() override;
   void CopyScoreToHiScore() override;
+  void PlayCue(TCue cue) override;
 
  private:
   void SetCaption(TBoxId id, const std::string& caption);

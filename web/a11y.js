@@ -46,7 +46,7 @@
     list.setAttribute("role", "menu");
     list.setAttribute("aria-labelledby", head.id);
     for (const item of list.querySelectorAll("li")) {
-      item.setAttribute("role", "menuitem");
+      if (!item.hasAttribute("role")) item.setAttribute("role", "menuitem");
       item.tabIndex = -1;
       const [name, keys] = item.querySelectorAll("span");
       item.setAttribute("aria-label", name.textContent);

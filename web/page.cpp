@@ -14,6 +14,7 @@
 #include "pictures.h"
 #include "playfield.h"
 #include "settings.h"
+#include "sound.h"
 
 namespace {
 
@@ -54,6 +55,7 @@ struct TPage {
       WriteSettings(SettingsFile(), Settings);
       EM_ASM(if (Module.onSettingsWritten) Module.onSettingsWritten(););
     };
+    View.OnCue = [this](TCue cue) { PlayPageCue(cue, Clock.Schedule().TicksRun()); };
     View.StartUp(LoadPagePicture, Settings.HiScore);
     View.ShowHiScore();
     Clock.Start(Ns(now));
@@ -74,6 +76,20 @@ struct TPage {
     if (a.IsEmpty()) return b;
     return Rect(std::min(a.Left, b.Left), std::min(a.Top, b.Top), std::max(a.Right, b.Right),
                 std::max(a.Bottom, b.Bottom));
+  }
+
+  // The stored settings changed under the page (another tab): a better believed high score there
+  // is taken and shown; with `writeAgain`, the page's own settings are written anew over that
+  // text, which keeps the better of the two scores.
+  void TakeStoredSettings(bool writeAgain) {
+    if (int32_t stored = 0; ReadStoredHiScore(SettingsFile(), stored) && stored > HiScore) {
+      SetHiScore(stored);
+      View.ShowHiScore();
+    }
+    if (!writeAgain) return;
+    Settings.HiScore = HiScore;
+    WriteSettings(SettingsFile(), Settings);
+    EM_ASM(if (Module.onSettingsWritten) Module.onSettingsWritten(););
   }
 };
 
@@ -187,6 +203,8 @@ EMSCRIPTEN_KEEPALIVE int web_paused() { return Paused; }
 
 // The board's text as the game last showed it, for the page's live region.
 EMSCRIPTEN_KEEPALIVE const char* web_last_message() { return page->View.LastMessage().c_str(); }
+
+EMSCRIPTEN_KEEPALIVE void web_settings_changed(int writeAgain) { page->TakeStoredSettings(writeAgain != 0); }
 
 EMSCRIPTEN_KEEPALIVE double web_ticks() { return static_cast<double>(page->Ticks); }
 

@@ -8,8 +8,6 @@
   const SECOND_MS = 1000;
   const PICTURES = ["tiles", "intro", "letters", "brush"];
   const SETTINGS_PATH = "/ZUMBRAX.INI";
-  // The settings file's keys, kept one to one in the browser's storage.
-  const SETTINGS_KEYS = ["Left", "Top", "HiScore", "Hi2"];
   const HELP_TOPIC = 999;
   const HOW_TO_PLAY_TOPIC = 1000;
   // The desktop's virtual key codes of the keys that have one apart from letters and digits.
@@ -83,26 +81,19 @@
 
   const $ = (id) => document.getElementById(id);
 
-  // ---- Settings: the browser's storage stands in for the file beside the program.
+  // ---- Settings: the browser's storage (zumbrax_storage.js) stands in for the file beside the program.
 
-  function settingsText() {
-    let text = "[main]\n";
-    for (const key of SETTINGS_KEYS) {
-      const value = localStorage.getItem(key);
-      // A value that would make lines of its own is no value.
-      if (value !== null && !/[\r\n]/.test(value)) text += `${key}=${value}\n`;
-    }
-    return text;
+  function settingsText() { return zumbraxStorage.load(); }
+
+  // The stored text where the game reads it, and the game told to take a better score from it.
+  function takeStoredSettings(text, writeAgain) {
+    game.FS.writeFile(SETTINGS_PATH, text);
+    game.ccall("web_settings_changed", null, ["number"], [writeAgain ? 1 : 0]);
   }
 
   function storeSettings() {
-    const text = game.FS.readFile(SETTINGS_PATH, { encoding: "utf8" });
-    for (const line of text.split("\n")) {
-      const eq = line.indexOf("=");
-      if (eq < 0) continue;
-      const key = SETTINGS_KEYS.find((k) => k.toLowerCase() === line.slice(0, eq).trim().toLowerCase());
-      if (key) localStorage.setItem(key, line.slice(eq + 1).trim());
-    }
+    zumbraxStorage.save(game.FS.readFile(SETTINGS_PATH, { encoding: "utf8" }),
+                        (stored) => takeStoredSettings(stored, true));
   }
 
   // ---- Showing the controls the game's code laid out.
@@ -456,6 +447,10 @@
     }
     game.FS.writeFile(SETTINGS_PATH, settingsText());
     game.onSettingsWritten = storeSettings;
+    zumbraxStorage.watch((stored) => {
+      takeStoredSettings(stored, false);
+      show();
+    });
     clockOrigin = now();
     api.startUp(clockOrigin);
     show();

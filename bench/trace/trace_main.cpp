@@ -1,7 +1,8 @@
 // zumbrax-trace: the game as a player runs it, with its pacing written down. Every snake step,
-// every counted second and every board text is appended, with a monotonic time stamp, to
-// "zumbrax.trace" beside the program, so bench/perf.py can hold the game's own rhythm against
-// the clock. The screen calls pass through to the real window unchanged.
+// every counted second, every board text and every sound cue is appended, with a monotonic time
+// stamp, to "zumbrax.trace" beside the program, so bench/perf.py can hold the game's own rhythm
+// against the clock and bench/sound_latency.py its effects against the sound server. The screen
+// calls pass through to the real window unchanged.
 //
 // Built only with -DZUMBRAX_TRACE_TICKS=ON; the player's program has no such file, option or
 // variable.
@@ -71,6 +72,12 @@ class TTracingScreen final : public TGameScreen {
   void LineTo(int32_t x, int32_t y) override { inner_.LineTo(x, y); }
   void ShowIntroPicture() override { inner_.ShowIntroPicture(); }
   void CopyScoreToHiScore() override { inner_.CopyScoreToHiScore(); }
+  // The moment the cycle asks for the effect, for bench/sound_latency.py to hold against the sink.
+  void PlayCue(TCue cue) override {
+    const std::string_view name = CueName(cue);
+    std::fprintf(out_, "cue %" PRId64 " %.*s\n", MonotonicNs(), static_cast<int>(name.size()), name.data());
+    inner_.PlayCue(cue);
+  }
 
  private:
   TGameScreen& inner_;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <QApplication>
 #include <QFontMetrics>
 #include <QImage>
@@ -14,6 +16,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextBrowser>
+#include <climits>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -31,6 +34,7 @@
 #include "playfield.h"
 #include "qt_bridge.h"
 #include "resource_bitmap.h"
+#include "session_end.h"
 #include "settings.h"
 #include "window_fixture.h"
 
@@ -266,6 +270,7 @@ TEST_F(MainWindow, MenuHasItsCommandsCaptionsAndShortcuts) {
       {Window->HowtoPlay1, "How to P&lay", "Ctrl+L"}, {Window->Info1, "&About ...", "Ctrl+A"},
       {Window->ZoomIn1, "Zoom &In", "Ctrl++"},   {Window->ZoomOut1, "Zoom &Out", "Ctrl+-"},
       {Window->ActualSize1, "&Actual Size", "Ctrl+0"}, {Window->FullScreen1, "&Full Screen", "F11"},
+      {Window->Sound1, "&Sound", "Ctrl+M"},
   };
   for (const TCase& c : cases) {
     EXPECT_EQ(c.item.Caption(), c.caption);
@@ -282,7 +287,7 @@ TEST_F(MainWindow, MenuHasItsCommandsCaptionsAndShortcuts) {
       for (QAction* item : menu->menu()->actions()) seen << "  " + item->text();
   }
   EXPECT_EQ(seen.join("|").toStdString(),
-            "&File|  &Start Game|  &Pause|  &Quit|&View|  Zoom &In|  Zoom &Out|  &Actual Size|  &Full Screen|"
+            "&File|  &Start Game|  &Pause|  &Quit|&View|  Zoom &In|  Zoom &Out|  &Actual Size|  &Full Screen|  &Sound|"
             "&Help|  &Help|  How to P&lay|  &About ...");
 }
 
@@ -381,6 +386,8 @@ TEST_F(MainWindow, AGameToItsEndSetsTheHighScoreThatQuittingKeeps) {
   EXPECT_EQ(Window->LAB_HiScore.Caption(), Window->LAB_Score.Caption());
   EXPECT_EQ(Window->LAB_Lives.Caption(), "00");
   EXPECT_TRUE(SamePixels(Window->IM_PlayField.Picture(), *Resource("intro")));
+  // Kept the moment it was made, before any quit.
+  EXPECT_EQ(ReadSettings({SettingsPath(), {}}).HiScore, Score);
 
   auto answered = OnModalBox([](QWidget* box) { Press(box, "OK"); });
   Window->Quit1.Click();
@@ -389,6 +396,48 @@ TEST_F(MainWindow, AGameToItsEndSetsTheHighScoreThatQuittingKeeps) {
   const std::string ini = ReadFile(SettingsPath());
   EXPECT_NE(ini.find("HiScore=" + std::to_string(Score) + "\n"), std::string::npos) << ini;
   EXPECT_NE(ini.find("Hi2=" + std::to_string(HiScoreCheck(Score)) + "\n"), std::string::npos) << ini;
+}
+
+// A logout or shutdown while playing, after a new high score: each way the session ends from
+// outside writes the settings with no box, as a quit already confirmed.
+TEST_F(MainWindow, TheSessionEndingFromOutsideKeepsTheNewHighScoreWithoutABox) {
+  WriteFile(SettingsPath(), "[main]\nHiScore=0\nHi2=2304\n");
+  CreateAndShow();
+  OnSessionEnd([this] { Window->SaveForSessionEnd(); });
+  Window->Start1.Click();
+  for (int tick = 1; tick < 20000 && !(GameState == gsIdle && tick > 1); ++tick) {
+    TM_MainTimerTimer();
+    if (tick % 20 == 0) TM_TimeTimer();
+  }
+  ASSERT_GT(HiScore, 0);
+  ASSERT_NO_FATAL_FAILURE(StartPlaying());
+  struct TCase {
+    const char* name;
+    std::function<void()> end;
+  };
+  const TCase cases[] = {
+      {"SIGTERM", [] { raise(SIGTERM); }},
+      {"SIGHUP", [] { raise(SIGHUP); }},
+      {"the session manager", [] {
+         QEvent quit(QEvent::Quit);  // what Qt sends when the session manager says the session is over
+         QCoreApplication::sendEvent(qApp, &quit);
+       }},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(SettingsPath());
+    bool boxShown = false;
+    auto answered = OnModalBox([&](QWidget* box) {
+      boxShown = true;
+      Press(box, "No");
+    });
+    c.end();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(SettingsPath()); }, 5000));
+    EXPECT_FALSE(boxShown);
+    EXPECT_EQ(ReadSettings({SettingsPath(), {}}).HiScore, HiScore);
+    EXPECT_TRUE(Window->Visible()) << "the window is closed by the event loop's end, not by a close";
+  }
+  OnSessionEnd({});
 }
 
 TEST_F(MainWindow, PauseHidesTheMazeUntilAnyKeyIsPressed) {
@@ -718,6 +767,7 @@ TEST_F(MainWindowCannotSave, AFailedWriteShowsWhyThenAsksOnceWhetherToQuitWithou
     ASSERT_TRUE(questionAnswered && *questionAnswered) << "no question";
     ASSERT_EQ(boxes.size(), 3u);
     EXPECT_EQ(boxes[1].Text, "Unable to write to " + ConfigHome + "/zumbrax/ZUMBRAX.INI: Not a directory.");
+    EXPECT_EQ(boxes[1].Title, "zUMbRAX");
     EXPECT_EQ(boxes[1].Buttons, (std::vector<std::string>{"OK"}));
     EXPECT_TRUE(boxes[1].HasIcon);
     EXPECT_EQ(boxes[2].Title, "Confirm");
@@ -758,7 +808,7 @@ TEST_F(MainWindow, OnWaylandTheStoredPlaceIsWrittenBackAsItWasRead) {
   Window->Quit1.Click();
   ASSERT_TRUE(*answered);
   EXPECT_FALSE(Window->Visible());
-  EXPECT_EQ(ReadFile(SettingsPath()), "[main]\nLeft=2500\nTop=1300\nHiScore=5000\nHi2=25\nZoom=1\nWindowState=0\n");
+  EXPECT_EQ(ReadFile(SettingsPath()), "[main]\nLeft=2500\nTop=1300\nHiScore=5000\nHi2=25\nZoom=1\nWindowState=0\nSound=1\n");
 }
 
 TEST(PlaceOnScreen, KeepsAPlaceWhoseCornerShowsAndOtherwiseOpensAtTwentyTwenty) {
@@ -782,6 +832,10 @@ TEST(PlaceOnScreen, KeepsAPlaceWhoseCornerShowsAndOtherwiseOpensAtTwentyTwenty) 
       {"on the second screen", two, 100, 1000, 100, 1000},
       {"below the shorter screen: (20, 20) of the primary", two, 2000, 1030, 1940, 20},
       {"no screen at all", {}, 5, 5, 20, 20},
+      {"near the largest place there is", one, INT32_MAX - 27, INT32_MAX - 17, 20, 20},
+      {"the largest place there is", one, INT32_MAX, INT32_MAX, 20, 20},
+      {"the smallest place there is", one, INT32_MIN, INT32_MIN, 20, 20},
+      {"the largest across, on the screen down", one, INT32_MAX - 63, 100, 20, 20},
   };
   for (const TCase& c : cases) {
     TWindowSettings w;
@@ -803,7 +857,7 @@ TEST_F(MainWindow, AStoredPlaceOffTheScreenOpensAtTwentyTwentyAndIsWrittenSo) {
   auto answered = OnModalBox([](QWidget* box) { Press(box, "OK"); });
   Window->Quit1.Click();
   ASSERT_TRUE(*answered);
-  EXPECT_EQ(ReadFile(SettingsPath()), "[main]\nLeft=20\nTop=20\nHiScore=5000\nHi2=25\nZoom=1\nWindowState=0\n");
+  EXPECT_EQ(ReadFile(SettingsPath()), "[main]\nLeft=20\nTop=20\nHiScore=5000\nHi2=25\nZoom=1\nWindowState=0\nSound=1\n");
 }
 
 // The line of the help text at the top of its window: where a topic was opened.
@@ -928,6 +982,36 @@ TEST(HelpFile, HoldsBothTopicsWithWhatTheyExplain) {
     EXPECT_NE(playTopic.find(word), std::string::npos) << word;
   // The high score's check value is the game's business, not the player's.
   for (const char* word : {"Hi2", "check value"}) EXPECT_EQ(help.find(word), std::string::npos) << word;
+}
+
+// View > Sound: on for a new player, switched by its shortcut and its menu item, kept across runs.
+TEST_F(MainWindow, SoundStartsOnTurnsOffByItsShortcutAndMenuAndTheQuitKeepsIt) {
+  CreateAndShow();
+  QAction* action = QtActionOf(Window->Sound1);
+  EXPECT_TRUE(action->isCheckable());
+  EXPECT_TRUE(action->isChecked());
+  EXPECT_TRUE(Window->Sounds->On());
+
+  QTest::keyClick(Widget(), Qt::Key_M, Qt::ControlModifier);
+  EXPECT_FALSE(Window->Sounds->On());
+  EXPECT_FALSE(action->isChecked());
+  EXPECT_EQ(KeyCount, 0) << "the shortcut steers nothing";
+  action->trigger();  // as a click in the menu
+  EXPECT_TRUE(Window->Sounds->On());
+  EXPECT_TRUE(action->isChecked());
+  action->trigger();
+  EXPECT_FALSE(action->isChecked());
+
+  auto answered = OnModalBox([](QWidget* box) { Press(box, "OK"); });
+  Window->Quit1.Click();
+  ASSERT_TRUE(*answered);
+  EXPECT_NE(ReadFile(SettingsPath()).find("\nSound=0\n"), std::string::npos) << ReadFile(SettingsPath());
+
+  Window.reset();
+  ResetGame();
+  Create();
+  EXPECT_FALSE(Window->Sounds->On());
+  EXPECT_FALSE(QtActionOf(Window->Sound1)->isChecked());
 }
 
 }  // namespace

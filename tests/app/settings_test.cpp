@@ -2,6 +2,9 @@
 // lives for a portable copy and for a system install, and what a refused write says.
 #include "settings.h"
 
+#include <signal.h>
+#include <sys/wait.h>
+
 #include <cstdio>
 
 #include "file_fixture.h"
@@ -49,6 +52,7 @@ TEST_F(Settings, ReadGivesThePlaceAndBelievesOnlyAGuardedHighScore) {
     int32_t left, top, hiScore, zoom = 1;
     bool zoomStored = false;  // a first start picks its own; a stored zoom, even out of range, was chosen
     int32_t state = WindowStateNormal;
+    bool sound = true;
   };
   const TCase cases[] = {
       {"no file", nullptr, 20, 20, 2000},
@@ -74,6 +78,10 @@ TEST_F(Settings, ReadGivesThePlaceAndBelievesOnlyAGuardedHighScore) {
       {"full screen, in capitals", "[MAIN]\nWINDOWSTATE=2\n", 20, 20, 2000, 1, false, WindowStateFullScreen},
       {"state out of range", "[main]\nWindowState=3\n", 20, 20, 2000},
       {"state not a number", "[main]\nWindowState=max\n", 20, 20, 2000},
+      {"sound off", "[main]\nSound=0\n", 20, 20, 2000, 1, false, WindowStateNormal, false},
+      {"sound on", "[main]\nsound=1\n", 20, 20, 2000, 1, false, WindowStateNormal, true},
+      {"sound any other number is on", "[main]\nSound=2\n", 20, 20, 2000, 1, false, WindowStateNormal, true},
+      {"sound not a number is the default", "[main]\nSound=off\n", 20, 20, 2000, 1, false, WindowStateNormal, true},
   };
   for (const TCase& c : cases) {
     unlink(Path.c_str());
@@ -85,18 +93,19 @@ TEST_F(Settings, ReadGivesThePlaceAndBelievesOnlyAGuardedHighScore) {
     EXPECT_EQ(s.Window.Zoom, c.zoom) << c.name;
     EXPECT_EQ(s.Window.ZoomStored, c.zoomStored) << c.name;
     EXPECT_EQ(s.Window.State, c.state) << c.name;
+    EXPECT_EQ(s.Sound, c.sound) << c.name;
   }
 }
 
 TEST_F(Settings, WriteWithoutAFileCreatesTheSixKeys) {
   WriteSettings(File, Made(20, 20, 2000));
-  EXPECT_EQ(ReadFile(Path), "[main]\nLeft=20\nTop=20\nHiScore=2000\nHi2=4\nZoom=1\nWindowState=0\n");
+  EXPECT_EQ(ReadFile(Path), "[main]\nLeft=20\nTop=20\nHiScore=2000\nHi2=4\nZoom=1\nWindowState=0\nSound=1\n");
 }
 
 TEST_F(Settings, WriteReachesTheKeysInTheirOwnLetterCase) {
   WriteFile(Path, "[MAIN]\nLEFT=1\nTOP=2\nHISCORE=5000\nHI2=25\nZOOM=1\n");
   WriteSettings(File, Made(3, 4, 6000, 2));
-  EXPECT_EQ(ReadFile(Path), "[MAIN]\nLEFT=3\nTOP=4\nHISCORE=6000\nHI2=36\nZOOM=2\nWindowState=0\n");
+  EXPECT_EQ(ReadFile(Path), "[MAIN]\nLEFT=3\nTOP=4\nHISCORE=6000\nHI2=36\nZOOM=2\nWindowState=0\nSound=1\n");
 }
 
 TEST_F(Settings, WriteKeepsEveryOtherLineAsItWas) {
@@ -109,7 +118,7 @@ TEST_F(Settings, WriteKeepsEveryOtherLineAsItWas) {
   EXPECT_EQ(ReadFile(Path),
             "\xEF\xBB\xBF; my notes\r\n"
             "[other]\r\nLeft=99\r\n\r\n"
-            "[Main]\r\nSound = on\r\nleft = 7 \r\nfoo=bar\r\nTop=8\r\nHiScore=5000\r\nHi2=25\r\nZoom=1\r\nWindowState=0\r\n\r\n"
+            "[Main]\r\nSound = 1\r\nleft = 7 \r\nfoo=bar\r\nTop=8\r\nHiScore=5000\r\nHi2=25\r\nZoom=1\r\nWindowState=0\r\n\r\n"
             "; about the last one\r\n[last]\r\nz=1");
 }
 
@@ -117,9 +126,11 @@ TEST_F(Settings, WrittenSettingsReadBackTheSame) {
   WriteFile(Path, "[main]\nHiScore=1\nHi2=1\n");
   TSettings written = Made(-5000, 77, 123456, 3);
   written.Window.State = WindowStateFullScreen;
+  written.Sound = false;
   WriteSettings(File, written);
   const TSettings s = ReadSettings(File);
   EXPECT_EQ(s.Window.State, WindowStateFullScreen);
+  EXPECT_FALSE(s.Sound);
   EXPECT_EQ(s.Window.Left, -5000);
   EXPECT_EQ(s.Window.Top, 77);
   EXPECT_EQ(s.Window.Zoom, 3);
@@ -137,19 +148,116 @@ TEST_F(Settings, WriteKeepsABetterBelievedScoreThatTheFileHoldsNow) {
   };
   const TCase cases[] = {
       {"better score there", "[main]\nLeft=1\nTop=1\nHiScore=7000\nHi2=49\n", 5000,
-       "[main]\nLeft=3\nTop=4\nHiScore=7000\nHi2=49\nZoom=1\nWindowState=0\n"},
+       "[main]\nLeft=3\nTop=4\nHiScore=7000\nHi2=49\nZoom=1\nWindowState=0\nSound=1\n"},
       {"better score there, check in hexadecimal", "[main]\nHiScore=7000\nHi2=$31\n", 5000,
-       "[main]\nHiScore=7000\nHi2=49\nLeft=3\nTop=4\nZoom=1\nWindowState=0\n"},
+       "[main]\nHiScore=7000\nHi2=49\nLeft=3\nTop=4\nZoom=1\nWindowState=0\nSound=1\n"},
       {"edited score there is not believed", "[main]\nHiScore=9000\nHi2=49\n", 5000,
-       "[main]\nHiScore=5000\nHi2=25\nLeft=3\nTop=4\nZoom=1\nWindowState=0\n"},
+       "[main]\nHiScore=5000\nHi2=25\nLeft=3\nTop=4\nZoom=1\nWindowState=0\nSound=1\n"},
       {"lower score there", "[main]\nHiScore=2000\nHi2=4\n", 5000,
-       "[main]\nHiScore=5000\nHi2=25\nLeft=3\nTop=4\nZoom=1\nWindowState=0\n"},
-      {"no score there is no 2000", "[main]\nLeft=1\n", 0, "[main]\nLeft=3\nTop=4\nHiScore=0\nHi2=2304\nZoom=1\nWindowState=0\n"},
+       "[main]\nHiScore=5000\nHi2=25\nLeft=3\nTop=4\nZoom=1\nWindowState=0\nSound=1\n"},
+      {"no score there is no 2000", "[main]\nLeft=1\n", 0, "[main]\nLeft=3\nTop=4\nHiScore=0\nHi2=2304\nZoom=1\nWindowState=0\nSound=1\n"},
   };
   for (const TCase& c : cases) {
     WriteFile(Path, c.file);
     WriteSettings(File, Made(3, 4, c.ours));
     EXPECT_EQ(ReadFile(Path), c.written) << c.name;
+  }
+}
+
+// Two copies of the game whose "Really quit?" boxes are answered at the same moment: each reads,
+// merges and writes; the better score must survive every time, whichever writes last.
+TEST_F(Settings, TwoCopiesQuittingAtTheSameMomentKeepTheBetterScore) {
+  constexpr int kRounds = 40;
+  int lost = 0;
+  for (int round = 0; round < kRounds; ++round) {
+    WriteFile(Path, "[main]\nLeft=0\nTop=0\nHiScore=2000\nHi2=4\n");
+    int go[2];
+    ASSERT_EQ(pipe(go), 0);
+    pid_t copies[2];
+    const int32_t scores[2] = {7000, 5000};  // 5000 is still better than the file's 2000
+    for (int i = 0; i < 2; ++i) {
+      copies[i] = fork();
+      ASSERT_GE(copies[i], 0);
+      if (copies[i] == 0) {
+        close(go[1]);
+        char start = 0;
+        if (read(go[0], &start, 1) != 0) _exit(2);  // both wait for the pipe to close
+        try {
+          WriteSettings(File, Made(i, i, scores[round % 2 == 0 ? i : 1 - i]));
+        } catch (const EIniFileException&) {
+          _exit(3);
+        }
+        _exit(0);
+      }
+    }
+    close(go[0]);
+    close(go[1]);
+    for (const pid_t pid : copies) {
+      int status = 0;
+      ASSERT_EQ(waitpid(pid, &status, 0), pid);
+      ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "round " << round << ": status " << status;
+    }
+    lost += ReadSettings(File).HiScore != 7000;
+  }
+  EXPECT_EQ(lost, 0) << "the better score was lost in " << lost << " of " << kRounds << " rounds";
+}
+
+// A crash (here a kill the writer makes at one of its own steps) at every step of the write, on
+// both of its roads: the file holds the old or the new text, whole, with its score believed.
+int gKillAtStep = -1;
+int gStepsSeen = 0;
+void KillAtStep(const char*) {
+  if (gStepsSeen++ == gKillAtStep) raise(SIGKILL);
+}
+
+TEST_F(Settings, ACrashAtEachStepOfTheWriteLeavesTheOldOrTheNewScoreBelieved) {
+  struct TCase {
+    const char* name;
+    bool inPlace;  // the folder takes no new files: needs a player who is not root
+  };
+  const TCase cases[] = {{"a new file renamed into place", false}, {"the file rewritten in place", true}};
+  // The last value without a line end, as an editor may leave it; the new text is longer.
+  const std::string old = "; kept\n[main]\nLeft=0\nTop=0\nHiScore=5000\nHi2=25";
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string dir = PathOf(c.inPlace ? "in-place" : "renamed");
+    const TSettingsFile file{dir + "/ZUMBRAX.INI", {}};
+    ASSERT_EQ(mkdir(dir.c_str(), 0755), 0);
+    bool finished = false;
+    int step = 0;
+    for (; !finished && step < 20; ++step) {
+      WriteFile(file.Path, old);
+      if (geteuid() == 0) {
+        ASSERT_EQ(chown(file.Path.c_str(), NobodyId, NobodyId), 0);
+        ASSERT_EQ(chown(dir.c_str(), NobodyId, NobodyId), 0);
+      }
+      ASSERT_EQ(chmod(dir.c_str(), c.inPlace ? 0555 : 0755), 0);
+      const TChildResult child = RunInChild(c.inPlace, [&] {
+        gKillAtStep = step;
+        SetIniStepHook(KillAtStep);
+        WriteSettings(file, Made(1, 1, 123456));
+        return std::string("finished");
+      });
+      if (child.Outcome == TChildResult::CannotDrop) GTEST_SKIP() << "cannot drop root to uid/gid 65534 here";
+      finished = child.Outcome == TChildResult::Ran;
+      ASSERT_TRUE(finished || child.Output.empty()) << "step " << step << ": " << child.Output;
+      ASSERT_EQ(chmod(dir.c_str(), 0755), 0);
+      const std::string text = ReadFile(file.Path);
+      EXPECT_EQ(text.find('\0'), std::string::npos) << "step " << step;
+      EXPECT_EQ(text.substr(0, 7), "; kept\n") << "step " << step;
+      const int32_t score = ReadSettings(file).HiScore;
+      EXPECT_TRUE(score == 5000 || score == 123456) << "step " << step << ": " << score << "\n" << text;
+      if (finished) {
+        EXPECT_EQ(score, 123456);
+      }
+      for (const std::string& name : Names(dir)) {
+        if (name != "ZUMBRAX.INI") {
+          ASSERT_EQ(unlink((dir + "/" + name).c_str()), 0);  // a crash's leftover
+        }
+      }
+    }
+    EXPECT_TRUE(finished);
+    EXPECT_GE(step, c.inPlace ? 4 : 7) << "fewer steps than the write has";
   }
 }
 
@@ -208,6 +316,7 @@ TEST_F(Settings, AgreesWithPythonsConfigParser) {
 
 enum class TWho { Root, Nobody };
 constexpr uid_t kNobody = NobodyId;
+constexpr uid_t kOther = 4321;  // a third user, neither root nor the player
 enum class TWhere { Beside, User, Nowhere };
 
 struct TPlaceDirs {
@@ -280,7 +389,7 @@ TEST_F(SettingsPlace, EachFolderAndFileStateKeepsTheSettingsWhereThePlayerExpect
        [](const TPlaceDirs& d) { PutFile(d.Beside(), kPortable, 0644); }, TWhere::User, 5000, "",
        [](const TPlaceDirs& d) {
          EXPECT_EQ(ReadFile(d.User()),
-                   "; the player's own notes\n[main]\nLeft=7\nTop=8\nHiScore=5000\nHi2=25\nZoom=2\nWindowState=0\n");
+                   "; the player's own notes\n[main]\nLeft=7\nTop=8\nHiScore=5000\nHi2=25\nZoom=2\nWindowState=0\nSound=1\n");
        }},
       {"system install with an unreadable file", TWho::Nobody,
        [](const TPlaceDirs& d) { PutFile(d.Beside(), kPortable, 0600); }, TWhere::User, 2000, "", nullptr},
@@ -301,7 +410,7 @@ TEST_F(SettingsPlace, EachFolderAndFileStateKeepsTheSettingsWhereThePlayerExpect
        TWhere::Beside, 2000, "",
        [](const TPlaceDirs& d) {
          EXPECT_EQ(ModeOf(d.Beside()) & 07777, 0200u);
-         EXPECT_EQ(ReadFile(d.Beside()), "[main]\nLeft=7\nTop=8\nHiScore=2000\nHi2=4\nZoom=1\nWindowState=0\n");
+         EXPECT_EQ(ReadFile(d.Beside()), "[main]\nLeft=7\nTop=8\nHiScore=2000\nHi2=4\nZoom=1\nWindowState=0\nSound=1\n");
        }},
       {"writable file in a read-only folder: rewritten in place", TWho::Nobody,
        [](const TPlaceDirs& d) { PutFile(d.Beside(), kPortable, 0644, kNobody); }, TWhere::Beside, 5000, "",
@@ -309,7 +418,7 @@ TEST_F(SettingsPlace, EachFolderAndFileStateKeepsTheSettingsWhereThePlayerExpect
          EXPECT_EQ(OwnerOf(d.Beside()), kNobody);
          // Never shorter than it was, so that a crash half way leaves no tail of the old text.
          EXPECT_EQ(ReadFile(d.Beside()),
-                   "; the player's own notes\n[main]\nLeft=7\nTop=8\nHiScore=5000\nHi2=25\nZoom=2\nWindowState=0\n");
+                   "; the player's own notes\n[main]\nLeft=7\nTop=8\nHiScore=5000\nHi2=25\nZoom=2\nWindowState=0\nSound=1\n");
        }},
       {"a file too big to be ours stays, and the settings go home", TWho::Nobody,
        [](const TPlaceDirs& d) {
@@ -357,7 +466,7 @@ TEST_F(SettingsPlace, EachFolderAndFileStateKeepsTheSettingsWhereThePlayerExpect
        TWhere::Beside, 2000, "",
        [](const TPlaceDirs& d) {
          EXPECT_TRUE(S_ISLNK(ModeOf(d.Beside())));
-         EXPECT_EQ(ReadFile(d.H + "/made.ini"), "[main]\nLeft=7\nTop=8\nHiScore=2000\nHi2=4\nZoom=1\nWindowState=0\n");
+         EXPECT_EQ(ReadFile(d.H + "/made.ini"), "[main]\nLeft=7\nTop=8\nHiScore=2000\nHi2=4\nZoom=1\nWindowState=0\nSound=1\n");
        }},
       {"someone else's link in a shared sticky folder: not followed, not replaced", TWho::Root,
        [](const TPlaceDirs& d) {
@@ -386,6 +495,36 @@ TEST_F(SettingsPlace, EachFolderAndFileStateKeepsTheSettingsWhereThePlayerExpect
        },
        TWhere::Nowhere, 2000, "Unable to write to {P}/ZUMBRAX.INI: Symbolic link owned by another user",
        [](const TPlaceDirs& d) { EXPECT_NE(access((d.H + "/planted").c_str(), F_OK), 0); }},
+      {"the settings folder is someone else's link to their open folder: nothing written there", TWho::Nobody,
+       [](const TPlaceDirs& d) {
+         MakeDir(d.H + "/../theirs", 01777, kOther);
+         PutLink(d.C + "/zumbrax", "../theirs", kOther);
+       },
+       TWhere::Nowhere, 2000, "Unable to write to {C}/zumbrax/ZUMBRAX.INI: Symbolic link owned by another user",
+       [](const TPlaceDirs& d) { EXPECT_EQ(Names(d.H + "/../theirs"), std::vector<std::string>{}); }},
+      {"the settings home is someone else's link: no folder made in theirs", TWho::Nobody,
+       [](const TPlaceDirs& d) {
+         MakeDir(d.H + "/../theirs", 01777, kOther);
+         ASSERT_EQ(rmdir(d.C.c_str()), 0);
+         PutLink(d.C, "theirs", kOther);
+       },
+       TWhere::Nowhere, 2000, "Unable to write to {C}/zumbrax/ZUMBRAX.INI: Symbolic link owned by another user",
+       [](const TPlaceDirs& d) { EXPECT_EQ(Names(d.H + "/../theirs"), std::vector<std::string>{}); }},
+      {"the settings home is root's link to the player's folder: followed", TWho::Nobody,
+       [](const TPlaceDirs& d) {
+         MakeDir(d.H + "/../elsewhere", 0755, kNobody);
+         ASSERT_EQ(rmdir(d.C.c_str()), 0);
+         PutLink(d.C, "elsewhere", 0);
+       },
+       TWhere::User, 2000, "",
+       [](const TPlaceDirs& d) { EXPECT_TRUE(S_ISREG(ModeOf(d.H + "/../elsewhere/zumbrax/ZUMBRAX.INI"))); }},
+      {"the player's own link as the settings folder: followed", TWho::Nobody,
+       [](const TPlaceDirs& d) {
+         MakeDir(d.H + "/kept", 0700, kNobody);
+         PutLink(d.C + "/zumbrax", "../home/kept", kNobody);
+       },
+       TWhere::User, 2000, "",
+       [](const TPlaceDirs& d) { EXPECT_TRUE(S_ISREG(ModeOf(d.H + "/kept/ZUMBRAX.INI"))); }},
   };
   for (const TRow& row : rows) {
     SCOPED_TRACE(row.name);

@@ -94,7 +94,7 @@ class EndToEnd(GameTestCase):
         wait_for("the confirmation box", lambda: self.x.windows("^Confirm$"))
         self.x.key("Return")
         self.assertEqual(game.wait_exit(), 0)
-        self.assertEqual(read_settings(game.settings()), {"left": 20, "top": 20, "hiscore": 2000, "hi2": 4, "zoom": 1, "windowstate": 0})
+        self.assertEqual(read_settings(game.settings()), {"left": 20, "top": 20, "hiscore": 2000, "hi2": 4, "zoom": 1, "windowstate": 0, "sound": 1})
 
     def test_quit_answered_with_escape_keeps_the_game_running(self):
         game = self.start()

@@ -2,12 +2,16 @@
 program in a real X server, a system install played by an ordinary user, a place off the screen,
 a refused write, and a start without a display."""
 import configparser
+import fcntl
 import os
+import resource
+import signal
 import shutil
 import stat
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -15,6 +19,7 @@ from xharness import GameTestCase, Game, XServer, expected_board, wait_for  # no
 
 EXECUTABLE = os.path.abspath(os.environ.get("ZUMBRAX_EXECUTABLE", "") or "/nonexistent")
 BUILD_DIR = os.environ.get("ZUMBRAX_BUILD_DIR", "")
+SESSION_MANAGER = os.environ.get("ZUMBRAX_SESSION_MANAGER", "") or "/nonexistent"
 NOBODY = 65534
 
 
@@ -101,7 +106,7 @@ class SettingsEndToEnd(GameTestCase):
         with open(own) as f:
             text = f.read()
         self.assertTrue(text.startswith("; from the portable copy\n"), text)
-        self.assertEqual(read_settings(text), {"left": 160, "top": 120, "hiscore": 5000, "hi2": 25, "zoom": 1, "windowstate": 0})
+        self.assertEqual(read_settings(text), {"left": 160, "top": 120, "hiscore": 5000, "hi2": 25, "zoom": 1, "windowstate": 0, "sound": 1})
         self.assertEqual(tree(prefix), installed, "the install changed")
 
         # The next start finds it: the window opens where it was left, and the score stays.
@@ -119,6 +124,7 @@ class SettingsEndToEnd(GameTestCase):
             ("up and left of the screen", (-1000, -500), (20, 20)),
             ("the corner just on the screen", (1024 - 64, 768 - 32), (1024 - 64, 768 - 32)),
             ("a pixel short of the corner", (1024 - 63, 100), (20, 20)),
+            ("near the largest place there is", (2147483620, 2147483620), (20, 20)),
         ]
         for name, (left, top), (want_left, want_top) in cases:
             with self.subTest(name):
@@ -129,7 +135,7 @@ class SettingsEndToEnd(GameTestCase):
                     self.confirm_quit(game)
                     self.assertEqual(game.wait_exit(), 0, game.output())
                     self.assertEqual(read_settings(game.settings()),
-                                     {"left": want_left, "top": want_top, "hiscore": 5000, "hi2": 25, "zoom": 1, "windowstate": 0})
+                                     {"left": want_left, "top": want_top, "hiscore": 5000, "hi2": 25, "zoom": 1, "windowstate": 0, "sound": 1})
                 finally:
                     game.kill()
 
@@ -166,6 +172,79 @@ class SettingsEndToEnd(GameTestCase):
         self.assertFalse(os.path.isfile(game.settings_path))
         self.assertFalse(os.path.exists(os.path.join(home, ".config")))
 
+    def test_a_signal_while_playing_or_asking_writes_the_settings_without_a_box_and_exits_0(self):
+        cases = [
+            ("SIGTERM while playing", signal.SIGTERM, False),
+            ("SIGHUP while playing", signal.SIGHUP, False),
+            ("SIGTERM with the quit box up", signal.SIGTERM, True),
+            ("SIGHUP with the quit box up", signal.SIGHUP, True),
+        ]
+        for name, number, asking in cases:
+            with self.subTest(name):
+                game = self.start(settings="; kept\n[main]\nHiScore=5000\nHi2=25\n")
+                self.x.key("ctrl+s")
+                wait_for('the board showing "GO!"', lambda: game.board().data == expected_board("GO!").data)
+                self.x.run("xdotool", "windowmove", str(game.window), "150", "110")
+                wait_for("the window moved", lambda: self.x.geometry(game.window)[:2] == (150, 110))
+                if asking:
+                    self.x.key("ctrl+q")
+                    wait_for("the confirmation box", lambda: self.x.windows("^Confirm$"))
+                game.process.send_signal(number)
+                self.assertEqual(game.wait_exit(), 0, game.output())
+                text = game.settings()
+                self.assertTrue(text.startswith("; kept\n"), text)
+                self.assertEqual(read_settings(text), {"left": 150, "top": 110, "hiscore": 5000, "hi2": 25, "zoom": 1, "windowstate": 0, "sound": 1})
+                self.assertNotIn("zUMbRAX:", game.messages())
+                game.kill()
+
+    def test_the_session_manager_ending_the_session_writes_the_settings_without_a_box_and_exits_0(self):
+        if not os.path.exists(SESSION_MANAGER):
+            self.skipTest("no session manager given")
+        manager = subprocess.Popen([SESSION_MANAGER], stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True,
+                                   bufsize=1)
+        def stop_manager():
+            manager.kill()
+            manager.wait()
+            manager.stdin.close()
+            manager.stdout.close()
+        self.addCleanup(stop_manager)
+        address = manager.stdout.readline().strip()
+        self.assertTrue(address.startswith("SESSION_MANAGER="), address)
+        game = self.start(settings="[main]\nHiScore=5000\nHi2=25\n",
+                          extra_env={"SESSION_MANAGER": address.split("=", 1)[1]})
+        self.assertEqual(manager.stdout.readline().strip(), "registered")
+        self.x.key("ctrl+s")
+        self.x.run("xdotool", "windowmove", str(game.window), "140", "100")
+        wait_for("the window moved", lambda: self.x.geometry(game.window)[:2] == (140, 100))
+        # The save before a logout: the settings are written then, without a box.
+        manager.stdin.write("save\n")
+        self.assertEqual(manager.stdout.readline().strip(), "save-done")
+        self.assertEqual(read_settings(game.settings()), {"left": 140, "top": 100, "hiscore": 5000, "hi2": 25, "zoom": 1, "windowstate": 0, "sound": 1})
+        self.assertEqual(self.x.windows("^Confirm$"), [])
+        os.unlink(game.settings_path)
+        # The end of the session: a quit already confirmed.
+        manager.stdin.write("die\n")
+        self.assertEqual(game.wait_exit(), 0, game.output())
+        self.assertEqual(read_settings(game.settings()), {"left": 140, "top": 100, "hiscore": 5000, "hi2": 25, "zoom": 1, "windowstate": 0, "sound": 1})
+        self.assertNotIn("zUMbRAX:", game.messages())
+
+    def test_a_lock_held_on_the_folder_gives_the_refusal_in_bounded_time_and_a_way_out(self):
+        game = self.start(settings="[main]\nHiScore=5000\nHi2=25\n")
+        folder = os.open(game.dir, os.O_RDONLY | os.O_DIRECTORY)
+        self.addCleanup(os.close, folder)
+        fcntl.flock(folder, fcntl.LOCK_EX)  # as another program (or user) may hold it, for ever
+        before = set(self.x.windows("."))
+        error_box = lambda: set(self.x.windows("^zUMbRAX$")) - before
+        started = time.monotonic()
+        self.confirm_quit(game)
+        wait_for("the error box", error_box, timeout=10)
+        self.assertLess(time.monotonic() - started, 6, "the quit waited too long for the lock")
+        self.x.key("Return")
+        wait_for("the question", lambda: not error_box() and self.x.windows("^Confirm$"))
+        self.x.key("Return")
+        self.assertEqual(game.wait_exit(), 0, game.output())
+        self.assertEqual(game.settings(), "[main]\nHiScore=5000\nHi2=25\n")
+
     def test_a_folder_whose_name_is_not_utf8_finds_its_help_and_keeps_its_settings(self):
         folder = os.path.join(os.fsencode(self.scratch()), b"caf\xe9 games")  # a Latin-1 e-acute
         os.mkdir(folder)
@@ -192,6 +271,9 @@ class SettingsEndToEnd(GameTestCase):
              'zUMbRAX: cannot open the display "zumbrax-none"'),
             ("both", {"WAYLAND_DISPLAY": "zumbrax-none", "XDG_RUNTIME_DIR": runtime, "DISPLAY": f":{unused}"},
              f'zUMbRAX: cannot open the display "zumbrax-none" nor ":{unused}"'),
+            ("Wayland asked for, no display named: its default", {"QT_QPA_PLATFORM": "wayland",
+                                                                  "XDG_RUNTIME_DIR": runtime},
+             'zUMbRAX: cannot open the display "wayland-0"'),
         ]
         for name, variables, line in cases:
             with self.subTest(name):
@@ -201,6 +283,46 @@ class SettingsEndToEnd(GameTestCase):
                 result = subprocess.run([EXECUTABLE], env=env, capture_output=True, text=True, timeout=60,
                                         cwd=runtime)
                 self.assertEqual((result.returncode, result.stderr), (1, line + "\n"), name)
+
+
+
+def allow_core_files():
+    resource.setrlimit(resource.RLIMIT_CORE, (resource.RLIM_INFINITY, resource.RLIM_INFINITY))
+
+
+class DisplayLost(unittest.TestCase):
+    """The X server dies under the game: one line, exit status 1, no crash and no core file, the
+    settings kept as a confirmed quit keeps them."""
+
+    def setUp(self):
+        if not os.path.exists(EXECUTABLE):
+            self.skipTest("no executable given")
+
+    def test_the_x_server_killed_under_the_game(self):
+        for name, asking in [("while playing", False), ("with the quit box up", True)]:
+            with self.subTest(name):
+                x = XServer()
+                runtime = tempfile.mkdtemp(prefix="zumbrax-runtime-")  # so Qt has nothing else to say
+                self.addCleanup(shutil.rmtree, runtime, ignore_errors=True)
+                game = Game(x, EXECUTABLE, settings="[main]\nHiScore=5000\nHi2=25\n", preexec_fn=allow_core_files,
+                            extra_env={"XDG_RUNTIME_DIR": runtime})
+                try:
+                    x.key("ctrl+s")
+                    wait_for('the board showing "GO!"', lambda: game.board().data == expected_board("GO!").data)
+                    x.run("xdotool", "windowmove", str(game.window), "130", "90")
+                    wait_for("the window moved", lambda: x.geometry(game.window)[:2] == (130, 90))
+                    if asking:
+                        x.key("ctrl+q")
+                        wait_for("the confirmation box", lambda: x.windows("^Confirm$"))
+                    x.process.kill()
+                    x.process.wait()
+                    self.assertEqual(game.wait_exit(), 1, game.output())
+                    self.assertEqual(game.messages(), f'zUMbRAX: the display "{x.display}" went away\n')
+                    self.assertEqual([n for n in os.listdir(game.dir) if n.startswith("core")], [])
+                    self.assertEqual(read_settings(game.settings()),
+                                     {"left": 130, "top": 90, "hiscore": 5000, "hi2": 25, "zoom": 1, "windowstate": 0, "sound": 1})
+                finally:
+                    game.kill()
 
 
 if __name__ == "__main__":

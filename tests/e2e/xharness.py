@@ -15,6 +15,8 @@ import time
 import unittest
 
 DEFAULT_TIMEOUT = 30.0
+NO_SOUND_SERVER = "unix:/nonexistent/zumbrax-no-sound-server"
+NO_SOUND_LINE = "zUMbRAX: no sound device; the game plays without sound\n"
 
 
 def wait_for(what, predicate, timeout=DEFAULT_TIMEOUT, interval=0.05):
@@ -176,10 +178,11 @@ class GameTestCase(unittest.TestCase):
 class Game:
     """copy=False runs the executable where it is installed; extra_env changes the environment
     (a value of None takes the variable away); find_playfield=False does not wait for the intro
-    picture, for a window that is not wholly on the screen."""
+    picture, for a window that is not wholly on the screen; preexec_fn runs in the child before the
+    program starts."""
 
     def __init__(self, xserver, executable, settings=None, user=None, extra_env=None, copy=True,
-                 find_playfield=True):
+                 find_playfield=True, preexec_fn=None):
         self.x = xserver
         self.dir = tempfile.mkdtemp(prefix="zumbrax-e2e-")
         os.chmod(self.dir, 0o755)
@@ -199,6 +202,9 @@ class Game:
             command = ["setpriv", f"--reuid={user}", f"--regid={user}", "--clear-groups"] + command
         # A sanitizer build reports leaks at exit, so a clean exit also means our code freed all.
         env = dict(xserver.env, LSAN_OPTIONS="suppressions=" + readable_suppressions())
+        # No sound server unless a test brings its own: no effects through the machine's
+        # speakers, and no server started on the game's behalf for a user that has none.
+        env["PULSE_SERVER"] = NO_SOUND_SERVER
         for name, value in (extra_env or {}).items():
             if value is None:
                 env.pop(name, None)
@@ -207,7 +213,8 @@ class Game:
         self.log = open(os.path.join(self.dir, "output.log"), "w")
         for attempt in range(100):
             try:
-                self.process = subprocess.Popen(command, env=env, cwd=self.dir, stdout=self.log, stderr=self.log)
+                self.process = subprocess.Popen(command, env=env, cwd=self.dir, stdout=self.log, stderr=self.log,
+                                                preexec_fn=preexec_fn)
                 break
             except OSError as error:
                 # A game started from another thread forked while our copy was still open for
@@ -247,6 +254,11 @@ class Game:
         self.log.flush()
         with open(os.path.join(self.dir, "output.log")) as f:
             return f.read()
+
+    def messages(self):
+        """What the game wrote but the line that says it plays without sound, which every game on
+        the harness's server address with nothing behind it writes."""
+        return "".join(line for line in self.output().splitlines(True) if line != NO_SOUND_LINE)
 
     def alive(self):
         return self.process.poll() is None

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "cues.h"
 #include "cycle.h"
 #include "direction_input.h"
 #include "game_driver.h"
@@ -642,6 +643,109 @@ TEST(ResetGame, PutsTheCycleBackToProgramStart) {
   EXPECT_EQ(Score, 0);
   EXPECT_EQ(Playfield.Width, 0);
   EXPECT_EQ(KeyCount, 0);
+}
+
+// The cues since call `from`, in order, a run of one cue written once with its length ("pill*40").
+std::string Cues(const TScreenRecorder& screen, size_t from = 0) {
+  std::vector<std::pair<std::string, int>> runs;
+  for (size_t i = from; i < screen.Calls.size(); ++i) {
+    if (screen.Calls[i].Kind != TCall::PlayCue) continue;
+    const std::string name(CueName(static_cast<TCue>(screen.Calls[i].X)));
+    if (!runs.empty() && runs.back().first == name)
+      ++runs.back().second;
+    else
+      runs.push_back({name, 1});
+  }
+  std::string out;
+  for (const auto& [name, n] : runs) out += (out.empty() ? "" : " ") + name + (n > 1 ? "*" + std::to_string(n) : "");
+  return out;
+}
+
+// Each cue comes in the call that shows what it sounds for: the pill with the score it paid,
+// the board's texts with their text.
+void ExpectCuesBesideWhatTheyAnnounce(const TScreenRecorder& screen) {
+  const std::vector<TScreenCall>& calls = screen.Calls;
+  for (size_t i = 1; i < calls.size(); ++i) {
+    if (calls[i].Kind != TCall::PlayCue) continue;
+    const TCue cue = static_cast<TCue>(calls[i].X);
+    const TScreenCall& before = calls[i - 1];
+    switch (cue) {
+      case cuePill:
+      case cueBonus: EXPECT_EQ(before.Kind, TCall::ShowScore) << "call " << i; break;
+      // The clock's cues come after the clock shows the second and its texts and colour.
+      case cueSecond: EXPECT_EQ(before.Kind, TCall::ShowTime) << "call " << i; break;
+      case cueHurry:
+        EXPECT_EQ(calls[i - 2], (TScreenCall{TCall::ShowMessage, "HURRY UP!"})) << "call " << i;
+        EXPECT_EQ(before.Kind, TCall::SetTimeColorRed) << "call " << i;
+        break;
+      default: {
+        static const char* const texts[CueCount] = {"", "GO!", "OUCH!", "TIME IS OVER", "", "CONGRATULATIONS",
+                                                    "!EXTRA LIFE!", "", "", "GAME OVER!", "NEW HISCORE!"};
+        EXPECT_EQ(before, (TScreenCall{TCall::ShowMessage, texts[cue]})) << "call " << i;
+      }
+    }
+  }
+}
+
+TEST(Cues, ClearingMazeOneGivesAPillPerPillTheClearAndOneBonusPerRetractedCell) {
+  const std::vector<int32_t> plan = SolveMaze(1);
+  TGameDriver game;
+  Start1Click();
+  ASSERT_EQ(game.RunUntilState(gsPlaying, 200), 77);
+  game.PlayPlan(plan);
+  ASSERT_EQ(GameState, gsLevelDone);
+  ASSERT_GT(game.RunUntilState(gsPlaying, 2000), 0);
+  // The snake of 44 cells retracts in 43 steps; the time bonus is paid without a cue of its own.
+  EXPECT_EQ(Cues(game.Screen), "go pill*40 clear bonus*43 go");
+  ExpectCuesBesideWhatTheyAnnounce(game.Screen);
+}
+
+struct LastLifeCase {
+  int32_t hiScore;
+  const char* cues;
+};
+
+TEST(Cues, ACrashOnTheLastLifeGivesTheCrashThenGameOverThenANewHighScoreOnlyWhenBeaten) {
+  for (const LastLifeCase& c : {LastLifeCase{0, "go pill crash gameover hiscore"}, LastLifeCase{2, "go pill crash gameover"}}) {
+    SCOPED_TRACE(c.cues);
+    TGameDriver game;
+    game.Countdown = false;
+    LoadDeadEndCorridor();
+    HiScore = c.hiScore;
+    StartFixtureLife(1, 1);
+    ASSERT_GT(game.RunUntilState(gsIdle, 500), 0);
+    EXPECT_EQ(Cues(game.Screen), c.cues);
+    ExpectCuesBesideWhatTheyAnnounce(game.Screen);
+  }
+}
+
+TEST(Cues, TheLastTenSecondsTickFromHurryUpAndTheTimeOutEndsThem) {
+  TGameDriver game;
+  game.Countdown = false;
+  Start1Click();
+  ASSERT_EQ(game.RunUntilState(gsPlaying, 200), 77);
+  size_t lastTen = 0;
+  for (int32_t s = 1; s <= 40; ++s) {
+    if (TimeLeft == HurryAt + 1) lastTen = game.Screen.Calls.size();
+    game.Ticks(TicksPerSecond);
+    game.Second();
+  }
+  // The snake laps the outer corridor, eating the pills on it well before the last ten seconds.
+  EXPECT_EQ(Cues(game.Screen), "go pill*16 hurry second*9 timeout");
+  EXPECT_EQ(Cues(game.Screen, lastTen), "hurry second*9 timeout");
+  ExpectCuesBesideWhatTheyAnnounce(game.Screen);
+}
+
+TEST(Cues, EveryFifthClearGivesTheExtraLifeInsteadOfTheClear) {
+  for (const auto& [level, cues] : {std::pair{4, "go pill clear"}, std::pair{5, "go pill extralife"}}) {
+    SCOPED_TRACE(level);
+    TGameDriver game;
+    LoadLastPillInADeadEnd();
+    StartFixtureLife(level);
+    ASSERT_GT(game.RunUntilState(gsLevelDone, 200), 0);
+    EXPECT_EQ(Cues(game.Screen), cues);
+    ExpectCuesBesideWhatTheyAnnounce(game.Screen);
+  }
 }
 
 }  // namespace

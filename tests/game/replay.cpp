@@ -1,6 +1,6 @@
 // Two whole games in maze 1 from a fixed script of keys and commands, logged as board texts,
-// state, score, lives and level changes, each with its tick. The desktop tests and the browser
-// build's replay under Node both run this one script.
+// state, score, lives and level changes and the sound cues, each with its tick. The desktop
+// tests and the browser build's replay under Node both run this one script.
 #include "replay.h"
 
 #include <cstdio>
@@ -40,6 +40,7 @@ class TReplayLog {
   void Observe() {
     const std::vector<TScreenCall>& calls = game_.Screen.Calls;
     for (; seen_ < calls.size(); ++seen_) {
+      if (calls[seen_].Kind == TCall::PlayCue) Line("cue " + std::string(CueName(static_cast<TCue>(calls[seen_].X))));
       if (calls[seen_].Kind != TCall::ShowMessage) continue;
       const std::string& text = calls[seen_].Text;
       Line((text == board_ ? "board (same) \"" : "board \"") + text + "\"");

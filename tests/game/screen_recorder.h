@@ -33,12 +33,13 @@ enum class TCall {
   LineTo,
   ShowIntroPicture,
   CopyScoreToHiScore,
+  PlayCue,
 };
 
 struct TScreenCall {
   TCall Kind;
   std::string Text;  // ShowMessage
-  int32_t X = 0;     // SetPlayfieldSize: width; SetPlayfieldVisible: 1 shown; MoveTo, LineTo: the point
+  int32_t X = 0;     // SetPlayfieldSize: width; SetPlayfieldVisible: 1 shown; MoveTo, LineTo: the point; PlayCue: the cue
   int32_t Y = 0;
   friend bool operator==(const TScreenCall&, const TScreenCall&) = default;
 };
@@ -135,6 +136,7 @@ class TScreenRecorder : public TGameScreen {
     Log({TCall::CopyScoreToHiScore, {}});
     HiScoreCaption = ScoreCaption;
   }
+  void PlayCue(TCue cue) override { Log({TCall::PlayCue, {}, cue}); }
 
   // The texts passed to ShowMessage since call index `from`, repeats included.
   std::vector<std::string> Messages(size_t from = 0) const {

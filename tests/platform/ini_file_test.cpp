@@ -4,8 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 
+#include <chrono>
 #include <climits>
 #include <functional>
 #include <vector>
@@ -303,58 +306,189 @@ TEST_F(IniFile, WritersAtTheSameMomentEachLeaveAWholeFile) {
   EXPECT_EQ(Names(Dir), std::vector<std::string>{"ZUMBRAX.INI"});
 }
 
+// Left := 2 written to `path`: "written", or the error's text.
+std::string WriteLeftTwo(const std::string& path) {
+  try {
+    TIniFile ini(path);
+    ini.WriteInteger("main", "Left", 2);
+    ini.UpdateFile();
+    return "written";
+  } catch (const EIniFileException& e) {
+    return e.what();
+  }
+}
+
 // Permissions only bite an unprivileged user, so each case runs in a child that drops root.
 TEST_F(IniFile, ReadOnlyPlacesGiveTheErrorAndKeepTheOldFile) {
+  const bool root = geteuid() == 0;
   struct TCase {
     const char* name;
     mode_t dirMode;
     int fileMode;  // -1: no file
-    bool writes;
+    bool playersOwn;  // the file belongs to the player, not to root
+    const char* refusal;  // nullptr: written
   };
   const TCase cases[] = {
-      {"read-only file", 0777, 0444, false},
-      {"read-only directory", 0555, 0444, false},
-      {"read-only directory, no file", 0555, -1, false},
-      {"read-only directory, writable file: rewritten in place", 0555, 0666, true},
-      {"writable directory, writable file", 0777, 0666, true},
+      {"read-only file", 0777, 0444, false, "Permission denied"},
+      {"read-only directory", 0555, 0444, false, "Permission denied"},
+      {"read-only directory, no file", 0555, -1, false, "Permission denied"},
+      {"read-only directory, writable file: rewritten in place", 0555, 0666, true, nullptr},
+      {"read-only directory, another user's writable file: not written through", 0555, 0666, false,
+       "Owned by another user"},
+      {"writable directory, writable file", 0777, 0666, false, nullptr},
   };
   const std::string old = "; mine\n[main]\nLeft=1\n";
   int n = 0;
   for (const TCase& c : cases) {
+    if (!root && !c.playersOwn && c.refusal && c.fileMode == 0666) continue;  // needs another user
     const std::string dir = PathOf("case" + std::to_string(n++));
     const std::string path = dir + "/ZUMBRAX.INI";
     ASSERT_EQ(mkdir(dir.c_str(), 0755), 0);
     if (c.fileMode >= 0) {
       WriteFile(path, old);
       ASSERT_EQ(chmod(path.c_str(), static_cast<mode_t>(c.fileMode)), 0);
+      if (root && c.playersOwn) {
+        ASSERT_EQ(chown(path.c_str(), NobodyId, NobodyId), 0);
+      }
     }
     ASSERT_EQ(chmod(dir.c_str(), c.dirMode), 0);
-    const TChildResult child = RunUnprivileged([&] {
-      try {
-        TIniFile ini(path);
-        ini.WriteInteger("main", "Left", 2);
-        ini.UpdateFile();
-        return std::string("written");
-      } catch (const EIniFileException& e) {
-        return std::string(e.what());
-      }
-    });
+    const TChildResult child = RunUnprivileged([&] { return WriteLeftTwo(path); });
     if (child.Outcome == TChildResult::CannotDrop) GTEST_SKIP() << "cannot drop root to uid/gid 65534 here";
     ASSERT_EQ(child.Outcome, TChildResult::Ran) << c.name << ": " << child.Output;
-    if (c.writes) {
+    if (!c.refusal) {
       EXPECT_EQ(child.Output, "written") << c.name;
       EXPECT_EQ(ReadFile(path), "; mine\n[main]\nLeft=2\n") << c.name;
       struct stat st {};
       ASSERT_EQ(stat(path.c_str(), &st), 0);
       EXPECT_EQ(st.st_mode & 07777, static_cast<mode_t>(c.fileMode)) << c.name;
     } else {
-      EXPECT_EQ(child.Output, "Unable to write to " + path + ": Permission denied") << c.name;
+      EXPECT_EQ(child.Output, "Unable to write to " + path + ": " + c.refusal) << c.name;
       if (c.fileMode >= 0) {
         EXPECT_EQ(ReadFile(path), old) << c.name;
       }
     }
     chmod(dir.c_str(), 0755);
-    EXPECT_EQ(Names(dir).size(), c.fileMode >= 0 || c.writes ? 1u : 0u) << c.name << ": temporary file left";
+    EXPECT_EQ(Names(dir).size(), c.fileMode >= 0 || !c.refusal ? 1u : 0u) << c.name << ": temporary file left";
+  }
+}
+
+// Another user who may write in the folder (a shared, sticky one) plants a second name of a file
+// they cannot touch themselves, at the temporary file's name or at the settings file's, and waits
+// for root or another player to quit. The planted file must come out as it was: owner, mode and
+// bytes; the write goes to a new file of the player's, or is refused where it could only go
+// through the planted name.
+TEST_F(IniFile, PlantedHardLinksAreNeverWrittenThrough) {
+  if (geteuid() != 0) GTEST_SKIP() << "planting other users' files needs root";
+  enum TAt { AtTemporary, AtSettings };
+  struct TCase {
+    const char* name;
+    bool asRoot;
+    TAt at;
+    uid_t victimOwner;
+    mode_t victimMode;
+    mode_t dirMode;
+    const char* refusal;  // nullptr: written
+  };
+  const TCase cases[] = {
+      {"root quits, a link to root's secret at the temporary name", true, AtTemporary, 0, 0600, 01777, nullptr},
+      {"root quits, the settings file is a link to root's secret", true, AtSettings, 0, 0600, 01777, nullptr},
+      {"a player quits, a link to root's secret at the temporary name", false, AtTemporary, 0, 0600, 01777, nullptr},
+      {"a player quits, a link to a file anyone may write at the temporary name", false, AtTemporary, 0, 0666,
+       01777, nullptr},
+      // The sticky folder keeps root's file from being replaced by the player, and it is not theirs
+      // to write through.
+      {"a player quits, the settings file a link to a file anyone may write", false, AtSettings, 0, 0666, 01777,
+       "Owned by another user"},
+      {"a player quits where no new file may be made, the settings file a second name of their own file", false,
+       AtSettings, NobodyId, 0644, 0555, "Hard link (the file has another name)"},
+      {"a player quits where no new file may be made, the settings file a link to root's writable file", false,
+       AtSettings, 0, 0666, 0555, "Owned by another user"},
+  };
+  const std::string secret = "SECRET of root: do not show\n";
+  int n = 0;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string base = PathOf("case" + std::to_string(n++));
+    const std::string dir = base + "/shared", victim = base + "/victim", path = dir + "/ZUMBRAX.INI";
+    ASSERT_EQ(mkdir(base.c_str(), 0755), 0);
+    ASSERT_EQ(mkdir(dir.c_str(), 0755), 0);
+    WriteFile(victim, secret);
+    ASSERT_EQ(chown(victim.c_str(), c.victimOwner, c.victimOwner), 0);
+    ASSERT_EQ(chmod(victim.c_str(), c.victimMode), 0);
+    if (c.at == AtTemporary) {
+      WriteFile(path, "[main]\nLeft=1\n");
+      if (!c.asRoot) {
+        ASSERT_EQ(chown(path.c_str(), NobodyId, NobodyId), 0);
+      }
+      ASSERT_EQ(link(victim.c_str(), (dir + "/.ZUMBRAX.INI.tmp").c_str()), 0);
+    } else {
+      ASSERT_EQ(link(victim.c_str(), path.c_str()), 0);
+    }
+    ASSERT_EQ(chmod(dir.c_str(), c.dirMode), 0);
+    const TChildResult child = RunInChild(!c.asRoot, [&] { return WriteLeftTwo(path); });
+    if (child.Outcome == TChildResult::CannotDrop) GTEST_SKIP() << "cannot drop root to uid/gid 65534 here";
+    ASSERT_EQ(child.Outcome, TChildResult::Ran) << child.Output;
+    EXPECT_EQ(child.Output, c.refusal ? "Unable to write to " + path + ": " + c.refusal : "written");
+    struct stat st {};
+    ASSERT_EQ(stat(victim.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, c.victimOwner);
+    EXPECT_EQ(st.st_mode & 07777, c.victimMode);
+    EXPECT_EQ(ReadFile(victim), secret);
+    if (!c.refusal) {
+      EXPECT_EQ(TIniFile(path).ReadInteger("main", "Left", -1), 2);
+      ASSERT_EQ(stat(path.c_str(), &st), 0);
+      EXPECT_EQ(st.st_nlink, 1u) << "the settings file is still a name of the planted file";
+    }
+    chmod(dir.c_str(), 0755);
+  }
+}
+
+// Whoever can read the folder can hold the writers' lock on it; a write then waits a bounded
+// time and is refused with the reason. A lock on a file in the temporary file's place is no
+// one's business of ours: the write goes past it.
+TEST_F(IniFile, ALockHeldByAnotherProgramIsARefusalInBoundedTime) {
+  const std::string path = PathOf("ZUMBRAX.INI");
+  const std::string tmp = PathOf(".ZUMBRAX.INI.tmp");
+  struct TCase {
+    const char* name;
+    std::string held;
+    const char* refusal;
+  };
+  const TCase cases[] = {
+      {"the folder", Dir, "Locked by another program"},
+      {"a file in the temporary file's place", tmp, nullptr},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFile(path, "[main]\nLeft=1\n");
+    if (c.held == tmp) {
+      WriteFile(tmp, "");
+      ASSERT_EQ(chmod(tmp.c_str(), 0666), 0);
+    }
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t holder = fork();
+    ASSERT_GE(holder, 0);
+    if (holder == 0) {
+      const int fd = open(c.held.c_str(), O_RDONLY | O_CLOEXEC);
+      if (fd < 0 || flock(fd, LOCK_EX) != 0) _exit(1);
+      if (write(ready[1], "x", 1) != 1) _exit(1);
+      pause();
+      _exit(0);
+    }
+    close(ready[1]);
+    char go = 0;
+    ASSERT_EQ(read(ready[0], &go, 1), 1);
+    close(ready[0]);
+    const auto start = std::chrono::steady_clock::now();
+    const std::string outcome = WriteLeftTwo(path);
+    const auto waited = std::chrono::steady_clock::now() - start;
+    kill(holder, SIGKILL);
+    waitpid(holder, nullptr, 0);
+    EXPECT_EQ(outcome, c.refusal ? "Unable to write to " + path + ": " + c.refusal : "written");
+    EXPECT_EQ(TIniFile(path).ReadInteger("main", "Left", -1), c.refusal ? 1 : 2);
+    EXPECT_LT(waited, std::chrono::milliseconds(IniLockWaitMs) + std::chrono::seconds(3));
+    unlink(tmp.c_str());
   }
 }
 

@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -122,6 +124,47 @@ TEST_F(ModalBoxes, OkIsTheDefaultNoTheCancelButtonAndClosingCancels) {
     EXPECT_EQ(MessageDlg("Really quit?", mtConfirmation, {mbNo, mbOK}, 0), a.expected) << a.how;
     EXPECT_TRUE(*ran) << a.how;
     EXPECT_EQ(focused, "OK") << a.how;
+  }
+}
+
+// A refused write names its path, which may be longer than any screen is wide: the box wraps
+// it, inside words where it must, and stays within the screen's free area with its button on it.
+TEST_F(ModalBoxes, ABoxWithALongTextStaysOnTheScreen) {
+  struct TCase {
+    const char* name;
+    std::string text;
+  };
+  std::string deep = "/home/player";
+  while (deep.size() < 4200) deep += "/games-kept-in-a-folder-with-a-long-name";
+  const TCase cases[] = {
+      {"a path of 183 characters", "Unable to write to /srv/" + std::string(155, 'x') + "/ZUMBRAX.INI: Permission denied."},
+      {"a path of over 4000 characters", "Unable to write to " + deep + "/ZUMBRAX.INI: File name too long."},
+      {"a short text keeps one line", "Really quit?"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    QRect frame, area, button;
+    int textHeight = 0;
+    std::string shown;
+    const auto ran = OnModalBox([&](QWidget* box) {
+      area = box->screen()->availableGeometry();
+      frame = box->frameGeometry();
+      QWidget* ok = box->findChild<QPushButton*>("OK");
+      button = QRect(ok->mapToGlobal(QPoint(0, 0)), ok->size());
+      QWidget* message = box->findChild<QLabel*>("message");
+      textHeight = message->heightForWidth(message->width());
+      shown = BoxText(box);
+      box->close();
+    });
+    MessageDlg(c.text, mtError, {mbOK}, 0);
+    ASSERT_TRUE(*ran);
+    EXPECT_EQ(shown, c.text);
+    EXPECT_TRUE(area.contains(frame)) << frame.width() << "x" << frame.height() << " on " << area.width() << "x"
+                                      << area.height();
+    EXPECT_TRUE(area.contains(button));
+    if (c.text.size() < 20) {
+      EXPECT_LT(textHeight, 2 * QFontMetrics(QApplication::font()).height());
+    }
   }
 }
 

@@ -100,16 +100,8 @@ def find(picture, inside):
     return None
 
 
-class Wayland(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        if not EXECUTABLE or not DRIVE_MODULE:
-            raise unittest.SkipTest("no executable or drive module given")
-        cls.weston = Weston()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.weston.close()
+class GameOnWeston(unittest.TestCase):
+    """The game on self.weston, from a folder of its own."""
 
     def start(self):
         folder = tempfile.mkdtemp(prefix="zumbrax-wayland-game-")
@@ -138,6 +130,18 @@ class Wayland(unittest.TestCase):
                 process.wait()
         self.addCleanup(kill)
         return process, folder, output
+
+
+class Wayland(GameOnWeston):
+    @classmethod
+    def setUpClass(cls):
+        if not EXECUTABLE or not DRIVE_MODULE:
+            raise unittest.SkipTest("no executable or drive module given")
+        cls.weston = Weston()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.weston.close()
 
     def test_runs_natively_steers_with_the_arrows_and_quits_on_a_close_request(self):
         process, folder, output = self.start()
@@ -201,6 +205,35 @@ class Wayland(unittest.TestCase):
         except subprocess.TimeoutExpired:
             self.fail("the game did not end after OK to the close request")
         self.assertEqual(status, 0, output())
+        with open(os.path.join(folder, "ZUMBRAX.INI")) as f:
+            self.assertIn("HiScore=2000", f.read())
+
+
+
+class CompositorLost(GameOnWeston):
+    """The compositor dies under the game: one line, exit status 1, the settings kept."""
+
+    @classmethod
+    def setUpClass(cls):
+        if not EXECUTABLE or not DRIVE_MODULE:
+            raise unittest.SkipTest("no executable or drive module given")
+
+    def setUp(self):
+        self.weston = Weston()
+        self.addCleanup(self.weston.close)
+
+    def test_the_compositor_killed_under_the_game(self):
+        process, folder, output = self.start()
+        wait_for("the intro picture on the compositor's output", lambda: find(intro_picture(), self.weston.screenshot()))
+        self.weston.press(KEY_LEFTCTRL, KEY_S)
+        self.weston.process.kill()
+        self.weston.process.wait()
+        try:
+            status = process.wait(timeout=30)
+        except subprocess.TimeoutExpired:
+            self.fail("the game did not end when its compositor went")
+        self.assertEqual(status, 1, output())
+        self.assertEqual(output(), 'zUMbRAX: the display "wayland-zumbrax" went away\n')
         with open(os.path.join(folder, "ZUMBRAX.INI")) as f:
             self.assertIn("HiScore=2000", f.read())
 

@@ -28,6 +28,9 @@ SITE = os.environ.get("ZUMBRAX_SITE", "")
 NODE = os.environ.get("ZUMBRAX_NODE", "node")
 NODE_GAMES = os.environ.get("ZUMBRAX_NODE_GAMES", "")
 TICK_MS = 50
+# Maze 1 with no key held: GO! on the 77th tick after Start Game, the first pill on the 87th.
+GO_TICK = 77
+PILL_TICK = 87
 
 
 # Files the server holds back for a while (path -> seconds), as a slow line would.
@@ -87,21 +90,40 @@ class PageTest(unittest.TestCase):
         cls.server.server_close()
 
     def setUp(self):
+        self.driver = None
+        self.profiles = []
+        self.addCleanup(self.stop_browser)
+        self.start_browser()
+        # Last: a script error or a missing file anywhere in the test fails it.
+        self.addCleanup(self.no_browser_errors)
+
+    def stop_browser(self):
+        if self.driver:
+            self.driver.quit()
+            self.driver = None
+        for profile in self.profiles:
+            profile.cleanup()
+
+    def start_browser(self, prefs=None):
+        """A browser of its own profile; prefs are Chromium's own settings (a second call replaces the
+        browser)."""
+        if self.driver:
+            self.driver.quit()
         options = webdriver.ChromeOptions()
+        if prefs:
+            options.add_experimental_option("prefs", prefs)
         options.binary_location = "/usr/bin/chromium"
         self.profile = tempfile.TemporaryDirectory(prefix="zumbrax-web-")
+        self.profiles.append(self.profile)
+        # Sound from the start, as after the player's first gesture.
         for arg in ["--headless=new", "--window-size=1280,1024", "--disable-gpu", "--no-first-run",
-                    f"--user-data-dir={self.profile.name}"]:
+                    f"--user-data-dir={self.profile.name}", "--autoplay-policy=no-user-gesture-required"]:
             options.add_argument(arg)
         # Chromium refuses to run as root inside its own sandbox.
         if os.geteuid() == 0:
             options.add_argument("--no-sandbox")
         options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
         self.driver = webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
-        self.addCleanup(self.profile.cleanup)
-        self.addCleanup(self.driver.quit)
-        # Last: a script error or a missing file anywhere in the test fails it.
-        self.addCleanup(self.no_browser_errors)
 
     def no_browser_errors(self):
         # The help page, opened on its own here to reach the page's storage, names no icon.
@@ -215,7 +237,7 @@ class PageTest(unittest.TestCase):
         check = 0
         for digit in str(score):
             check ^= ord(digit)
-        stored = self.js("return [localStorage.getItem('HiScore'), localStorage.getItem('Hi2')]")
+        stored = self.js("return [localStorage.getItem('zumbrax.HiScore'), localStorage.getItem('zumbrax.Hi2')]")
         self.assertEqual(stored, [str(score), str(check * check)])
         self.driver.refresh()
         self.wait_ready()
@@ -395,19 +417,142 @@ class Page(PageTest):
                 wait_for(f"{command} by {keys}", done, timeout=5)
 
     def test_a_stored_high_score_is_believed_only_with_its_check_value(self):
+        junk = "x" * 1_000_000
         cases = [
-            ({"HiScore": "5000", "Hi2": "25"}, "00005000"),
-            ({"HiScore": "5000", "Hi2": "4"}, "00002000"),
-            ({"HiScore": "5000"}, "00002000"),
-            ({"HiScore": "5000\nHi2=25"}, "00002000"),
-            ({"HiScore": "lots", "Hi2": "25"}, "00002000"),
+            ({"zumbrax.HiScore": "5000", "zumbrax.Hi2": "25"}, "00005000"),
+            ({"zumbrax.HiScore": "5000", "zumbrax.Hi2": "4"}, "00002000"),
+            ({"zumbrax.HiScore": "5000"}, "00002000"),
+            ({"zumbrax.HiScore": "5000\nHi2=25"}, "00002000"),
+            ({"zumbrax.HiScore": "lots", "zumbrax.Hi2": "25"}, "00002000"),
             ({}, "00002000"),
+            # A bad key spoils only itself.
+            ({"zumbrax.Top": junk, "zumbrax.HiScore": "5000", "zumbrax.Hi2": "25"}, "00005000"),
+            ({"zumbrax.Left": "1\n[main]", "zumbrax.HiScore": "5000", "zumbrax.Hi2": "25"}, "00005000"),
+            # Another page of the site keeps its own keys.
+            ({"HiScore": "777", "zumbrax.HiScore": "5000", "zumbrax.Hi2": "25"}, "00005000"),
         ]
         for storage, shown in cases:
-            with self.subTest(storage=storage):
+            with self.subTest(storage=list(storage)):
                 self.open(storage=storage)
                 self.assertEqual(self.label_after("Hi Score:"), shown)
+                self.assertEqual(self.js("return document.getElementById('storage-note')"), None)
 
+    # ---- Sound.
+
+    def sound_item_checked(self):
+        return self.js("return document.getElementById('sound-item').getAttribute('aria-checked')") == "true"
+
+    def test_go_and_the_first_pill_start_their_effects_on_their_ticks_and_nothing_with_sound_off(self):
+        for storage, on in (({}, True), ({"zumbrax.Sound": "0"}, False)):
+            with self.subTest(sound=on):
+                self.open("?clock=manual", storage=storage)
+                wait_for("the effects decoded", lambda: self.js(
+                    "return zumbraxSound.names.length > 0 && zumbraxSound.decoded === zumbraxSound.names.length"))
+                self.assertEqual(self.sound_item_checked(), on)
+                self.press("s")
+                self.advance(PILL_TICK * TICK_MS)
+                self.assertEqual(self.js("return zumbraxSound.asked"), 2, "the game gave GO! and the pill")
+                started = self.js("return zumbraxSound.started.map(s => [s.name, s.tick + 1])")
+                if on:
+                    self.assertEqual(started, [["go", GO_TICK], ["pill", PILL_TICK]])
+                    # Both started at once on the page's manual clock: GO!'s 305 ms are still going out.
+                    self.assertGreater(self.js("return zumbraxSound.level()"), 0.1)
+                else:
+                    self.assertEqual(started, [])
+                    self.assertEqual(max(self.js("return zumbraxSound.level()") for _ in range(5)), 0)
+
+    def test_sound_switches_by_its_letter_its_ctrl_key_and_the_view_menu_and_is_kept(self):
+        self.open(storage={})
+        self.assertTrue(self.sound_item_checked())
+        steps = [
+            ("o", lambda: self.press("o")),
+            ("ctrl+m", lambda: ActionChains(self.driver).key_down(Keys.CONTROL).send_keys("m").key_up(Keys.CONTROL).perform()),
+            ("the View menu", lambda: (self.js("document.querySelectorAll('.menu > button')[1].click()"),
+                                       self.driver.find_element("id", "sound-item").click())),
+        ]
+        on = True
+        for name, switch in steps:
+            with self.subTest(by=name):
+                switch()
+                on = not on
+                self.assertEqual(self.sound_item_checked(), on)
+                self.assertEqual(self.js("return localStorage.getItem('zumbrax.Sound')"), "1" if on else "0")
+        self.assertEqual(self.js("return document.querySelectorAll('.menu.open').length"), 0, "the menu stayed open")
+        self.driver.refresh()
+        self.wait_ready()
+        self.assertEqual(self.sound_item_checked(), on)
+
+    def test_values_under_the_old_names_are_read_once_and_moved(self):
+        self.open(storage={"HiScore": "5000", "Hi2": "25", "Left": "3"})
+        self.assertEqual(self.label_after("Hi Score:"), "00005000")
+        self.assertEqual(self.js("return Object.fromEntries(Object.entries(localStorage))"),
+                         {"zumbrax.HiScore": "5000", "zumbrax.Hi2": "25", "zumbrax.Left": "3"})
+
+    def play_to_game_over(self, before_the_end=None):
+        """A game without keys on the page's own clock, until its lives run out; before_the_end runs
+        when the last life has started."""
+        self.advance(325)
+        self.press("s")
+        lives = None
+        for _ in range(400):
+            self.advance(1000)
+            if before_the_end and lives != "00" and self.label_after("Lives:") == "00":
+                lives = "00"
+                before_the_end()
+            if not self.js("return zumbraxPage.running()"):
+                return
+        self.fail("the game did not end")
+
+    def test_the_page_plays_without_storage_when_the_browser_keeps_no_site_data(self):
+        # Chromium's own "block sites from saving data": the page's storage throws SecurityError.
+        self.start_browser(prefs={"profile.default_content_setting_values.cookies": 2})
+        self.driver.get(self.base + "help.html")
+        self.assertIn("SecurityError", self.js("try { localStorage.length; return ''; } catch (e) { return e.name; }"))
+        self.open("?clock=manual")
+        self.assertEqual(self.label_after("Hi Score:"), "00002000")
+        note = self.js("return document.getElementById('storage-note').textContent")
+        self.assertEqual(note, "Scores will not be kept: this browser keeps no data for this page.")
+        self.press("s")
+        self.advance(TICK_MS)
+        self.wait_board("Level 1, READY ...")
+        self.play_to_game_over()
+
+    def test_a_storage_that_refuses_writes_never_stops_the_clock(self):
+        self.open("?clock=manual", storage={"zumbrax.HiScore": "0", "zumbrax.Hi2": "2304"})
+        self.js("Storage.prototype.setItem = function () { throw new DOMException('The quota has been exceeded.',"
+                " 'QuotaExceededError'); };")
+        self.play_to_game_over()
+        self.assertEqual(self.board().data, expected_board("NEW HISCORE!").data)
+        ticks = self.js("return zumbraxPage.ticks")
+        self.press("s")
+        self.advance(20 * TICK_MS)
+        self.assertGreater(self.js("return zumbraxPage.ticks"), ticks, "the page's clock stopped")
+        self.wait_board("Level 1, READY ...")
+        self.assertEqual(self.js("return document.getElementById('storage-note').textContent"),
+                         "Scores will not be kept: the browser's storage refused them (QuotaExceededError).")
+        self.assertEqual(self.js("return localStorage.getItem('zumbrax.HiScore')"), "0")
+
+    def test_two_tabs_keep_the_better_score(self):
+        self.open("?clock=manual", storage={"zumbrax.HiScore": "0", "zumbrax.Hi2": "2304"})
+        first = self.driver.current_window_handle
+        # Another tab stores 5000 just before this tab's game ends with a lower new high score, too
+        # late for this tab to have heard of it (a write in the tab itself tells it nothing): the
+        # write must read the stored score first and keep the better one.
+        def another_tab_stores_5000():
+            self.js("localStorage.setItem('zumbrax.HiScore', '5000'); localStorage.setItem('zumbrax.Hi2', '25');")
+        self.play_to_game_over(before_the_end=another_tab_stores_5000)
+        score = int(self.label_after("Score:"))
+        self.assertTrue(0 < score < 5000, score)
+        self.assertEqual(self.js("return [localStorage.getItem('zumbrax.HiScore'), localStorage.getItem('zumbrax.Hi2')]"),
+                         ["5000", "25"])
+        self.assertEqual(self.label_after("Hi Score:"), "00005000")
+        # A real second tab stores a better score: the first tab shows it at once.
+        self.driver.switch_to.new_window("tab")
+        self.open()
+        self.assertEqual(self.label_after("Hi Score:"), "00005000")
+        self.js("localStorage.setItem('zumbrax.HiScore', '9000'); localStorage.setItem('zumbrax.Hi2', '81');")
+        self.driver.switch_to.window(first)
+        wait_for("the other tab's score shown", lambda: self.label_after("Hi Score:") == "00009000", timeout=10)
 
 
 class RoughEdges(PageTest):
@@ -741,12 +886,13 @@ class Accessibility(PageTest):
         keys = [
             # keys, focused, open menu
             (Keys.TAB, "File", ""),
-            (Keys.ARROW_RIGHT, "Help", ""),
+            (Keys.ARROW_RIGHT, "View", ""),
             (Keys.ARROW_LEFT, "File", ""),
             (Keys.ARROW_DOWN, "Start Game", "File"),
             (Keys.ARROW_DOWN, "Pause", "File"),
             (Keys.ARROW_DOWN, "Start Game", "File"),  # round again
             (Keys.ARROW_UP, "Pause", "File"),
+            (Keys.ARROW_RIGHT, "Sound", "View"),
             (Keys.ARROW_RIGHT, "Help", "Help"),
             (Keys.END, "About ...", "Help"),
             (Keys.ESCAPE, "Help", ""),

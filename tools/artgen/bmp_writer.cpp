@@ -2,8 +2,6 @@
 // and the pixel rows, bottom row first, all numbers little-endian.
 #include "bmp_writer.h"
 
-#include <fstream>
-#include <iterator>
 #include <set>
 #include <stdexcept>
 
@@ -133,16 +131,4 @@ std::vector<uint8_t> EncodeBmp(const TPicture& picture, TBmpFormat format) {
   }
   out.insert(out.end(), data.begin(), data.end());
   return out;
-}
-
-void WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  file.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-  if (!file) throw std::runtime_error("cannot write " + path);
-}
-
-std::vector<uint8_t> ReadFileBytes(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return {};
-  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }

@@ -15,7 +15,3 @@ std::vector<uint8_t> EncodeBmp(const TPicture& picture, TBmpFormat format);
 
 // The RLE8 pixel data alone, bottom row first, as the BMP stores it.
 std::vector<uint8_t> EncodeRle8(const TPicture& picture);
-
-// Throws std::runtime_error when the file cannot be written.
-void WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes);
-std::vector<uint8_t> ReadFileBytes(const std::string& path);  // empty when unreadable

@@ -5,12 +5,12 @@
 //   artgen maze OUT.bmp     maze 1 painted from the tile sheet, to look at the walls joined
 //   artgen board OUT.bmp [TEXT]   the message board showing TEXT as the game centres it
 #include <cstdio>
-#include <exception>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "bmp_writer.h"
+#include "file_bytes.h"
 #include "icons.h"
 #include "intro_picture.h"
 #include "led_pictures.h"
@@ -21,13 +21,8 @@
 
 namespace {
 
-struct TOutput {
-  std::string FileName;
-  std::vector<uint8_t> Bytes;
-};
-
-std::vector<TOutput> DrawAll() {
-  std::vector<TOutput> all = {{"tiles.bmp", EncodeBmp(DrawTileSheet(), TBmpFormat::Rle8)},
+std::vector<TGeneratedFile> DrawAll() {
+  std::vector<TGeneratedFile> all = {{"tiles.bmp", EncodeBmp(DrawTileSheet(), TBmpFormat::Rle8)},
                               {"intro.bmp", EncodeBmp(DrawIntroPicture(), TBmpFormat::Rle8)},
                               {"letters.bmp", EncodeBmp(DrawLetters(), TBmpFormat::Plain4)},
                               {"brush.bmp", EncodeBmp(DrawBrush(), TBmpFormat::Plain4)}};
@@ -57,21 +52,10 @@ int Run(const std::vector<std::string>& args) {
   const std::string& target = args[1];
   if (mode == "write") {
     std::filesystem::create_directories(target + "/icons");
-    for (const TOutput& out : DrawAll()) WriteFileBytes(target + "/" + out.FileName, out.Bytes);
+    for (const TGeneratedFile& out : DrawAll()) WriteFileBytes(target + "/" + out.FileName, out.Bytes);
     return 0;
   }
-  if (mode == "check") {
-    int stale = 0;
-    for (const TOutput& out : DrawAll()) {
-      const std::string path = target + "/" + out.FileName;
-      if (ReadFileBytes(path) != out.Bytes) {
-        std::fprintf(stderr, "%s differs from what artgen draws; run: artgen write %s\n",
-                     path.c_str(), target.c_str());
-        ++stale;
-      }
-    }
-    return stale == 0 ? 0 : 1;
-  }
+  if (mode == "check") return CountStaleFiles(target, DrawAll(), "artgen") == 0 ? 0 : 1;
   if (mode == "maze") {
     WriteFileBytes(target, EncodeBmp(ComposeMaze(DrawTileSheet(), MazeOne()), TBmpFormat::Rle8));
     return 0;
@@ -90,11 +74,4 @@ int Run(const std::vector<std::string>& args) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  try {
-    return Run(std::vector<std::string>(argv + 1, argv + argc));
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "artgen: %s\n", e.what());
-    return 1;
-  }
-}
+int main(int argc, char** argv) { return RunTool("artgen", argc, argv, Run); }

@@ -1,0 +1,124 @@
+// The page's sound: the game's effects through Web Audio, and the View menu's Sound switch kept in
+// the browser's storage. The game's code names the effects when it loads and asks for one at each
+// cue; which cue sounds when is the game's, not this file's.
+"use strict";
+
+(() => {
+  // The settings file's name for it, under the page's own prefix.
+  const STORAGE_KEY = "zumbrax.Sound";
+  const SHORTCUT_LETTER = "O";  // Ctrl+M as in the window, and a letter of its own as every command has
+  // A browser that keeps no data for the page throws at its storage; the switch then lasts the visit.
+  function stored() {
+    try {
+      return window.localStorage.getItem(STORAGE_KEY);
+    } catch (error) {
+      return null;
+    }
+  }
+  function store(value) {
+    try {
+      window.localStorage.setItem(STORAGE_KEY, value);
+    } catch (error) {
+      // Kept for this visit only.
+    }
+  }
+
+  const sound = {
+    on: stored() !== "0",
+    names: [],
+    decoded: 0,  // effects ready to play
+    asked: 0,    // cues the game gave
+    // Each buffer started: the effect, the game's ticks run before the one that gave it, the context's time.
+    started: [],
+  };
+  window.zumbraxSound = sound;
+
+  let context = null;
+  let output = null;
+  let analyser = null;
+  const buffers = [];
+
+  // Made at once, so the effects decode while the page starts; the browser keeps it suspended
+  // until the player's first gesture unless its autoplay rules allow sound from the start.
+  function audio() {
+    if (context) return context;
+    const Context = window.AudioContext || window.webkitAudioContext;
+    if (!Context) return null;
+    context = new Context();
+    analyser = context.createAnalyser();
+    analyser.fftSize = 2048;
+    output = context.createGain();
+    output.connect(analyser);
+    analyser.connect(context.destination);
+    return context;
+  }
+
+  async function decode(index, name) {
+    const response = await fetch(`sounds/${name}.wav`);
+    if (!response.ok) throw new Error(`sounds/${name}.wav: ${response.status}`);
+    buffers[index] = await context.decodeAudioData(await response.arrayBuffer());
+    sound.decoded += 1;
+  }
+
+  // The game's call as it loads: the effect of each cue, in the cues' order.
+  sound.load = (names) => {
+    sound.names = names;
+    if (!audio()) return;
+    names.forEach((name, i) => decode(i, name).catch((error) => console.warn(`no sound ${name}: ${error}`)));
+  };
+
+  // The game's call at a cue. An effect not decoded yet, or a context the browser still holds
+  // suspended, stays silent rather than sounding late.
+  sound.play = (index, tick) => {
+    sound.asked += 1;
+    if (!sound.on || !context || context.state !== "running" || !buffers[index]) return;
+    const source = context.createBufferSource();
+    source.buffer = buffers[index];
+    source.connect(output);
+    source.start();
+    sound.started.push({ name: sound.names[index], tick, time: context.currentTime });
+  };
+
+  // The loudest sample going out now, 0 to 1.
+  sound.level = () => {
+    if (!analyser) return 0;
+    const samples = new Float32Array(analyser.fftSize);
+    analyser.getFloatTimeDomainData(samples);
+    return samples.reduce((m, s) => Math.max(m, Math.abs(s)), 0);
+  };
+
+  function showSwitch() {
+    const item = document.getElementById("sound-item");
+    if (item) item.setAttribute("aria-checked", String(sound.on));
+  }
+
+  sound.toggle = () => {
+    sound.on = !sound.on;
+    store(sound.on ? "1" : "0");
+    showSwitch();
+  };
+
+  // The autoplay rules let a page's sound start only from a gesture of the player's.
+  function resume() {
+    if (context && context.state === "suspended") context.resume();
+  }
+  for (const type of ["keydown", "pointerdown", "touchstart"]) window.addEventListener(type, resume, true);
+
+  // Before the page's own handler, which would take the letter for a key of the game.
+  window.addEventListener("keydown", (e) => {
+    const letter = e.key.length === 1 ? e.key.toUpperCase() : "";
+    const ctrl = e.ctrlKey || e.metaKey;
+    const shortcut = (ctrl && !e.altKey && !e.shiftKey && (letter === "M" || e.code === "KeyM")) ||
+                     (!ctrl && !e.altKey && !e.shiftKey && letter === SHORTCUT_LETTER);
+    if (!shortcut) return;
+    e.preventDefault();
+    e.stopImmediatePropagation();
+    if (!e.repeat) sound.toggle();
+  }, true);
+
+  document.addEventListener("DOMContentLoaded", () => {
+    showSwitch();
+    // The click goes on to the document, which closes the menu as for every other command.
+    document.getElementById("sound-item").addEventListener("click", () => sound.toggle());
+  });
+})();
