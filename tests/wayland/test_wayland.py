@@ -114,15 +114,18 @@ class GameOnWeston(unittest.TestCase):
         # Wayland library keeps some memory to the end; the full stack lets the suppressions name it.
         env = dict(self.weston.env, XDG_SESSION_TYPE="wayland",
                    ASAN_OPTIONS=os.environ.get("ASAN_OPTIONS", "") + ":fast_unwind_on_malloc=0",
-                   LSAN_OPTIONS="suppressions=" + os.path.join(HERE, "lsan.supp"))
+                   LSAN_OPTIONS="suppressions=" + os.path.join(HERE, "lsan.supp"),
+                   # No sound through the machine's speakers: a server address with nothing behind it.
+                   PULSE_SERVER="unix:/nonexistent/zumbrax-no-sound-server")
         log = open(os.path.join(folder, "output.log"), "w")
         self.addCleanup(log.close)
         process = subprocess.Popen([executable], env=env, cwd=folder, stdout=log, stderr=subprocess.STDOUT)
 
+        # What the game wrote but the line that says it plays without sound.
         def output():
             log.flush()
             with open(os.path.join(folder, "output.log")) as f:
-                return f.read()
+                return f.read().replace("zUMbRAX: no sound device; the game plays without sound\n", "", 1)
 
         def kill():
             if process.poll() is None:
