@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """Figures of the browser build, measured in Debian's headless Chromium: the size of what a player
-downloads, the page's load to the intro picture, the CPU of the page's process while playing and the
-snake's steps per second. Writes docs/performance-web.md.
+downloads, the page's load to the intro picture, the CPU of the page's process while playing beside
+that of a bare page (bench/web_bare_page.html: three cells drawn every 100 ms), and the snake's steps
+per second. Writes docs/performance-web.md.
 
 bench/perf.py puts that file into docs/performance.md as a section of its own, beside the window's
 figures; keep its first line a second-level heading. Run with Debian's python3 (python3-selenium):
@@ -94,6 +95,29 @@ def wait(driver, script, timeout=30):
         time.sleep(0.01)
 
 
+def page_renderer(processes, before, after):
+    """The renderer process that worked the most between two readings."""
+    renderers = [p for p, kind in processes.items() if kind == "renderer" and p in before and p in after]
+    return max(renderers, key=lambda p: after[p] - before[p])
+
+
+def bare_page_cpu(driver, service, url, seconds, hold_keys):
+    """The floor: the CPU of the bare page's renderer over `seconds`, in percent of a core, under the
+    same stream of held keys as the game gets, which the bare page ignores."""
+    driver.get(url)
+    wait(driver, "return window.frames > 2")
+    processes = chromium_processes(service.process.pid)
+    before = {p: cpu_seconds(p) for p in processes}
+    frames0 = driver.execute_script("return window.frames")
+    wall0 = time.monotonic()
+    hold_keys(wall0 + seconds)
+    wall = time.monotonic() - wall0
+    frames1 = driver.execute_script("return window.frames")
+    after = {p: cpu_seconds(p) for p in processes if os.path.exists(f"/proc/{p}")}
+    pid = page_renderer(processes, before, after)
+    return 100 * (after[pid] - before[pid]) / wall, (frames1 - frames0) / wall
+
+
 def measure(site, runs, seconds, idle_seconds, seed):
     sizes = {}
     for name in ("zumbrax.wasm", "zumbrax.js"):
@@ -105,6 +129,10 @@ def measure(site, runs, seconds, idle_seconds, seed):
     server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
     threading.Thread(target=server.serve_forever, daemon=True).start()
     url = f"http://127.0.0.1:{server.server_address[1]}/"
+    bare_server = http.server.ThreadingHTTPServer(
+        ("127.0.0.1", 0), functools.partial(QuietHandler, directory=os.path.dirname(os.path.abspath(__file__))))
+    threading.Thread(target=bare_server.serve_forever, daemon=True).start()
+    bare_url = f"http://127.0.0.1:{bare_server.server_address[1]}/web_bare_page.html"
     profile = tempfile.TemporaryDirectory(prefix="zumbrax-webperf-")
     driver, service = start_browser(profile.name)
     try:
@@ -115,12 +143,10 @@ def measure(site, runs, seconds, idle_seconds, seed):
             wait(driver, "return window.zumbraxPage && zumbraxPage.introShownAt !== null")
             loads.append(driver.execute_script("return zumbraxPage.introShownAt"))
 
-        processes = chromium_processes(service.process.pid)
-
         rng = random.Random(seed)
         restarts = 0
 
-        def hold_keys(until, note=lambda deadline: time.sleep(max(0.0, deadline - time.monotonic()))):
+        def hold_keys(until, note=lambda deadline: time.sleep(max(0.0, deadline - time.monotonic())), game=True):
             nonlocal restarts
             held = 0.0
             while time.monotonic() < until:
@@ -131,10 +157,18 @@ def measure(site, runs, seconds, idle_seconds, seed):
                 ActionChains(driver).key_up(key).perform()
                 held += hold
                 note(time.monotonic() + rng.uniform(0.1, 0.6))
-                if not driver.execute_script("return zumbraxPage.running()"):
+                if game and not driver.execute_script("return zumbraxPage.running()"):
                     ActionChains(driver).send_keys("s").perform()
                     restarts += 1
             return held
+
+        # The floor first, under the keys the game will get.
+        bare_percent, bare_frames = bare_page_cpu(driver, service, bare_url, seconds,
+                                                  lambda until: hold_keys(until, game=False))
+        rng.seed(seed)
+        driver.get(url)
+        wait(driver, "return window.zumbraxPage && zumbraxPage.introShownAt !== null")
+        processes = chromium_processes(service.process.pid)
 
         # At the intro the page's clock rests.
         idle_before = {p: cpu_seconds(p) for p in processes}
@@ -176,6 +210,7 @@ def measure(site, runs, seconds, idle_seconds, seed):
     finally:
         driver.quit()
         server.shutdown()
+        bare_server.shutdown()
         profile.cleanup()
 
     page_seconds = (t1 - t0) / 1000
@@ -184,8 +219,7 @@ def measure(site, runs, seconds, idle_seconds, seed):
         if p in after:
             cpu[kind] += after[p] - before[p]
     # The page's renderer is the one that worked while the game ran.
-    renderers = [p for p, kind in processes.items() if kind == "renderer" and p in after]
-    page_pid = max(renderers, key=lambda p: after[p] - before[p])
+    page_pid = page_renderer(processes, before, after)
     idle_percent = 100 * (idle_after[page_pid] - idle_before[page_pid]) / idle_wall
     # Steps seen one at a time, in runs of play (a crash, a new life or a new maze breaks a run).
     step_count, step_seconds = 0, 0.0
@@ -201,6 +235,8 @@ def measure(site, runs, seconds, idle_seconds, seed):
         "sizes": sizes,
         "loads_ms": loads,
         "page_cpu_percent": 100 * (after[page_pid] - before[page_pid]) / wall,
+        "bare_cpu_percent": bare_percent,
+        "bare_frames": bare_frames,
         "browser_cpu_percent": {k: 100 * v / wall for k, v in cpu.items()},
         "wall_seconds": wall,
         "page_seconds": page_seconds,
@@ -233,6 +269,9 @@ def write_report(path, r, runs):
         f"{statistics.median(r['loads_ms']):.1f} ms | |",
         f"| CPU of the page's renderer process while playing, {r['wall_seconds']:.0f} s, keys held "
         f"{100 * r['held_fraction']:.0f} % of the time | {r['page_cpu_percent']:.2f} % | |",
+        f"| CPU of a bare page's renderer drawing three cells every 100 ms, {r['wall_seconds']:.0f} s, same run | "
+        f"{r['bare_cpu_percent']:.2f} % | |",
+        f"| Playing CPU over the bare page's | {r['page_cpu_percent'] / r['bare_cpu_percent']:.2f} | <= 1.5 |",
         f"| CPU of the same process at the intro, {r['idle_seconds']:.0f} s | {r['idle_percent']:.2f} % | |",
         f"| Snake steps per second, {r['step_seconds']:.1f} s of play (each step's frame time) | "
         f"{steps_per_second:.4f} ({100 * (steps_per_second / 10 - 1):+.3f} %) | 10.0 ± 0.5 % |",
@@ -244,8 +283,9 @@ def write_report(path, r, runs):
         f"({r['ticks'] / r['page_seconds']:.3f} ticks a second, 20 wanted); {r['restarts']} restarts with S after a "
         "game over. All of the browser's processes over the same time, by kind: "
         + ", ".join(f"{k} {v:.2f} %" for k, v in sorted(r["browser_cpu_percent"].items())) + ". The page asks "
-        f"for an animation frame only shortly before a tick is due: {r['frames'] / r['page_seconds']:.1f} frames a "
-        "second while playing, none at the intro; headless Chromium composites them in software.",
+        f"for an animation frame only once a tick with work is due, one frame a tick: {r['frames'] / r['page_seconds']:.1f} frames a "
+        "second while playing, none at the intro; headless Chromium composites them in software. The bare page "
+        f"(`bench/web_bare_page.html`) took {r['bare_frames']:.1f} frames a second.",
         f"- Steps per second: {r['step_count']} step intervals inside runs of play, each measured between the "
         "animation frames that ran the steps (so each carries up to a frame, 16.7 ms, of jitter; the sum does not). "
         "The page runs every due 50 ms tick in the next animation frame, at most 4 at once after a stall.",

@@ -7,13 +7,21 @@
 int32_t KeyDirection(uint16_t key) {
   switch (key) {
     case vkSteerLeft:
-    case vkArrowLeft: return dirLeft;
+    case vkArrowLeft:
+    case vkPadLeft:
+    case vkStickLeft: return dirLeft;
     case vkSteerUp:
-    case vkArrowUp: return dirUp;
+    case vkArrowUp:
+    case vkPadUp:
+    case vkStickUp: return dirUp;
     case vkSteerRight:
-    case vkArrowRight: return dirRight;
+    case vkArrowRight:
+    case vkPadRight:
+    case vkStickRight: return dirRight;
     case vkSteerDown:
-    case vkArrowDown: return dirDown;
+    case vkArrowDown:
+    case vkPadDown:
+    case vkStickDown: return dirDown;
     default: return -1;
   }
 }

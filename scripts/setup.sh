@@ -30,6 +30,7 @@ case ${1:-test} in
       x11-xkb-utils xkb-data libweston-10-dev
       libsm-dev libice-dev
       "${web_packages[@]}" chromium chromium-driver python3-selenium
+      firefox-esr python3-websockets
       python3-xlib
       sox pulseaudio pulseaudio-utils
     )

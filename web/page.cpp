@@ -219,6 +219,9 @@ EMSCRIPTEN_KEEPALIVE int web_running() { return GameState != gsIdle; }
 
 EMSCRIPTEN_KEEPALIVE int web_paused() { return Paused; }
 
+// The board's text as the game last showed it, for the page's live region.
+EMSCRIPTEN_KEEPALIVE const char* web_last_message() { return page->View.LastMessage().c_str(); }
+
 EMSCRIPTEN_KEEPALIVE void web_settings_changed(int writeAgain) { page->TakeStoredSettings(writeAgain != 0); }
 
 EMSCRIPTEN_KEEPALIVE double web_ticks() { return static_cast<double>(page->Ticks); }

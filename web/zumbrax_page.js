@@ -6,8 +6,6 @@
 (() => {
   const TICK_MS = 50;
   const SECOND_MS = 1000;
-  // How long before a tick is due the page asks for the frame that runs it: about half a frame.
-  const FRAME_LEAD_MS = 8;
   const PICTURES = ["tiles", "intro", "letters", "brush"];
   const SETTINGS_PATH = "/ZUMBRAX.INI";
   const HELP_TOPIC = 999;
@@ -50,6 +48,36 @@
     page.steps = steps;
   }
   window.zumbraxPage = page;
+
+  // For the page's other scripts (touch, gamepad, accessibility): the same ways in as the keys'.
+  // A pressed code is held until it is let go, as a key is.
+  page.command = (name) => {
+    if (page.ready) commands[name]();
+  };
+  page.press = (code) => {
+    if (!page.ready) return;
+    held.add(code);
+    api.keyDown(code, now());
+    wake();
+    show();
+  };
+  page.letGo = (code) => {
+    if (page.ready && held.delete(code)) api.keyUp(code, now());
+  };
+  page.paused = () => page.ready && api.paused() !== 0;
+  // A button of a pad or the screen that starts a game at the intro and ends a pause: the pause
+  // ends as at a key press, with the button's own code.
+  page.startOrPlayOn = (code) => {
+    if (!running) {
+      page.command("start");
+    } else if (page.paused()) {
+      page.press(code);
+      page.letGo(code);
+    }
+  };
+  page.message = () => (api ? api.lastMessage() : "");
+  // Told after every showing of what the game drew.
+  page.onShow = [];
 
   const $ = (id) => document.getElementById(id);
 
@@ -131,6 +159,7 @@
   function show() {
     syncControls();
     blitImages();
+    for (const f of page.onShow) f();
   }
 
   // ---- The clock: ten steps a second on the page's own time, whatever the display's rate.
@@ -157,13 +186,21 @@
     schedule();
   }
 
-  // Between ticks there is nothing to draw, so the page sleeps until shortly before the next one is
-  // due and then asks for an animation frame, rather than taking all sixty frames a second.
+  // Between ticks there is nothing to draw, so the page sleeps until the next one is due and then
+  // asks for an animation frame, rather than taking all sixty frames a second.
   let wakeTimer = 0;
+  // Paused, no tick and no second has work: the page sleeps until a key or a command.
+  let restingInPause = false;
   function schedule() {
     if (manualClock || frameRequest || wakeTimer || !running || document.hidden) return;
+    if (api.paused()) {
+      restingInPause = true;
+      return;
+    }
     const due = nextTick < 0 ? nextSecond : Math.min(nextTick, nextSecond);
-    const wait = due - now() - FRAME_LEAD_MS;
+    // Asked for once the tick is due: a frame asked for sooner may come before it, run nothing and
+    // need a second frame, so that each tick took two frames on average.
+    const wait = due - now();
     if (wait <= 0) {
       frameRequest = requestAnimationFrame(frame);
       return;
@@ -186,6 +223,9 @@
     if (!running) {
       running = api.running() !== 0;
       if (!running) return;
+      nextSecond = nextSecondAfter(t);
+    } else if (restingInPause && !api.paused()) {
+      restingInPause = false;
       nextSecond = nextSecondAfter(t);
     }
     schedule();
@@ -230,16 +270,21 @@
 
   function onKeyDown(e) {
     if (!page.ready) return;
+    // The box takes its own keys; the browser keeps the rest (reload, find, zoom, Tab).
     if (aboutOpen()) {
-      if (e.code === "Enter" || e.code === "NumpadEnter" || e.code === "Escape" || e.code === "Space") closeAbout();
-      e.preventDefault();
+      if (e.code === "Enter" || e.code === "NumpadEnter" || e.code === "Escape" || e.code === "Space") {
+        closeAbout();
+        e.preventDefault();
+      }
       return;
     }
     const ctrl = e.ctrlKey || e.metaKey;
     const code = keyCode(e);
     const letter = String.fromCharCode(code);
-    const command = ctrl && !e.altKey ? CTRL_SHORTCUTS[letter]
-                                      : !e.altKey && !e.shiftKey ? SHORTCUTS[letter] : undefined;
+    let command = ctrl && !e.altKey ? CTRL_SHORTCUTS[letter]
+                                    : !e.altKey && !e.shiftKey ? SHORTCUTS[letter] : undefined;
+    // P's own pause ends at P, as at any other key.
+    if (command === "pause" && !ctrl && api.paused()) command = undefined;
     if (command) {
       e.preventDefault();
       if (!e.repeat) commands[command]();
@@ -247,17 +292,12 @@
     }
     if (ctrl || e.altKey) return;
     if (SCROLL_KEYS.has(e.code) || e.key.length === 1) e.preventDefault();
-    held.add(code);
-    api.keyDown(code, now());
-    wake();
-    show();
+    page.press(code);
   }
 
   function onKeyUp(e) {
     if (!page.ready) return;
-    const code = keyCode(e);
-    if (!held.delete(code)) return;
-    api.keyUp(code, now());
+    page.letGo(keyCode(e));
   }
 
   // ---- Help and About.
@@ -278,6 +318,7 @@
   function openAbout() {
     releaseAll();
     $("about").hidden = false;
+    fitAbout();
     $("about-ok").focus();
   }
 
@@ -286,26 +327,59 @@
     $("about-ok").blur();
   }
 
-  // ---- The page's size: the largest whole zoom at which the window fits.
+  // ---- The page's size: the largest zoom at which the window fits.
 
+  // Counted in device pixels, so each picture pixel is a whole square of them at any display scale.
+  // Only a viewport narrower or lower than the window itself (a 320-pixel phone) gets a fractional
+  // zoom, as large as fits: there the whole one would halve the game.
   function fit() {
     const win = $("window");
     const w = win.offsetWidth, h = win.offsetHeight;
     const room = $("stage");
-    const zoom = Math.max(1, Math.floor(Math.min(room.clientWidth / w, room.clientHeight / h)));
-    win.style.transform = `scale(${zoom})`;
-    // Whole pixels from the corner, so each picture pixel is exactly a square of screen pixels.
+    const dpr = window.devicePixelRatio || 1;
+    const roomW = room.clientWidth * dpr, roomH = room.clientHeight * dpr;
+    const fits = Math.min(roomW / w, roomH / h);
+    const whole = Math.floor(fits);
+    const device = whole >= dpr ? whole : Math.min(fits, dpr);
+    const zoom = device / dpr;
+    // Whole device pixels from the corner too. Layout rounds lengths to its own fractions, which
+    // are no whole device pixels at a scale such as 1.25; the transform keeps what they leave over.
+    const left = Math.max(0, Math.floor((roomW - w * device) / 2)) / dpr;
+    const top = Math.max(0, Math.floor((roomH - h * device) / 2)) / dpr;
     const frame = $("frame").style;
     frame.width = w * zoom + "px";
     frame.height = h * zoom + "px";
-    frame.left = Math.max(0, Math.floor((room.clientWidth - w * zoom) / 2)) + "px";
-    frame.top = Math.max(0, Math.floor((room.clientHeight - h * zoom) / 2)) + "px";
+    frame.left = Math.floor(left) + "px";
+    frame.top = Math.floor(top) + "px";
+    win.style.transform = `translate(${left - Math.floor(left)}px, ${top - Math.floor(top)}px) scale(${zoom})`;
     page.zoom = zoom;
+    page.deviceZoom = device;
+    fitAbout();
+  }
+
+  // The About box at the window's zoom where the viewport holds it, else smaller; over the window's
+  // middle, within the viewport.
+  const ABOUT_MARGIN = 4;
+  function fitAbout() {
+    const box = $("about");
+    const vw = document.documentElement.clientWidth, vh = document.documentElement.clientHeight;
+    const w = box.offsetWidth || 327, h = box.offsetHeight || 392;
+    const dpr = window.devicePixelRatio || 1;
+    let scale = Math.min(page.zoom, (vw - 2 * ABOUT_MARGIN) / w, (vh - 2 * ABOUT_MARGIN) / h);
+    if (scale * dpr >= 1) scale = Math.floor(scale * dpr) / dpr;
+    const r = $("window").getBoundingClientRect();
+    const clamp = (v, low, high) => Math.max(low, Math.min(v, high));
+    const left = clamp(r.left + (r.width - w * scale) / 2, ABOUT_MARGIN, vw - ABOUT_MARGIN - w * scale);
+    const top = clamp(r.top + (r.height - h * scale) / 2, ABOUT_MARGIN, vh - ABOUT_MARGIN - h * scale);
+    box.style.transform = `scale(${scale})`;
+    box.style.left = Math.round(left * dpr) / dpr + "px";
+    box.style.top = Math.round(top * dpr) / dpr + "px";
   }
 
   function wireMenus() {
     for (const item of document.querySelectorAll("[data-command]")) {
       item.addEventListener("click", () => {
+        if (!page.ready) return;
         closeMenus();
         commands[item.dataset.command]();
       });
@@ -356,6 +430,8 @@
       wake: game.cwrap("web_wake", "number", ["number"]),
       second: game.cwrap("web_second", null, ["number"]),
       running: game.cwrap("web_running", "number", []),
+      paused: game.cwrap("web_paused", "number", []),
+      lastMessage: game.cwrap("web_last_message", "string", []),
       ticks: game.cwrap("web_ticks", "number", []),
       steps: game.cwrap("web_steps", "number", []),
       controlsVersion: game.cwrap("web_controls_version", "number", []),
@@ -389,6 +465,8 @@
       }
       return result;
     };
+    $("loading").remove();
+    for (const item of document.querySelectorAll("[data-command]")) item.removeAttribute("aria-disabled");
     page.ready = true;
     requestAnimationFrame(() => { page.introShownAt = performance.now(); });
   }
@@ -413,19 +491,21 @@
   window.addEventListener("keyup", onKeyUp);
   // As in the window: keys held when the page loses the keyboard are let go.
   window.addEventListener("blur", releaseAll);
-  window.addEventListener("resize", () => { if (page.ready) fit(); });
+  window.addEventListener("resize", fit);
   // A hidden page does not play on: it pauses, as Pause does.
   document.addEventListener("visibilitychange", () => {
     if (!page.ready) return;
     if (document.hidden) {
       releaseAll();
-      if (api.running() && !game.ccall("web_paused", "number", [], [])) commands.pause();
+      if (api.running() && !api.paused()) commands.pause();
     } else if (running) {
       nextSecond = nextSecondAfter(now());
       wake();
     }
   });
   wireMenus();
+  // The window stands where it will play while the game loads.
+  fit();
   startUp().catch((error) => {
     $("failure").hidden = false;
     $("failure").textContent = `The game could not start: ${error}`;

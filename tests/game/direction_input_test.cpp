@@ -35,6 +35,15 @@ uint16_t KeyCode(const std::string& name) {
   if (name == "Up") return 38;
   if (name == "Right") return 39;
   if (name == "Down") return 40;
+  if (name == "PadUp") return 0xCB;
+  if (name == "PadDown") return 0xCC;
+  if (name == "PadLeft") return 0xCD;
+  if (name == "PadRight") return 0xCE;
+  if (name == "StickUp") return 0xD3;
+  if (name == "StickDown") return 0xD4;
+  if (name == "StickRight") return 0xD5;
+  if (name == "StickLeft") return 0xD6;
+  if (name == "PadA") return 0xC3;
   ADD_FAILURE() << "unknown key " << name;
   return 0;
 }
@@ -108,6 +117,12 @@ TEST_F(DirectionInput, HeldKeysStackUpAndTheLastPressedWins) {
       {"+Down*40", {dirDown}},
       {"+N +Left", {dirLeft}},  // one direction, one entry
       {"+N +Left -Left", {}},   // so either key's release lets go of it
+      // A gamepad's d-pad and stick, which the page's touch pad and drags use too.
+      {"+PadLeft +PadUp +PadRight +PadDown", {dirLeft, dirUp, dirRight, dirDown}},
+      {"+StickLeft +StickUp +StickRight +StickDown", {dirLeft, dirUp, dirRight, dirDown}},
+      {"+Q +PadRight -PadRight", {dirUp}},
+      {"+PadUp +StickLeft -PadUp", {dirLeft}},
+      {"+PadA +PadDown*40", {dirDown}},
       // The window lost the keyboard: everything held is let go, and a key still down counts
       // again once it is pressed again or repeats.
       {"+Q +M !", {}},

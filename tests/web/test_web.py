@@ -8,6 +8,7 @@ import subprocess
 import sys
 import tempfile
 import threading
+import time
 import zlib
 import unittest
 
@@ -19,6 +20,11 @@ from selenium.webdriver.common.keys import Keys
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 from xharness import Picture, expected_board, intro_picture, tile, wait_for  # noqa: E402
 
+try:
+    import bidi  # noqa: E402
+except ImportError:  # no python3-websockets
+    bidi = None
+
 SITE = os.environ.get("ZUMBRAX_SITE", "")
 SOURCE_DIR = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
 NODE = os.environ.get("ZUMBRAX_NODE", "node")
@@ -29,9 +35,37 @@ GO_TICK = 77
 PILL_TICK = 87
 
 
+# Files the server holds back for a while (path -> seconds), as a slow line would.
+SLOW = {}
+# Files the server serves instead of the site's (path -> bytes), as a new build would.
+NEW = {}
+
+
 class QuietHandler(http.server.SimpleHTTPRequestHandler):
     def log_message(self, *args):
         pass
+
+    def do_GET(self):
+        path = self.path.split("?")[0]
+        time.sleep(SLOW.get(path, 0))
+        if path not in NEW:
+            super().do_GET()
+            return
+        self.send_response(200)
+        self.send_header("Content-Type", self.guess_type(path if path != "/" else "/index.html"))
+        self.send_header("Content-Length", str(len(NEW[path])))
+        self.end_headers()
+        self.wfile.write(NEW[path])
+
+
+def enlarged(picture, factor):
+    """Each pixel as a factor x factor square."""
+    rows = []
+    for y in range(picture.height):
+        row = b"".join(picture.data[(y * picture.width + x) * 3:(y * picture.width + x) * 3 + 3] * factor
+                       for x in range(picture.width))
+        rows += [row] * factor
+    return Picture(picture.width * factor, picture.height * factor, b"".join(rows))
 
 
 def solver_game():
@@ -40,7 +74,9 @@ def solver_game():
     return dict(line.split(" ", 1) for line in out.splitlines())
 
 
-class Page(unittest.TestCase):
+class PageTest(unittest.TestCase):
+    """The site served, a fresh Chromium profile per test, and what the page shows."""
+
     @classmethod
     def setUpClass(cls):
         if not SITE or not os.path.exists(os.path.join(SITE, "zumbrax.wasm")):
@@ -141,12 +177,7 @@ class Page(unittest.TestCase):
                                                input=self.driver.get_screenshot_as_png(),
                                                check=True, capture_output=True).stdout)
         seen = shot.region(round(left), round(top), picture.width * zoom, picture.height * zoom)
-        rows = []
-        for y in range(picture.height):
-            row = b"".join(picture.data[(y * picture.width + x) * 3:(y * picture.width + x) * 3 + 3] * zoom
-                           for x in range(picture.width))
-            rows += [row] * zoom
-        return seen, Picture(picture.width * zoom, picture.height * zoom, b"".join(rows)), zoom
+        return seen, enlarged(picture, zoom), zoom
 
     def wait_board(self, text, timeout=30):
         expected = expected_board(text).data
@@ -170,10 +201,104 @@ class Page(unittest.TestCase):
     def press(self, key):
         ActionChains(self.driver).send_keys(key).perform()
 
+    def keys(self, *actions):
+        """("down", "q"), ("up", "q"): key actions one after the other."""
+        chain = ActionChains(self.driver)
+        for kind, key in actions:
+            (chain.key_down if kind == "down" else chain.key_up)(key)
+        chain.perform()
+
+    def clear_maze_1_by_keys_and_keep_the_high_score(self):
+        """Maze 1's plan as held keys, cleared with the headless game's score; the high score the game
+        makes next is stored and read back after a reload."""
+        expected = solver_game()
+        # A stored high score of 20 with its check value, so that this game beats it.
+        self.open("?clock=manual", storage={"HiScore": "20", "Hi2": "4"})
+        self.assertEqual(self.label_after("Hi Score:"), "00000020")
+        held = []
+
+        def steer(letter):
+            keys = []
+            if held:
+                keys.append(("up", held.pop()))
+            if letter:
+                keys.append(("down", letter.lower()))
+                held.append(letter.lower())
+            self.keys(*keys)
+
+        self.play_plan(expected, lambda: self.press("s"), steer)
+
+        # Without keys both lives run out in maze 2; the score beats 20.
+        hiscore = expected_board("NEW HISCORE!").data
+        for _ in range(200):
+            if self.board().data == hiscore:
+                break
+            self.advance(1000)
+        self.assertEqual(self.board().data, hiscore)
+        score = int(self.label_after("Score:"))
+        check = 0
+        for digit in str(score):
+            check ^= ord(digit)
+        stored = self.js("return [localStorage.getItem('zumbrax.HiScore'), localStorage.getItem('zumbrax.Hi2')]")
+        self.assertEqual(stored, [str(score), str(check * check)])
+        self.driver.refresh()
+        self.wait_ready()
+        self.assertEqual(self.label_after("Hi Score:"), "%08d" % score)
+
     def advance(self, ms):
         self.js("zumbraxPage.advance(arguments[0])", ms)
 
-    # ---- The tests.
+    def play_plan(self, expected, start, steer):
+        """Maze 1's shortest plan on the page's own clock: the game begun by start(), each step's
+        direction (N, Q, M, A or None) handed to steer() just after the step before it, whenever it
+        changes; done when level 2 gets ready with the headless game's score."""
+        # The headless test's countdown comes after every 20th tick counted from 13: the game
+        # starts 325 ms into the page's first second.
+        self.advance(325)
+        start()
+        self.wait_board("Level 1, READY ...")
+        self.advance(int(expected["go"]) * TICK_MS)
+        self.wait_board("GO!")
+        self.advance(TICK_MS)
+        # A step comes every 2nd tick.
+        down = None
+        for step in expected["plan"]:
+            want = None if step == "." else step
+            if want != down:
+                steer(want)
+                down = want
+            self.advance(2 * TICK_MS)
+        if down:
+            steer(None)
+        ready = expected_board("Level 2, READY ...").data
+        for _ in range(200):
+            if self.board().data == ready:
+                break
+            self.advance(TICK_MS)
+        self.assertEqual(self.board().data, ready)
+        self.assertEqual(self.label_after("Score:"), "%08d" % int(expected["score"]))
+
+    def metrics(self, width, height, scale=1, touch=False):
+        """The viewport of a phone, a tablet or a desktop at a display scale, before the page opens."""
+        self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
+            "width": width, "height": height, "deviceScaleFactor": scale, "mobile": touch})
+        self.driver.execute_cdp_cmd("Emulation.setTouchEmulationEnabled", {"enabled": touch, "maxTouchPoints": 5})
+
+    def device_shot(self):
+        """A screenshot in device pixels."""
+        png = base64.b64decode(self.driver.execute_cdp_cmd("Page.captureScreenshot", {"format": "png"})["data"])
+        return Picture.from_ppm(subprocess.run(["convert", "png:-", "-depth", "8", "ppm:-"], input=png,
+                                               check=True, capture_output=True).stdout)
+
+    def rect(self, selector):
+        return self.js("const r = document.querySelector(arguments[0]).getBoundingClientRect();"
+                       "return {left: r.left, top: r.top, right: r.right, bottom: r.bottom, width: r.width,"
+                       " height: r.height};", selector)
+
+
+class Page(PageTest):
+    """The page at a desktop size: its pictures, commands, keys, clock and high score."""
+
 
     def test_intro_and_welcome_board_on_screen_are_the_window_pictures_at_a_whole_zoom(self):
         self.open()
@@ -201,69 +326,21 @@ class Page(unittest.TestCase):
         self.assertEqual(self.js("return window.scrollX + window.scrollY"), 0)
 
     def test_pause_hides_the_maze_and_any_key_brings_it_back(self):
-        self.open()
-        self.press("p")
-        self.wait_board("PAUSE (HIT A KEY)")
-        seen, intro, _ = self.on_screen(0, intro_picture())
-        self.assertTrue(seen.data != intro.data, "the intro picture still shows")
-        self.press(Keys.SPACE)
-        self.wait_board("")
-        seen, intro, _ = self.on_screen(0, intro_picture())
-        self.assertTrue(seen.data == intro.data, "the intro picture is not back")
+        # P too: on the page P is Pause's own key, and a second P ends the pause it made.
+        for key in (Keys.SPACE, "p", "m"):
+            with self.subTest(key=key):
+                self.open()
+                self.press("p")
+                self.wait_board("PAUSE (HIT A KEY)")
+                seen, intro, _ = self.on_screen(0, intro_picture())
+                self.assertTrue(seen.data != intro.data, "the intro picture still shows")
+                self.press(key)
+                self.wait_board("")
+                seen, intro, _ = self.on_screen(0, intro_picture())
+                self.assertTrue(seen.data == intro.data, "the intro picture is not back")
 
     def test_solver_plan_as_keys_clears_maze_1_with_the_headless_score_and_the_high_score_outlives_a_reload(self):
-        expected = solver_game()
-        # A stored high score of 20 with its check value, so that this game beats it.
-        self.open("?clock=manual", storage={"HiScore": "20", "Hi2": "4"})
-        self.assertEqual(self.label_after("Hi Score:"), "00000020")
-        # The headless test's countdown comes after every 20th tick counted from 13: the game
-        # starts 325 ms into the page's first second.
-        self.advance(325)
-        self.press("s")
-        self.wait_board("Level 1, READY ...")
-        self.advance(int(expected["go"]) * TICK_MS)
-        self.wait_board("GO!")
-        self.advance(TICK_MS)
-        # Each step's key is held from just after the step before it; a step comes every 2nd tick.
-        keys = {"N": "n", "Q": "q", "M": "m", "A": "a"}
-        down = None
-        for step in expected["plan"]:
-            want = keys.get(step)
-            if want != down:
-                chain = ActionChains(self.driver)
-                if down:
-                    chain.key_up(down)
-                if want:
-                    chain.key_down(want)
-                chain.perform()
-                down = want
-            self.advance(2 * TICK_MS)
-        if down:
-            ActionChains(self.driver).key_up(down).perform()
-        ready = expected_board("Level 2, READY ...").data
-        for _ in range(200):
-            if self.board().data == ready:
-                break
-            self.advance(TICK_MS)
-        self.assertEqual(self.board().data, ready)
-        self.assertEqual(self.label_after("Score:"), "%08d" % int(expected["score"]))
-
-        # Without keys both lives run out in maze 2; the score beats 20.
-        hiscore = expected_board("NEW HISCORE!").data
-        for _ in range(200):
-            if self.board().data == hiscore:
-                break
-            self.advance(1000)
-        self.assertEqual(self.board().data, hiscore)
-        score = int(self.label_after("Score:"))
-        check = 0
-        for digit in str(score):
-            check ^= ord(digit)
-        stored = self.js("return [localStorage.getItem('zumbrax.HiScore'), localStorage.getItem('zumbrax.Hi2')]")
-        self.assertEqual(stored, [str(score), str(check * check)])
-        self.driver.refresh()
-        self.wait_ready()
-        self.assertEqual(self.label_after("Hi Score:"), "%08d" % score)
+        self.clear_maze_1_by_keys_and_keep_the_high_score()
 
     def go(self):
         """A game started on the page's own clock, run to its first step."""
@@ -541,6 +618,526 @@ class Page(unittest.TestCase):
         self.js("localStorage.setItem('zumbrax.HiScore', '9000'); localStorage.setItem('zumbrax.Hi2', '81');")
         self.driver.switch_to.window(first)
         wait_for("the other tab's score shown", lambda: self.label_after("Hi Score:") == "00009000", timeout=10)
+
+
+class RoughEdges(PageTest):
+    """The About box, the display scale, the load, the help, the link preview and the page's sleep."""
+
+    def test_about_fits_the_viewport_at_desktop_and_phone_sizes(self):
+        for width, height, scale, touch in ((1280, 800, 1, False), (1366, 768, 1, False), (1920, 1080, 1, False),
+                                            (1280, 800, 1.25, False), (390, 844, 3, True), (320, 568, 2, True),
+                                            (568, 320, 2, True)):
+            with self.subTest(size=(width, height, scale)):
+                self.metrics(width, height, scale, touch)
+                self.open()
+                self.js("zumbraxPage.command('about')")
+                r = self.rect("#about")
+                self.assertGreaterEqual(r["left"], 0)
+                self.assertGreaterEqual(r["top"], 0)
+                self.assertLessEqual(r["right"], width)
+                self.assertLessEqual(r["bottom"], height)
+                # As large as the window's zoom makes it, or as the viewport holds.
+                zoom = self.js("return zumbraxPage.zoom")
+                self.assertLessEqual(r["width"], 327 * zoom + 0.5)
+                larger = r["width"] / 327 + 1 / scale
+                self.assertTrue(r["width"] >= 327 * zoom - 0.5 or 327 * larger > width - 8 or 392 * larger > height - 8,
+                                f"the box is {r['width']} px wide at zoom {zoom}")
+
+    def test_while_about_is_open_only_enter_escape_and_space_are_taken(self):
+        self.open()
+        cases = [
+            # code, key, ctrl, taken
+            ("F5", "F5", False, False), ("KeyR", "r", True, False), ("KeyF", "f", True, False),
+            ("Equal", "=", True, False), ("Tab", "Tab", False, False), ("KeyS", "s", False, False),
+            ("KeyQ", "q", False, False),
+            ("Enter", "Enter", False, True), ("Escape", "Escape", False, True), ("Space", " ", False, True),
+        ]
+        for code, key, ctrl, taken in cases:
+            with self.subTest(code=code, ctrl=ctrl):
+                self.press("i")
+                prevented, still_open = self.js("""
+                    const e = new KeyboardEvent('keydown', {code: arguments[0], key: arguments[1], ctrlKey: arguments[2],
+                                                            bubbles: true, cancelable: true});
+                    window.dispatchEvent(e);
+                    window.dispatchEvent(new KeyboardEvent('keyup', {code: arguments[0], key: arguments[1], bubbles: true}));
+                    return [e.defaultPrevented, !document.getElementById('about').hidden];""", code, key, ctrl)
+                self.assertEqual(prevented, taken)
+                self.assertEqual(still_open, not taken)
+                if still_open:
+                    self.press(Keys.ESCAPE)
+        # S and Q went to neither a command nor the game.
+        self.assertFalse(self.js("return zumbraxPage.running()"))
+
+    def test_every_picture_pixel_is_a_whole_square_of_device_pixels_at_any_display_scale(self):
+        for scale in (1.25, 1.5, 1.75):
+            with self.subTest(scale=scale):
+                self.metrics(1280, 800, scale)
+                self.open()
+                device = self.js("return zumbraxPage.deviceZoom")
+                self.assertEqual(device, int(device))
+                for index, picture in ((0, intro_picture()), (1, expected_board("WELCOME TO zUMbRAX!"))):
+                    left, top = self.js("const r = document.querySelectorAll('#client canvas')[arguments[0]]"
+                                        ".getBoundingClientRect(); return [r.left, r.top];", index)
+                    seen = self.device_shot().region(round(left * scale), round(top * scale),
+                                                     picture.width * int(device), picture.height * int(device))
+                    self.assertTrue(seen.data == enlarged(picture, int(device)).data,
+                                    f"canvas {index} at scale {scale} is not the picture {device} device pixels a pixel")
+
+    def test_a_slow_load_shows_loading_in_the_windows_place_and_commands_wait_for_it(self):
+        SLOW["/zumbrax.wasm"] = 1.5
+        self.addCleanup(SLOW.clear)
+        self.driver.get(self.base)
+        wait_for("the loading state", lambda: self.js("return !!document.getElementById('loading')"))
+        self.assertEqual(self.js("return [...document.querySelectorAll('[data-command]')]"
+                                 ".map(i => i.getAttribute('aria-disabled'))"), ["true"] * 5)
+        loading_at = self.rect("#window")
+        # A menu command before start-up does nothing and throws nothing (the cleanup reads the log).
+        self.driver.find_element("css selector", ".menu > button").click()
+        self.driver.find_element("css selector", "[data-command=start]").click()
+        self.press("s")
+        self.wait_ready()
+        self.assertEqual(self.rect("#window"), loading_at)
+        self.assertEqual(self.js("return document.querySelectorAll('[aria-disabled]').length"), 0)
+        self.assertFalse(self.js("return zumbraxPage.running()"))
+        self.assertEqual(self.board().data, expected_board("WELCOME TO zUMbRAX!").data)
+
+    def test_the_help_is_the_pages_own_first_and_says_its_language(self):
+        self.driver.get(self.base + "help.html")
+        self.assertEqual(self.js("return document.documentElement.lang"), "en")
+        headings = self.js("return [...document.querySelectorAll('h1, h2')].map(h => h.textContent)")
+        self.assertEqual(headings[:5], ["zUMbRAX Help", "Keys", "Touch", "Gamepad", "Where the game keeps things"])
+        self.assertIn("How to Play", headings)
+        self.assertNotIn("Quit", self.js("return document.body.textContent.split('How to Play')[0]"))
+
+    def test_a_shared_link_has_a_description_and_a_preview_picture(self):
+        self.open()
+        meta = self.js("const m = {}; for (const e of document.querySelectorAll('meta[name], meta[property]'))"
+                       " m[e.getAttribute('name') || e.getAttribute('property')] = e.content; return m;")
+        self.assertGreater(len(meta.get("description", "")), 50)
+        for key in ("og:title", "og:description", "og:image", "og:type"):
+            self.assertTrue(meta.get(key), key)
+        size = self.driver.execute_async_script(
+            "const done = arguments[arguments.length - 1]; const i = new Image();"
+            "i.onload = () => done([i.naturalWidth, i.naturalHeight]); i.onerror = () => done(null); i.src = arguments[0];",
+            meta["og:image"])
+        self.assertEqual(size, [int(meta["og:image:width"]), int(meta["og:image:height"])])
+
+    def test_nothing_wakes_the_page_at_the_intro_or_while_paused(self):
+        self.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": """
+            window.wakes = 0;
+            for (const name of ['setTimeout', 'setInterval', 'requestAnimationFrame']) {
+              const real = window[name].bind(window);
+              window[name] = (...args) => { window.wakes += 1; return real(...args); };
+            }"""})
+        self.open()
+        for what, before in (("the intro", lambda: None),
+                             ("a pause", lambda: (self.press("s"), self.wait_board("GO!"), self.press("p"),
+                                                  self.wait_board("PAUSE (HIT A KEY)")))):
+            with self.subTest(what=what):
+                before()
+                time.sleep(0.2)
+                wakes = self.js("return window.wakes")
+                time.sleep(1.5)
+                self.assertEqual(self.js("return window.wakes"), wakes)
+        # And the game goes on when the pause ends.
+        ticks = self.js("return zumbraxPage.ticks")
+        self.press(Keys.SPACE)
+        wait_for("ticks after the pause", lambda: self.js("return zumbraxPage.ticks") > ticks + 4, timeout=5)
+
+
+
+class Touch(PageTest):
+    """A phone's touch screen: the pad, drags and taps, the layout at 390 and 320 pixels wide."""
+
+    PHONES = ((390, 844, 3), (320, 568, 2), (844, 390, 3), (568, 320, 2))
+    DIRECTIONS = {"N": "left", "Q": "up", "M": "right", "A": "down"}
+
+    def phone(self, width=390, height=844, scale=3, query=""):
+        self.metrics(width, height, scale, touch=True)
+        self.open(query)
+        self.touch_ids = iter(range(1, 1000))
+
+    def centre(self, selector):
+        r = self.rect(selector)
+        return r["left"] + r["width"] / 2, r["top"] + r["height"] / 2
+
+    def touch(self, kind, *points):
+        self.driver.execute_cdp_cmd("Input.dispatchTouchEvent", {
+            "type": kind, "touchPoints": [{"x": x, "y": y, "id": i} for i, (x, y) in points]})
+
+    def one_finger(self, put_down):
+        """A steer for play_plan: the finger lifts at every change and put_down(letter, finger id)
+        puts it down again for the new direction."""
+        down = []
+
+        def steer(letter):
+            if down:
+                self.touch("touchEnd")
+                down.pop()
+            if letter:
+                put_down(letter, next(self.touch_ids))
+                down.append(letter)
+        return steer
+
+    def next_frame(self):
+        """The browser hands moves to the page with its next animation frame; the clock waits for them."""
+        self.driver.execute_async_script("requestAnimationFrame(() => requestAnimationFrame(arguments[0]))")
+
+    def tap(self, selector):
+        x, y = self.centre(selector)
+        self.touch("touchStart", (0, (x, y)))
+        self.touch("touchEnd")
+
+    def test_the_layout_fits_the_phone_without_scrolling_and_its_buttons_are_large_enough(self):
+        for width, height, scale in self.PHONES:
+            with self.subTest(size=(width, height)):
+                self.phone(width, height, scale)
+                self.assertLessEqual(self.js("return document.documentElement.scrollWidth"), width)
+                self.assertLessEqual(self.js("return document.documentElement.scrollHeight"), height)
+                window, pad = self.rect("#window"), self.rect("#pad")
+                for r in (window, pad):
+                    self.assertGreaterEqual(min(r["left"], r["top"]), 0)
+                    self.assertLessEqual(r["right"], width)
+                    self.assertLessEqual(r["bottom"], height)
+                # The game no smaller than its own size where it fits, else as wide as the phone.
+                self.assertGreaterEqual(window["width"], min(337, 0.94 * width))
+                apart = window["bottom"] <= pad["top"] or window["right"] <= pad["left"]
+                self.assertTrue(apart, f"the window {window} and the pad {pad} overlap")
+                sizes = self.js("return [...document.querySelectorAll('#pad button')]"
+                                ".map(b => [b.textContent, b.offsetWidth, b.offsetHeight])")
+                self.assertEqual(len(sizes), 7)
+                for name, w, h in sizes:
+                    self.assertGreaterEqual(min(w, h), 44, name)
+                # No keyboard keys on a phone.
+                self.assertFalse(self.js("return !!document.getElementById('keys').offsetParent"))
+
+    def test_a_tap_starts_and_the_pads_buttons_steer_maze_1s_plan_to_its_clear(self):
+        expected = solver_game()
+        for width, height, scale in self.PHONES[:2]:
+            with self.subTest(size=(width, height)):
+                self.phone(width, height, scale, "?clock=manual")
+
+                def press(letter, finger):
+                    self.touch("touchStart", (finger, self.centre(f"#pad .{self.DIRECTIONS[letter]}")))
+
+                self.play_plan(expected, lambda: self.tap("#client canvas"), self.one_finger(press))
+
+    def test_drags_on_the_game_steer_maze_1s_plan_to_its_clear(self):
+        expected = solver_game()
+        self.phone(query="?clock=manual")
+        step = {"N": (-1, 0), "Q": (0, -1), "M": (1, 0), "A": (0, 1)}
+
+        def drag(letter, finger):
+            x, y = self.centre("#client canvas")
+            self.touch("touchStart", (finger, (x, y)))
+            dx, dy = step[letter]
+            for d in (10, 30):
+                self.touch("touchMove", (finger, (x + d * dx, y + d * dy)))
+            self.next_frame()
+
+        self.play_plan(expected, lambda: self.tap("#client canvas"), self.one_finger(drag))
+
+    def test_a_drag_holds_until_the_finger_lifts_and_turns_with_the_finger(self):
+        self.phone(query="?clock=manual")
+        self.tap("#client canvas")
+        for _ in range(200):
+            self.advance(TICK_MS)
+            if self.board().data == expected_board("GO!").data:
+                break
+        x, y = self.centre("#client canvas")
+        self.touch("touchStart", (1, (x, y)))
+        # Right first, then the same finger turns up: up is what the snake gets, and held.
+        for point in ((x + 20, y), (x + 40, y), (x + 40, y - 20), (x + 40, y - 40)):
+            self.touch("touchMove", (1, point))
+        wait_for("the head going up column 12",
+                 lambda: (self.advance(TICK_MS), (lambda c: c is not None and c[0] == 12 and c[1] < 20)(
+                     self.head_cell()))[1], timeout=10)
+        self.touch("touchEnd")
+        self.assertEqual(self.js("return window.scrollX + window.scrollY + visualViewport.offsetTop"), 0)
+
+    def test_a_tap_or_the_pause_button_ends_the_pause_the_pause_button_made(self):
+        for ending in ("#client canvas", "#pad [data-pad=pause]"):
+            with self.subTest(ending=ending):
+                self.phone()
+                self.tap("#pad [data-pad=start]")
+                self.wait_board("GO!")
+                self.tap("#pad [data-pad=pause]")
+                self.wait_board("PAUSE (HIT A KEY)")
+                # The maze is hidden; the tap lands where it was.
+                self.tap(ending)
+                self.wait_board("")
+                self.assertFalse(self.js("return zumbraxPage.paused()"))
+
+    def test_the_help_opens_over_the_game_and_one_tap_closes_it(self):
+        self.phone(320, 568, 2)
+        self.tap("#pad [data-pad=help]")
+        self.assertEqual(self.rect("#help"), {"left": 0, "top": 0, "right": 320, "bottom": 568, "width": 320,
+                                              "height": 568})
+        self.tap("#help-close")
+        self.assertTrue(self.js("return document.getElementById('help').hidden"))
+
+    def test_no_pinch_or_swipe_over_the_game_zooms_or_scrolls_the_page(self):
+        self.phone()
+        x, y = self.centre("#client canvas")
+        self.touch("touchStart", (1, (x - 10, y)), (2, (x + 10, y)))
+        for d in range(20, 120, 20):
+            self.touch("touchMove", (1, (x - d, y - d)), (2, (x + d, y + d)))
+        self.touch("touchEnd")
+        px, py = self.centre("#pad")
+        self.touch("touchStart", (3, (px, py)))
+        for d in range(20, 300, 40):
+            self.touch("touchMove", (3, (px, py - d)))
+        self.touch("touchEnd")
+        self.assertEqual(self.js("return [visualViewport.scale, window.scrollX, window.scrollY]"), [1, 0, 0])
+
+
+
+class Accessibility(PageTest):
+    """What a screen reader is told and what the keyboard reaches."""
+
+    def ax_nodes(self):
+        nodes = self.driver.execute_cdp_cmd("Accessibility.getFullAXTree", {})["nodes"]
+        return {n["nodeId"]: n for n in nodes}
+
+    @staticmethod
+    def value(node, key):
+        return (node.get(key) or {}).get("value")
+
+    def live_text(self):
+        """The text inside the page's live regions, as the accessibility tree holds it."""
+        nodes = self.ax_nodes()
+        texts = []
+        for node in nodes.values():
+            props = {p["name"]: p["value"].get("value") for p in node.get("properties", [])}
+            if props.get("live") != "polite":
+                continue
+            stack = list(node.get("childIds", []))
+            while stack:
+                child = nodes.get(stack.pop())
+                if child:
+                    if self.value(child, "role") == "StaticText":
+                        texts.append(self.value(child, "name"))
+                    stack += child.get("childIds", [])
+        return texts
+
+    def test_the_boards_texts_reach_the_accessibility_tree_in_a_polite_live_region(self):
+        self.open()
+        # The welcome is the page's title already; the game's own messages come from here on.
+        self.assertEqual(self.live_text(), [])
+        self.press("s")
+        self.wait_board("GO!")
+        wait_for("GO! in the live region", lambda: self.live_text() == ["GO!"], timeout=5)
+        self.press("p")
+        wait_for("the pause in the live region", lambda: self.live_text() == ["PAUSE (HIT A KEY)"], timeout=5)
+
+    def test_the_canvases_and_the_menus_have_their_roles_and_names(self):
+        self.open()
+        found = {(self.value(n, "role"), self.value(n, "name")) for n in self.ax_nodes().values()}
+        for role, name in (("image", "Maze"), ("image", "Message board"),
+                           ("menubar", "zUMbRAX"), ("menuitem", "File"), ("menuitem", "Help")):
+            self.assertIn((role, name), found)
+        self.press("s")
+        self.wait_board("GO!")
+        found = {(self.value(n, "role"), self.value(n, "name")) for n in self.ax_nodes().values()}
+        self.assertIn(("image", "Message board: GO!"), found)
+
+    def focused(self):
+        return self.js("const e = document.activeElement; return [e.getAttribute('aria-label') || e.textContent,"
+                       " [...document.querySelectorAll('.menu.open > button')].map(b => b.textContent).join(),"
+                       " getComputedStyle(e).outlineStyle]")
+
+    def test_the_menus_are_opened_walked_and_closed_by_the_keyboard_with_the_focus_shown(self):
+        self.open()
+        keys = [
+            # keys, focused, open menu
+            (Keys.TAB, "File", ""),
+            (Keys.ARROW_RIGHT, "View", ""),
+            (Keys.ARROW_LEFT, "File", ""),
+            (Keys.ARROW_DOWN, "Start Game", "File"),
+            (Keys.ARROW_DOWN, "Pause", "File"),
+            (Keys.ARROW_DOWN, "Start Game", "File"),  # round again
+            (Keys.ARROW_UP, "Pause", "File"),
+            (Keys.ARROW_RIGHT, "Sound", "View"),
+            (Keys.ARROW_RIGHT, "Help", "Help"),
+            (Keys.END, "About ...", "Help"),
+            (Keys.ESCAPE, "Help", ""),
+            (Keys.ENTER, "Help", "Help"),
+        ]
+        for key, focused, menu in keys:
+            self.press(key)
+            name, open_menu, outline = self.focused()
+            self.assertEqual((name, open_menu), (focused, menu), f"after {key!r}")
+            self.assertNotEqual(outline, "none", f"no focus shown on {name}")
+        # Enter picks the focused command; the arrows walked the menus and steered nothing.
+        self.press(Keys.ARROW_DOWN)
+        self.assertEqual(self.focused()[0], "How to Play")
+        self.press(Keys.ENTER)
+        wait_for("How to Play", lambda: self.js("return document.getElementById('help-frame').src").endswith("#1000"))
+        self.assertEqual(self.js("return document.querySelectorAll('.menu.open').length"), 0)
+
+    def test_a_menu_opened_by_the_mouse_is_walked_by_arrows_and_closed_by_escape(self):
+        self.open()
+        self.driver.find_element("css selector", ".menu > button").click()
+        self.press(Keys.ARROW_DOWN)
+        self.assertEqual(self.focused()[:2], ["Start Game", "File"])
+        self.press(Keys.ENTER)
+        self.wait_board("Level 1, READY ...")
+        self.driver.find_element("css selector", ".menu > button").click()
+        self.press(Keys.ESCAPE)
+        self.assertEqual(self.focused()[:2], ["File", ""])
+        # Back in the game, the keys steer again.
+        self.press(Keys.ESCAPE)
+        self.assertEqual(self.js("return document.activeElement === document.body"), True)
+
+
+
+class Offline(PageTest):
+    """Installed and offline: the manifest, the service worker, a reload without a network."""
+
+    def wait_kept(self, other_than=""):
+        """The service worker active and the site kept (under a name other than other_than); the name."""
+        return self.driver.execute_async_script("""
+            const done = arguments[arguments.length - 1];
+            navigator.serviceWorker.ready.then(async () => {
+              for (;;) {
+                const names = await caches.keys();
+                const active = (await navigator.serviceWorker.getRegistration()).active;
+                if (names.length === 1 && names[0] !== arguments[0] && active && active.state === 'activated') {
+                  const kept = await (await caches.open(names[0])).keys();
+                  if (kept.length > 10) return done(names[0]);
+                }
+                await new Promise(r => setTimeout(r, 50));
+              }
+            });""", other_than)
+
+    def test_chromium_finds_the_page_installable(self):
+        self.open()
+        self.wait_kept()
+        self.assertEqual(self.driver.execute_cdp_cmd("Page.getInstallabilityErrors", {})["installabilityErrors"], [])
+        manifest = self.driver.execute_cdp_cmd("Page.getAppManifest", {})
+        self.assertEqual(manifest["errors"], [])
+        self.assertIn("512x512", manifest["data"])
+
+    def test_a_reload_with_the_network_off_plays(self):
+        self.open()
+        self.wait_kept()
+        self.driver.execute_cdp_cmd("Network.enable", {})
+        self.driver.execute_cdp_cmd("Network.emulateNetworkConditions", {
+            "offline": True, "latency": 0, "downloadThroughput": -1, "uploadThroughput": -1})
+        self.addCleanup(self.driver.execute_cdp_cmd, "Network.emulateNetworkConditions", {
+            "offline": False, "latency": 0, "downloadThroughput": -1, "uploadThroughput": -1})
+        self.assertFalse(self.js("return navigator.onLine"))
+        self.driver.refresh()
+        self.wait_ready()
+        self.press("s")
+        self.wait_board("GO!")
+        self.press("h")
+        wait_for("the help offline", lambda: self.js(
+            "const d = document.getElementById('help-frame').contentDocument;"
+            "return !!d && d.querySelector('h1') !== null && d.querySelector('h1').textContent === 'zUMbRAX Help'"))
+
+    def test_a_new_build_is_kept_under_its_own_name_and_shown_at_the_next_load(self):
+        self.open()
+        old = self.wait_kept()
+        with open(os.path.join(SITE, "sw.js"), "rb") as f:
+            worker = f.read()
+        with open(os.path.join(SITE, "index.html"), "rb") as f:
+            page = f.read()
+        NEW["/sw.js"] = worker.replace(old.encode(), b"zumbrax-nextbuild")
+        NEW["/"] = NEW["/index.html"] = page.replace(b"<title>zUMbRAX</title>", b"<title>zUMbRAX next</title>")
+        self.addCleanup(NEW.clear)
+        # This load still shows the build it had; the browser finds the new one meanwhile.
+        self.driver.refresh()
+        self.wait_ready()
+        self.assertEqual(self.driver.title, "zUMbRAX")
+        self.assertEqual(self.wait_kept(other_than=old), "zumbrax-nextbuild")
+        self.driver.refresh()
+        self.wait_ready()
+        self.assertEqual(self.driver.title, "zUMbRAX next")
+
+
+
+class Gamepad(PageTest):
+    """A gamepad in the standard mapping, one the test puts into navigator.getGamepads()."""
+
+    def setUp(self):
+        super().setUp()
+        self.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": """
+            window.fakePad = {id: 'Test pad', index: 0, connected: true, mapping: 'standard', timestamp: 0,
+                              axes: [0, 0, 0, 0],
+                              buttons: Array.from({length: 17}, () => ({pressed: false, touched: false, value: 0}))};
+            navigator.getGamepads = () => [window.fakePad, null, null, null];"""})
+
+    def connect(self, query=""):
+        self.open(query)
+        self.js("const e = new Event('gamepadconnected'); e.gamepad = fakePad; window.dispatchEvent(e)")
+
+    def pad(self, buttons=(), axes=(0, 0)):
+        """The pad's state from now on: the buttons held and the left stick; read at the page's next frame."""
+        self.js("""fakePad.buttons.forEach((b, i) => { b.pressed = arguments[0].includes(i); b.value = +b.pressed; });
+                   fakePad.axes = [arguments[1][0], arguments[1][1], 0, 0];""", list(buttons), list(axes))
+        self.driver.execute_async_script("requestAnimationFrame(() => requestAnimationFrame(arguments[0]))")
+
+    def test_the_d_pad_and_the_left_stick_steer_maze_1s_plan_to_its_clear(self):
+        expected = solver_game()
+        d_pad = {"N": 14, "Q": 12, "M": 15, "A": 13}
+        # Half way is not yet a request; a stick off its axis counts by the axis it is nearer.
+        stick = {"N": (-0.9, 0.3), "Q": (0.2, -0.6), "M": (1, 0), "A": (-0.4, 0.8)}
+        for name, steer in (("d-pad", lambda letter: self.pad([d_pad[letter]] if letter else [])),
+                            ("stick", lambda letter: self.pad(axes=stick[letter] if letter else (0.3, -0.4)))):
+            with self.subTest(control=name):
+                self.connect("?clock=manual")
+                self.play_plan(expected, lambda: (self.pad([0]), self.pad()), steer)
+
+    def test_a_or_start_starts_or_plays_on_and_select_pauses(self):
+        paused = expected_board("PAUSE (HIT A KEY)").data
+        for start in (0, 9):
+            with self.subTest(start=start):
+                self.connect()
+                self.pad([8])  # Select at the intro: no game to pause
+                self.pad()
+                self.assertFalse(self.js("return zumbraxPage.running()"))
+                self.pad([start])
+                self.pad()
+                self.wait_board("GO!")
+                self.pad([8])
+                self.wait_board("PAUSE (HIT A KEY)")
+                # Held, Select pauses once; Start or A plays on.
+                self.pad([8])
+                self.pad()
+                self.assertEqual(self.board().data, paused)
+                self.pad([start])
+                self.pad()
+                self.wait_board("")
+                self.assertFalse(self.js("return zumbraxPage.paused()"))
+
+
+
+@unittest.skipUnless(bidi and os.path.exists(bidi.FIREFOX), "no Firefox ESR or no python3-websockets")
+class FirefoxEsr(PageTest):
+    """The page in Debian's headless Firefox ESR, over WebDriver BiDi."""
+
+    def setUp(self):
+        self.profile = tempfile.TemporaryDirectory(prefix="zumbrax-firefox-")
+        self.addCleanup(self.profile.cleanup)
+        self.driver = bidi.Firefox(self.profile.name)
+        self.addCleanup(self.driver.quit)
+        self.addCleanup(lambda: self.assertEqual(self.driver.errors(), []))
+
+    def press(self, key):
+        self.driver.keys(("down", key), ("up", key))
+
+    def keys(self, *actions):
+        self.driver.keys(*actions)
+
+    def test_it_starts_and_shows_the_intro_and_the_welcome(self):
+        self.open()
+        self.assertEqual(self.playfield().data, intro_picture().data)
+        self.assertEqual(self.board().data, expected_board("WELCOME TO zUMbRAX!").data)
+
+    def test_maze_1s_plan_as_keys_clears_it_and_the_high_score_outlives_a_reload(self):
+        self.clear_maze_1_by_keys_and_keep_the_high_score()
+
 
 if __name__ == "__main__":
     unittest.main(verbosity=2)

@@ -6,7 +6,8 @@
 
 #include "picture.h"
 
-// Every size a desktop asks for: 16, 24, 32, 48, 64, 128 and 256.
+// Every size a desktop asks for: 16, 24, 32, 48, 64, 128 and 256; and 192 and 512, which an installed
+// web page's manifest names.
 const std::vector<int>& IconSizes();
 
 // Uses the tile sheet's palette; index 0 is see-through.

@@ -1,0 +1,149 @@
+// The page for screen readers and the keyboard: the board's texts in a polite live region, the
+// canvases named, and the menus as a menu bar that arrow keys, Enter and Escape walk.
+"use strict";
+
+(() => {
+  const page = window.zumbraxPage;
+  const $ = (id) => document.getElementById(id);
+
+  // ---- The board's texts, told as the game shows them.
+  const live = document.createElement("div");
+  live.id = "board-text";
+  live.className = "screen-reader";
+  live.setAttribute("role", "status");
+  live.setAttribute("aria-live", "polite");
+  document.body.appendChild(live);
+  let told = null;
+  page.onShow.push(() => {
+    const text = page.message();
+    if (text === told) return;
+    told = text;
+    live.textContent = text;
+    const canvases = document.querySelectorAll("#client canvas");
+    label(canvases[0], "Maze");
+    label(canvases[1], text ? `Message board: ${text}` : "Message board");
+  });
+  function label(canvas, name) {
+    if (!canvas) return;
+    canvas.setAttribute("role", "img");
+    canvas.setAttribute("aria-label", name);
+  }
+
+  // ---- The menu bar.
+  const bar = $("menubar");
+  bar.setAttribute("role", "menubar");
+  bar.setAttribute("aria-label", "zUMbRAX");
+  const menus = [...bar.querySelectorAll(".menu")];
+  const heads = menus.map((m) => m.querySelector(":scope > button"));
+  menus.forEach((menu, i) => {
+    const head = heads[i];
+    const list = menu.querySelector("ul");
+    head.setAttribute("role", "menuitem");
+    head.setAttribute("aria-haspopup", "menu");
+    head.setAttribute("aria-expanded", "false");
+    head.id = `menu-${i}`;
+    head.tabIndex = i === 0 ? 0 : -1;
+    list.setAttribute("role", "menu");
+    list.setAttribute("aria-labelledby", head.id);
+    for (const item of list.querySelectorAll("li")) {
+      if (!item.hasAttribute("role")) item.setAttribute("role", "menuitem");
+      item.tabIndex = -1;
+      const [name, keys] = item.querySelectorAll("span");
+      item.setAttribute("aria-label", name.textContent);
+      item.setAttribute("aria-keyshortcuts",
+                        keys.textContent.split(", ").map((k) => k.replace("Ctrl+", "Control+")).join(" "));
+    }
+    new MutationObserver(() => head.setAttribute("aria-expanded", String(menu.classList.contains("open"))))
+      .observe(menu, { attributes: true, attributeFilter: ["class"] });
+  });
+
+  const items = (menu) => [...menu.querySelectorAll("li")];
+  const openMenu = () => menus.find((m) => m.classList.contains("open"));
+
+  function open(i, focusItem) {
+    for (const m of menus) m.classList.remove("open");
+    menus[i].classList.add("open");
+    const list = items(menus[i]);
+    if (focusItem === "first") list[0].focus();
+    else if (focusItem === "last") list[list.length - 1].focus();
+    else heads[i].focus();
+  }
+
+  function close(focusHead) {
+    const menu = openMenu();
+    if (menu) menu.classList.remove("open");
+    if (focusHead && menu) heads[menus.indexOf(menu)].focus();
+  }
+
+  // The keys the menus take; the game gets every other key, a shortcut letter included.
+  function onKey(e) {
+    const menu = openMenu();
+    const inBar = bar.contains(document.activeElement);
+    if (!menu && !inBar) {
+      if (e.key === "F10" && !e.altKey && !e.ctrlKey) {
+        e.preventDefault();
+        heads[0].focus();
+      }
+      return;
+    }
+    const focused = document.activeElement;
+    const i = menu ? menus.indexOf(menu) : heads.indexOf(focused);
+    const list = menu ? items(menu) : [];
+    const at = list.indexOf(focused);
+    const step = (d) => (i + d + menus.length) % menus.length;
+    let handled = true;
+    switch (e.key) {
+      case "ArrowDown":
+        if (!menu) open(i, "first");
+        else list[(at + 1) % list.length].focus();
+        break;
+      case "ArrowUp":
+        if (!menu) open(i, "last");
+        else list[(at - 1 + list.length) % list.length].focus();
+        break;
+      case "Home":
+        if (menu) list[0].focus(); else heads[0].focus();
+        break;
+      case "End":
+        if (menu) list[list.length - 1].focus(); else heads[heads.length - 1].focus();
+        break;
+      case "ArrowRight":
+      case "ArrowLeft": {
+        const next = step(e.key === "ArrowRight" ? 1 : -1);
+        if (menu) open(next, "first");
+        else heads[next].focus();
+        break;
+      }
+      case "Enter":
+      case " ":
+        if (at >= 0) {
+          focused.blur();
+          focused.click();
+        } else {
+          open(i, "first");
+        }
+        break;
+      case "Escape":
+        if (menu) close(true);
+        else focused.blur();
+        break;
+      case "Tab":
+        close(false);
+        handled = false;
+        break;
+      default:
+        handled = false;
+    }
+    if (handled) {
+      e.preventDefault();
+      e.stopImmediatePropagation();
+    }
+  }
+  // Before the game's own handler, which would steer with the arrows.
+  window.addEventListener("keydown", onKey, true);
+  // The heads keep one place in the tab order: the one last focused.
+  bar.addEventListener("focusin", (e) => {
+    const i = heads.indexOf(e.target);
+    if (i >= 0) heads.forEach((h, j) => { h.tabIndex = j === i ? 0 : -1; });
+  });
+})();
