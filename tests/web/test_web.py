@@ -951,12 +951,13 @@ class Accessibility(PageTest):
         keys = [
             # keys, focused, open menu
             (Keys.TAB, "File", ""),
-            (Keys.ARROW_RIGHT, "View", ""),
+            (Keys.ARROW_RIGHT, "Game", ""),
             (Keys.ARROW_LEFT, "File", ""),
             (Keys.ARROW_DOWN, "Start Game", "File"),
             (Keys.ARROW_DOWN, "Pause", "File"),
             (Keys.ARROW_DOWN, "Start Game", "File"),  # round again
             (Keys.ARROW_UP, "Pause", "File"),
+            (Keys.ARROW_RIGHT, "Watch Last Game", "Game"),
             (Keys.ARROW_RIGHT, "Sound", "View"),
             (Keys.ARROW_RIGHT, "Help", "Help"),
             (Keys.END, "About ...", "Help"),
