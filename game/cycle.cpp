@@ -20,6 +20,8 @@ bool TailHome = false;
 
 namespace {
 
+// Shows nothing, but keeps the playfield's size, which the game-over sweep's length is read from:
+// a game without a screen takes the ticks a window's takes.
 class TNoScreen final : public TGameScreen {
  public:
   void DrawPlayfield() override {}
@@ -29,16 +31,23 @@ class TNoScreen final : public TGameScreen {
   void ShowLevelAndLives() override {}
   void SetTimeColorBlack() override {}
   void SetTimeColorRed() override {}
-  void SetPlayfieldSize(int32_t, int32_t) override {}
+  void SetPlayfieldSize(int32_t width, int32_t height) override {
+    width_ = width;
+    height_ = height;
+  }
   void SetPlayfieldVisible(bool) override {}
-  int32_t PlayfieldWidth() const override { return 0; }
-  int32_t PlayfieldHeight() const override { return 0; }
+  int32_t PlayfieldWidth() const override { return width_; }
+  int32_t PlayfieldHeight() const override { return height_; }
   void SetPenToButtonFace() override {}
   void MoveTo(int32_t, int32_t) override {}
   void LineTo(int32_t, int32_t) override {}
   void ShowIntroPicture() override {}
   void CopyScoreToHiScore() override {}
   void PlayCue(TCue) override {}
+
+ private:
+  int32_t width_ = 0;
+  int32_t height_ = 0;
 };
 
 TNoScreen NoScreen;

@@ -10,8 +10,8 @@
 
 TReplay PlansReplay(const std::vector<std::string>& plans) {
   TGameScreen& screen = GameScreen();
-  THeadlessScreen headless;
-  SetGameScreen(&headless);
+  // The cycle's own screen of none, which still takes the sweep's ticks as a window does.
+  SetGameScreen(nullptr);
   TReplayRecorder recorder;
   TReplay replay;
   recorder.OnGameRecorded = [&replay](const TReplay& r) { replay = r; };

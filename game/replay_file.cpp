@@ -306,8 +306,8 @@ bool TReplayRun::Matches() const {
 
 std::string CheckReplay(const TReplay& replay) {
   TGameScreen& screen = GameScreen();
-  THeadlessScreen headless;
-  SetGameScreen(&headless);
+  // The cycle's own screen of none, which still takes the sweep's ticks as a window does.
+  SetGameScreen(nullptr);
   TReplayRun run(replay);
   while (!run.Done()) run.Tick();
   SetGameScreen(&screen);

@@ -130,36 +130,6 @@ class TReplayRun {
   bool done_ = false;
 };
 
-// A screen that shows nothing but keeps the playfield's size, which the game-over sweep's length
-// is read from: a headless run needs it to take the ticks the window's took.
-class THeadlessScreen final : public TGameScreen {
- public:
-  void DrawPlayfield() override {}
-  void ShowMessage(std::string_view) override {}
-  void ShowScore() override {}
-  void ShowTime() override {}
-  void ShowLevelAndLives() override {}
-  void SetTimeColorBlack() override {}
-  void SetTimeColorRed() override {}
-  void SetPlayfieldSize(int32_t width, int32_t height) override {
-    width_ = width;
-    height_ = height;
-  }
-  int32_t PlayfieldWidth() const override { return width_; }
-  int32_t PlayfieldHeight() const override { return height_; }
-  void SetPlayfieldVisible(bool) override {}
-  void SetPenToButtonFace() override {}
-  void MoveTo(int32_t, int32_t) override {}
-  void LineTo(int32_t, int32_t) override {}
-  void ShowIntroPicture() override {}
-  void CopyScoreToHiScore() override {}
-  void PlayCue(TCue) override {}
-
- private:
-  int32_t width_ = 0;
-  int32_t height_ = 0;
-};
-
 inline constexpr std::string_view ReplayMismatchText = "does not match this version of the game";
 
 // Plays a replay headless to its claimed end, with no screen attached meanwhile. Empty when it

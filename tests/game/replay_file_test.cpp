@@ -45,13 +45,11 @@ uint64_t LiveState() {
 struct TStream {
   TGameClock Clock;
   std::vector<TReplay> Games;
-  // As a window's, the game-over sweep as long as the playfield is wide.
-  THeadlessScreen Screen;
 
   explicit TStream(unsigned seed, int64_t end = 300'000 * kMs) {
     ResetGame();
     ResetKeyStack();
-    SetGameScreen(&Screen);
+    SetGameScreen(nullptr);
     SetHiScore(1'000'000);
     Clock.Recorder().OnGameRecorded = [this](const TReplay& r) { Games.push_back(r); };
     Clock.Start(0);
