@@ -150,6 +150,75 @@ TEST_F(HallWindow, AGameOverThatEntersAsksForANameOnceAndKeepsAReplayThatMatches
   EXPECT_EQ(CheckReplay(replay), "");
 }
 
+std::string openedFile;
+std::string OpenChosen(const std::string&, const std::string&, const std::string&) { return openedFile; }
+
+std::string Contents(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A game that enters the hall with a new high score: its place is the high score, in the window
+// and in the settings file, where the score is believed. Watching a replay, its own or a better
+// one on a copy that never saw it, changes neither.
+TEST_F(HallWindow, TheHallsBestIsTheHighScoreAndAReplayWatchedChangesNeither) {
+  fakeNow = 0;
+  TFM_Main::NowNs = FakeNow;
+  TReplayCommands::AskName = Answer;
+  // A believed high score of 0, so that any game makes a new one.
+  TSettings zero;
+  zero.HiScore = 0;
+  WriteSettings(SettingsFileFor(ProgramDir()), zero);
+  CreateAndShow();
+  ASSERT_EQ(HiScore, 0);
+  ASSERT_NO_FATAL_FAILURE(PlayAGame());
+  const THallFiles files = Window->Replays->HallFiles();
+  const THall hall = ReadHall(files.Path);
+  ASSERT_EQ(hall.Entries.size(), 1u);
+  const int32_t best = hall.Entries[0].Score;
+  ASSERT_GT(best, 0);
+  EXPECT_EQ(HiScore, best);
+  EXPECT_EQ(ReadSettings(SettingsFileFor(ProgramDir(), false)).HiScore, best);
+
+  const auto watchToTheEnd = [&] {
+    ASSERT_TRUE(Window->Replays->Watching());
+    QTest::keyClick(Widget(), Qt::Key_4);
+    while (Window->LastMessage() != "END OF REPLAY") {
+      fakeNow += 5'000'000;
+      Window->TM_MainTimer.OnTimer();
+      ASSERT_LT(fakeNow, 1'200'000'000'000);
+    }
+    QTest::keyClick(Widget(), Qt::Key_Escape);
+  };
+  const std::string hallText = Contents(files.Path), settingsText = Contents(SettingsPath());
+  Window->Replays->WatchLast1.Click();
+  ASSERT_NO_FATAL_FAILURE(watchToTheEnd());
+  EXPECT_EQ(HiScore, best);
+  EXPECT_EQ(Contents(files.Path), hallText);
+  EXPECT_EQ(Contents(SettingsPath()), settingsText);
+
+  // Another copy with no hall, its high score 0: the replay's score beats it.
+  const std::string other = PathOf("other");
+  ASSERT_EQ(mkdir(other.c_str(), 0755), 0);
+  WriteSettings(SettingsFileFor(other + "/"), zero);
+  openedFile = files.ReplayDir + "/" + hall.Entries[0].Replay;
+  TReplayCommands::OpenFile = OpenChosen;
+  Window.reset();
+  ResetGame();
+  Window = NewForm<TFM_Main>(other + "/");
+  ASSERT_TRUE(ShowAndActivate(*Window));
+  ASSERT_EQ(HiScore, 0);
+  Window->Replays->WatchReplay1.Click();
+  const std::string hiScoreCaption = Window->LAB_HiScore.Caption();
+  ASSERT_NO_FATAL_FAILURE(watchToTheEnd());
+  TReplayCommands::OpenFile = OpenFileDialog;
+  EXPECT_EQ(Score, best);
+  EXPECT_EQ(HiScore, 0);
+  EXPECT_EQ(Window->LAB_HiScore.Caption(), hiScoreCaption);
+  EXPECT_EQ(ReadSettings(SettingsFileFor(other + "/", false)).HiScore, 0);
+  EXPECT_TRUE(ReadHall(Window->Replays->HallFiles().Path).Entries.empty());
+}
+
 // The installed game's run for the test below, started by it as this binary again, as the user
 // it chose; it plays one game into the hall and answers the name box.
 TEST_F(HallWindow, DISABLED_InstalledGamePlayedByTheUserStartedForIt) {
