@@ -90,6 +90,8 @@ class TGameClock {
     ticks_ = TTickSchedule();
     watchPaused_ = false;
     run_ = std::make_unique<TReplayRun>(std::move(replay));
+    // Its first tick one interval from now, not caught up from an earlier replay's pace.
+    Rebase(now);
     SetWatchSpeed(now, speed);
   }
   bool Watching() const { return run_ != nullptr; }

@@ -9,6 +9,14 @@
 #include <fstream>
 #include <random>
 
+#include <grp.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <map>
+
 #include "playfield.h"
 #include "replay_commands.h"
 #include "window_fixture.h"
@@ -107,6 +115,18 @@ class HallWindow : public TMainWindowTest {
     TFM_Main::NowNs = TFM_Main::SteadyNowNs;
     TReplayCommands::AskName = InputQuery;
   }
+  // A game of random steering on the fake clock, from Start Game to its game over.
+  void PlayAGame() {
+    Window->Start1.Click();
+    std::mt19937 random(3);
+    const Qt::Key keys[] = {Qt::Key_N, Qt::Key_Q, Qt::Key_M, Qt::Key_A};
+    for (; GameState != gsIdle || fakeNow < 1000 * 1'000'000; fakeNow += 1'000'000) {
+      if (fakeNow % 50'000'000 == 0) Window->TM_MainTimer.OnTimer();
+      if (fakeNow % 1'000'000'000 == 0) Window->TM_Time.OnTimer();
+      if (fakeNow % 97'000'000 == 0) QTest::keyPress(Widget(), keys[random() % 4]);
+      ASSERT_LT(fakeNow, 600'000'000'000);
+    }
+  }
 };
 
 TEST_F(HallWindow, AGameOverThatEntersAsksForANameOnceAndKeepsAReplayThatMatches) {
@@ -115,15 +135,7 @@ TEST_F(HallWindow, AGameOverThatEntersAsksForANameOnceAndKeepsAReplayThatMatches
   TFM_Main::NowNs = FakeNow;
   TReplayCommands::AskName = Answer;
   CreateAndShow();
-  Window->Start1.Click();
-  std::mt19937 random(3);
-  const Qt::Key keys[] = {Qt::Key_N, Qt::Key_Q, Qt::Key_M, Qt::Key_A};
-  for (; GameState != gsIdle || fakeNow < 1000 * 1'000'000; fakeNow += 1'000'000) {
-    if (fakeNow % 50'000'000 == 0) Window->TM_MainTimer.OnTimer();
-    if (fakeNow % 1'000'000'000 == 0) Window->TM_Time.OnTimer();
-    if (fakeNow % 97'000'000 == 0) QTest::keyPress(Widget(), keys[random() % 4]);
-    ASSERT_LT(fakeNow, 600'000'000'000);
-  }
+  ASSERT_NO_FATAL_FAILURE(PlayAGame());
   EXPECT_EQ(asked, 1);
   const THallFiles files = Window->Replays->HallFiles();
   const THall hall = ReadHall(files.Path);
@@ -136,6 +148,173 @@ TEST_F(HallWindow, AGameOverThatEntersAsksForANameOnceAndKeepsAReplayThatMatches
   ASSERT_TRUE(TReplayCommands::ReadReplayFile(files.ReplayDir + "/" + hall.Entries[0].Replay, replay, error)) << error;
   ResetGame();
   EXPECT_EQ(CheckReplay(replay), "");
+}
+
+std::string openedFile;
+std::string OpenChosen(const std::string&, const std::string&, const std::string&) { return openedFile; }
+
+std::string Contents(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A game that enters the hall with a new high score: its place is the high score, in the window
+// and in the settings file, where the score is believed. Watching a replay, its own or a better
+// one on a copy that never saw it, changes neither.
+TEST_F(HallWindow, TheHallsBestIsTheHighScoreAndAReplayWatchedChangesNeither) {
+  fakeNow = 0;
+  TFM_Main::NowNs = FakeNow;
+  TReplayCommands::AskName = Answer;
+  // A believed high score of 0, so that any game makes a new one.
+  TSettings zero;
+  zero.HiScore = 0;
+  WriteSettings(SettingsFileFor(ProgramDir()), zero);
+  CreateAndShow();
+  ASSERT_EQ(HiScore, 0);
+  ASSERT_NO_FATAL_FAILURE(PlayAGame());
+  const THallFiles files = Window->Replays->HallFiles();
+  const THall hall = ReadHall(files.Path);
+  ASSERT_EQ(hall.Entries.size(), 1u);
+  const int32_t best = hall.Entries[0].Score;
+  ASSERT_GT(best, 0);
+  EXPECT_EQ(HiScore, best);
+  EXPECT_EQ(ReadSettings(SettingsFileFor(ProgramDir(), false)).HiScore, best);
+
+  const auto watchToTheEnd = [&] {
+    ASSERT_TRUE(Window->Replays->Watching());
+    QTest::keyClick(Widget(), Qt::Key_4);
+    while (Window->LastMessage() != "END OF REPLAY") {
+      fakeNow += 5'000'000;
+      Window->TM_MainTimer.OnTimer();
+      ASSERT_LT(fakeNow, 1'200'000'000'000);
+    }
+    QTest::keyClick(Widget(), Qt::Key_Escape);
+  };
+  const std::string hallText = Contents(files.Path), settingsText = Contents(SettingsPath());
+  Window->Replays->WatchLast1.Click();
+  ASSERT_NO_FATAL_FAILURE(watchToTheEnd());
+  EXPECT_EQ(HiScore, best);
+  EXPECT_EQ(Contents(files.Path), hallText);
+  EXPECT_EQ(Contents(SettingsPath()), settingsText);
+
+  // Another copy with no hall, its high score 0: the replay's score beats it.
+  const std::string other = PathOf("other");
+  ASSERT_EQ(mkdir(other.c_str(), 0755), 0);
+  WriteSettings(SettingsFileFor(other + "/"), zero);
+  openedFile = files.ReplayDir + "/" + hall.Entries[0].Replay;
+  TReplayCommands::OpenFile = OpenChosen;
+  Window.reset();
+  ResetGame();
+  Window = NewForm<TFM_Main>(other + "/");
+  ASSERT_TRUE(ShowAndActivate(*Window));
+  ASSERT_EQ(HiScore, 0);
+  Window->Replays->WatchReplay1.Click();
+  const std::string hiScoreCaption = Window->LAB_HiScore.Caption();
+  ASSERT_NO_FATAL_FAILURE(watchToTheEnd());
+  TReplayCommands::OpenFile = OpenFileDialog;
+  EXPECT_EQ(Score, best);
+  EXPECT_EQ(HiScore, 0);
+  EXPECT_EQ(Window->LAB_HiScore.Caption(), hiScoreCaption);
+  EXPECT_EQ(ReadSettings(SettingsFileFor(other + "/", false)).HiScore, 0);
+  EXPECT_TRUE(ReadHall(Window->Replays->HallFiles().Path).Entries.empty());
+}
+
+// The installed game's run for the test below, started by it as this binary again, as the user
+// it chose; it plays one game into the hall and answers the name box.
+TEST_F(HallWindow, DISABLED_InstalledGamePlayedByTheUserStartedForIt) {
+  const char* prefix = std::getenv("ZUMBRAX_HALL_PREFIX");
+  ASSERT_NE(prefix, nullptr);
+  fakeNow = 0;
+  asked = 0;
+  TFM_Main::NowNs = FakeNow;
+  TReplayCommands::AskName = Answer;
+  Window = NewForm<TFM_Main>(std::string(prefix) + "/bin/");
+  ASSERT_TRUE(ShowAndActivate(*Window));
+  ASSERT_NO_FATAL_FAILURE(PlayAGame());
+  EXPECT_EQ(asked, 1);
+}
+
+std::map<std::string, std::string> TreeOf(const std::string& dir) {
+  std::map<std::string, std::string> tree;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(dir)) {
+    struct stat st {};
+    lstat(entry.path().c_str(), &st);
+    tree[entry.path().string()] = std::to_string(st.st_mode) + " " + std::to_string(st.st_size) + " " +
+                                  std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec);
+  }
+  return tree;
+}
+
+// An installed game (the program in prefix/bin, its help in prefix/share/zumbrax) played by root
+// and by uid 65534: the hall, its replay and the settings land in that user's own folders, owned
+// by that user and private, and nothing is written beside the installed program.
+TEST_F(HallWindow, AnInstalledGameKeepsTheHallInTheUsersOwnFoldersAsRootAndAsNobody) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to play as two users";
+  struct TRow {
+    const char* Name;
+    bool Nobody;
+    bool DataHomeSet;  // else $HOME/.local/share
+  } rows[] = {{"root, XDG_DATA_HOME set", false, true}, {"uid 65534, no XDG_DATA_HOME", true, false}};
+  for (const TRow& row : rows) {
+    SCOPED_TRACE(row.Name);
+    const uid_t uid = row.Nobody ? NobodyId : 0;
+    const std::string root = PathOf(row.Nobody ? "nobody" : "root");
+    const std::string prefix = root + "/prefix", home = root + "/home", data = root + "/data";
+    for (const std::string& d : {root, prefix, prefix + "/bin", prefix + "/share", prefix + "/share/zumbrax"})
+      ASSERT_EQ(mkdir(d.c_str(), 0755), 0) << d;
+    std::ofstream(prefix + "/share/zumbrax/zumbrax.hlp") << "help";
+    for (const std::string& d : {home, data}) {
+      ASSERT_EQ(mkdir(d.c_str(), 0755), 0) << d;
+      ASSERT_EQ(chown(d.c_str(), uid, uid), 0) << d;
+    }
+    const auto prefixBefore = TreeOf(prefix);
+
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      if (row.Nobody && (setgroups(0, nullptr) != 0 || setgid(NobodyId) != 0 || setuid(NobodyId) != 0)) _exit(77);
+      setenv("HOME", home.c_str(), 1);
+      unsetenv("XDG_CONFIG_HOME");
+      if (row.DataHomeSet) setenv("XDG_DATA_HOME", data.c_str(), 1);
+      else unsetenv("XDG_DATA_HOME");
+      setenv("ZUMBRAX_HALL_PREFIX", prefix.c_str(), 1);
+      execl("/proc/self/exe", "test_app", "--gtest_also_run_disabled_tests",
+            "--gtest_filter=HallWindow.DISABLED_InstalledGamePlayedByTheUserStartedForIt", nullptr);
+      _exit(127);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 77) GTEST_SKIP() << "cannot drop root to uid/gid 65534 here";
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the game's run failed: status " << status;
+
+    EXPECT_EQ(TreeOf(prefix), prefixBefore) << "something was written beside the installed program";
+    const std::string config = home + "/.config/zumbrax";
+    const std::string replays = (row.DataHomeSet ? data : home + "/.local/share") + "/zumbrax/replays";
+    const THall hall = ReadHall(config + "/" + HallFileName);
+    ASSERT_EQ(hall.Entries.size(), 1u);
+    EXPECT_EQ(hall.Entries[0].Name, "Zed");
+    const std::string replay = replays + "/" + hall.Entries[0].Replay;
+    for (const std::string& path : {config + "/" + HallFileName, replay, replays, config}) {
+      struct stat st {};
+      ASSERT_EQ(stat(path.c_str(), &st), 0) << path;
+      EXPECT_EQ(st.st_uid, uid) << path;
+      EXPECT_EQ(st.st_gid, uid) << path;
+      if (S_ISDIR(st.st_mode)) {
+        EXPECT_EQ(st.st_mode & 077, 0u) << path << " is open to others";
+      }
+    }
+    TReplay kept;
+    std::string error;
+    EXPECT_TRUE(TReplayCommands::ReadReplayFile(replay, kept, error)) << error;
+    EXPECT_EQ(kept.Score, hall.Entries[0].Score);
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+      EXPECT_EQ(entry.path().string().find(".tmp"), std::string::npos) << entry.path();
+      struct stat st {};
+      ASSERT_EQ(lstat(entry.path().c_str(), &st), 0);
+      if (entry.path().string().starts_with(prefix)) continue;
+      EXPECT_EQ(st.st_uid, uid) << entry.path() << " is not the player's";
+    }
+  }
 }
 
 }  // namespace

@@ -5,11 +5,13 @@
 
 #include <QTest>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "../game/state_digest.h"
+#include "game_screen.h"
 #include "replay_commands.h"
 #include "window_fixture.h"
 
@@ -105,6 +107,192 @@ TEST_F(ReplayCommands, AGameSavedOpenedAndWatchedAt4xEndsAsItDidAndLeavesTheHigh
   QTest::keyClick(Widget(), Qt::Key_Escape);
   EXPECT_FALSE(Window->Replays->Watching());
   EXPECT_EQ(GameState, gsIdle);
+}
+
+// The screen calls that reach the window's view, each with the tick it fell in (the ticks begun
+// since Start Game) and what the status boxes and the playfield show after it.
+class TCallLog final : public TGameScreen {
+ public:
+  explicit TCallLog(TGameView& view) : view_(view) {}
+  int64_t Tick = 0;
+  std::vector<std::pair<int64_t, std::string>> Calls;
+
+  void DrawPlayfield() override {
+    view_.DrawPlayfield();
+    const TBitmap& picture = view_.Picture(TGameView::IM_PlayField);
+    uint64_t hash = 1469598103934665603ull;
+    for (int y = 0; y < picture.Height(); ++y)
+      for (int x = 0; x < picture.Width(); ++x) hash = (hash ^ static_cast<uint64_t>(picture.Pixel(x, y))) * 1099511628211ull;
+    Add("DrawPlayfield " + std::to_string(hash));
+  }
+  void ShowMessage(std::string_view text) override {
+    view_.ShowMessage(text);
+    Add("ShowMessage " + std::string(text));
+  }
+  void ShowScore() override {
+    view_.ShowScore();
+    Add("ShowScore " + view_.Box(TGameView::LAB_Score).Caption);
+  }
+  void ShowTime() override {
+    view_.ShowTime();
+    Add("ShowTime " + view_.Box(TGameView::LAB_Time).Caption);
+  }
+  void ShowLevelAndLives() override {
+    view_.ShowLevelAndLives();
+    Add("ShowLevelAndLives " + view_.Box(TGameView::LAB_Level).Caption + " " + view_.Box(TGameView::LAB_Lives).Caption);
+  }
+  void SetTimeColorBlack() override { Forward("SetTimeColorBlack", [&] { view_.SetTimeColorBlack(); }); }
+  void SetTimeColorRed() override { Forward("SetTimeColorRed", [&] { view_.SetTimeColorRed(); }); }
+  void SetPlayfieldSize(int32_t width, int32_t height) override {
+    Forward("SetPlayfieldSize " + std::to_string(width) + "x" + std::to_string(height),
+            [&] { view_.SetPlayfieldSize(width, height); });
+  }
+  int32_t PlayfieldWidth() const override { return view_.PlayfieldWidth(); }
+  int32_t PlayfieldHeight() const override { return view_.PlayfieldHeight(); }
+  void SetPlayfieldVisible(bool visible) override {
+    Forward(std::string("SetPlayfieldVisible ") + (visible ? "1" : "0"), [&] { view_.SetPlayfieldVisible(visible); });
+  }
+  void SetPenToButtonFace() override { Forward("SetPenToButtonFace", [&] { view_.SetPenToButtonFace(); }); }
+  void MoveTo(int32_t x, int32_t y) override {
+    Forward("MoveTo " + std::to_string(x) + "," + std::to_string(y), [&] { view_.MoveTo(x, y); });
+  }
+  void LineTo(int32_t x, int32_t y) override {
+    Forward("LineTo " + std::to_string(x) + "," + std::to_string(y), [&] { view_.LineTo(x, y); });
+  }
+  void ShowIntroPicture() override { Forward("ShowIntroPicture", [&] { view_.ShowIntroPicture(); }); }
+  void CopyScoreToHiScore() override { Forward("CopyScoreToHiScore", [&] { view_.CopyScoreToHiScore(); }); }
+  void PlayCue(TCue cue) override {
+    Forward("PlayCue " + std::to_string(static_cast<int>(cue)), [&] { view_.PlayCue(cue); });
+  }
+
+ private:
+  void Add(std::string call) { Calls.emplace_back(Tick, std::move(call)); }
+  void Forward(std::string call, const std::function<void()>& act) {
+    act();
+    Add(std::move(call));
+  }
+  TGameView& view_;
+};
+
+bool IsReplayCaption(const std::string& call) {
+  for (const char* caption : {"REPLAY 1X", "REPLAY 2X", "REPLAY 4X", "REPLAY PAUSED", "END OF REPLAY"})
+    if (call == std::string("ShowMessage ") + caption) return true;
+  return false;
+}
+
+// What the game's calls show, as far as a replay may show it: the board's caption stands where
+// the game leaves the board blank, so a caption is the blank and a blank over a blank is none;
+// and a replay's score is never copied to the high score.
+std::vector<std::pair<int64_t, std::string>> AsShown(const std::vector<std::pair<int64_t, std::string>>& calls) {
+  std::vector<std::pair<int64_t, std::string>> shown;
+  bool blank = true;
+  for (auto [tick, call] : calls) {
+    if (IsReplayCaption(call)) call = "ShowMessage ";
+    if (call == "CopyScoreToHiScore") continue;
+    if (call.starts_with("ShowMessage ")) {
+      const bool nowBlank = call == "ShowMessage ";
+      if (nowBlank && blank) continue;
+      blank = nowBlank;
+    }
+    shown.emplace_back(tick, std::move(call));
+  }
+  return shown;
+}
+
+TEST_F(ReplayCommands, AGameWatchedAt4xMakesTheLiveGamesScreenCallsTickForTick) {
+  CreateAndShow();
+  SetHiScore(0);
+  TCallLog log(Window->View);
+  SetGameScreen(&log);
+
+  // A game started on a tick's due time, woken as each tick falls due so each wake runs one and
+  // no key or second runs a tick before its wake; keys in between, the countdown on a phase of its own, one pause held for two seconds.
+  const int64_t startAt = 1000 * kMs;
+  fakeNow = startAt;
+  Window->Start1.Click();
+  std::mt19937 random(5);
+  int64_t nextKey = fakeNow + 130 * kMs;
+  const int64_t pauseAt = fakeNow + 4017 * kMs;
+  bool paused = false;
+  while (GameState != gsIdle) {
+    fakeNow += kMs;
+    ASSERT_LT(fakeNow, 900'000 * kMs);
+    if (fakeNow % (50 * kMs) == 0 && fakeNow > startAt) {
+      // A paused game's ticks do not pass.
+      if (!(Paused && GameState != gsIdle)) ++log.Tick;
+      Window->TM_MainTimer.OnTimer();
+    }
+    if (fakeNow % (1000 * kMs) == 370 * kMs) Window->TM_Time.OnTimer();
+    if (fakeNow == pauseAt) {
+      Window->Pause1.Click();
+      ASSERT_TRUE(Paused);
+      paused = true;
+    } else if (fakeNow == pauseAt + 2000 * kMs) {
+      QTest::keyClick(Widget(), Qt::Key_Space);
+      ASSERT_FALSE(Paused);
+    } else if (fakeNow == nextKey) {
+      const Qt::Key key = kSteering[random() % 4];
+      if (random() % 2) QTest::keyPress(Widget(), key);
+      else QTest::keyRelease(Widget(), key);
+      nextKey += (20 + random() % 200) * kMs + (random() % 3 == 0 ? 25 * kMs : 0);
+    }
+  }
+  ASSERT_TRUE(paused) << "the game ended before its pause";
+  const std::vector<std::pair<int64_t, std::string>> live = log.Calls;
+  const int32_t liveScore = Score;
+
+  chosenFile = Dir + "/scripted" + ReplayFileExtension;
+  Window->Replays->SaveLastAs1.Click();
+  TReplay saved;
+  std::string error;
+  ASSERT_TRUE(TReplayCommands::ReadReplayFile(chosenFile, saved, error)) << error;
+  ASSERT_EQ(saved.Ticks, log.Tick) << "the wakes did not run one game tick each";
+  ASSERT_EQ(saved.Score, liveScore);
+
+  // Watched through the window's own path, at 4× from its first tick: one tick every 12.5 ms. The
+  // game over compares with the high score as it stands, so it stands as it did before the game.
+  SetHiScore(0);
+  Window->View.ShowHiScore();
+  fakeNow += 777 * kMs;
+  log.Calls.clear();
+  log.Tick = 0;
+  Window->Replays->WatchReplay1.Click();
+  ASSERT_TRUE(Window->Replays->Watching());
+  QTest::keyClick(Widget(), Qt::Key_4);
+  const int64_t origin = fakeNow;
+  for (int64_t k = 1; Window->LastMessage() != "END OF REPLAY"; ++k) {
+    ASSERT_LE(k, saved.Ticks) << "the replay did not end at its claimed tick";
+    fakeNow = origin + k * 50 * kMs / 4 + 1000;
+    ++log.Tick;
+    Window->TM_MainTimer.OnTimer();
+  }
+  EXPECT_EQ(log.Tick, saved.Ticks);
+  EXPECT_EQ(Score, liveScore);
+  EXPECT_EQ(HiScore, 0);
+  // The end of the replay is the replay's own word, over the game's last text.
+  ASSERT_FALSE(log.Calls.empty());
+  EXPECT_EQ(log.Calls.back().second, "ShowMessage END OF REPLAY");
+  std::vector<std::pair<int64_t, std::string>> watched = log.Calls;
+  watched.pop_back();
+
+  const auto liveShown = AsShown(live);
+  const auto watchedShown = AsShown(watched);
+  size_t same = 0;
+  while (same < liveShown.size() && same < watchedShown.size() && liveShown[same] == watchedShown[same]) ++same;
+  EXPECT_EQ(same, liveShown.size()) << "live and watched differ at call " << same << ": live "
+                                    << (same < liveShown.size() ? std::to_string(liveShown[same].first) + " " + liveShown[same].second : "(end)")
+                                    << ", watched "
+                                    << (same < watchedShown.size() ? std::to_string(watchedShown[same].first) + " " + watchedShown[same].second : "(end)");
+  EXPECT_EQ(liveShown.size(), watchedShown.size());
+  EXPECT_GT(liveShown.size(), 100u);
+  // Only the captions were taken out: everything else of the live game is there as it was.
+  size_t liveOther = 0, watchedOther = 0;
+  for (const auto& [tick, call] : live) liveOther += !call.starts_with("ShowMessage") && call != "CopyScoreToHiScore";
+  for (const auto& [tick, call] : watched) watchedOther += !call.starts_with("ShowMessage");
+  EXPECT_EQ(liveOther, watchedOther);
+
+  QTest::keyClick(Widget(), Qt::Key_Escape);
+  SetGameScreen(&Window->View);
 }
 
 TEST_F(ReplayCommands, ABadFileIsNamedWithWhatIsWrongAndNothingPlays) {
