@@ -10,10 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "game_screen.h"
-
 // The inputs, one letter each as the file writes them. Key downs and ups name the direction the
-// key steers (the stack keeps directions, not keys); kdAnyKey is a key that steers nothing, kept
+// key steers (the stack keeps directions, not keys); rcAnyKey is a key that steers nothing, kept
 // only where it ends a pause.
 enum TReplayCode : char {
   rcStartGame = 'G',
