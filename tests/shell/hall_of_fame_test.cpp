@@ -1,6 +1,7 @@
 // The hall of fame's one set of rules (names, ranking, forged rows) and its file against two copies
 // entering at once and against a hall file or replays folder planted by someone else.
 #include "hall_of_fame.h"
+#include "page_hall.h"
 
 #include <signal.h>
 #include <sys/stat.h>
@@ -9,9 +10,25 @@
 
 #include "file_fixture.h"
 #include "ini_file.h"
+#include "replay_format.h"
+#include "storage_keys.h"
 #include "settings.h"
 
 namespace {
+
+// A text as a JSON string, as the page's script writes it.
+std::string JsonString(const std::string& text) {
+  std::string out = "\"";
+  for (char c : text) {
+    if (c == '"' || c == '\\') out += '\\';
+    if (c == '\n') {
+      out += "\\n";
+      continue;
+    }
+    out += c;
+  }
+  return out + "\"";
+}
 
 TEST(HallRules, ANameIsOneLineOfAtMost22CharactersTrimmedOfAnyWhiteSpace) {
   const auto emoji = [](int n) {  // U+1F600, two UTF-16 units each
@@ -238,6 +255,101 @@ TEST(SettingsPlace, AProgramFolderTooLongToNameUsesTheUsersFileAndSaysSoOnce) {
             "/home/p/.config/zumbrax/ZUMBRAX.INI.");
   EXPECT_EQ(SettingsFileNote("/" + std::string(3900, 'd') + "/"), "");
   EXPECT_EQ(SettingsFileNote(longDir, true), "");  // installed: the user's file is no news
+}
+
+// The page's hall, its storage keys as files here: what an older page stored reads, forged rows
+// are no entries, and a row shows only once its replay checks to its claim.
+class PageHall : public TFileFixture {
+ protected:
+  void SetUp() override {
+    TFileFixture::SetUp();
+    Keys = {PathOf("zumbrax.hall"), PathOf("zumbrax.hallName")};
+  }
+  TPageHallKeys Keys;
+};
+
+std::string ReplayClaiming(int32_t score, int32_t level) {
+  TReplay replay;
+  replay.MazeDigest = MazeTableDigest();
+  replay.Events.push_back({0, rcStartGame});
+  replay.Score = score;
+  replay.Level = level;
+  replay.Ticks = 1;
+  replay.Over = true;
+  return FormatReplay(replay);
+}
+
+TEST_F(PageHall, ForgedRowsAreRefusedAndAStoredRowReadsAsAnOlderPageWroteIt) {
+  const std::string genuine = ReplayClaiming(229, 2);
+  WriteFile(Keys.Hall, R"([{"name":"Ann","date":"2026-12-25","level":2,"score":229,"replay":)" +
+                           JsonString(genuine) + R"(},)"
+                           R"({"name":"Eve","date":"2026-12-25","level":9,"score":1e+300,"replay":"x"},)"
+                           R"({"name":"Eve","date":"2026-12-25","level":9,"score":999999999,"replay":"x"},)"
+                           R"({"name":"Eve","date":"2026-12-25","level":9,"score":-5,"replay":"x"},)"
+                           R"({"name":"Eve","score":300},"junk",)"
+                           R"({"name":"Bob","date":"2026-12-26","level":3,"score":999999,"replay":"forged"}])");
+  WriteFile(Keys.LastName, "Ann");
+  const THall hall = ReadPageHall(Keys);
+  ASSERT_EQ(hall.Entries.size(), 2u);
+  EXPECT_EQ(hall.Entries[0].Name, "Bob");  // ranked, not in the stored order
+  EXPECT_EQ(hall.Entries[1].Replay, genuine);
+  EXPECT_EQ(hall.LastName, "Ann");
+  // The check is the game's; here a stand-in that believes only the genuine text.
+  int checks = 0;
+  const auto check = [&](const THallEntry& e) {
+    ++checks;
+    return e.Replay == genuine;
+  };
+  std::vector<TPageHallRow> rows = PageHallRows(hall, 1, check);
+  ASSERT_EQ(rows.size(), 1u);  // the forged 999,999 is gone; Ann's waits for her check
+  EXPECT_FALSE(rows[0].Checked);
+  rows = PageHallRows(hall, 1, check);
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_TRUE(rows[0].Checked);
+  EXPECT_EQ(rows[0].Entry.Name, "Ann");
+  EXPECT_EQ(checks, 2);
+  PageHallRows(hall, 10, check);
+  EXPECT_EQ(checks, 2);  // each row checked once
+}
+
+TEST_F(PageHall, AGameEntersUnderItsReplaysOwnClaimAndIsWrittenInTheStoredForm) {
+  const THallEntered e = EnterPageHall(Keys, "  Zed\n", 1'800'000'000, ReplayClaiming(300, 3));
+  EXPECT_EQ(e.Error, "");
+  EXPECT_EQ(e.Place, 0);
+  EXPECT_EQ(ReadFile(Keys.Hall), R"([{"name":"Zed","date":")" + HallDate(1'800'000'000) +
+                                     R"(","level":3,"score":300,"replay":)" + JsonString(ReplayClaiming(300, 3)) + "}]");
+  EXPECT_EQ(ReadFile(Keys.LastName), "Zed");
+  EXPECT_EQ(EnterPageHall(Keys, "Zed", 1'800'000'000, "not a replay").Place, -1);
+}
+
+TEST(PageHallCheck, AGenuineReplayChecksToItsOwnClaimOnlyToIt) {
+  std::ifstream in(ZUMBRAX_SOURCE_DIR "/tests/game/maze1_clear.zumbrax-replay", std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const TReplayParse parsed = ParseReplay(text);
+  ASSERT_TRUE(parsed.Ok) << parsed.Error;
+  THallEntry row{"Ann", "2026-12-25", std::max(1, parsed.Replay.Level), parsed.Replay.Score, text};
+  EXPECT_TRUE(ReplayChecksTo(row));
+  row.Score = 999'999;  // the forged row of a genuine game
+  EXPECT_FALSE(ReplayChecksTo(row));
+  row.Score = parsed.Replay.Score;
+  row.Level += 1;
+  EXPECT_FALSE(ReplayChecksTo(row));
+}
+
+TEST(PageSettings, TheStoredKeysAreTheSettingsFilesLinesAndBack) {
+  std::map<std::string, std::string> stored{{"zumbrax.HiScore", "5000"}, {"Hi2", "25"},  // Hi2 under its old name
+                                            {"zumbrax.Left", std::string(40, '9')},        // junk: too long
+                                            {"zumbrax.Top", "1\n2"}, {"zumbrax.Sound", "0"}};
+  const auto get = [&](const std::string& key) -> std::optional<std::string> {
+    const auto it = stored.find(key);
+    return it == stored.end() ? std::nullopt : std::optional(it->second);
+  };
+  EXPECT_EQ(SettingsTextFromStorage(get), "[main]\nHiScore=5000\nHi2=25\nSound=0\n");
+  std::map<std::string, std::string> written;
+  EXPECT_TRUE(StoreSettingsText("[main]\nLeft=3\nHiScore=7000\nHi2=9\nZoom=2\nSound=1\n[other]\nTop=1\n",
+                                [&](const std::string& k, const std::string& v) { return written[k] = v, true; }));
+  EXPECT_EQ(written, (std::map<std::string, std::string>{
+                         {"zumbrax.Left", "3"}, {"zumbrax.HiScore", "7000"}, {"zumbrax.Hi2", "9"}, {"zumbrax.Sound", "1"}}));
 }
 
 }  // namespace
