@@ -1,7 +1,8 @@
 // The kept files on the page: the browser's storage (localStorage), where a path names a key and
 // StorageSettingsPrefix names the settings' keys. The storage may be missing (site data blocked,
 // an embedded frame) or refuse a write (a full quota): reads then find nothing, writes fail with
-// the browser's reason, and the game plays on. It has no lock to wait on; each write is one
+// the browser's reason told to the page (Module.onStorageRefused; the page's build has no C++
+// exceptions, so nothing is thrown), and the game plays on. It has no lock to wait on; each write is one
 // read, merge and write within one call of the page's one thread, and another tab's `storage`
 // event makes the page merge again.
 #include <emscripten.h>
@@ -35,14 +36,22 @@ EM_JS(char*, StorageSet, (const char* key, const char* value), {
     window.localStorage.setItem(UTF8ToString(key), UTF8ToString(value));
     return 0;
   } catch (error) {
-    reason = typeof window === "undefined" || !window.localStorage ? "this browser keeps no data for this page"
-                                                                   : `the browser's storage refused them (${error.name})`;
+    reason = "the browser" + String.fromCharCode(39) + "s storage refused them (" + error.name + ")";
+    try {
+      if (!window.localStorage) reason = "this browser keeps no data for this page";
+    } catch (blocked) {
+      reason = "this browser keeps no data for this page";
+    }
   }
   if (Module.onStorageRefused) Module.onStorageRefused(reason);
   const size = lengthBytesUTF8(reason) + 1;
   const text = _malloc(size);
   stringToUTF8(reason, text, size);
   return text;
+});
+
+EM_JS(void, TellRefused, (const char* reason), {
+  if (Module.onStorageRefused) Module.onStorageRefused(UTF8ToString(reason));
 });
 
 EM_JS(void, StorageRemove, (const char* key), {
@@ -82,22 +91,17 @@ TReadResult ReadKept(const std::string& path, size_t maxSize) { return Read(path
 
 void UpdateKept(const std::string& path, const TKeepRules& rules, const std::function<std::string()>& produce) {
   const std::string text = produce();
-  if (text.size() > rules.MaxSize) KeepFail(path, "File too large");
-  std::string refused;
+  if (text.size() > rules.MaxSize) return TellRefused("there is too much of them");
   if (IsSettings(path)) {
-    StoreSettingsText(text, [&](const std::string& key, const std::string& value) {
-      refused = Set(key, value);
-      return refused.empty();
-    });
+    StoreSettingsText(text, [&](const std::string& key, const std::string& value) { return Set(key, value).empty(); });
   } else {
-    refused = Set(path, text);
+    Set(path, text);
   }
-  if (!refused.empty()) KeepFail(path, refused);
 }
 
 bool CreateKept(const std::string& path, std::string_view text) {
   if (Get(path)) return false;
-  if (const std::string refused = Set(path, std::string(text)); !refused.empty()) KeepFail(path, refused);
+  Set(path, std::string(text));
   return true;
 }
 
@@ -106,7 +110,17 @@ bool RemoveKept(const std::string& dir, const std::string& name, std::string&) {
   return true;
 }
 
-void RemoveLeftovers(const std::string&) {}
+// What the page leaves behind are the settings' keys under their names of before (no prefix):
+// moved once, at start.
+void RemoveLeftovers(const std::string& path) {
+  if (!IsSettings(path)) return;
+  for (const char* key : {"Left", "Top", "HiScore", "Hi2"}) {
+    const std::optional<std::string> old = Get(key);
+    if (!old) continue;
+    if (!Get(std::string(StorageSettingsPrefix) + key) && !Set(std::string(StorageSettingsPrefix) + key, *old).empty()) return;
+    StorageRemove(key);
+  }
+}
 
 bool KeptFileUsable(const std::string&, size_t) { return true; }
 
