@@ -2,6 +2,8 @@
 #include "help_window.h"
 
 #include <QAction>
+#include <QImage>
+#include <QTextDocument>
 #include <QFile>
 #include <QScreen>
 #include <QUrl>
@@ -27,13 +29,20 @@ class THelpBrowser : public QTextBrowser {
   std::string folder_;
 
  protected:
-  QVariant loadResource(int, const QUrl& name) override {
-    if (!name.scheme().isEmpty() && !name.isLocalFile()) return {};
-    const std::string path = (name.isLocalFile() ? name.toLocalFile() : name.path()).toStdString();
-    if (path.empty()) return {};
-    const TReadResult read = ReadFileCapped(path[0] == '/' ? path : folder_ + "/" + path, HelpMaxFileSize);
-    if (read.State != TReadState::Loaded) return {};
-    return QByteArray::fromStdString(read.Text);
+  QVariant loadResource(int type, const QUrl& name) override {
+    std::string path;
+    if (name.scheme().isEmpty() || name.isLocalFile())
+      path = (name.isLocalFile() ? name.toLocalFile() : name.path()).toStdString();
+    TReadResult read;
+    if (!path.empty()) read = ReadFileCapped(path[0] == '/' ? path : folder_ + "/" + path, HelpMaxFileSize);
+    if (read.State == TReadState::Loaded) return QByteArray::fromStdString(read.Text);
+    // Something in its place, for the document would otherwise open the name itself.
+    if (type == QTextDocument::ImageResource) {
+      QImage none(1, 1, QImage::Format_ARGB32);
+      none.fill(Qt::transparent);
+      return none;
+    }
+    return QByteArray();
   }
 };
 
