@@ -269,8 +269,11 @@ void TFM_Main::Pause1Click() {
 
 void TFM_Main::Quit1Click() { Close(); }
 
+// From what is shown: after a hand resize to a smaller zoom, the step up from the zoom asked for
+// would jump past the one the player saw last.
 void TFM_Main::ZoomIn1Click() {
-  if (Zoom() < MaxZoom && Zoom() < ZoomThatFits()) chosenZoom_ = Zoom() + 1;
+  const int from = ShownZoom();
+  if (from < MaxZoom && from < ZoomThatFits()) chosenZoom_ = from + 1;
   ApplyChosenZoom(true);
 }
 

@@ -346,6 +346,8 @@ void TForm::SetClientHeight(int height) {
 
 int TForm::Zoom() const { return WindowOf(*this).zoom; }
 
+int TForm::ShownZoom() const { return WindowOf(*this).shown; }
+
 void TForm::SetZoom(int zoom) {
   FormWindow& w = WindowOf(*this);
   w.zoom = std::max(1, zoom);

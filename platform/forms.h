@@ -120,6 +120,8 @@ class TForm : public TWinControl {
   // now reach past the screen's work area moves back just enough. At least 1.
   int Zoom() const;
   void SetZoom(int zoom);
+  // The zoom on screen: larger than Zoom maximised, smaller in a window made smaller by hand.
+  int ShownZoom() const;
   // The largest zoom at which the whole window fits in its screen's work area (in `heightShare`
   // of its height); at least 1.
   int ZoomThatFits(double heightShare = 1) const;
