@@ -15,7 +15,7 @@
 #include "controls.h"
 
 enum TCloseAction { caNone, caHide };
-enum TPosition { poDesigned, poScreenCenter };
+enum TPosition { poDesigned, poScreenCenter, poMainFormCenter };
 enum TFormBorderStyle { bsSizeable, bsDialog };  // bsDialog: fixed size
 enum TWindowState { wsNormal, wsMaximized, wsFullScreen };
 
@@ -145,7 +145,8 @@ class TForm : public TWinControl {
   bool KeyPreview() const { return keyPreview_; }
   void SetKeyPreview(bool on) { keyPreview_ = on; }
 
-  // poScreenCenter: centred on the screen the first time it shows, afterwards where it was last.
+  // poScreenCenter: centred on the screen the first time it shows, afterwards where it was last;
+  // poMainFormCenter: the same over the main form, kept on that form's screen.
   TPosition Position() const { return position_; }
   void SetPosition(TPosition position) { position_ = position; }
   TBorderIcons BorderIcons() const { return borderIcons_; }
