@@ -644,7 +644,7 @@ def render(json_path, output):
 
 def build(build_dir):
     subprocess.run(["cmake", "-S", ROOT, "-B", build_dir, "-G", "Ninja", "-DCMAKE_BUILD_TYPE=Release",
-                    "-DZUMBRAX_TESTS=OFF", "-DZUMBRAX_TRACE_TICKS=ON"], check=True, stdout=subprocess.DEVNULL)
+                    "-DZUMBRAX_TESTS=OFF", "-DZUMBRAX_TRACE_TICKS=ON", "-DZUMBRAX_WERROR=ON"], check=True, stdout=subprocess.DEVNULL)
     subprocess.run(["cmake", "--build", build_dir, "--target", "zumbrax", "zumbrax-trace", "bare_window"], check=True,
                    stdout=subprocess.DEVNULL)
 
