@@ -15,6 +15,7 @@
 #include "game_sounds.h"
 #include "game_view.h"
 #include "graphics.h"
+#include "language_menu.h"
 #include "resource_bitmap.h"
 #include "settings.h"
 #include "timer.h"
@@ -106,6 +107,8 @@ class TFM_Main : public TForm {
   std::unique_ptr<TReplayCommands> Replays;
   // The cues' effects and the Sound switch, from FormCreate on.
   std::unique_ptr<TGameSounds> Sounds;
+  // View > Language, from FormCreate on.
+  std::unique_ptr<TLanguageMenu> Language;
 
   // The text last passed to ShowMessage; empty until the first.
   const std::string& LastMessage() const { return View.LastMessage(); }

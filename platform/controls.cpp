@@ -16,6 +16,7 @@
 
 #include "qt_bridge.h"
 #include "qt_peer.h"
+#include "translator_peer.h"
 #include "resource_bitmap.h"
 
 // ---- shared helpers ----
@@ -253,9 +254,14 @@ QLabel* MakeLabel(QWidget* parent) {
 
 TLabel::TLabel(TWinControl* parent) : TControl(parent, std::make_unique<TControlPeer>(MakeLabel(ClientWidgetOf(parent)))) {}
 
-void TLabel::SetCaption(const std::string& caption) {
+void TLabel::SetCaption(const std::string& caption, bool translated) {
   caption_ = caption;
-  LabelOf(*this).setText(ToQt(caption));
+  if (translated)
+    ShowText(LabelOf(*this), caption);
+  else {
+    LabelOf(*this).setProperty(kEnglishText, QVariant());
+    LabelOf(*this).setText(ToQt(caption));
+  }
 }
 
 
@@ -428,7 +434,7 @@ TButton::TButton(TWinControl* parent) : TWinControl(parent, std::make_unique<TCo
 
 void TButton::SetCaption(const std::string& caption) {
   caption_ = caption;
-  ButtonOf(*this).setText(ToQt(caption));
+  ShowText(ButtonOf(*this), caption);
 }
 
 void TButton::Click() {
