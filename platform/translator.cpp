@@ -33,7 +33,10 @@ void Retranslate(QObject& object) {
   const QVariant text = object.property(kEnglishText);
   if (text.isValid()) {
     const QString shown = ToQt(TranslatedText(FromQt(text.toString())));
-    if (auto* label = qobject_cast<QLabel*>(&object)) label->setText(shown);
+    if (auto* label = qobject_cast<QLabel*>(&object)) {
+      label->setText(shown);
+      RefitControl(*label);
+    }
     else if (auto* button = qobject_cast<QAbstractButton*>(&object)) button->setText(shown);
     else if (auto* menu = qobject_cast<QMenu*>(&object)) menu->setTitle(shown);
     else if (auto* action = qobject_cast<QAction*>(&object)) action->setText(shown);
