@@ -20,8 +20,8 @@ bool IsPlaceholder(std::string_view s, size_t i) {
   return i + 1 < s.size() && s[i] == '%' && s[i + 1] >= '1' && s[i + 1] <= '9';
 }
 
-// Matches `text` against `pattern`, its placeholders taking the shortest parts that let the rest
-// match, and writes the pattern's translation with those parts (translated) put in.
+// Matches `text` against `pattern`, a placeholder before the last taking the longest part that
+// leaves the next piece (a path may hold ": ", a system's reason does not), and writes the pattern's translation with those parts (translated) put in.
 bool MatchInto(TLanguage language, std::string_view pattern, std::string_view text, std::string_view translation,
                std::string& out) {
   std::string_view parts[9];
@@ -41,8 +41,8 @@ bool MatchInto(TLanguage language, std::string_view pattern, std::string_view te
       if (text.size() < t + piece.size() || text.substr(text.size() - piece.size()) != piece) return false;
       at = text.size() - piece.size();
     } else {
-      at = text.find(piece, t + 1);
-      if (piece.empty() || at == std::string_view::npos) return false;
+      at = text.rfind(piece);
+      if (piece.empty() || at == std::string_view::npos || at <= t) return false;
     }
     if (pending >= 0) {
       // A placeholder stands for something, and for less than the whole text.
