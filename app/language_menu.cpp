@@ -26,7 +26,7 @@ TLanguageMenu::TLanguageMenu(TMenuItem& viewMenu, std::optional<std::string> sto
   for (const TLanguageInfo& info : Languages()) {
     auto& item = *Items.emplace_back(std::make_unique<TMenuItem>(&Language1));
     // Each in its own language, never translated.
-    item.SetCaption(info.Name);
+    item.SetCaption(info.Caption);
     const std::string code = info.Code;
     item.OnClick = [this, code] { Choose(code); };
   }

@@ -8,10 +8,10 @@
 namespace {
 
 constexpr TLanguageInfo kLanguages[] = {
-    {TLanguage::English, "en", "English"},
-    {TLanguage::German, "de", "Deutsch"},
-    {TLanguage::French, "fr", "Fran\u00e7ais"},
-    {TLanguage::Spanish, "es", "Espa\u00f1ol"},
+    {TLanguage::English, "en", "English", "&English"},
+    {TLanguage::German, "de", "Deutsch", "&Deutsch"},
+    {TLanguage::French, "fr", "Fran\u00e7ais", "&Fran\u00e7ais"},
+    {TLanguage::Spanish, "es", "Espa\u00f1ol", "Es&pa\u00f1ol"},
 };
 
 const char* SystemEnv(const char* name) { return std::getenv(name); }

@@ -48,7 +48,7 @@ bool StaysAsWritten(const std::string& text) {
   static const std::regex kSame(R"(zUMbRAX|[0-9.:()/ -]*|\.\.\.|1\.1)");
   if (std::regex_match(text, kSame)) return true;
   for (const TLanguageInfo& info : Languages())
-    if (text == info.Name) return true;
+    if (text == info.Caption) return true;
   return false;
 }
 
