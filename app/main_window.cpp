@@ -242,7 +242,7 @@ void TFM_Main::WriteSettingsNow() {
   settings.Window.State = state == wsFullScreen  ? WindowStateFullScreen
                           : state == wsMaximized ? WindowStateMaximized
                                                  : WindowStateNormal;
-  settings.HiScore = HiScore;
+  settings.HiScore = clock_.Game().HiScore;
   settings.Sound = !Sounds || Sounds->On();
   WriteSettings(SettingsFileFor(ProgramDir, installed_), settings);
 }
@@ -297,8 +297,10 @@ void TFM_Main::FullScreen1Click() { SetWindowState(WindowState() == wsFullScreen
 // From Start Game to the game's end: the next life starts by itself after a death or a cleared
 // maze, so a player away then would come back to a life running.
 void TFM_Main::FormAway() {
-  const bool gameRuns = GameState == gsReady || GameState == gsPlaying || GameState == gsDying || GameState == gsLevelDone;
-  if (gameRuns && !Paused) Pause1.Click();
+  const TGame& game = clock_.Game();
+  const bool gameRuns = game.GameState == gsReady || game.GameState == gsPlaying || game.GameState == gsDying ||
+                        game.GameState == gsLevelDone;
+  if (gameRuns && !game.Paused) Pause1.Click();
 }
 
 void TFM_Main::Help2Click() { Application.HelpContext(HelpTopic); }

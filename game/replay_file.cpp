@@ -6,6 +6,7 @@
 
 #include "cycle.h"
 #include "direction_input.h"
+#include "game.h"
 #include "game_screen.h"
 #include "levels.h"
 #include "playfield.h"
@@ -50,19 +51,19 @@ bool KnownCode(char c) {
          kDirections.find(c) != std::string_view::npos || kUps.find(c) != std::string_view::npos;
 }
 
-void Apply(char code) {
+void Apply(TGame& game, char code) {
   switch (code) {
-    case rcStartGame: return Start1Click();
-    case rcPause: return Pause();
-    case rcSecond: return TM_TimeTimer();
-    case rcReleaseKeys: return ReleaseAllKeys();
-    case rcAnyKey: return DirectionKeyDown(0);
+    case rcStartGame: return game.Start1Click();
+    case rcPause: return game.Pause();
+    case rcSecond: return game.TM_TimeTimer();
+    case rcReleaseKeys: return game.ReleaseAllKeys();
+    case rcAnyKey: return game.DirectionKeyDown(0);
     default: break;
   }
   if (const size_t d = kDirections.find(code); d != std::string_view::npos)
-    return DirectionKeyDown(SteerKey(static_cast<int32_t>(d)));
+    return game.DirectionKeyDown(SteerKey(static_cast<int32_t>(d)));
   if (const size_t d = kUps.find(code); d != std::string_view::npos)
-    DirectionKeyUp(SteerKey(static_cast<int32_t>(d)));
+    game.DirectionKeyUp(SteerKey(static_cast<int32_t>(d)));
 }
 
 // Splits the text into lines, each ended by '\n'; a last piece without one is reported apart.
@@ -212,8 +213,8 @@ void TReplayRecorder::StartGame() {
   Add(rcStartGame);
   // Start Game keeps the held keys and the pause; the run begins with neither, so they are
   // given again right after it, which leaves the game in the same state.
-  for (int32_t i = 1; i <= KeyCount; ++i) Add(kDirections[static_cast<size_t>(KeyStack[i])]);
-  if (Paused) Add(rcPause);
+  for (int32_t i = 1; i <= game_->KeyCount; ++i) Add(kDirections[static_cast<size_t>(game_->KeyStack[i])]);
+  if (game_->Paused) Add(rcPause);
 }
 
 void TReplayRecorder::Pause() {
@@ -224,28 +225,28 @@ void TReplayRecorder::KeyDown(uint16_t key) {
   if (!recording_) return;
   const int32_t d = KeyDirection(key);
   // A key changes the game only by ending a pause or by a new direction on top.
-  if (Paused || (d >= 0 && d != KeyStack[KeyCount])) Add(ReplayKeyCode(key, true));
+  if (game_->Paused || (d >= 0 && d != game_->KeyStack[game_->KeyCount])) Add(ReplayKeyCode(key, true));
 }
 
 void TReplayRecorder::KeyUp(uint16_t key) {
   if (!recording_) return;
   const int32_t d = KeyDirection(key);
-  for (int32_t i = 1; d >= 0 && i <= KeyCount; ++i)
-    if (KeyStack[i] == d) return Add(ReplayKeyCode(key, false));
+  for (int32_t i = 1; d >= 0 && i <= game_->KeyCount; ++i)
+    if (game_->KeyStack[i] == d) return Add(ReplayKeyCode(key, false));
 }
 
 void TReplayRecorder::ReleaseKeys() {
-  if (recording_ && KeyCount > 0) Add(rcReleaseKeys);
+  if (recording_ && game_->KeyCount > 0) Add(rcReleaseKeys);
 }
 
 void TReplayRecorder::Second() {
-  if (recording_ && !Paused && GameState == gsPlaying) Add(rcSecond);
+  if (recording_ && !game_->Paused && game_->GameState == gsPlaying) Add(rcSecond);
 }
 
 void TReplayRecorder::Ran(int64_t n) {
   if (!recording_) return;
   current_.Ticks += n;
-  if (GameState == gsIdle) Finish(true);
+  if (game_->GameState == gsIdle) Finish(true);
 }
 
 void TReplayRecorder::Leave() {
@@ -255,8 +256,8 @@ void TReplayRecorder::Leave() {
 TReplay TReplayRecorder::Snapshot() const {
   TReplay replay = current_;
   if (recording_) {
-    replay.Score = Score;
-    replay.Level = Level;
+    replay.Score = game_->Score;
+    replay.Level = game_->Level;
     replay.Over = false;
   }
   return replay;
@@ -266,63 +267,64 @@ void TReplayRecorder::Add(char code) { current_.Events.push_back({current_.Ticks
 
 void TReplayRecorder::Finish(bool over) {
   recording_ = false;
-  current_.Score = Score;
-  current_.Level = Level;
+  current_.Score = game_->Score;
+  current_.Level = game_->Level;
   current_.Over = over;
   if (OnGameRecorded) OnGameRecorded(current_);
 }
 
-TReplayRun::TReplayRun(TReplay replay) : replay_(std::move(replay)) {
-  ResetKeyStack();
-  EndPause();
+TReplayRun::TReplayRun(TGame& game, TReplay replay) : game_(&game), replay_(std::move(replay)) {
+  game_->ResetKeyStack();
+  game_->EndPause();
   ApplyDue();
   done_ = ticks_ >= replay_.Ticks;
 }
 
 void TReplayRun::ApplyDue() {
   for (; next_ < replay_.Events.size() && replay_.Events[next_].Tick == ticks_; ++next_)
-    Apply(replay_.Events[next_].Code);
+    Apply(*game_, replay_.Events[next_].Code);
 }
 
 void TReplayRun::Tick() {
   if (done_) return;
   // Paused, no tick of the game runs; a file that says ticks passed here is not this game's.
-  if (GameState == gsIdle || Paused) {
+  TGame& game = *game_;
+  if (game.GameState == gsIdle || game.Paused) {
     done_ = true;
     return;
   }
-  const int32_t hiScore = HiScore;
-  TM_MainTimerTimer();
-  HiScore = hiScore;
+  const int32_t hiScore = game.HiScore;
+  game.TM_MainTimerTimer();
+  game.HiScore = hiScore;
   ++ticks_;
   ApplyDue();
-  done_ = GameState == gsIdle || ticks_ >= replay_.Ticks;
+  done_ = game.GameState == gsIdle || ticks_ >= replay_.Ticks;
 }
 
 bool TReplayRun::Matches() const {
-  return done_ && ticks_ == replay_.Ticks && Score == replay_.Score && Level == replay_.Level &&
-         (GameState == gsIdle) == replay_.Over;
+  return done_ && ticks_ == replay_.Ticks && game_->Score == replay_.Score && game_->Level == replay_.Level &&
+         (game_->GameState == gsIdle) == replay_.Over;
 }
 
-std::string CheckReplay(const TReplay& replay) {
-  TGameScreen& screen = GameScreen();
+std::string CheckReplay(TGame& game, const TReplay& replay) {
+  TGameScreen& screen = game.GameScreen();
   // The cycle's own screen of none, which still takes the sweep's ticks as a window does.
-  SetGameScreen(nullptr);
-  TReplayRun run(replay);
+  game.SetGameScreen(nullptr);
+  TReplayRun run(game, replay);
   while (!run.Done()) run.Tick();
-  SetGameScreen(&screen);
+  game.SetGameScreen(&screen);
   if (run.Matches()) return {};
-  std::string what = "reached score " + std::to_string(Score) + ", level " + std::to_string(Level) + " at tick " +
-                     std::to_string(run.Ticks()) + (GameState == gsIdle ? " (game over)" : "") +
+  std::string what = "reached score " + std::to_string(game.Score) + ", level " + std::to_string(game.Level) +
+                     " at tick " + std::to_string(run.Ticks()) + (game.GameState == gsIdle ? " (game over)" : "") +
                      " instead of score " + std::to_string(replay.Score) + ", level " +
                      std::to_string(replay.Level) + " at tick " + std::to_string(replay.Ticks) + ": ";
   return what.append(ReplayMismatchText);
 }
 
-void LeaveReplay() {
-  EndPause();
-  ResetKeyStack();
-  GameState = gsIdle;
-  GameScreen().ShowMessage("");
-  GameScreen().ShowIntroPicture();
+void LeaveReplay(TGame& game) {
+  game.EndPause();
+  game.ResetKeyStack();
+  game.GameState = gsIdle;
+  game.GameScreen().ShowMessage("");
+  game.GameScreen().ShowIntroPicture();
 }

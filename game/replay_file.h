@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+class TGame;
+
 // The inputs, one letter each as the file writes them. Key downs and ups name the direction the
 // key steers (the stack keeps directions, not keys); rcAnyKey is a key that steers nothing, kept
 // only where it ends a pause.
@@ -74,6 +76,8 @@ char ReplayKeyCode(uint16_t key, bool down);
 // Start Game until the game is over or left; afterwards Last() is that game.
 class TReplayRecorder {
  public:
+  // Records the inputs given to `game`.
+  explicit TReplayRecorder(const TGame& game) : game_(&game) {}
   bool Recording() const { return recording_; }
   // The game ticks run since Start Game.
   int64_t Ticks() const { return current_.Ticks; }
@@ -100,16 +104,17 @@ class TReplayRecorder {
   void Add(char code);
   void Finish(bool over);
 
+  const TGame* game_;
   bool recording_ = false;
   TReplay current_;
 };
 
-// Plays a replay through the game's handlers on the game's globals, tick by tick. The high score
+// Plays a replay through the game's handlers on a game, tick by tick. The high score
 // is kept as it was before every tick: a replay never changes it.
 class TReplayRun {
  public:
   // Begins at once: the key stack empty, no pause, the first tick's events applied.
-  explicit TReplayRun(TReplay replay);
+  TReplayRun(TGame& game, TReplay replay);
   const TReplay& Replay() const { return replay_; }
   int64_t Ticks() const { return ticks_; }
   // The claimed end reached (or the game ended early, which Matches tells).
@@ -122,6 +127,7 @@ class TReplayRun {
  private:
   void ApplyDue();
 
+  TGame* game_;
   TReplay replay_;
   size_t next_ = 0;
   int64_t ticks_ = 0;
@@ -130,11 +136,11 @@ class TReplayRun {
 
 inline constexpr std::string_view ReplayMismatchText = "does not match this version of the game";
 
-// Plays a replay headless to its claimed end, with no screen attached meanwhile. Empty when it
-// matches; else what went wrong, ending in ReplayMismatchText. Leaves the game's globals as the
-// replay left them.
-std::string CheckReplay(const TReplay& replay);
+// Plays a replay on `game` headless to its claimed end, with no screen attached meanwhile. Empty
+// when it matches; else what went wrong, ending in ReplayMismatchText. Leaves the game as the
+// replay left it.
+std::string CheckReplay(TGame& game, const TReplay& replay);
 
 // The game after a replay was watched, whether it ended or was left: idle, no pause, no key held,
 // the board blank and the intro picture up, as after a game over.
-void LeaveReplay();
+void LeaveReplay(TGame& game);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cycle.h"
+#include "game.h"
 #include "game_clock.h"
 #include "game_view.h"
 #include "graphics.h"
@@ -34,8 +35,8 @@ int64_t Ns(double ms) { return static_cast<int64_t>(ms * 1e6); }
 // The page's window: the one game view, the one game clock, and what the page script takes of
 // them. The page script shows the boxes and the pictures; nothing of the game is decided here.
 struct TPage {
-  TGameView View{kButtonFace};
   TGameClock Clock;
+  TGameView View{kButtonFace, Clock.Game()};
   TReplayPlayer Player{Clock};
   std::string GameOver;  // the replay of the last game over, until the page script takes it
   // A page has no window place of its own: Left and Top stay as the storage had them.
@@ -55,7 +56,7 @@ struct TPage {
     View.OnBoxChanged = [this](TGameView::TBoxId) { ++Version; };
     // A page has no quit to write the settings at, so a new high score is written at once.
     View.OnNewHiScore = [this] {
-      Settings.HiScore = HiScore;
+      Settings.HiScore = Clock.Game().HiScore;
       WriteSettings(SettingsFile(), Settings);
       EM_ASM(if (Module.onSettingsWritten) Module.onSettingsWritten(););
     };
@@ -80,7 +81,8 @@ struct TPage {
     const int64_t after = Clock.Schedule().TicksRun();
     // A schedule started anew counts from 0.
     Ticks += after >= before ? after - before : after;
-    if (after != before && GameState == gsPlaying && !Paused && StepTicks == 0) ++Steps;
+    const TGame& game = Clock.Game();
+    if (after != before && game.GameState == gsPlaying && !game.Paused && game.StepTicks == 0) ++Steps;
   }
 
   static TRect Union(const TRect& a, const TRect& b) {
@@ -93,12 +95,12 @@ struct TPage {
   // is taken and shown; with `writeAgain`, the page's own settings are written anew over that
   // text, which keeps the better of the two scores.
   void TakeStoredSettings(bool writeAgain) {
-    if (int32_t stored = 0; ReadStoredHiScore(SettingsFile(), stored) && stored > HiScore) {
-      SetHiScore(stored);
+    if (int32_t stored = 0; ReadStoredHiScore(SettingsFile(), stored) && stored > Clock.Game().HiScore) {
+      Clock.Game().SetHiScore(stored);
       View.ShowHiScore();
     }
     if (!writeAgain) return;
-    Settings.HiScore = HiScore;
+    Settings.HiScore = Clock.Game().HiScore;
     WriteSettings(SettingsFile(), Settings);
     EM_ASM(if (Module.onSettingsWritten) Module.onSettingsWritten(););
   }
@@ -215,9 +217,9 @@ EMSCRIPTEN_KEEPALIVE void web_second(double now) {
   page->Counted([=] { page->Clock.Second(Ns(now)); });
 }
 
-EMSCRIPTEN_KEEPALIVE int web_running() { return GameState != gsIdle; }
+EMSCRIPTEN_KEEPALIVE int web_running() { return page->Clock.Game().GameState != gsIdle; }
 
-EMSCRIPTEN_KEEPALIVE int web_paused() { return Paused; }
+EMSCRIPTEN_KEEPALIVE int web_paused() { return page->Clock.Game().Paused; }
 
 // The board's text as the game last showed it, for the page's live region.
 EMSCRIPTEN_KEEPALIVE const char* web_last_message() { return page->View.LastMessage().c_str(); }
@@ -290,8 +292,8 @@ EMSCRIPTEN_KEEPALIVE const char* web_watch_replay(const char* text, double now) 
   page->Counted([&] {
     page->Player.End();
     page->Clock.At(Ns(now), [] { page->Clock.Recorder().Leave(); });
-    error = CheckReplay(read.Replay);
-    if (!error.empty()) return LeaveReplay();
+    error = CheckReplay(page->Clock.Game(), read.Replay);
+    if (!error.empty()) return LeaveReplay(page->Clock.Game());
     page->Player.Watch(Ns(now), read.Replay, 1);
   });
   return error.c_str();
@@ -305,7 +307,7 @@ EMSCRIPTEN_KEEPALIVE int web_replay_state() {
   return run->Matches() ? 1 : 2;
 }
 
-EMSCRIPTEN_KEEPALIVE int web_score() { return Score; }
+EMSCRIPTEN_KEEPALIVE int web_score() { return page->Clock.Game().Score; }
 
 // The replay of a game over since the last call, once; empty when there was none.
 EMSCRIPTEN_KEEPALIVE const char* web_take_game_over() {

@@ -106,8 +106,8 @@ TEST_F(ZoomedWindow, EveryPictureFillsItsFrameAsSolidBlocksAndTheLabelsStayInLin
   for (const char* shows : {"the intro", "the maze"}) {
     if (std::string(shows) == "the maze") {
       Window->Start1.Click();
-      for (int i = 0; i < 200 && GameState != gsPlaying; ++i) TM_MainTimerTimer();
-      ASSERT_EQ(GameState, gsPlaying);
+      for (int i = 0; i < 200 && Game().GameState != gsPlaying; ++i) Game().TM_MainTimerTimer();
+      ASSERT_EQ(Game().GameState, gsPlaying);
     }
     for (int zoom : {1, 2, 3}) {
       Window->SetZoom(zoom);  // a grab needs no screen to hold it
@@ -146,7 +146,7 @@ std::vector<std::string> LabelsCutShort(const QWidget* window) {
 TEST_F(ZoomedWindow, EveryLabelHoldsItsWholeTextAtEveryZoom) {
   CreateAndShow();
   Window->Start1.Click();
-  for (int i = 0; i < 200 && GameState != gsPlaying; ++i) TM_MainTimerTimer();
+  for (int i = 0; i < 200 && Game().GameState != gsPlaying; ++i) Game().TM_MainTimerTimer();
   for (int zoom = MinZoom; zoom <= MaxZoom; ++zoom) {
     Window->SetZoom(zoom);
     QCoreApplication::processEvents();
