@@ -5,7 +5,8 @@
 #include "cycle.h"
 #include "demo_replay.h"
 #include "game.h"
-#include "replay_file.h"
+#include "replay_check.h"
+#include "replay_format.h"
 
 namespace {
 

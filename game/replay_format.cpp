@@ -1,21 +1,14 @@
-// The replay file, its recorder and its run.
-#include "replay_file.h"
+// The replay file's text: writing it and reading it back.
+#include "replay_format.h"
 
 #include <charconv>
 #include <cstdio>
 
-#include "cycle.h"
-#include "direction_input.h"
-#include "game.h"
-#include "game_screen.h"
 #include "levels.h"
-#include "playfield.h"
 
 namespace {
 
 constexpr std::string_view kMagic = "zumbrax-replay";
-constexpr std::string_view kDirections = "LURD";
-constexpr std::string_view kUps = "lurd";
 
 struct TFnv64 {
   uint64_t Value = 14695981039346656037ull;
@@ -48,22 +41,7 @@ bool ParseHex(std::string_view text, size_t digits, uint64_t& value) {
 
 bool KnownCode(char c) {
   return c == rcStartGame || c == rcPause || c == rcSecond || c == rcReleaseKeys || c == rcAnyKey ||
-         kDirections.find(c) != std::string_view::npos || kUps.find(c) != std::string_view::npos;
-}
-
-void Apply(TGame& game, char code) {
-  switch (code) {
-    case rcStartGame: return game.Start1Click();
-    case rcPause: return game.Pause();
-    case rcSecond: return game.TM_TimeTimer();
-    case rcReleaseKeys: return game.ReleaseAllKeys();
-    case rcAnyKey: return game.DirectionKeyDown(0);
-    default: break;
-  }
-  if (const size_t d = kDirections.find(code); d != std::string_view::npos)
-    return game.DirectionKeyDown(SteerKey(static_cast<int32_t>(d)));
-  if (const size_t d = kUps.find(code); d != std::string_view::npos)
-    game.DirectionKeyUp(SteerKey(static_cast<int32_t>(d)));
+         ReplayDownCodes.find(c) != std::string_view::npos || ReplayUpCodes.find(c) != std::string_view::npos;
 }
 
 // Splits the text into lines, each ended by '\n'; a last piece without one is reported apart.
@@ -199,132 +177,3 @@ TReplayParse ParseReplay(std::string_view text) {
   return result;
 }
 
-char ReplayKeyCode(uint16_t key, bool down) {
-  const int32_t d = KeyDirection(key);
-  if (d < 0) return rcAnyKey;
-  return (down ? kDirections : kUps)[static_cast<size_t>(d)];
-}
-
-void TReplayRecorder::StartGame() {
-  Leave();
-  current_ = TReplay();
-  current_.MazeDigest = MazeTableDigest();
-  recording_ = true;
-  Add(rcStartGame);
-  // Start Game keeps the held keys and the pause; the run begins with neither, so they are
-  // given again right after it, which leaves the game in the same state.
-  for (int32_t i = 1; i <= game_->KeyCount; ++i) Add(kDirections[static_cast<size_t>(game_->KeyStack[i])]);
-  if (game_->Paused) Add(rcPause);
-}
-
-void TReplayRecorder::Pause() {
-  if (recording_) Add(rcPause);
-}
-
-void TReplayRecorder::KeyDown(uint16_t key) {
-  if (!recording_) return;
-  const int32_t d = KeyDirection(key);
-  // A key changes the game only by ending a pause or by a new direction on top.
-  if (game_->Paused || (d >= 0 && d != game_->KeyStack[game_->KeyCount])) Add(ReplayKeyCode(key, true));
-}
-
-void TReplayRecorder::KeyUp(uint16_t key) {
-  if (!recording_) return;
-  const int32_t d = KeyDirection(key);
-  for (int32_t i = 1; d >= 0 && i <= game_->KeyCount; ++i)
-    if (game_->KeyStack[i] == d) return Add(ReplayKeyCode(key, false));
-}
-
-void TReplayRecorder::ReleaseKeys() {
-  if (recording_ && game_->KeyCount > 0) Add(rcReleaseKeys);
-}
-
-void TReplayRecorder::Second() {
-  if (recording_ && !game_->Paused && game_->GameState == gsPlaying) Add(rcSecond);
-}
-
-void TReplayRecorder::Ran(int64_t n) {
-  if (!recording_) return;
-  current_.Ticks += n;
-  if (game_->GameState == gsIdle) Finish(true);
-}
-
-void TReplayRecorder::Leave() {
-  if (recording_) Finish(false);
-}
-
-TReplay TReplayRecorder::Snapshot() const {
-  TReplay replay = current_;
-  if (recording_) {
-    replay.Score = game_->Score;
-    replay.Level = game_->Level;
-    replay.Over = false;
-  }
-  return replay;
-}
-
-void TReplayRecorder::Add(char code) { current_.Events.push_back({current_.Ticks, code}); }
-
-void TReplayRecorder::Finish(bool over) {
-  recording_ = false;
-  current_.Score = game_->Score;
-  current_.Level = game_->Level;
-  current_.Over = over;
-  if (OnGameRecorded) OnGameRecorded(current_);
-}
-
-TReplayRun::TReplayRun(TGame& game, TReplay replay) : game_(&game), replay_(std::move(replay)) {
-  game_->ResetKeyStack();
-  game_->EndPause();
-  ApplyDue();
-  done_ = ticks_ >= replay_.Ticks;
-}
-
-void TReplayRun::ApplyDue() {
-  for (; next_ < replay_.Events.size() && replay_.Events[next_].Tick == ticks_; ++next_)
-    Apply(*game_, replay_.Events[next_].Code);
-}
-
-void TReplayRun::Tick() {
-  if (done_) return;
-  // Paused, no tick of the game runs; a file that says ticks passed here is not this game's.
-  TGame& game = *game_;
-  if (game.GameState == gsIdle || game.Paused) {
-    done_ = true;
-    return;
-  }
-  const int32_t hiScore = game.HiScore;
-  game.TM_MainTimerTimer();
-  game.HiScore = hiScore;
-  ++ticks_;
-  ApplyDue();
-  done_ = game.GameState == gsIdle || ticks_ >= replay_.Ticks;
-}
-
-bool TReplayRun::Matches() const {
-  return done_ && ticks_ == replay_.Ticks && game_->Score == replay_.Score && game_->Level == replay_.Level &&
-         (game_->GameState == gsIdle) == replay_.Over;
-}
-
-std::string CheckReplay(TGame& game, const TReplay& replay) {
-  TGameScreen& screen = game.GameScreen();
-  // The cycle's own screen of none, which still takes the sweep's ticks as a window does.
-  game.SetGameScreen(nullptr);
-  TReplayRun run(game, replay);
-  while (!run.Done()) run.Tick();
-  game.SetGameScreen(&screen);
-  if (run.Matches()) return {};
-  std::string what = "reached score " + std::to_string(game.Score) + ", level " + std::to_string(game.Level) +
-                     " at tick " + std::to_string(run.Ticks()) + (game.GameState == gsIdle ? " (game over)" : "") +
-                     " instead of score " + std::to_string(replay.Score) + ", level " +
-                     std::to_string(replay.Level) + " at tick " + std::to_string(replay.Ticks) + ": ";
-  return what.append(ReplayMismatchText);
-}
-
-void LeaveReplay(TGame& game) {
-  game.EndPause();
-  game.ResetKeyStack();
-  game.GameState = gsIdle;
-  game.GameScreen().ShowMessage("");
-  game.GameScreen().ShowIntroPicture();
-}
