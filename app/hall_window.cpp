@@ -76,7 +76,7 @@ void TFM_HallOfFame::Show(const THall& hall) {
     TRow& r = *Rows[i];
     const bool used = i < hall.Entries.size();
     const THallEntry e = used ? hall.Entries[i] : THallEntry{};
-    r.Name.SetCaption(used ? (e.Name.empty() ? "?" : e.Name) : "...");
+    r.Name.SetCaption(used ? (e.Name.empty() ? "?" : e.Name) : "...", false);
     r.Score.SetCaption(used ? std::to_string(e.Score) : "");
     r.Level.SetCaption(used ? std::to_string(e.Level) : "");
     r.Date.SetCaption(e.Date);

@@ -182,6 +182,7 @@ void TFM_Main::FormCreate() {
   const TSettings settings = ReadSettings(SettingsFileFor(ProgramDir, installed_));
   readWindow_ = settings.Window;
   Sounds = std::make_unique<TGameSounds>(Sound1, settings.Sound);
+  Language = std::make_unique<TLanguageMenu>(View1, settings.Language, helpFile);
   View.OnCue = [this](TCue cue) { Sounds->Play(cue); };
   // A first start opens as large as fits in about two thirds of the screen's height.
   chosenZoom_ = settings.Window.ZoomStored ? settings.Window.Zoom : std::min(MaxZoom, ZoomThatFits(2.0 / 3));
@@ -248,6 +249,7 @@ void TFM_Main::WriteSettingsNow() {
                                                  : WindowStateNormal;
   settings.HiScore = HiScore;
   settings.Sound = !Sounds || Sounds->On();
+  if (Language) settings.Language = Language->Stored();
   WriteSettings(SettingsFileFor(ProgramDir, installed_), settings);
 }
 

@@ -16,6 +16,7 @@
 #include "game_view.h"
 #include "gamepad.h"
 #include "graphics.h"
+#include "language_menu.h"
 #include "resource_bitmap.h"
 #include "settings.h"
 #include "timer.h"
@@ -109,6 +110,8 @@ class TFM_Main : public TForm {
   std::unique_ptr<TGameSounds> Sounds;
   // The gamepads, from FormCreate on; their controls go where pad_commands.h says.
   std::unique_ptr<TGamepads> Pads;
+  // View > Language, from FormCreate on.
+  std::unique_ptr<TLanguageMenu> Language;
 
   // The text last passed to ShowMessage; empty until the first.
   const std::string& LastMessage() const { return View.LastMessage(); }

@@ -16,6 +16,7 @@
 
 #include "qt_bridge.h"
 #include "qt_peer.h"
+#include "translator_peer.h"
 #include "resource_bitmap.h"
 
 // ---- shared helpers ----
@@ -33,6 +34,8 @@ QWidget& Client(const TControl& c) { return *c.Peer().client; }
 
 void ApplyPalette(TControlPeer& peer) { peer.client->setPalette(peer.ownPalette); }
 
+void ApplyBoundsAround(TControlPeer& peer);
+
 // The font's pixel size is the game's; the zoom multiplies it on screen. A zoomed form that never
 // set a size scales the desktop's, so its controls grow with it.
 void ApplyFont(TControlPeer& peer) {
@@ -48,6 +51,7 @@ void ApplyFont(TControlPeer& peer) {
   else if (peer.zoom != 1 && peer.widget->isWindow())
     font.setPixelSize(zoomed(QFontInfo(QApplication::font()).pixelSize()));
   peer.client->setFont(font);
+  if (qobject_cast<const QLabel*>(peer.widget.data())) ApplyBoundsAround(peer);
 }
 
 // The control's design place within its window, its parents' places added.
@@ -62,18 +66,83 @@ QPoint DesignOrigin(const TControlPeer& peer) {
 // exact place (a picture is clipped to it). A whole zoom gives the products.
 int Floor(int v, double zoom) { return static_cast<int>(std::floor(v * zoom + 1e-9)); }
 int Ceil(int v, double zoom) { return static_cast<int>(std::ceil(v * zoom - 1e-9)); }
+int Scaled(int v, double zoom) { return static_cast<int>(std::lround(v * zoom)); }
 
-void ApplyBounds(TControlPeer& peer) {
+// The box the game gave, zoomed, within the parent.
+QRect ZoomedBox(const TControlPeer& peer) {
   const QRect& b = peer.bounds;
   const double z = peer.zoom;
   const QPoint at = DesignOrigin(peer), parent = at - b.topLeft();
   const int left = Floor(at.x(), z), top = Floor(at.y(), z);
-  peer.shift = QPointF(at.x() * z - left, at.y() * z - top);
-  peer.widget->setGeometry(left - Floor(parent.x(), z), top - Floor(parent.y(), z),
-                           Ceil(at.x() + b.width(), z) - left, Ceil(at.y() + b.height(), z) - top);
+  return QRect(left - Floor(parent.x(), z), top - Floor(parent.y(), z), Ceil(at.x() + b.width(), z) - left,
+               Ceil(at.y() + b.height(), z) - top);
+}
+
+// The width a left-aligned label needs on screen for its whole text, at least its box's.
+int ShownWidth(const TControlPeer& peer) {
+  const int boxWidth = ZoomedBox(peer).width();
+  const auto* label = qobject_cast<const QLabel*>(peer.widget.data());
+  if (!label || (label->alignment() & Qt::AlignHCenter) || label->text().isEmpty()) return boxWidth;
+  const QFontMetricsF metrics(label->font(), label);
+  const double needs = std::max(metrics.horizontalAdvance(label->text()), metrics.boundingRect(label->text()).right());
+  const QMargins margins = label->contentsMargins();
+  return std::max(boxWidth, static_cast<int>(std::ceil(needs)) + margins.left() + margins.right());
+}
+
+std::vector<TControlPeer*> SiblingPeers(const TControlPeer& peer) {
+  std::vector<TControlPeer*> peers;
+  if (QWidget* parent = peer.widget->parentWidget())
+    for (QObject* child : parent->children())
+      if (auto* w = qobject_cast<QWidget*>(child); w && w != peer.widget)
+        if (TControlPeer* p = PeerOfWidget(w); p && !w->isWindow()) peers.push_back(p);
+  return peers;
+}
+
+// A language may need more room than the English a box was laid out for: a label grows to hold
+// its whole text, and a box to its right on the same line moves over where the label would
+// reach it, keeping a gap of a few pixels, so no text is ever cut short or run into.
+void ApplyBounds(TControlPeer& peer) {
+  const QRect& b = peer.bounds;
+  const double z = peer.zoom;
+  const QRect box = ZoomedBox(peer);
+  const QPoint at = DesignOrigin(peer);
+  peer.shift = QPointF(at.x() * z - Floor(at.x(), z), at.y() * z - Floor(at.y(), z));
+  int push = 0;
+  for (const TControlPeer* left : SiblingPeers(peer)) {
+    const QRect& l = left->bounds;
+    // A label only, at this zoom (one not yet zoomed lays this out again when it is).
+    if (!qobject_cast<const QLabel*>(left->widget.data()) || left->zoom != z) continue;
+    if (l.right() >= b.left() || l.bottom() < b.top() || l.top() > b.bottom()) continue;
+    const QRect leftBox = ZoomedBox(*left);
+    const int shown = ShownWidth(*left);
+    if (shown <= leftBox.width()) continue;
+    const int gap = Scaled(std::min(b.left() - (l.left() + l.width()), 6), z);
+    push = std::max(push, leftBox.x() + shown + gap - box.x());
+  }
+  const int width = ShownWidth(peer);
+  int x = box.x() + push;
+  // One grown past its panel's edge (a label in the corner) grows to the left instead.
+  if (const TControlPeer* parent = PeerOfWidget(peer.widget->parentWidget());
+      parent && width > box.width() && !parent->widget->isWindow() && parent->zoom == z) {
+    const QMargins frame = peer.widget->parentWidget()->contentsMargins();
+    x = std::max(0, std::min(x, ZoomedBox(*parent).width() - frame.right() - width));
+  }
+  peer.widget->setGeometry(x, box.y(), width, box.height());
+}
+
+// After a label's text or font changed: itself, and what lies to its right.
+void ApplyBoundsAround(TControlPeer& peer) {
+  ApplyBounds(peer);
+  if (qobject_cast<const QLabel*>(peer.widget.data()))
+    for (TControlPeer* p : SiblingPeers(peer))
+      if (p->bounds.left() > peer.bounds.right()) ApplyBounds(*p);
 }
 
 }  // namespace
+
+void RefitControl(QWidget& widget) {
+  if (TControlPeer* peer = PeerOfWidget(&widget); peer && !widget.isWindow()) ApplyBoundsAround(*peer);
+}
 
 TControlPeer* PeerOfWidget(const QWidget* widget) {
   return widget ? static_cast<TControlPeer*>(widget->property(kPeerProperty).value<void*>()) : nullptr;
@@ -190,7 +259,7 @@ void TControl::SetBounds(int left, int top, int width, int height) {
     w.resize(size);
   } else {
     peer_->bounds = QRect(left, top, width, height);
-    ApplyBounds(*peer_);
+    ApplyBoundsAround(*peer_);
   }
 }
 
@@ -276,9 +345,15 @@ QLabel* MakeLabel(QWidget* parent) {
 
 TLabel::TLabel(TWinControl* parent) : TControl(parent, std::make_unique<TControlPeer>(MakeLabel(ClientWidgetOf(parent)))) {}
 
-void TLabel::SetCaption(const std::string& caption) {
+void TLabel::SetCaption(const std::string& caption, bool translated) {
   caption_ = caption;
-  LabelOf(*this).setText(ToQt(caption));
+  if (translated)
+    ShowText(LabelOf(*this), caption);
+  else {
+    LabelOf(*this).setProperty(kEnglishText, QVariant());
+    LabelOf(*this).setText(ToQt(caption));
+  }
+  ApplyBoundsAround(Peer());
 }
 
 
@@ -459,7 +534,7 @@ TButton::TButton(TWinControl* parent) : TWinControl(parent, std::make_unique<TCo
 
 void TButton::SetCaption(const std::string& caption) {
   caption_ = caption;
-  ButtonOf(*this).setText(ToQt(caption));
+  ShowText(ButtonOf(*this), caption);
 }
 
 void TButton::Click() {
@@ -494,8 +569,8 @@ void TBitBtn::SetGlyph(const TBitmap& glyph, std::optional<TColor> transparent) 
 
 void ZoomControl(TControlPeer& peer, double zoom) {
   peer.zoom = zoom;
-  if (!peer.widget->isWindow()) ApplyBounds(peer);
   ApplyFont(peer);
+  if (!peer.widget->isWindow()) ApplyBounds(peer);
   if (auto* panel = dynamic_cast<PanelWidget*>(peer.widget.data())) {
     panel->zoom = zoom;
     panel->update();

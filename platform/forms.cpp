@@ -16,6 +16,7 @@
 
 #include "qt_bridge.h"
 #include "qt_peer.h"
+#include "translator_peer.h"
 #include "resource_bitmap.h"
 
 namespace {
@@ -373,7 +374,7 @@ TForm::~TForm() {
 
 void TForm::SetCaption(const std::string& caption) {
   caption_ = caption;
-  WindowOf(*this).setWindowTitle(ToQt(caption));
+  ShowTitle(WindowOf(*this), caption);
 }
 
 int TForm::ClientWidth() const { return WindowOf(*this).design.width(); }

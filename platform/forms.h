@@ -61,6 +61,9 @@ class TMenuItem {
  public:
   explicit TMenuItem(TMainMenu* menu);
   explicit TMenuItem(TMenuItem* parent);
+  // A menu of its own inside `parent`'s, its items made with this as their parent.
+  struct TSubmenu {};
+  TMenuItem(TMenuItem* parent, TSubmenu);
   ~TMenuItem();
   TMenuItem(const TMenuItem&) = delete;
   TMenuItem& operator=(const TMenuItem&) = delete;

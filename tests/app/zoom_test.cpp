@@ -139,22 +139,51 @@ std::vector<std::string> LabelsCutShort(const QWidget* window) {
     if (needs > label->contentsRect().width())
       cut.push_back('"' + label->text().toStdString() + "\" needs " + std::to_string(needs) + " px of " +
                     std::to_string(label->contentsRect().width()));
+    // A label grown for its text must stay inside the panel that holds it.
+    const QWidget* parent = label->parentWidget();
+    if (parent && !parent->contentsRect().contains(label->geometry()))
+      cut.push_back('"' + label->text().toStdString() + "\" runs out of its panel");
   }
   return cut;
 }
 
-TEST_F(ZoomedWindow, EveryLabelHoldsItsWholeTextAtEveryZoom) {
+// Of each caption and the value beside it, those that run into each other (a caption grown for
+// its language over its value).
+std::vector<std::string> CaptionsOverValues(const std::vector<std::pair<const TControl*, const TControl*>>& pairs) {
+  std::vector<std::string> overlapping;
+  for (const auto& [caption, value] : pairs) {
+    const auto* a = static_cast<const QLabel*>(QtWidgetOf(*caption));
+    const auto* b = static_cast<const QLabel*>(QtWidgetOf(*value));
+    if (a->geometry().intersects(b->geometry()))
+      overlapping.push_back('"' + a->text().toStdString() + "\" over \"" + b->text().toStdString() + '"');
+  }
+  return overlapping;
+}
+
+TEST_F(ZoomedWindow, EveryLabelHoldsItsWholeTextAtEveryZoomInEveryLanguage) {
   CreateAndShow();
   Window->Start1.Click();
   for (int i = 0; i < 200 && GameState != gsPlaying; ++i) TM_MainTimerTimer();
-  for (int zoom = MinZoom; zoom <= MaxZoom; ++zoom) {
-    Window->SetZoom(zoom);
-    QCoreApplication::processEvents();
-    EXPECT_EQ(LabelsCutShort(Widget()), std::vector<std::string>()) << "zoom " << zoom;
-  }
   TFormPtr<TFM_About> about = NewForm<TFM_About>();
-  ASSERT_TRUE(ShowAndActivate(*about));
-  EXPECT_EQ(LabelsCutShort(QtWidgetOf(*about)), std::vector<std::string>()) << "the About box";
+  for (const TLanguageInfo& language : Languages()) {
+    Window->Language->Choose(language.Code);
+    for (int zoom = MinZoom; zoom <= MaxZoom; ++zoom) {
+      Window->SetZoom(zoom);
+      QCoreApplication::processEvents();
+      EXPECT_EQ(LabelsCutShort(Widget()), std::vector<std::string>()) << language.Code << " at zoom " << zoom;
+      EXPECT_EQ(CaptionsOverValues({{&Window->Label11, &Window->LAB_Time},
+                                    {&Window->Label9, &Window->LAB_Level},
+                                    {&Window->Label10, &Window->LAB_Lives}}),
+                std::vector<std::string>())
+          << language.Code << " at zoom " << zoom;
+    }
+    ASSERT_TRUE(ShowAndActivate(*about));
+    EXPECT_EQ(LabelsCutShort(QtWidgetOf(*about)), std::vector<std::string>()) << "the About box in " << language.Code;
+    EXPECT_EQ(CaptionsOverValues({{&about->Label3, &about->LAB_Version}}), std::vector<std::string>())
+        << "the About box in " << language.Code;
+    about->Close();
+  }
+  Window->Language->Choose(SystemLanguageCode);
 }
 
 TEST_F(ZoomedWindow, ZoomStepsWithinOneToFourAndNeverPastWhatTheScreenHolds) {
