@@ -613,8 +613,12 @@ def figures(data):
                 return "no second moved"
             return f"{f(p['moving_percent'], 3)} % ({f(p['moving_seconds'], 0)} of {f(p['of_seconds'], 0)} s)"
 
-        rows.append(f"| zUMbRAX | {f(zs['settled_ms'], 0)} ms | {f(cpu['idle']['sched_percent'], 3)} % | "
+        rows.append(f"| zUMbRAX, Sound off | {f(zs['settled_ms'], 0)} ms | {f(cpu['idle']['sched_percent'], 3)} % | "
                     f"{f(zp['sched_percent'], 3)} % | {moving(zp)} | {v['vmhwm_mb']} MB |")
+        if sounding:
+            sp = sounding["play"]
+            rows.append(f"| zUMbRAX, Sound on | (as above) | {f(sounding['idle']['sched_percent'], 3)} % | "
+                        f"{f(sp['sched_percent'], 3)} % | {moving(sp)} | {f(sounding['vmhwm_kb'] / 1024, 1)} MB |")
         for name, r in rivals.items():
             if "error" in r:
                 rows.append(f"| {name} | {r['error']} | | | | |")
