@@ -177,7 +177,8 @@ class FormWindow : public QWidget {
       if (TControlPeer* peer = PeerOfWidget(child)) ZoomControl(*peer, z);
   }
 
-  // The window's size for the design size at the zoom asked for; no smaller by hand than zoom 1.
+  // The window's size for the design size at the zoom asked for; no smaller by hand than zoom 1,
+  // or than what the screen holds where it cannot hold zoom 1.
   void Fit() {
     const double least = FloorZoom();
     const QSize smallest(static_cast<int>(std::lround(design.width() * least)),
