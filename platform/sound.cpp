@@ -116,6 +116,7 @@ struct TSoundEffects::TImpl {
   QTimer rest;                  // suspends the stream once the last effect has gone out
   bool audible = false;
   bool kicked = false;  // a write is due at the end of this turn of the event loop
+  double volume = 1.0;
 
   void Open() {
     const QAudioDevice device = DefaultOutput();
@@ -130,6 +131,7 @@ struct TSoundEffects::TImpl {
     format.setSampleFormat(QAudioFormat::Int16);
     sink = std::make_unique<QAudioSink>(device, format);
     sink->setBufferSize(kBufferBytes);
+    sink->setVolume(volume);
     // Opened once: a stream opened for each cue finds the server's output running with the long
     // latency of an idle one, and is heard up to seconds late. A running stream wakes the program
     // every 20 ms (Qt's own timer), so between effects it is suspended, once what it held has
@@ -187,6 +189,13 @@ TSoundEffects::TSoundEffects(const std::vector<std::string>& names) : impl_(std:
 TSoundEffects::~TSoundEffects() {
   if (impl_->sink) impl_->sink->stop();
 }
+
+void TSoundEffects::SetVolume(double volume) {
+  impl_->volume = std::clamp(volume, 0.0, 1.0);
+  if (impl_->sink) impl_->sink->setVolume(impl_->volume);
+}
+
+double TSoundEffects::Volume() const { return impl_->volume; }
 
 void TSoundEffects::Play(size_t index) {
   if (!impl_->audible || index >= impl_->effects.size()) return;
