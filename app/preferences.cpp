@@ -6,7 +6,6 @@
 namespace {
 
 constexpr const char* kDirectionCaptions[4] = {"Left:", "Up:", "Right:", "Down:"};
-constexpr uint16_t kEscape = 27;
 
 void Place(TControl& control, int left, int top, int width, int height) { control.SetBounds(left, top, width, height); }
 
@@ -117,16 +116,12 @@ void TFM_Preferences::Listen(int direction, int slot) {
 }
 
 bool TFM_Preferences::KeyPressed(uint16_t key, TShiftState shift) {
-  if (listening_ < 0) {
-    if (key != kEscape) return false;
-    Close();
-    return true;
-  }
+  if (listening_ < 0) return false;
   const int direction = listening_ / 2, slot = listening_ % 2;
-  if (key == kEscape) {
-    listening_ = -1;  // the key stays as it was
-  } else if (key == 0 || (key == VK_NONAME && !shift.Empty())) {
-    return true;  // a modifier alone: still waiting
+  if (key == 0 || key == VK_NONAME) {
+    // A key without a code of its own (Shift alone among them): said, and still waiting.
+    LAB_Problem.SetCaption("This key cannot steer.");
+    return true;
   } else if (shift.Contains(ssCtrl) || shift.Contains(ssAlt)) {
     LAB_Problem.SetCaption("Steering keys are pressed alone.");
     listening_ = -1;
@@ -167,12 +162,7 @@ void TPreferences::Preferences1Click() {
   if (!box_) box_ = NewForm<TFM_Preferences>();
   values_.Sound = soundOn_();
   box_->Load(values_);
-  if (OnShown) {
-    box_->Show();
-    OnShown(*box_);
-  } else {
-    box_->ShowModal();
-  }
+  box_->ShowModal();
   if (!box_->Accepted()) return;
   const TPreferenceValues chosen = box_->Values();
   keysChosen_ = keysChosen_ || chosen.Keys != values_.Keys;

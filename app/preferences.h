@@ -52,7 +52,8 @@ class TFM_Preferences : public TForm {
 
   // The key capture: the button of `direction`'s `slot` waits for a key.
   void Listen(int direction, int slot);
-  // The player pressed `key` (with `shift`) while the box has the keyboard; true where it was taken.
+  // The player pressed `key` (with `shift`) while the box has the keyboard; true where it was
+  // taken. Escape is the box's own: it closes it as Cancel does.
   bool KeyPressed(uint16_t key, TShiftState shift);
   int Listening() const { return listening_; }  // direction * 2 + slot, or -1
 
@@ -83,10 +84,8 @@ class TPreferences {
   // What the settings file keeps: the choices made in this run, else what it held.
   void Store(TSettings& settings) const;
 
-  // The box while it is open, for tests.
+  // The box, made by the first Preferences1Click.
   TFM_Preferences* Box() const { return box_.get(); }
-  // Runs instead of the box's modal showing (tests): the box is shown, not yet closed.
-  inline static std::function<void(TFM_Preferences&)> OnShown;
 
  private:
   TPreferenceValues values_;
