@@ -14,6 +14,7 @@
 #include "game_clock.h"
 #include "game_sounds.h"
 #include "game_view.h"
+#include "gamepad.h"
 #include "graphics.h"
 #include "language_menu.h"
 #include "preferences.h"
@@ -108,6 +109,8 @@ class TFM_Main : public TForm {
   std::unique_ptr<TReplayCommands> Replays;
   // The cues' effects and the Sound switch, from FormCreate on.
   std::unique_ptr<TGameSounds> Sounds;
+  // The gamepads, from FormCreate on; their controls go where pad_commands.h says.
+  std::unique_ptr<TGamepads> Pads;
   // View > Language, from FormCreate on.
   std::unique_ptr<TLanguageMenu> Language;
   // View > Preferences..., from FormCreate on: the steering keys, the sound, Start Game's question.
@@ -139,6 +142,8 @@ class TFM_Main : public TForm {
   // Minimised, hidden, the keyboard gone to another program, or the help window opened: a life
   // in play is paused with the Pause command, as Ctrl+P would.
   void FormAway();
+  // A gamepad's control held (down) or let go.
+  void PadControl(TPadControl control, bool down);
   void Help2Click();
   void HowtoPlay1Click();
   void Info1Click();

@@ -235,6 +235,21 @@ TEST_F(ZoomedWindow, ZoomStepsWithinOneToFourAndNeverPastWhatTheScreenHolds) {
   EXPECT_EQ(Window->Zoom(), 1) << "Ctrl and the AZERTY 0 key";
 }
 
+// Zoom 2 made smaller by hand shows zoom 1; Zoom In goes to the zoom one step above that, 2, not 3.
+TEST_F(ZoomedWindow, ZoomInAfterAHandResizeStepsUpFromTheZoomShown) {
+  WriteFile(SettingsPath(), "[main]\nZoom=2\n");
+  CreateAndShow();
+  if (Window->ZoomThatFits() < 3) GTEST_SKIP() << "the screen cannot hold zoom 3";
+  ASSERT_EQ(Window->Zoom(), 2);
+  const int menu = Client().y();
+  Widget()->resize(kClient.width() + 40, kClient.height() + menu + 40);
+  ASSERT_TRUE(QTest::qWaitFor([this] { return Window->ShownZoom() == 1; }));
+  Key(Qt::Key_Plus);
+  EXPECT_EQ(Window->Zoom(), 2);
+  EXPECT_EQ(Window->ShownZoom(), 2);
+  EXPECT_EQ(QtClientOf(*Window)->size(), kClient * 2);
+}
+
 // Without a stored zoom, the largest whole zoom whose window fits in about two thirds of the work
 // area's height (and in its width): zoom 2 on 1080 lines, 4 on 2160, 1 on 768.
 TEST_F(ZoomedWindow, AFirstStartOpensAsLargeAsTwoThirdsOfTheScreenHold) {
