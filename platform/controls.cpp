@@ -2,6 +2,7 @@
 // images that repaint only what changed, and push buttons.
 #include "controls.h"
 
+#include <QCheckBox>
 #include <QFontInfo>
 #include <QIcon>
 #include <QImage>
@@ -10,6 +11,8 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
+#include <QSignalBlocker>
+#include <QSlider>
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -264,6 +267,8 @@ void TControl::SetBounds(int left, int top, int width, int height) {
 }
 
 bool TControl::Visible() const { return !peer_->widget->isHidden(); }
+bool TControl::Enabled() const { return peer_->widget->isEnabled(); }
+void TControl::SetEnabled(bool enabled) { peer_->widget->setEnabled(enabled); }
 void TControl::SetVisible(bool visible) { peer_->widget->setVisible(visible); }
 
 TColor TControl::Color() const { return FromQColor(peer_->client->palette().color(QPalette::Window)); }
@@ -539,6 +544,56 @@ void TButton::SetCaption(const std::string& caption) {
 
 void TButton::Click() {
   if (OnClick) OnClick();
+}
+
+// ---- TCheckBox, TTrackBar ----
+
+namespace {
+
+QCheckBox& CheckBoxOf(const TControl& c) { return static_cast<QCheckBox&>(*c.Peer().widget); }
+QSlider& SliderOf(const TControl& c) { return static_cast<QSlider&>(*c.Peer().widget); }
+
+QCheckBox* MakeCheckBox(QWidget* parent) {
+  auto* box = new QCheckBox(parent);
+  box->setFocusPolicy(Qt::StrongFocus);
+  return box;
+}
+
+QSlider* MakeSlider(QWidget* parent) {
+  auto* slider = new QSlider(Qt::Horizontal, parent);
+  slider->setFocusPolicy(Qt::StrongFocus);
+  return slider;
+}
+
+}  // namespace
+
+TCheckBox::TCheckBox(TWinControl* parent)
+    : TWinControl(parent, std::make_unique<TControlPeer>(MakeCheckBox(ClientWidgetOf(parent)))) {
+  QObject::connect(&CheckBoxOf(*this), &QCheckBox::clicked, [this] { RunHandler(OnClick); });
+}
+
+void TCheckBox::SetCaption(const std::string& caption) {
+  caption_ = caption;
+  ShowText(CheckBoxOf(*this), caption);
+}
+
+bool TCheckBox::Checked() const { return CheckBoxOf(*this).isChecked(); }
+void TCheckBox::SetChecked(bool checked) { CheckBoxOf(*this).setChecked(checked); }
+
+TTrackBar::TTrackBar(TWinControl* parent)
+    : TWinControl(parent, std::make_unique<TControlPeer>(MakeSlider(ClientWidgetOf(parent)))) {
+  QObject::connect(&SliderOf(*this), &QSlider::actionTriggered, [this](int) {
+    // The slider takes its new value after this signal; the handler reads it then.
+    QMetaObject::invokeMethod(
+        &SliderOf(*this), [this] { RunHandler(OnChange); }, Qt::QueuedConnection);
+  });
+}
+
+void TTrackBar::SetRange(int min, int max) { SliderOf(*this).setRange(min, max); }
+int TTrackBar::Position() const { return SliderOf(*this).value(); }
+void TTrackBar::SetPosition(int position) {
+  const QSignalBlocker quiet(&SliderOf(*this));
+  SliderOf(*this).setValue(position);
 }
 
 TBitBtn::TBitBtn(TWinControl* parent) : TButton(parent), glyph_(std::make_unique<TBitmap>()) {}

@@ -16,6 +16,7 @@
 
 #include "../platform/widget_fixture.h"
 #include "about_box.h"
+#include "preferences.h"
 #include "cycle.h"
 #include "main_window.h"
 #include "qt_bridge.h"
@@ -152,10 +153,11 @@ std::vector<std::string> LabelsCutShort(const QWidget* window) {
 std::vector<std::string> CaptionsOverValues(const std::vector<std::pair<const TControl*, const TControl*>>& pairs) {
   std::vector<std::string> overlapping;
   for (const auto& [caption, value] : pairs) {
-    const auto* a = static_cast<const QLabel*>(QtWidgetOf(*caption));
-    const auto* b = static_cast<const QLabel*>(QtWidgetOf(*value));
+    const QWidget* a = QtWidgetOf(*caption);
+    const QWidget* b = QtWidgetOf(*value);
     if (a->geometry().intersects(b->geometry()))
-      overlapping.push_back('"' + a->text().toStdString() + "\" over \"" + b->text().toStdString() + '"');
+      overlapping.push_back('"' + a->property("text").toString().toStdString() + "\" over \"" +
+                            b->property("text").toString().toStdString() + '"');
   }
   return overlapping;
 }
@@ -165,6 +167,8 @@ TEST_F(ZoomedWindow, EveryLabelHoldsItsWholeTextAtEveryZoomInEveryLanguage) {
   Window->Start1.Click();
   for (int i = 0; i < 200 && Game().GameState != gsPlaying; ++i) Game().TM_MainTimerTimer();
   TFormPtr<TFM_About> about = NewForm<TFM_About>();
+  TFormPtr<TFM_Preferences> preferences = NewForm<TFM_Preferences>();
+  preferences->Load(TPreferenceValues());
   for (const TLanguageInfo& language : Languages()) {
     Window->Language->Choose(language.Code);
     for (int zoom = MinZoom; zoom <= MaxZoom; ++zoom) {
@@ -182,6 +186,15 @@ TEST_F(ZoomedWindow, EveryLabelHoldsItsWholeTextAtEveryZoomInEveryLanguage) {
     EXPECT_EQ(CaptionsOverValues({{&about->Label3, &about->LAB_Version}}), std::vector<std::string>())
         << "the About box in " << language.Code;
     about->Close();
+    ASSERT_TRUE(ShowAndActivate(*preferences));
+    // The longest text its problem line shows.
+    preferences->LAB_Problem.SetCaption("Steering keys are pressed alone.");
+    EXPECT_EQ(LabelsCutShort(QtWidgetOf(*preferences)), std::vector<std::string>()) << "Preferences in " << language.Code;
+    std::vector<std::pair<const TControl*, const TControl*>> rows;
+    for (int d = 0; d < 4; ++d) rows.push_back({&preferences->LAB_Direction[d], preferences->BT_Key[d][0].get()});
+    rows.push_back({&preferences->LAB_Volume, &preferences->TB_Volume});
+    EXPECT_EQ(CaptionsOverValues(rows), std::vector<std::string>()) << "Preferences in " << language.Code;
+    preferences->Close();
   }
   Window->Language->Choose(SystemLanguageCode);
 }
