@@ -88,6 +88,10 @@ TFM_Main::TFM_Main(std::string programDir)
   SetMenu(&MainMenu1);
   File1.SetCaption("&File");
   SetUpItem(Start1, "&Start Game", CtrlKey('S'), [this] {
+    const TGameState state = Game().GameState;
+    const bool inPlay = !Replays->Player.Watching() &&
+                        (state == gsReady || state == gsPlaying || state == gsDying || state == gsLevelDone);
+    if (Preferences && !Preferences->MayDropGame(inPlay)) return;
     Replays->BeforeStartGame();
     clock_.StartGame(NowNs());
     ScheduleTick();
@@ -181,6 +185,13 @@ void TFM_Main::FormCreate() {
   readWindow_ = settings.Window;
   Sounds = std::make_unique<TGameSounds>(Sound1, settings.Sound);
   Language = std::make_unique<TLanguageMenu>(View1, settings.Language, helpFile);
+  Preferences = std::make_unique<TPreferences>(
+      View1, settings, [this] { return Sounds->On(); },
+      [this](bool on, double volume) {
+        if (Sounds->On() != on) Sounds->Toggle();
+        Sounds->Effects.SetVolume(volume);
+      },
+      [this] { FormAway(); });
   View.OnCue = [this](TCue cue) { Sounds->Play(cue); };
   // A first start opens as large as fits in about two thirds of the screen's height.
   chosenZoom_ = settings.Window.ZoomStored ? settings.Window.Zoom : std::min(MaxZoom, ZoomThatFits(2.0 / 3));
@@ -207,11 +218,16 @@ void TFM_Main::FormShow() {
 }
 
 void TFM_Main::FormKeyDown(uint16_t& Key, TShiftState) {
-  if (!Replays->KeyDown(Key)) clock_.KeyDownNow(Key);
+  if (!Replays->KeyDown(Key)) clock_.KeyDownNow(SteeringKeyOf(Key));
   if (Key == VK_ESCAPE && WindowState() == wsFullScreen) SetWindowState(wsNormal);
 }
 
-void TFM_Main::FormKeyUp(uint16_t& Key, TShiftState) { clock_.KeyUpNow(Key); }
+void TFM_Main::FormKeyUp(uint16_t& Key, TShiftState) { clock_.KeyUpNow(SteeringKeyOf(Key)); }
+
+uint16_t TFM_Main::SteeringKeyOf(uint16_t key) const {
+  static const TKeyBindings defaults;
+  return SteeringKey(Preferences ? Preferences->Keys() : defaults, key);
+}
 
 // A key let go while a box, the help window or another program has the keyboard would otherwise
 // stay held, and the snake go on turning that way.
@@ -248,6 +264,7 @@ void TFM_Main::WriteSettingsNow() {
   settings.HiScore = clock_.Game().HiScore;
   settings.Sound = !Sounds || Sounds->On();
   if (Language) settings.Language = Language->Stored();
+  if (Preferences) Preferences->Store(settings);
   WriteSettings(SettingsFileFor(ProgramDir, installed_), settings);
 }
 

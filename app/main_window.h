@@ -17,6 +17,7 @@
 #include "gamepad.h"
 #include "graphics.h"
 #include "language_menu.h"
+#include "preferences.h"
 #include "resource_bitmap.h"
 #include "settings.h"
 #include "timer.h"
@@ -120,6 +121,8 @@ class TFM_Main : public TForm {
   std::unique_ptr<TGamepads> Pads;
   // View > Language, from FormCreate on.
   std::unique_ptr<TLanguageMenu> Language;
+  // View > Preferences..., from FormCreate on: the steering keys, the sound, Start Game's question.
+  std::unique_ptr<TPreferences> Preferences;
 
   // The text last passed to ShowMessage; empty until the first.
   const std::string& LastMessage() const { return View.LastMessage(); }
@@ -171,6 +174,9 @@ class TFM_Main : public TForm {
       ScheduleTick();
     };
   }
+  // The key the game clock is given for a key of the keyboard: the player's steering keys as the
+  // game's own.
+  uint16_t SteeringKeyOf(uint16_t key) const;
   // The view's box in its control.
   void ShowBox(TGameView::TBoxId id, bool whole);
   // Sets TM_MainTimer to wake when the game clock asks (a tick with work, a countdown second in

@@ -18,13 +18,13 @@
 #include "replay_player.h"
 #include "settings.h"
 #include "sound.h"
+#include "storage_keys.h"
+#include "store_file.h"
 
 namespace {
 
-// The page's settings file lives in the browser's memory; the page script fills it from the
-// browser's storage before start-up and stores it again whenever the game writes it.
-constexpr const char* kSettingsPath = "/ZUMBRAX.INI";
-TSettingsFile SettingsFile() { return {kSettingsPath, {}}; }
+// The page's settings are the browser's storage keys of the game's name (store/storage_keys.h).
+TSettingsFile SettingsFile() { return {StorageSettingsPrefix, {}}; }
 
 // The window's style paints its 3D surfaces in this grey; the page keeps it.
 constexpr TColor kButtonFace = RGBColor(239, 239, 239);
@@ -55,13 +55,9 @@ struct TPage {
     }
     View.OnBoxChanged = [this](TGameView::TBoxId) { ++Version; };
     // A page has no quit to write the settings at, so a new high score is written at once.
-    View.OnNewHiScore = [this] {
-      Settings.HiScore = Clock.Game().HiScore;
-      WriteSettings(SettingsFile(), Settings);
-      EM_ASM(if (Module.onSettingsWritten) Module.onSettingsWritten(););
-    };
+    View.OnNewHiScore = [this] { KeepSettings(); };
     View.OnCue = [this](TCue cue) { PlayPageCue(cue, Clock.Schedule().TicksRun()); };
-    // The hall of fame lives in the page script (web/replays.js); it takes each game over here.
+    // The page script asks for the name (web/replays.js) and enters it through web_hall_enter.
     Clock.Recorder().OnGameRecorded = [this](const TReplay& game) {
       if (!game.Over) return;
       GameOver = FormatReplay(game);
@@ -91,18 +87,26 @@ struct TPage {
                 std::max(a.Bottom, b.Bottom));
   }
 
+  // Read, merged and written in one call: a better score another tab stored stays, and shows. A
+  // refused write is told by the page (Module.onStorageRefused); the game plays on.
+  void KeepSettings() {
+    Settings.HiScore = Clock.Game().HiScore;
+    WriteSettings(SettingsFile(), Settings);
+    TakeStoredSettings(false);
+  }
+
   // The stored settings changed under the page (another tab): a better believed high score there
-  // is taken and shown; with `writeAgain`, the page's own settings are written anew over that
-  // text, which keeps the better of the two scores.
+  // is taken and shown; with `writeAgain`, a better score of the page's own that the other tab's
+  // write lost is written again. A pair that is not believed may be another tab's write half
+  // done (its keys come one by one) and is left to it.
   void TakeStoredSettings(bool writeAgain) {
-    if (int32_t stored = 0; ReadStoredHiScore(SettingsFile(), stored) && stored > Clock.Game().HiScore) {
+    int32_t stored = 0;
+    const bool believed = ReadStoredHiScore(SettingsFile(), stored);
+    if (believed && stored > Clock.Game().HiScore) {
       Clock.Game().SetHiScore(stored);
       View.ShowHiScore();
     }
-    if (!writeAgain) return;
-    Settings.HiScore = Clock.Game().HiScore;
-    WriteSettings(SettingsFile(), Settings);
-    EM_ASM(if (Module.onSettingsWritten) Module.onSettingsWritten(););
+    if (writeAgain && believed && stored < Clock.Game().HiScore) KeepSettings();
   }
 };
 
