@@ -90,8 +90,9 @@ TFM_Main::TFM_Main(std::string programDir)
   SetMenu(&MainMenu1);
   File1.SetCaption("&File");
   SetUpItem(Start1, "&Start Game", CtrlKey('S'), [this] {
-    const bool inPlay = !Replays->Player.Watching() && (GameState == gsReady || GameState == gsPlaying ||
-                                                        GameState == gsDying || GameState == gsLevelDone);
+    const TGameState state = Game().GameState;
+    const bool inPlay = !Replays->Player.Watching() &&
+                        (state == gsReady || state == gsPlaying || state == gsDying || state == gsLevelDone);
     if (Preferences && !Preferences->MayDropGame(inPlay)) return;
     Replays->BeforeStartGame();
     clock_.StartGame(NowNs());
@@ -262,7 +263,7 @@ void TFM_Main::WriteSettingsNow() {
   settings.Window.State = state == wsFullScreen  ? WindowStateFullScreen
                           : state == wsMaximized ? WindowStateMaximized
                                                  : WindowStateNormal;
-  settings.HiScore = HiScore;
+  settings.HiScore = clock_.Game().HiScore;
   settings.Sound = !Sounds || Sounds->On();
   if (Language) settings.Language = Language->Stored();
   if (Preferences) Preferences->Store(settings);
@@ -322,8 +323,10 @@ void TFM_Main::FullScreen1Click() { SetWindowState(WindowState() == wsFullScreen
 // From Start Game to the game's end: the next life starts by itself after a death or a cleared
 // maze, so a player away then would come back to a life running.
 void TFM_Main::FormAway() {
-  const bool gameRuns = GameState == gsReady || GameState == gsPlaying || GameState == gsDying || GameState == gsLevelDone;
-  if (gameRuns && !Paused) Pause1.Click();
+  const TGame& game = clock_.Game();
+  const bool gameRuns = game.GameState == gsReady || game.GameState == gsPlaying || game.GameState == gsDying ||
+                        game.GameState == gsLevelDone;
+  if (gameRuns && !game.Paused) Pause1.Click();
 }
 
 // Through the same entry points as the keyboard and the menu.
@@ -331,22 +334,23 @@ void TFM_Main::PadControl(TPadControl control, bool down) {
   const TPadBinding* binding = PadBindingOf(control);
   if (!binding) return;
   uint16_t key = binding->Key;
+  const TGame& game = clock_.Game();
   switch (binding->Action) {
     case TPadAction::Steer:
       (down ? OnKeyDown : OnKeyUp)(key, TShiftState());
       break;
     case TPadAction::StartOrPlayOn:
       if (!down) break;
-      if (GameState == gsIdle) {
+      if (game.GameState == gsIdle) {
         Start1.Click();
-      } else if (Paused) {
+      } else if (game.Paused) {
         OnKeyDown(key, TShiftState());
         key = binding->Key;
         OnKeyUp(key, TShiftState());
       }
       break;
     case TPadAction::Pause:
-      if (down && GameState != gsIdle && !Paused) Pause1.Click();
+      if (down && game.GameState != gsIdle && !game.Paused) Pause1.Click();
       break;
   }
 }

@@ -58,8 +58,17 @@ class TFM_Main : public TForm {
   explicit TFM_Main(std::string programDir = {});
   ~TFM_Main() override;
 
-  // What the window shows; made first, so it outlives the controls that show it.
-  TGameView View{clBtnFace()};
+  // The game the window's clock runs and its view shows.
+  TGame& Game() { return clock_.Game(); }
+  const TGame& Game() const { return clock_.Game(); }
+
+ private:
+  // The game and its clock, made before the view that shows the game so that they outlive it.
+  TGameClock clock_;
+
+ public:
+  // What the window shows; made before the controls that show it, so it outlives them.
+  TGameView View{clBtnFace(), clock_.Game()};
 
   // Controls, parents before their children so the children go first, each showing the view's
   // box of its name.
@@ -181,7 +190,6 @@ class TFM_Main : public TForm {
   TWindowSettings readWindow_;
   // The help file was found in the installed tree, not beside the program.
   bool installed_ = false;
-  TGameClock clock_;
   int64_t armedFor_ = -1;  // the wake TM_MainTimer is set for
   TControl* controls_[TGameView::BoxCount];
   // The zoom the player chose (or the first start's), kept when a smaller screen shows less.

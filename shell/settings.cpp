@@ -38,6 +38,8 @@ int32_t HiScoreCheck(int32_t n) {
 }
 
 TSettings ReadSettings(const TSettingsFile& file) {
+  // What a write killed half way left is gone before anything is read.
+  RemoveLeftovers(file.Path);
   const TIniFile ini = Open(file);
   TSettings settings;
   settings.Window.Left = ini.ReadInteger(kSection, "Left", settings.Window.Left);

@@ -59,7 +59,8 @@ int32_t HiScoreCheck(int32_t n);
 // The window's place, zoom and state, the high score and the sound switch from the file; anything
 // missing or not a number gets its default silently (20, 20, 1, normal, 2000, on), a zoom outside
 // 1 to 4 is 1, a state other than 0 to 2 is normal, a high score whose check value does not match
-// is 2000, and Sound is off only at 0.
+// is 2000, and Sound is off only at 0. A temporary file of a write killed half way goes first
+// (RemoveLeftovers).
 TSettings ReadSettings(const TSettingsFile& file);
 
 // The high score that the file itself holds with its check value; false where it holds none
