@@ -1,0 +1,85 @@
+// Makes games for the hall's tests and load runs from the game's own rules:
+//   hall_games claim IN OUT      IN's inputs with the claim they really reach (a forger's file)
+//   hall_games mix DIR COUNT     COUNT different games of mixed lengths, cut from the demo
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <set>
+#include <string>
+
+#include "cycle.h"
+#include "demo_replay.h"
+#include "game_check.h"
+#include "game_screen.h"
+#include "playfield.h"
+#include "replay_file.h"
+
+namespace {
+
+// The replay up to `ticks` (all of it when 0), claiming what the game reaches there.
+TReplay Reclaim(TReplay replay, int64_t ticks) {
+  if (ticks > 0) replay.Ticks = ticks;
+  ResetGame();
+  TGameScreen& screen = GameScreen();
+  SetGameScreen(nullptr);
+  TReplayRun run(replay);
+  while (!run.Done()) run.Tick();
+  SetGameScreen(&screen);
+  TReplay claimed = replay;
+  claimed.Events.clear();
+  for (const TReplayEvent& e : replay.Events)
+    if (e.Tick <= run.Ticks()) claimed.Events.push_back(e);
+  claimed.Ticks = run.Ticks();
+  claimed.Score = Score;
+  claimed.Level = Level;
+  claimed.Over = GameState == gsIdle;
+  return claimed;
+}
+
+bool Write(const std::string& path, const TReplay& replay) {
+  std::ofstream out(path, std::ios::binary);
+  out << FormatReplay(replay);
+  return static_cast<bool>(out);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string what = argc > 1 ? argv[1] : "";
+  if (what == "claim" && argc == 4) {
+    std::ifstream in(argv[2], std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    TReplayParse read = ParseReplay(text);
+    if (!read.Ok) {
+      std::cerr << argv[2] << ": " << read.Error << "\n";
+      return 1;
+    }
+    return Write(argv[3], Reclaim(read.Replay, 0)) ? 0 : 1;
+  }
+  if (what == "mix" && argc == 4) {
+    const std::string dir = argv[2];
+    const int count = std::stoi(argv[3]);
+    ResetGame();
+    const TReplay demo = DemoReplay();
+    std::set<std::string> seen;
+    // Lengths spread from ten seconds to the whole demo, the same game never twice.
+    const int64_t shortest = 200;
+    int64_t step = std::max<int64_t>(11, (demo.Ticks - shortest) / std::max(1, count));
+    int made = 0;
+    for (int64_t round = 0; made < count && round < 64; ++round)
+      for (int64_t t = shortest + round * 5; t <= demo.Ticks && made < count; t += step) {
+        const TReplay game = Reclaim(demo, t);
+        if (game.Score <= 0) continue;
+        const TGameCheck check = CheckGame(game);
+        if (!check.Refusal.empty() || !seen.insert(check.GameDigest).second) continue;
+        char name[64];
+        std::snprintf(name, sizeof name, "/game-%05d%s", made++, ReplayFileExtension);
+        if (!Write(dir + name, game)) return 1;
+      }
+    std::cout << made << " games, the longest " << demo.Ticks << " ticks\n";
+    return made == count ? 0 : 1;
+  }
+  std::cerr << "usage: hall_games claim IN OUT | hall_games mix DIR COUNT\n";
+  return 2;
+}
