@@ -26,6 +26,8 @@ struct THallConfig {
   int64_t LateToleranceMs = 10000;  // networks, a retry, the last answer
   double LateToleranceRatio = 0.02; // and this share of the game's length, for stalls
   int64_t TicketLifetimeS = 86400;
+  // Two hours of play: a check holds a worker for as long as the game claims to have run.
+  int64_t MaxGameTicks = 144'000;
   int DrainTimeoutMs = 10000;
   std::vector<std::string> CorsOrigins;
   std::string Secret;               // signs tickets; shared by every server of one hall

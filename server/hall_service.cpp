@@ -226,10 +226,15 @@ void THallService::Submit(const TRequest& r, const TDone& done) {
   if (!read.Ok) return refuse(422, "This replay cannot be read: " + read.Error + ".", "bad_replay");
   const TReplay& replay = read.Replay;
   if (replay.Score <= 0) return refuse(422, "A game without points does not enter the hall.", "no_score");
+  if (replay.Ticks > config_.MaxGameTicks)
+    return refuse(422, "This game claims " + std::to_string(replay.Ticks / 20 / 60) +
+                           " minutes of play; the hall takes games of up to " +
+                           std::to_string(config_.MaxGameTicks / 20 / 60) + " minutes.",
+                  "too_long");
   const std::string fileDigest = Sha256Hex(text);
 
   bool timed = false;
-  std::string ticketId;
+  std::string ticketId, timingRefusal;
   if (!ticket.empty()) {
     const auto t = signer_->ReadTicket(ticket);
     if (!t) return refuse(422, "This ticket was not issued by this hall.", "bad_ticket");
@@ -240,7 +245,7 @@ void THallService::Submit(const TRequest& r, const TDone& done) {
         return refuse(422, "This game is not the one committed to on its ticket: the file was changed afterwards.",
                       "wrong_commitment");
       const TTiming timing = JudgeTiming(GameLength(replay), *committed - t->IssuedMs, config_);
-      if (!timing.Refusal.empty()) return refuse(422, timing.Refusal, "timing");
+      timingRefusal = timing.Refusal;
       timed = timing.Timed;
     }
   } else if (!commitment.empty()) {
@@ -285,8 +290,15 @@ void THallService::Submit(const TRequest& r, const TDone& done) {
     }
   };
 
-  WithDb(done, [this, done, game, parsed, stored](THallDb& db) {
-    if (const auto early = db.Precheck(game->Name, game->KeyHash, game->Ticket, game->FileDigest)) return stored(*early);
+  WithDb(done, [this, done, game, parsed, stored, timingRefusal](THallDb& db) {
+    // A used ticket or a taken name says more than the clock does.
+    const auto early = db.Precheck(game->Name, game->KeyHash, game->Ticket, game->FileDigest);
+    if (early && early->Outcome != TStoreOutcome::Existing) return stored(*early);
+    if (!timingRefusal.empty()) {
+      ++metrics_->Refused;
+      return done(Refusal(422, timingRefusal, "timing"));
+    }
+    if (early) return stored(*early);
     const bool queued = checks_->Post([this, done, game, parsed, stored] {
       const auto start = std::chrono::steady_clock::now();
       const TGameCheck check = CheckGame(*parsed);

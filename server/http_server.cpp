@@ -5,6 +5,7 @@
 #include <boost/asio/strand.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
+#include <array>
 #include <optional>
 
 #include "replay_file.h"
@@ -55,6 +56,8 @@ class TSession : public std::enable_shared_from_this<TSession> {
 
   void OnHeader(beast::error_code ec, size_t) {
     if (ec == http::error::header_limit) return Fail(431, "The request's header is too large.");
+    // A Content-Length past the limit is known from the header alone.
+    if (ec == http::error::body_limit) return Fail(413, "This request is larger than any game the hall takes.");
     if (ec) return Close();
     // The whole body within its own deadline, however slowly it trickles in.
     stream_.expires_after(std::chrono::milliseconds(config_.BodyTimeoutMs));
@@ -63,7 +66,7 @@ class TSession : public std::enable_shared_from_this<TSession> {
 
   void OnRead(beast::error_code ec, size_t) {
     if (ec == http::error::body_limit) return Fail(413, "This request is larger than any game the hall takes.");
-    if (ec == beast::error::timeout) return Fail(408, "The request came too slowly.");
+    // A timeout has closed the connection already: a slow client gets no answer.
     if (ec) return Close();
     stream_.expires_never();
     http::request<http::string_body> req = parser_->release();
@@ -95,8 +98,23 @@ class TSession : public std::enable_shared_from_this<TSession> {
     res->prepare_payload();
     stream_.expires_after(std::chrono::milliseconds(config_.BodyTimeoutMs));
     http::async_write(stream_, *res, [self = shared_from_this(), res](beast::error_code ec, size_t) {
-      if (ec || !res->keep_alive()) return self->Close();
+      if (ec) return self->Close();
+      if (!res->keep_alive()) return self->Linger();
       self->Read();
+    });
+  }
+
+  // Closing with the client's unread bytes would reset the connection before it reads the
+  // answer; what it still sends is read and dropped, for a bounded time and amount.
+  void Linger() {
+    Close();
+    stream_.expires_after(std::chrono::milliseconds(config_.HeaderTimeoutMs));
+    LingerRead(0);
+  }
+  void LingerRead(size_t total) {
+    if (total > 4 * kBodyLimit) return;
+    stream_.async_read_some(asio::buffer(discard_), [self = shared_from_this(), total](beast::error_code ec, size_t n) {
+      if (!ec) self->LingerRead(total + n);
     });
   }
 
@@ -123,6 +141,7 @@ class TSession : public std::enable_shared_from_this<TSession> {
   std::shared_ptr<std::atomic<bool>> draining_;
   std::string address_;
   bool keepAlive_ = false;
+  std::array<char, 16 * 1024> discard_;
 };
 
 }  // namespace
