@@ -169,13 +169,13 @@ class Hall:
         assert status == 200, body
         return body["commitment"]
 
-    def send(self, replay, name, key, ticket=None, commitment=None):
+    def send(self, replay, name, key, ticket=None, commitment=None, timeout=30):
         game = {"replay": replay, "name": name, "key": key}
         if ticket:
             game["ticket"] = ticket
         if commitment:
             game["commitment"] = commitment
-        return self.request("POST", "/v1/games", game)
+        return self.request("POST", "/v1/games", game, timeout=timeout)
 
     def play(self, replay, name, key, late_ms=400):
         """Sends `replay` as a game that took its own time from ticket to commitment, and a little."""
@@ -202,8 +202,9 @@ class HallTestCase(unittest.TestCase):
         cls.pg.stop("immediate")
         shutil.rmtree(cls.tmp, ignore_errors=True)
 
-    def games(self, count):
-        folder = os.path.join(self.tmp, "games-%d" % count)
+    @classmethod
+    def games(cls, count):
+        folder = os.path.join(cls.tmp, "games-%d" % count)
         if not os.path.isdir(folder):
             os.makedirs(folder)
             subprocess.run([ARGS.games, "mix", folder, str(count)], check=True, stdout=subprocess.DEVNULL,
