@@ -4,7 +4,10 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+
+#include "folders.h"
 
 // The zoom the window can be shown at, on top of the screen's own scale.
 inline constexpr int32_t MinZoom = 1;
@@ -30,23 +33,14 @@ struct TSettings {
   TWindowSettings Window;
   int32_t HiScore = 2000;
   bool Sound = true;  // View > Sound
+  // View > Language: a language's code ("de"), or "system" for the system's. Read: none where the
+  // file holds no known one, so the system's applies; written only where set, so a line this
+  // copy does not understand stays as it is.
+  std::optional<std::string> Language;
 };
 
-// Where the settings are written, and the file read in its stead while nothing is there yet.
-struct TSettingsFile {
-  std::string Path;
-  std::string ReadFrom;  // empty: none
-};
-
-inline constexpr const char* SettingsFileName = "ZUMBRAX.INI";
-
-// ZUMBRAX.INI in `programDir` (with its trailing '/') where it can be kept there: the file
-// exists and may be written, or there is none and the folder takes new files. Otherwise, and
-// always for an `installed` copy (its folder is a bin/ of a system or of ~/.local, not a folder
-// of the player's own), the user's own <config>/zumbrax/ZUMBRAX.INI, read from the file beside
-// the program until it exists, so a player's settings move with them from a portable copy to a
-// system install.
-TSettingsFile SettingsFileFor(const std::string& programDir, bool installed = false);
+// The codes "Language" takes besides the languages' own.
+inline constexpr const char* SystemLanguageCode = "system";
 
 // The check value of a high score: the XOR of its decimal digits' character codes, squared.
 int32_t HiScoreCheck(int32_t n);
@@ -61,8 +55,8 @@ TSettings ReadSettings(const TSettingsFile& file);
 // (a default is none) or one that is not believed.
 bool ReadStoredHiScore(const TSettingsFile& file, int32_t& score);
 
-// Writes Left, Top, HiScore, Hi2, Zoom, WindowState and Sound into section "main", all seven in
-// one replacement of the file; every other line stays. The file is read again under the writers'
+// Writes Left, Top, HiScore, Hi2, Zoom, WindowState, Sound and (where set) Language into section
+// "main", all in one replacement of the file; every other line stays. The file is read again under the writers'
 // lock: a believed high score above ours there (another copy of the game closed meanwhile, or at
 // the same moment) is the one kept. Throws EIniFileException
 // ("Unable to write to <path>: <reason>"), the old file intact.

@@ -2,12 +2,11 @@
 #include "settings.h"
 
 #include "ini_file.h"
-#include "program_file.h"
+#include "translations.h"
 
 namespace {
 
 constexpr const char* kSection = "main";
-constexpr const char* kUserFolder = "zumbrax";
 
 TIniFile Open(const TSettingsFile& file) { return TIniFile(file.Path, file.ReadFrom); }
 
@@ -30,14 +29,6 @@ bool StoredHiScore(const TIniFile& ini, int32_t& score) {
 
 }  // namespace
 
-TSettingsFile SettingsFileFor(const std::string& programDir, bool installed) {
-  const std::string beside = programDir + SettingsFileName;
-  if (!installed && IniFileUsable(beside)) return {beside, {}};
-  const std::string config = UserConfigDir();
-  if (config.empty()) return {beside, {}};  // nowhere else to go; the write will say why
-  return {config + "/" + kUserFolder + "/" + SettingsFileName, beside};
-}
-
 int32_t HiScoreCheck(int32_t n) {
   int32_t x = 0;
   for (char c : std::to_string(n)) x ^= static_cast<unsigned char>(c);
@@ -57,6 +48,12 @@ TSettings ReadSettings(const TSettingsFile& file) {
   settings.Window.State = state >= WindowStateNormal && state <= WindowStateFullScreen ? state : WindowStateNormal;
   settings.HiScore = ReadHiScore(ini);
   settings.Sound = ini.ReadInteger(kSection, "Sound", 1) != 0;
+  const std::string language = ini.ReadString(kSection, "Language", "");
+  if (language == SystemLanguageCode)
+    settings.Language = language;
+  else
+    for (const TLanguageInfo& info : Languages())
+      if (language == info.Code) settings.Language = language;
   return settings;
 }
 
@@ -76,5 +73,6 @@ void WriteSettings(const TSettingsFile& file, const TSettings& settings) {
     now.WriteInteger(kSection, "Zoom", settings.Window.Zoom);
     now.WriteInteger(kSection, "WindowState", settings.Window.State);
     now.WriteInteger(kSection, "Sound", settings.Sound ? 1 : 0);
+    if (settings.Language) now.WriteString(kSection, "Language", *settings.Language);
   });
 }
