@@ -56,6 +56,7 @@ const std::map<std::string, TSetter>& Keys() {
       {"late_tolerance_ratio", Number(&THallConfig::LateToleranceRatio, 0.0, 10.0)},
       {"ticket_lifetime_s", Number<int64_t>(&THallConfig::TicketLifetimeS, 60, 365 * 86400)},
       {"max_game_ticks", Number<int64_t>(&THallConfig::MaxGameTicks, 1, 100'000'000)},
+      {"hall_cache_ms", Number(&THallConfig::HallCacheMs, 0, 60'000)},
       {"drain_timeout_ms", Number(&THallConfig::DrainTimeoutMs, 0, 600'000)},
       {"cors_origins",
        [](THallConfig& c, const std::string& t) {

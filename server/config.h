@@ -29,6 +29,7 @@ struct THallConfig {
   // Two hours of play: a check holds a worker for as long as the game claims to have run.
   int64_t MaxGameTicks = 144'000;
   int DrainTimeoutMs = 10000;
+  int HallCacheMs = 1000;           // a page of the hall may be this old; 0: always read afresh
   std::vector<std::string> CorsOrigins;
   std::string Secret;               // signs tickets; shared by every server of one hall
   bool TestClock = false;           // tickets may be issued back in time (tests and benchmarks)

@@ -53,3 +53,21 @@ TGameCheck CheckGame(const TReplay& replay) {
   if (result.Refusal.empty()) result.GameDigest = PathDigest(replay);
   return result;
 }
+
+TReplay ReachedClaim(const TReplay& replay, int64_t ticks) {
+  std::lock_guard lock(GameMutex);
+  TReplay claimed = replay;
+  if (ticks > 0) claimed.Ticks = ticks;
+  ResetGame();
+  TGameScreen& screen = GameScreen();
+  SetGameScreen(nullptr);
+  TReplayRun run(claimed);
+  while (!run.Done()) run.Tick();
+  SetGameScreen(&screen);
+  std::erase_if(claimed.Events, [&](const TReplayEvent& e) { return e.Tick > run.Ticks(); });
+  claimed.Ticks = run.Ticks();
+  claimed.Score = Score;
+  claimed.Level = Level;
+  claimed.Over = GameState == gsIdle;
+  return claimed;
+}

@@ -13,3 +13,7 @@ struct TGameCheck {
 
 // Safe to call from any thread.
 TGameCheck CheckGame(const TReplay& replay);
+
+// The replay's inputs up to `ticks` (all of them when 0) with the claim the game reaches there:
+// games for tests and load runs.
+TReplay ReachedClaim(const TReplay& replay, int64_t ticks);

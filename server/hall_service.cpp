@@ -3,6 +3,9 @@
 #include <boost/url/parse.hpp>
 #include <boost/url/url_view.hpp>
 #include <chrono>
+#include <ctime>
+#include <mutex>
+#include <unordered_map>
 #include <nlohmann/json.hpp>
 #include <pqxx/except>
 
@@ -73,6 +76,13 @@ bool ParseInt(const std::string& text, int min, int max, int& value) {
 
 thread_local std::unique_ptr<THallDb> ThreadDb;
 
+// CPU time, not wall time: a check waiting for a core is not a slower check.
+int64_t ThreadCpuMicros() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<int64_t>(t.tv_sec) * 1'000'000 + t.tv_nsec / 1000;
+}
+
 }  // namespace
 
 struct THallService::TMetrics {
@@ -88,12 +98,45 @@ struct THallService::TMetrics {
   std::atomic<int64_t> Checks{0};
   std::atomic<int64_t> CheckMicros{0};
   std::atomic<int64_t> HallReads{0};
+  std::atomic<int64_t> CacheHits{0};
+};
+
+// The hall's pages as read in the last moment: the top of a busy hall is asked for far more
+// often than it changes.
+class THallService::TPageCache {
+ public:
+  explicit TPageCache(int ms) : ms_(ms) {}
+  bool Get(const std::string& key, std::string& body) {
+    if (ms_ <= 0) return false;
+    std::lock_guard lock(mutex_);
+    const auto it = pages_.find(key);
+    if (it == pages_.end() || std::chrono::steady_clock::now() - it->second.At > std::chrono::milliseconds(ms_))
+      return false;
+    body = it->second.Body;
+    return true;
+  }
+  void Put(const std::string& key, std::string body) {
+    if (ms_ <= 0) return;
+    std::lock_guard lock(mutex_);
+    if (pages_.size() > 10'000) pages_.clear();
+    pages_[key] = {std::move(body), std::chrono::steady_clock::now()};
+  }
+
+ private:
+  struct TPage {
+    std::string Body;
+    std::chrono::steady_clock::time_point At;
+  };
+  int ms_;
+  std::mutex mutex_;
+  std::unordered_map<std::string, TPage> pages_;
 };
 
 THallService::THallService(THallConfig config, std::function<void(const std::string&)> log)
     : config_(std::move(config)),
       log_(std::move(log)),
       metrics_(std::make_unique<TMetrics>()),
+      cache_(std::make_unique<TPageCache>(config_.HallCacheMs)),
       byAddress_(config_.AddressRate, config_.AddressBurst),
       byKey_(config_.KeyRate, config_.KeyBurst) {
   THallDb::Migrate(config_.Database, log_);
@@ -300,12 +343,10 @@ void THallService::Submit(const TRequest& r, const TDone& done) {
     }
     if (early) return stored(*early);
     const bool queued = checks_->Post([this, done, game, parsed, stored] {
-      const auto start = std::chrono::steady_clock::now();
+      const int64_t start = ThreadCpuMicros();
       const TGameCheck check = CheckGame(*parsed);
       ++metrics_->Checks;
-      metrics_->CheckMicros += std::chrono::duration_cast<std::chrono::microseconds>(
-                                   std::chrono::steady_clock::now() - start)
-                                   .count();
+      metrics_->CheckMicros += ThreadCpuMicros() - start;
       if (!check.Refusal.empty()) {
         ++metrics_->Refused;
         return done(Refusal(422, "This game does not reach what it claims: " + check.Refusal + ".", "mismatch"));
@@ -330,11 +371,18 @@ void THallService::Hall(const std::string& mazes, const std::string& name,
     return done(Refusal(400, "\"offset\" must be a number from 0 to 1000000.", "bad_request"));
   const bool timed = !query.count("list") || query.at("list") != "untimed";
   ++metrics_->HallReads;
-  WithDb(done, [=](THallDb& db) {
+  const std::string key = mazes + (timed ? "/t/" : "/u/") + std::to_string(limit) + "/" + std::to_string(offset);
+  if (TResponse cached; name.empty() && cache_->Get(key, cached.Body)) {
+    ++metrics_->CacheHits;
+    return done(cached);
+  }
+  WithDb(done, [=, this](THallDb& db) {
     if (name.empty()) {
       json rows = json::array();
       for (const TWorldEntry& e : db.Top(mazes, timed, limit, offset)) rows.push_back(EntryJson(e));
-      return done(Answer(200, {{"mazes", mazes}, {"timed", timed}, {"entries", rows}}));
+      TResponse page = Answer(200, {{"mazes", mazes}, {"timed", timed}, {"entries", rows}});
+      cache_->Put(key, page.Body);
+      return done(page);
     }
     const auto best = db.Best(mazes, name, timed);
     if (!best) return done(Refusal(404, "No game under this name is in the hall yet.", "not_found"));
@@ -383,7 +431,8 @@ TResponse THallService::Metrics() const {
   counter("zumbrax_hall_rate_limited_total", "Requests refused by a rate limit.", m.RateLimited);
   counter("zumbrax_hall_store_errors_total", "Requests the database could not serve.", m.StoreErrors);
   counter("zumbrax_hall_checks_total", "Games re-played.", m.Checks);
-  counter("zumbrax_hall_check_microseconds_total", "Time spent re-playing games.", m.CheckMicros);
+  counter("zumbrax_hall_check_cpu_microseconds_total", "CPU time spent re-playing games.", m.CheckMicros);
+  counter("zumbrax_hall_read_cache_hits_total", "Hall pages answered from the last second's copy.", m.CacheHits);
   counter("zumbrax_hall_reads_total", "Hall reads.", m.HallReads);
   counter("zumbrax_hall_check_queue", "Games waiting for a check.", static_cast<int64_t>(checks_->Waiting()), "gauge");
   TResponse r;

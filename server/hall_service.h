@@ -43,6 +43,7 @@ class THallService {
 
  private:
   struct TMetrics;
+  class TPageCache;
   void Ticket(const TRequest& r, const TDone& done);
   void Commitment(const TRequest& r, const TDone& done);
   void Submit(const TRequest& r, const TDone& done);
@@ -59,6 +60,7 @@ class THallService {
   std::function<void(const std::string&)> log_;
   std::unique_ptr<TSigner> signer_;
   std::unique_ptr<TMetrics> metrics_;
+  std::unique_ptr<TPageCache> cache_;
   TRateLimit byAddress_;
   TRateLimit byKey_;
   std::unique_ptr<TWorkPool> db_;

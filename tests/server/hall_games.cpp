@@ -11,31 +11,9 @@
 #include "cycle.h"
 #include "demo_replay.h"
 #include "game_check.h"
-#include "game_screen.h"
-#include "playfield.h"
 #include "replay_file.h"
 
 namespace {
-
-// The replay up to `ticks` (all of it when 0), claiming what the game reaches there.
-TReplay Reclaim(TReplay replay, int64_t ticks) {
-  if (ticks > 0) replay.Ticks = ticks;
-  ResetGame();
-  TGameScreen& screen = GameScreen();
-  SetGameScreen(nullptr);
-  TReplayRun run(replay);
-  while (!run.Done()) run.Tick();
-  SetGameScreen(&screen);
-  TReplay claimed = replay;
-  claimed.Events.clear();
-  for (const TReplayEvent& e : replay.Events)
-    if (e.Tick <= run.Ticks()) claimed.Events.push_back(e);
-  claimed.Ticks = run.Ticks();
-  claimed.Score = Score;
-  claimed.Level = Level;
-  claimed.Over = GameState == gsIdle;
-  return claimed;
-}
 
 bool Write(const std::string& path, const TReplay& replay) {
   std::ofstream out(path, std::ios::binary);
@@ -55,7 +33,7 @@ int main(int argc, char** argv) {
       std::cerr << argv[2] << ": " << read.Error << "\n";
       return 1;
     }
-    return Write(argv[3], Reclaim(read.Replay, 0)) ? 0 : 1;
+    return Write(argv[3], ReachedClaim(read.Replay, 0)) ? 0 : 1;
   }
   if (what == "mix" && argc == 4) {
     const std::string dir = argv[2];
@@ -69,7 +47,7 @@ int main(int argc, char** argv) {
     int made = 0;
     for (int64_t round = 0; made < count && round < 64; ++round)
       for (int64_t t = shortest + round * 5; t <= demo.Ticks && made < count; t += step) {
-        const TReplay game = Reclaim(demo, t);
+        const TReplay game = ReachedClaim(demo, t);
         if (game.Score <= 0) continue;
         const TGameCheck check = CheckGame(game);
         if (!check.Refusal.empty() || !seen.insert(check.GameDigest).second) continue;

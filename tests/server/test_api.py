@@ -21,7 +21,8 @@ class Api(HallTestCase):
     def setUpClass(cls):
         super().setUpClass()
         cls.hall = Hall(cls.pg.conninfo, address_rate=1000, address_burst=1000, key_rate=1000, key_burst=1000,
-                        cors_origins="https://zumbrax.example.org", header_timeout_ms=2000, body_timeout_ms=2000)
+                        cors_origins="https://zumbrax.example.org", header_timeout_ms=2000, body_timeout_ms=2000,
+                        hall_cache_ms=0)
         cls.desktop = source("tests/game/maze1_clear.zumbrax-replay")
         cls.page = source("tests/web/page_game.zumbrax-replay")
 
