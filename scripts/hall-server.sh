@@ -25,8 +25,7 @@ bash scripts/setup.sh server
 if [ -z "$server" ]; then
   cmake --preset release >/dev/null
   cmake --build --preset release --target zumbrax-hall >/dev/null
-  server=$root/build/server/zumbrax-hall
-  [ -x "$server" ] || server=$root/build/bin/zumbrax-hall
+  server=$root/build/bin/zumbrax-hall
 fi
 
 pgbin=$(ls -d /usr/lib/postgresql/*/bin | sort -V | tail -n 1)

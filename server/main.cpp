@@ -64,6 +64,7 @@ int main(int argc, char** argv) {
   }
 
   try {
+    if (config.TestClock) Log("test_clock is on: tickets can be issued back in time; never on a public hall");
     THallService service(config, Log);
     boost::asio::io_context io(config.IoThreads);
     THttpServer http(io, config, service, Log);
