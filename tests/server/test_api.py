@@ -152,6 +152,31 @@ class Api(HallTestCase):
         status, _, body = self.hall.play(b, "Retry", key_for("Retry"))
         self.assertEqual(status, 201, body)
 
+    def test_sent_at_once_counted_once(self):
+        game, other = self.games(16)[9:11]
+        ticks = int(hf.header_value(game, "ticks"))
+        ticket = self.hall.ticket(ticks * 50 + 300)
+        commitment = self.hall.commit(ticket, game)
+        answers = []
+
+        def send(replay, name, key, *rest):
+            answers.append((name, self.hall.send(replay, name, key, *rest)))
+        # The same game on its ticket eight times at once, and a new name claimed by two keys at once.
+        threads = [threading.Thread(target=send, args=(game, "Twice", key_for("Twice"), ticket, commitment))
+                   for _ in range(8)]
+        threads += [threading.Thread(target=send, args=(other, "Claimed", key_for("Claimed%d" % i))) for i in range(2)]
+        for t in threads:
+            t.start()
+        for t in threads:
+            t.join(60)
+        twice = [a for n, a in answers if n == "Twice"]
+        self.assertEqual(sorted(a[0] for a in twice), [200] * 7 + [201], [a[2] for a in twice])
+        self.assertEqual(len({a[2]["entry"]["id"] for a in twice}), 1)
+        self.assertEqual(self.rows("name = 'Twice'"), 1)
+        claimed = sorted(a[0] for n, a in answers if n == "Claimed")
+        self.assertEqual(claimed, [201, 403])
+        self.assertEqual(self.rows("name = 'Claimed'"), 1)
+
     def test_names_are_kept_as_they_are(self):
         games = self.games(8)[4:7]
         for name, game in zip(["x'); DROP TABLE e;--", '<b>"Zoë"</b>&amp;', "Ünïcödé ☃ 名前"], games):
