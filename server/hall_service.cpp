@@ -162,11 +162,11 @@ int64_t THallService::NowMs() const {
       .count();
 }
 
-void THallService::AddCors(const TRequest& r, TResponse& response) const {
-  if (r.Origin.empty()) return;
+void THallService::AddCors(const std::string& origin, TResponse& response) const {
+  if (origin.empty()) return;
   for (const std::string& o : config_.CorsOrigins)
-    if (o == r.Origin || o == "*") {
-      response.Headers.emplace_back("Access-Control-Allow-Origin", r.Origin);
+    if (o == origin || o == "*") {
+      response.Headers.emplace_back("Access-Control-Allow-Origin", origin);
       response.Headers.emplace_back("Vary", "Origin");
       return;
     }
@@ -174,8 +174,8 @@ void THallService::AddCors(const TRequest& r, TResponse& response) const {
 
 void THallService::Handle(const TRequest& r, TDone done) {
   ++metrics_->Requests;
-  TDone reply = [this, r, done = std::move(done)](TResponse response) {
-    AddCors(r, response);
+  TDone reply = [this, origin = r.Origin, done = std::move(done)](TResponse response) {
+    AddCors(origin, response);
     done(std::move(response));
   };
   const auto url = boost::urls::parse_origin_form(r.Target);

@@ -54,7 +54,7 @@ class THallService {
   TResponse Metrics() const;
   // Runs `job` on a database connection; a lost database or a full queue is answered here.
   void WithDb(const TDone& done, std::function<void(class THallDb&)> job);
-  void AddCors(const TRequest& r, TResponse& response) const;
+  void AddCors(const std::string& origin, TResponse& response) const;
 
   THallConfig config_;
   std::function<void(const std::string&)> log_;

@@ -222,7 +222,10 @@ class Api(HallTestCase):
     def test_bodies_too_big_or_too_slow(self):
         status, _, body = self.hall.request("POST", "/v1/games", b"x" * (1 << 21))
         self.assertEqual(status, 413, body)
-        self.refused(self.hall.request("POST", "/v1/games", b"{not json"), 400, "bad_request", "could not read")
+        for what, body in [("not JSON", b"{not json"), ("nested a million deep", b"[" * 1_000_000),
+                           ("a number for the replay", b'{"replay": 1, "name": "A", "key": "k"}')]:
+            with self.subTest(what):
+                self.refused(self.hall.request("POST", "/v1/games", body), 400, "bad_request", "could not read")
         # Slow clients hold no worker: while they trickle, the hall answers others, and each is cut
         # off at its deadline (2 s here), a slow header as a slow body.
         slow = []
