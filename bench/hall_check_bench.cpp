@@ -7,6 +7,7 @@
 
 #include "cycle.h"
 #include "demo_replay.h"
+#include "game.h"
 #include "game_check.h"
 
 namespace {
@@ -30,8 +31,9 @@ void BM_HallCheck(benchmark::State& state) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  ResetGame();
-  const TReplay demo = DemoReplay();
+  TGame game;
+  game.ResetGame();
+  const TReplay demo = DemoReplay(game);
   for (int k = 0; k < 16; ++k) Games.push_back(ReachedClaim(demo, 3600 + 37 * k));
   const int cores = static_cast<int>(std::thread::hardware_concurrency());
   auto* b = benchmark::RegisterBenchmark("HallCheck/3min", BM_HallCheck);

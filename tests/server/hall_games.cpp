@@ -10,6 +10,7 @@
 
 #include "cycle.h"
 #include "demo_replay.h"
+#include "game.h"
 #include "game_check.h"
 #include "replay_file.h"
 
@@ -38,8 +39,9 @@ int main(int argc, char** argv) {
   if (what == "mix" && argc == 4) {
     const std::string dir = argv[2];
     const int count = std::stoi(argv[3]);
-    ResetGame();
-    const TReplay demo = DemoReplay();
+    TGame game;
+    game.ResetGame();
+    const TReplay demo = DemoReplay(game);
     std::set<std::string> seen;
     // Lengths spread from ten seconds to the whole demo, the same game never twice.
     const int64_t shortest = 200;

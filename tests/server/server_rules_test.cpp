@@ -140,7 +140,6 @@ TEST(HallCheck, TheSameGameHasOneDigestHoweverItsFileIsWritten) {
   TReplay cut = game;
   cut.Ticks = 400;
   std::erase_if(cut.Events, [](const TReplayEvent& e) { return e.Tick > 400; });
-  ResetGame();
   const TGameCheck claimedWrong = CheckGame(cut);
   EXPECT_NE(claimedWrong.Refusal.find(ReplayMismatchText), std::string::npos);
   EXPECT_EQ(claimedWrong.GameDigest, "");
