@@ -1,6 +1,8 @@
-// The headless check: does a replay reach what it claims under this game's rules?
+// The headless check: does a replay reach what it claims under this game's rules, with the
+// countdown beating as the game's own does?
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -8,7 +10,22 @@
 
 inline constexpr std::string_view ReplayMismatchText = "does not match this version of the game";
 
-// Plays a replay headless to its claimed end, with no screen attached meanwhile. Empty when it
-// matches; else what went wrong, ending in ReplayMismatchText. Leaves the game's globals as the
-// replay left them.
+// A countdown second may reach the game this many ticks after its place in the beat (a busy
+// machine delivers it late); lateness never carries over to the next second. Format 1 files come
+// from front ends that handed the second over on their own timers, later than the clock does.
+int64_t ReplayLateTicks(int32_t format);
+
+// The pauses and stalls of a replay: each may shift the countdown's beat.
+int64_t ReplayHolds(const TReplay& replay);
+// The fewest pauses and stalls with which a game reaches `level`; -1 past any number of them.
+int64_t ReplayHoldsToReach(int32_t level);
+// The most ticks a game that ends on `level` with `holds` pauses and stalls can last.
+int64_t ReplayLongestGame(int32_t level, int64_t holds);
+
+// What the check could hold the file to, for its report.
+std::string_view ReplayCheckKind(const TReplay& replay);
+
+// Plays a replay headless to its claimed end, with no screen attached meanwhile, and stops at the
+// first countdown second missing from the game's beat. Empty when it matches; else what went
+// wrong, ending in ReplayMismatchText. Leaves the game's globals as the replay left them.
 std::string CheckReplay(const TReplay& replay);

@@ -19,12 +19,15 @@ class TTickSchedule {
 
   bool Running() const { return running_; }
   int64_t TicksRun() const { return run_; }
+  // The ticks late wakes have dropped since the schedule began.
+  int64_t Dropped() const { return dropped_; }
 
   // Tick 1 falls due one interval after `now`.
   void Start(int64_t now) {
     running_ = true;
     origin_ = now;
     run_ = 0;
+    dropped_ = 0;
   }
   // After Start Game: a schedule that runs keeps its phase.
   void GameStarted(int64_t now) {
@@ -42,6 +45,7 @@ class TTickSchedule {
       return;
     }
     if (due > MaxCatchUpTicks) {
+      dropped_ += due - 1;
       origin_ = now - (run_ + 1) * TickNs;
       due = 1;
     }
@@ -71,4 +75,5 @@ class TTickSchedule {
   bool running_ = false;
   int64_t origin_ = 0;
   int64_t run_ = 0;
+  int64_t dropped_ = 0;
 };
