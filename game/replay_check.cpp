@@ -167,6 +167,7 @@ class TCountdownBeat {
         shift_ += e.Span;
         EndPause();
         Unknown(At(), kBeat + late_);
+        overdue_ = true;
         break;
       case rcReleaseKeys:
         break;
@@ -200,13 +201,20 @@ class TCountdownBeat {
 
   void Second() {
     lastSecond_ = tick_;
+    // A clock waking from a stall may hand over an overdue second before the next on its beat.
+    if (overdue_) {
+      overdue_ = false;
+      Unknown(inPause_ ? pauseTo_ : At(), kBeat + late_);
+      return;
+    }
     if (inPause_) {
-      // Somewhere in the pause: the beat at the pause's end is the kindest reading.
-      if (!beatKnown_) {
+      // Somewhere in the pause; where the beat does not place it, at the pause's end, the
+      // kindest reading.
+      if (beatKnown_ && due_ <= pauseTo_ + late_) {
+        due_ += kBeat;
+      } else {
         beatKnown_ = true;
         due_ = pauseTo_ + kBeat;
-      } else if (due_ <= pauseTo_ + late_) {
-        due_ += kBeat;
       }
       return;
     }
@@ -243,6 +251,7 @@ class TCountdownBeat {
   int64_t due_ = 0;      // where the next second belongs, while the beat is known
   int64_t firstBy_ = 0;  // where the first second must have come by, while it is not
   int64_t lastSecond_ = 0;
+  bool overdue_ = false;  // since a stall, no second yet
   bool inPause_ = false;
   int64_t pauseTo_ = 0;
   int64_t lastNotCounting_ = -1;

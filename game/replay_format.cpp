@@ -119,7 +119,7 @@ bool Field(std::string_view line, std::string_view name, int64_t max, int64_t& v
 
 }  // namespace
 
-std::string_view GameVersion() { return ZUMBRAX_VERSION; }
+std::string_view ReplayProgramVersion() { return ZUMBRAX_VERSION; }
 
 uint64_t MazeTableDigest() {
   TFnv64 h;
@@ -228,7 +228,8 @@ TReplayParse ParseReplay(std::string_view text) {
     size_t at = 0;
     while (at < line.size() && IsDigit(line[at])) ++at;
     int64_t delta = 0;
-    if (at == line.size() || !ParseNumber(line.substr(0, at), delta))
+    const bool letter = at < line.size() && ((line[at] >= 'a' && line[at] <= 'z') || (line[at] >= 'A' && line[at] <= 'Z'));
+    if (!letter || !ParseNumber(line.substr(0, at), delta))
       return Fail(LineError(n, "\"" + std::string(line) + "\" is no event: ticks, then one letter"));
     const char code = line[at];
     if (!KnownCode(code, replay.Format))

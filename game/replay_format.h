@@ -50,7 +50,7 @@ inline constexpr int32_t ReplayOldestFormat = 1;
 // Raised whenever the same inputs could play a different game: a checker refuses other rules.
 inline constexpr int32_t GameRules = 1;
 // The program's version, as the About box shows it.
-std::string_view GameVersion();
+std::string_view ReplayProgramVersion();
 // No game of ours comes near: an hour of play with a key every 50 ms is under 300 kB.
 inline constexpr size_t ReplayMaxFileSize = size_t{1} << 20;
 // A tick count past this is no game's (over 57 days of play).

@@ -15,7 +15,7 @@ void TReplayRecorder::StartGame() {
   Leave();
   current_ = TReplay();
   current_.MazeDigest = MazeTableDigest();
-  current_.Version = std::string(GameVersion());
+  current_.Version = std::string(ReplayProgramVersion());
   recording_ = true;
   openPause_ = kNone;
   Add(rcStartGame);
