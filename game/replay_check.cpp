@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <vector>
 
 #include "cycle.h"
 #include "game_screen.h"
@@ -20,7 +21,14 @@ struct TMazeFacts {
   int64_t Pills = 0;
   int64_t Cells = 0;
   int64_t Width = 0;
+  int64_t FewestSteps = 0;  // no single life clears the maze in fewer
 };
+
+// The maze catalogue's (docs/mazes.md) proven least steps of a clear, for the mazes of this
+// digest; for other mazes only the pills bound a clear.
+constexpr uint64_t kCatalogueDigest = 0x8ba3629a0cd2b816;
+constexpr int64_t kCatalogueSteps[LevelCount] = {187, 160, 169, 142, 135, 135, 150, 171, 134, 217, 186,
+                                                 171, 162, 155, 118, 230, 158, 169, 205, 180, 128, 209};
 
 const std::array<TMazeFacts, LevelCount>& Mazes() {
   static const std::array<TMazeFacts, LevelCount> facts = [] {
@@ -35,6 +43,7 @@ const std::array<TMazeFacts, LevelCount>& Mazes() {
       f.Cells = int64_t{width} * height;
       for (int32_t i = 0; i < width * height && offset + i < LevelRecordSize; ++i)
         f.Pills += record[offset + i] == tcPill;
+      f.FewestSteps = MazeTableDigest() == kCatalogueDigest ? kCatalogueSteps[m] : f.Pills;
     }
     return all;
   }();
@@ -72,33 +81,46 @@ int64_t ReplayHolds(const TReplay& replay) {
                        [](const TReplayEvent& e) { return e.Code == rcPause || e.Code == rcStall; });
 }
 
-// A level is reached when every level before it was cleared: each pill took a step of two ticks,
-// within the lives' playing ticks. A lost life keeps the pills eaten, so a level may take several
-// lives; there are one spare at the start and one more each fifth clear. Spare lives are counted
-// as if they could be split, and spent as early as there is need (an earlier level's life plays
-// longer), which can only overstate how far a game gets; what they leave over must come from
-// pauses and stalls.
+// A level is reached when every level before it was cleared. One life clears a maze only in as
+// many steps as its shortest clear (the maze catalogue's exact search bounds it from below), two
+// ticks a step. A lost life keeps the pills eaten, so a maze may be cleared over several lives
+// instead, each eating at most one pill a step; there is one spare life at the start and one more
+// each fifth clear. A level whose clock is too short for its maze then costs a spare life or the
+// pauses and stalls that lengthen one life enough. Counting the spare lives as if all were there
+// from the start, and spending them where they save the most pauses, can only overstate how far
+// a game gets.
 int64_t ReplayHoldsToReach(int32_t level) {
-  double spare = StartLives - 1;
-  double held = 0;  // playing ticks that must come from pauses and stalls
-  double lastCycle = -1;
+  // No file holds more pauses than this, and past the clock's floor every level costs one.
+  const int64_t mostHolds = static_cast<int64_t>(ReplayMaxFileSize) / 4;
+  int64_t floorLevel = 1;
+  while (ClockOf(floorLevel) > MinTimeLimit) ++floorLevel;
+  if (level > (floorLevel + 1 + mostHolds) * 5 / 4 + LevelCount) return -1;
+  struct TCost {
+    int64_t Lives;  // spare lives instead
+    int64_t Holds;  // pauses and stalls instead
+  };
+  std::vector<TCost> costs;
+  int64_t holds = 0;
   for (int64_t l = 1; l < level; ++l) {
-    const double need = double(TicksPerStep) * double(MazeOf(l).Pills);
-    const double life = double(PlayTicks(l));
-    const double short_ = std::max(0.0, need - life);
-    const double lives = std::min(spare, short_ / life);
-    spare -= lives;
-    held += short_ - lives * life;
-    if (l % ExtraLifeEvery == 0) spare += 1;
-    // Once the clock is at its floor, every round of the mazes is alike: if one round needs
-    // nothing held, none ever will.
-    if (ClockOf(l) == MinTimeLimit && l % LevelCount == 0) {
-      if (lastCycle >= 0 && held <= lastCycle) return 0;
-      lastCycle = held;
-    }
-    if (held > 1e15) return -1;
+    const TMazeFacts& maze = MazeOf(l);
+    const int64_t steps = PlayTicks(l) / TicksPerStep;
+    if (steps >= maze.FewestSteps) continue;
+    const int64_t held = ((maze.FewestSteps - steps) * TicksPerStep + kHoldTicks - 1) / kHoldTicks;
+    costs.push_back({std::max<int64_t>(1, (maze.Pills + steps - 1) / steps - 1), held});
+    holds += held;
   }
-  return static_cast<int64_t>(held / double(kHoldTicks));
+  // The spare lives go where each saves the most.
+  std::sort(costs.begin(), costs.end(),
+            [](const TCost& a, const TCost& b) { return a.Holds * b.Lives > b.Holds * a.Lives; });
+  double spare = StartLives - 1 + double((int64_t{level} - 1) / ExtraLifeEvery);
+  double saved = 0;
+  for (const TCost& c : costs) {
+    if (spare <= 0) break;
+    const double part = std::min(1.0, spare / double(c.Lives));
+    saved += part * double(c.Holds);
+    spare -= part * double(c.Lives);
+  }
+  return std::max<int64_t>(0, holds - static_cast<int64_t>(saved));
 }
 
 // Every life ends, and each life at most plays its clock out, then shrinks or retracts the
@@ -122,11 +144,13 @@ std::string_view ReplayCheckKind(const TReplay& replay) {
 namespace {
 
 // The countdown's beat, in the ticks of the schedule: the game's ticks and, in format 2, the
-// schedule's ticks while paused and those a stall dropped. Every beat, a second is due; it may
-// come up to `late` ticks after its place. A second that comes early is taken as the new beat (a
-// faster clock costs only the player). Format 2 keeps every second, so a due one is missing unless
-// it fell in a pause; format 1 kept only seconds that counted, so it is missing only where the
-// clock counted all around it, and a pause leaves the beat unknown until the next second.
+// schedule's ticks while paused and those a stall dropped. Every beat a second is due, and it may
+// reach the game up to `late` ticks after its place; what the file tells of the place is a range,
+// narrowed by each second that comes. Format 2 keeps every second, so a due one is missing unless
+// it may have fallen in a pause, and a stall leaves the beat unknown until the second after the one
+// it may hand over late. Format 1 kept only seconds that counted, so one is missing only where the
+// clock counted all around it; a pause leaves the beat unknown until the next second, and a second
+// that comes early moves the beat (a stall, which format 1 did not keep).
 class TCountdownBeat {
  public:
   explicit TCountdownBeat(int32_t format) : v2_(format >= 2), late_(ReplayLateTicks(format)) {}
@@ -135,30 +159,28 @@ class TCountdownBeat {
   std::string Reach(int64_t tick) {
     tick_ = tick;
     const int64_t at = At();
-    if (!v2_) {
-      while (beatKnown_ && at > due_ + late_) {
-        if (lastNotCounting_ < due_ - late_) return Missing();
-        due_ += kBeat;
-      }
-      return {};
+    if (!known_) return v2_ && at > hi_ + late_ ? Missing() : std::string();
+    while (at > hi_ + late_) {
+      if (v2_ || lastNotCounting_ < lo_ - late_) return Missing();
+      Next();
     }
-    if (beatKnown_ ? at > due_ + late_ : at > firstBy_) return Missing();
     return {};
   }
 
   void Event(const TReplayEvent& e) {
     switch (e.Code) {
       case rcStartGame:
-        Unknown(0, kBeat + late_);
+        Unknown(0);
         break;
       case rcSecond:
         Second();
         break;
       case rcPause:
         if (!v2_) {
-          Unknown(0, 0);
+          Unknown(0);
           break;
         }
+        if (!inPause_) pauseFrom_ = At();
         inPause_ = true;
         shift_ += e.Span;
         pauseTo_ = At();
@@ -166,7 +188,7 @@ class TCountdownBeat {
       case rcStall:
         shift_ += e.Span;
         EndPause();
-        Unknown(At(), kBeat + late_);
+        Unknown(At());
         overdue_ = true;
         break;
       case rcReleaseKeys:
@@ -184,7 +206,7 @@ class TCountdownBeat {
     if (!counting) {
       lastNotCounting_ = tick_;
       countingRun_ = 0;
-    } else if (!beatKnown_ && ++countingRun_ > kBeat + late_) {
+    } else if (!known_ && ++countingRun_ > kBeat + late_) {
       return Missing();
     }
     return {};
@@ -193,49 +215,55 @@ class TCountdownBeat {
  private:
   int64_t At() const { return tick_ + shift_; }
 
-  void Unknown(int64_t from, int64_t within) {
-    beatKnown_ = false;
-    firstBy_ = from + within;
+  // The first second falls within a beat of `from`.
+  void Unknown(int64_t from) {
+    known_ = false;
+    lo_ = from;
+    hi_ = from + kBeat;
     countingRun_ = 0;
+  }
+
+  void Next() {
+    lo_ += kBeat;
+    hi_ += kBeat;
   }
 
   void Second() {
     lastSecond_ = tick_;
+    // Where it reached the game: somewhere in the pause, if paused. Its place lay up to `late` before.
+    const int64_t first = inPause_ ? pauseFrom_ : At();
+    const int64_t last = inPause_ ? pauseTo_ : At();
     // A clock waking from a stall may hand over an overdue second before the next on its beat.
     if (overdue_) {
       overdue_ = false;
-      Unknown(inPause_ ? pauseTo_ : At(), kBeat + late_);
+      Unknown(last);
       return;
     }
-    if (inPause_) {
-      // Somewhere in the pause; where the beat does not place it, at the pause's end, the
-      // kindest reading.
-      if (beatKnown_ && due_ <= pauseTo_ + late_) {
-        due_ += kBeat;
-      } else {
-        beatKnown_ = true;
-        due_ = pauseTo_ + kBeat;
-      }
+    const int64_t lo = std::max(known_ || v2_ ? lo_ : first - late_, first - late_);
+    const int64_t hi = std::min(known_ || v2_ ? hi_ : last, last);
+    if (lo <= hi) {
+      lo_ = lo;
+      hi_ = hi;
+    } else if (!v2_ || !known_) {
+      // Format 1: a stall moved the beat.
+      lo_ = first - late_;
+      hi_ = last;
+    } else {
+      // A second more than the beat gives: it costs only the player.
       return;
     }
-    const int64_t at = At();
-    if (beatKnown_ && at >= due_ - late_) {
-      due_ += kBeat;
-      return;
-    }
-    beatKnown_ = true;
-    due_ = at + kBeat;
+    known_ = true;
+    Next();
   }
 
-  // The seconds due while paused fell in the pause; the game dropped them.
+  // A second due while paused may have fallen in the pause, where the game dropped it.
   void EndPause() {
     if (!inPause_) return;
     inPause_ = false;
-    if (!beatKnown_) {
-      firstBy_ = std::max(firstBy_, pauseTo_ + kBeat + late_);
-      return;
+    while (lo_ <= pauseTo_) {
+      hi_ += kBeat;
+      lo_ = std::min(pauseTo_ + 1, lo_ + kBeat);
     }
-    while (due_ <= pauseTo_) due_ += kBeat;
   }
 
   std::string Missing() const {
@@ -247,12 +275,14 @@ class TCountdownBeat {
   int64_t late_;
   int64_t tick_ = 0;
   int64_t shift_ = 0;  // schedule ticks outside the game's: paused or dropped
-  bool beatKnown_ = false;
-  int64_t due_ = 0;      // where the next second belongs, while the beat is known
-  int64_t firstBy_ = 0;  // where the first second must have come by, while it is not
+  // Where the next second belongs: known_, or (format 2) within a beat of a start.
+  bool known_ = false;
+  int64_t lo_ = 0;
+  int64_t hi_ = 0;
   int64_t lastSecond_ = 0;
   bool overdue_ = false;  // since a stall, no second yet
   bool inPause_ = false;
+  int64_t pauseFrom_ = 0;
   int64_t pauseTo_ = 0;
   int64_t lastNotCounting_ = -1;
   int64_t countingRun_ = 0;

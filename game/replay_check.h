@@ -17,7 +17,8 @@ int64_t ReplayLateTicks(int32_t format);
 
 // The pauses and stalls of a replay: each may shift the countdown's beat.
 int64_t ReplayHolds(const TReplay& replay);
-// The fewest pauses and stalls with which a game reaches `level`; -1 past any number of them.
+// At least how many pauses and stalls a game needs to reach `level`; -1 where no file could hold
+// enough.
 int64_t ReplayHoldsToReach(int32_t level);
 // The most ticks a game that ends on `level` with `holds` pauses and stalls can last.
 int64_t ReplayLongestGame(int32_t level, int64_t holds);
