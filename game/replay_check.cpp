@@ -74,6 +74,8 @@ int64_t OffPlayTicks(const TMazeFacts& maze) {
 
 }  // namespace
 
+int64_t ReplayFewestSteps(int32_t maze) { return Mazes()[static_cast<size_t>(maze - 1)].FewestSteps; }
+
 int64_t ReplayLateTicks(int32_t format) { return format >= 2 ? 1 : 5; }
 
 int64_t ReplayHolds(const TReplay& replay) {

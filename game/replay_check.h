@@ -15,6 +15,8 @@ inline constexpr std::string_view ReplayMismatchText = "does not match this vers
 // from front ends that handed the second over on their own timers, later than the clock does.
 int64_t ReplayLateTicks(int32_t format);
 
+// The fewest steps in which one life clears maze `maze` (1 to LevelCount).
+int64_t ReplayFewestSteps(int32_t maze);
 // The pauses and stalls of a replay: each may shift the countdown's beat.
 int64_t ReplayHolds(const TReplay& replay);
 // At least how many pauses and stalls a game needs to reach `level`; -1 where no file could hold

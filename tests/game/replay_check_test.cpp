@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -200,6 +201,24 @@ TEST(ReplayCheck, ClaimsBeyondTheLongestGameAreRefusedBeforeAnyTick) {
     EXPECT_NE(report.find(c.Message), std::string::npos) << report;
     EXPECT_NE(report.find(ReplayMismatchText), std::string::npos) << report;
   }
+}
+
+// The bound on levels rests on the catalogue's exact search: the check must know its figures.
+TEST(ReplayCheck, KnowsTheCataloguesFewestStepsForEveryMaze) {
+  std::ifstream in(ZUMBRAX_SOURCE_DIR "/docs/mazes.md");
+  std::string line;
+  int rows = 0;
+  while (std::getline(in, line)) {
+    int maze = 0, pills = 0, steps = 0;
+    char name[64], shortest[32];
+    if (std::sscanf(line.c_str(), "| %d | %63[^|]| %d | %d | %31[^|]|", &maze, name, &pills, &steps, shortest) != 5) continue;
+    SCOPED_TRACE(line);
+    const std::string s = shortest;
+    const int64_t fewest = s.rfind("yes", 0) == 0 ? steps : std::stoll(s.substr(s.find("under ") + 6));
+    EXPECT_EQ(ReplayFewestSteps(maze), fewest);
+    ++rows;
+  }
+  EXPECT_EQ(rows, LevelCount);
 }
 
 // The bounds follow the rules: every maze can be cleared while the clock is long, none once it is
