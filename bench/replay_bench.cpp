@@ -34,9 +34,10 @@ void BM_CheckAnHourOfPlay(benchmark::State& state) {
 }
 BENCHMARK(BM_CheckAnHourOfPlay)->Unit(benchmark::kMillisecond);
 
-// Start Game and nothing else, claimed to last 100,000,000 ticks.
+// Start Game and nothing else, claimed to last 100,000,000 ticks: the 99 bytes of format 1.
 std::string LongClaimText() {
   TReplay r;
+  r.Format = 1;
   r.MazeDigest = MazeTableDigest();
   r.Events = {{0, rcStartGame}};
   r.Level = 1;
@@ -54,7 +55,7 @@ void BM_CheckALongClaim(benchmark::State& state) {
     benchmark::DoNotOptimize(report);
   }
 }
-BENCHMARK(BM_CheckALongClaim)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_CheckALongClaim)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
