@@ -12,6 +12,7 @@
 #include "direction_input.h"
 #include "dialogs.h"
 #include "ini_file.h"
+#include "pad_commands.h"
 #include "playfield.h"
 #include "program_file.h"
 #include "replay_commands.h"
@@ -181,6 +182,7 @@ void TFM_Main::FormCreate() {
   const TSettings settings = ReadSettings(SettingsFileFor(ProgramDir, installed_));
   readWindow_ = settings.Window;
   Sounds = std::make_unique<TGameSounds>(Sound1, settings.Sound);
+  Language = std::make_unique<TLanguageMenu>(View1, settings.Language, helpFile);
   View.OnCue = [this](TCue cue) { Sounds->Play(cue); };
   // A first start opens as large as fits in about two thirds of the screen's height.
   chosenZoom_ = settings.Window.ZoomStored ? settings.Window.Zoom : std::min(MaxZoom, ZoomThatFits(2.0 / 3));
@@ -193,6 +195,9 @@ void TFM_Main::FormCreate() {
   }
   if (settings.Window.State == WindowStateMaximized) SetWindowState(wsMaximized);
   if (settings.Window.State == WindowStateFullScreen) SetWindowState(wsFullScreen);
+
+  Pads = std::make_unique<TGamepads>();
+  Pads->OnControl = [this](TPadControl control, bool down) { PadControl(control, down); };
 
   View.OnNewHiScore = [this] { SaveHiScoreNow(); };
   View.StartUp(LoadFromResourceName, settings.HiScore);
@@ -244,6 +249,7 @@ void TFM_Main::WriteSettingsNow() {
                                                  : WindowStateNormal;
   settings.HiScore = HiScore;
   settings.Sound = !Sounds || Sounds->On();
+  if (Language) settings.Language = Language->Stored();
   WriteSettings(SettingsFileFor(ProgramDir, installed_), settings);
 }
 
@@ -269,8 +275,11 @@ void TFM_Main::Pause1Click() {
 
 void TFM_Main::Quit1Click() { Close(); }
 
+// From what is shown: after a hand resize to a smaller zoom, the step up from the zoom asked for
+// would jump past the one the player saw last.
 void TFM_Main::ZoomIn1Click() {
-  if (Zoom() < MaxZoom && Zoom() < ZoomThatFits()) chosenZoom_ = Zoom() + 1;
+  const int from = ShownZoom();
+  if (from < MaxZoom && from < ZoomThatFits()) chosenZoom_ = from + 1;
   ApplyChosenZoom(true);
 }
 
@@ -299,6 +308,31 @@ void TFM_Main::FullScreen1Click() { SetWindowState(WindowState() == wsFullScreen
 void TFM_Main::FormAway() {
   const bool gameRuns = GameState == gsReady || GameState == gsPlaying || GameState == gsDying || GameState == gsLevelDone;
   if (gameRuns && !Paused) Pause1.Click();
+}
+
+// Through the same entry points as the keyboard and the menu.
+void TFM_Main::PadControl(TPadControl control, bool down) {
+  const TPadBinding* binding = PadBindingOf(control);
+  if (!binding) return;
+  uint16_t key = binding->Key;
+  switch (binding->Action) {
+    case TPadAction::Steer:
+      (down ? OnKeyDown : OnKeyUp)(key, TShiftState());
+      break;
+    case TPadAction::StartOrPlayOn:
+      if (!down) break;
+      if (GameState == gsIdle) {
+        Start1.Click();
+      } else if (Paused) {
+        OnKeyDown(key, TShiftState());
+        key = binding->Key;
+        OnKeyUp(key, TShiftState());
+      }
+      break;
+    case TPadAction::Pause:
+      if (down && GameState != gsIdle && !Paused) Pause1.Click();
+      break;
+  }
 }
 
 void TFM_Main::Help2Click() { Application.HelpContext(HelpTopic); }
