@@ -33,6 +33,7 @@ constexpr int64_t kCatalogueSteps[LevelCount] = {187, 160, 169, 142, 135, 135, 1
 const std::array<TMazeFacts, LevelCount>& Mazes() {
   static const std::array<TMazeFacts, LevelCount> facts = [] {
     std::array<TMazeFacts, LevelCount> all{};
+    const bool catalogued = MazeTableDigest() == kCatalogueDigest;
     for (int32_t m = 0; m < LevelCount; ++m) {
       const uint8_t* record = LevelTable + m * LevelRecordSize;
       const int32_t offset = record[LowByteOf(RecordTileDataOffsetAt)];
@@ -43,7 +44,7 @@ const std::array<TMazeFacts, LevelCount>& Mazes() {
       f.Cells = int64_t{width} * height;
       for (int32_t i = 0; i < width * height && offset + i < LevelRecordSize; ++i)
         f.Pills += record[offset + i] == tcPill;
-      f.FewestSteps = MazeTableDigest() == kCatalogueDigest ? kCatalogueSteps[m] : f.Pills;
+      f.FewestSteps = catalogued ? kCatalogueSteps[m] : f.Pills;
     }
     return all;
   }();
@@ -61,8 +62,9 @@ int64_t ClockOf(int64_t level) {
 // The playing ticks one life can have with no pause or stall: its clock's seconds, the first
 // coming up to one beat after GO!, each up to a beat late.
 int64_t PlayTicks(int64_t level) { return kBeat * (ClockOf(level) + 2); }
-// What one pause or stall can add to a life's playing ticks: the second it swallows, and its lateness.
-constexpr int64_t kHoldTicks = 2 * kBeat;
+// What one pause or stall can add to a life's playing ticks: the seconds the check lets it swallow
+// (a stall: the one it may hand over late and the next), and their lateness.
+constexpr int64_t kHoldTicks = 3 * kBeat;
 
 // The longest stretch of one life outside play: getting ready, then shrinking or retracting the
 // longest snake the maze can hold, the crash's wait and the fading head included.
