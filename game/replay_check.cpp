@@ -78,8 +78,6 @@ int64_t OffPlayTicks(const TMazeFacts& maze) {
 
 int64_t ReplayFewestSteps(int32_t maze) { return Mazes()[static_cast<size_t>(maze - 1)].FewestSteps; }
 
-int64_t ReplayLateTicks(int32_t format) { return format >= 2 ? 1 : 5; }
-
 int64_t ReplayHolds(const TReplay& replay) {
   return std::count_if(replay.Events.begin(), replay.Events.end(),
                        [](const TReplayEvent& e) { return e.Code == rcPause || e.Code == rcStall; });
@@ -157,7 +155,7 @@ namespace {
 // that comes early moves the beat (a stall, which format 1 did not keep).
 class TCountdownBeat {
  public:
-  explicit TCountdownBeat(int32_t format) : v2_(format >= 2), late_(ReplayLateTicks(format)) {}
+  explicit TCountdownBeat(int32_t format) : v2_(format >= 2) {}
 
   // Tick `tick` has run; its events have not been applied yet.
   std::string Reach(int64_t tick) {
@@ -276,7 +274,7 @@ class TCountdownBeat {
   }
 
   bool v2_;
-  int64_t late_;
+  static constexpr int64_t late_ = ReplayLateTicks;
   int64_t tick_ = 0;
   int64_t shift_ = 0;  // schedule ticks outside the game's: paused or dropped
   // Where the next second belongs: known_, or (format 2) within a beat of a start.

@@ -39,8 +39,10 @@ TReplay Reclaimed(TReplay replay) {
 }
 
 std::string Checked(const TReplay& replay) {
+  const TReplayParse read = ParseReplay(FormatReplay(replay));
+  if (!read.Ok) return "unreadable: " + read.Error;
   ResetGame();
-  return CheckReplay(ParseReplay(FormatReplay(replay)).Replay);
+  return CheckReplay(read.Replay);
 }
 
 using TEdit = std::function<void(std::vector<TReplayEvent>&)>;
@@ -76,13 +78,14 @@ TEdit SecondMoved(int n, int64_t by) {
     std::stable_sort(events.begin(), events.end(), [](auto& a, auto& b) { return a.Tick < b.Tick; });
   };
 }
-// A pause of `span` schedule ticks and the key that ends it, put in just before the `n`th second.
-TEdit PauseBeforeSecond(int n, int64_t span, char code = rcPause) {
+// A pause of `span` schedule ticks and the key that ends it, put in `before` ticks before the
+// `n`th second (or a stall, with `code`).
+TEdit PauseBeforeSecond(int n, int64_t span, char code = rcPause, int64_t before = 3) {
   return [=](std::vector<TReplayEvent>& events) {
     int seen = 0;
     for (size_t i = 0; i < events.size(); ++i)
       if (events[i].Code == rcSecond && seen++ == n) {
-        const int64_t tick = events[i].Tick - 3;
+        const int64_t tick = events[i].Tick - before;
         auto at = std::find_if(events.begin(), events.end(), [&](auto& e) { return e.Tick > tick; });
         if (code == rcPause) at = events.insert(at, {tick, rcAnyKey});
         events.insert(at, {tick, code, span});
@@ -148,18 +151,26 @@ TEST(ReplayCheck, TheCountdownMayNotRunSlowerThanTheGamesOwn) {
       // Format 2 keeps the seconds that counted nothing too: getting ready, paused.
       {"a second while getting ready", v2, WithoutSecond(2), true},
       {"the last second", v2, WithoutLastSecond(), true},
-      {"a second 1 tick late", v2, SecondMoved(10, 1), false},
-      {"a second 2 ticks late", v2, SecondMoved(10, 2), true},
+      // A busy machine hands a second over late, but never late by a second's worth.
       {"a second 5 ticks late", v1, SecondMoved(10, 5), false},
+      {"a second 5 ticks late", v2, SecondMoved(10, 5), false},
       {"a second 6 ticks late", v1, SecondMoved(10, 6), true},
+      {"a second 6 ticks late", v2, SecondMoved(10, 6), true},
+      {"every second 5 ticks late", v2, SecondsFromMoved(0, 5), false},
+      {"each second a tick later than the last", v2, [](std::vector<TReplayEvent>& events) {
+         int seen = 0;
+         for (TReplayEvent& e : events)
+           if (e.Code == rcSecond && seen < 15) e.Tick += seen++;
+         std::stable_sort(events.begin(), events.end(), [](auto& a, auto& b) { return a.Tick < b.Tick; });
+       }, true},
       {"a second early", v2, SecondMoved(10, -7), true},
       {"a second early", v1, SecondMoved(10, -7), true},
       {"a second more", v2, ExtraSecond(300), false},
       // A pause drops the second that falls in it, and the seconds after it come as many ticks
       // of the game sooner as it lasted.
-      {"a second in a pause", v2, Both(Both(PauseBeforeSecond(10, 5), WithoutSecond(10)), SecondsFromMoved(10, -5)), false},
-      {"a second in a pause, the beat not moved", v2, Both(PauseBeforeSecond(10, 5), WithoutSecond(10)), true},
-      {"a second beside a pause of no length", v2, Both(PauseBeforeSecond(10, 0), WithoutSecond(10)), true},
+      {"a second in a pause", v2, Both(Both(PauseBeforeSecond(10, 8), WithoutSecond(10)), SecondsFromMoved(10, -8)), false},
+      {"a second in a pause, the beat not moved", v2, Both(PauseBeforeSecond(10, 8), WithoutSecond(10)), true},
+      {"a second beside a pause of no length", v2, Both(PauseBeforeSecond(10, 0, rcPause, 8), WithoutSecond(10)), true},
       {"two seconds in a pause of a beat", v2, Both(PauseBeforeSecond(10, 20), Both(WithoutSecond(10), WithoutSecond(10))),
        true},
       {"a second beside any pause", v1, Both(PauseBeforeSecond(10, 0), WithoutSecond(10)), false},
