@@ -258,4 +258,3 @@ TReplayParse ParseReplay(std::string_view text) {
   result.Ok = true;
   return result;
 }
-

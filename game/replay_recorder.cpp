@@ -99,4 +99,3 @@ void TReplayRecorder::Finish(bool over) {
   current_.Over = over;
   if (OnGameRecorded) OnGameRecorded(current_);
 }
-
