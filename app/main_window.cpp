@@ -90,6 +90,9 @@ TFM_Main::TFM_Main(std::string programDir)
   SetMenu(&MainMenu1);
   File1.SetCaption("&File");
   SetUpItem(Start1, "&Start Game", CtrlKey('S'), [this] {
+    const bool inPlay = !Replays->Player.Watching() && (GameState == gsReady || GameState == gsPlaying ||
+                                                        GameState == gsDying || GameState == gsLevelDone);
+    if (Preferences && !Preferences->MayDropGame(inPlay)) return;
     Replays->BeforeStartGame();
     clock_.StartGame(NowNs());
     ScheduleTick();
@@ -183,6 +186,13 @@ void TFM_Main::FormCreate() {
   readWindow_ = settings.Window;
   Sounds = std::make_unique<TGameSounds>(Sound1, settings.Sound);
   Language = std::make_unique<TLanguageMenu>(View1, settings.Language, helpFile);
+  Preferences = std::make_unique<TPreferences>(
+      View1, settings, [this] { return Sounds->On(); },
+      [this](bool on, double volume) {
+        if (Sounds->On() != on) Sounds->Toggle();
+        Sounds->Effects.SetVolume(volume);
+      },
+      [this] { FormAway(); });
   View.OnCue = [this](TCue cue) { Sounds->Play(cue); };
   // A first start opens as large as fits in about two thirds of the screen's height.
   chosenZoom_ = settings.Window.ZoomStored ? settings.Window.Zoom : std::min(MaxZoom, ZoomThatFits(2.0 / 3));
@@ -209,11 +219,16 @@ void TFM_Main::FormShow() {
 }
 
 void TFM_Main::FormKeyDown(uint16_t& Key, TShiftState) {
-  if (!Replays->KeyDown(Key)) clock_.KeyDownNow(Key);
+  if (!Replays->KeyDown(Key)) clock_.KeyDownNow(SteeringKeyOf(Key));
   if (Key == VK_ESCAPE && WindowState() == wsFullScreen) SetWindowState(wsNormal);
 }
 
-void TFM_Main::FormKeyUp(uint16_t& Key, TShiftState) { clock_.KeyUpNow(Key); }
+void TFM_Main::FormKeyUp(uint16_t& Key, TShiftState) { clock_.KeyUpNow(SteeringKeyOf(Key)); }
+
+uint16_t TFM_Main::SteeringKeyOf(uint16_t key) const {
+  static const TKeyBindings defaults;
+  return SteeringKey(Preferences ? Preferences->Keys() : defaults, key);
+}
 
 // A key let go while a box, the help window or another program has the keyboard would otherwise
 // stay held, and the snake go on turning that way.
@@ -247,9 +262,10 @@ void TFM_Main::WriteSettingsNow() {
   settings.Window.State = state == wsFullScreen  ? WindowStateFullScreen
                           : state == wsMaximized ? WindowStateMaximized
                                                  : WindowStateNormal;
-  settings.HiScore = HiScore;
+  settings.HiScore = clock_.Game().HiScore;
   settings.Sound = !Sounds || Sounds->On();
   if (Language) settings.Language = Language->Stored();
+  if (Preferences) Preferences->Store(settings);
   WriteSettings(SettingsFileFor(ProgramDir, installed_), settings);
 }
 
@@ -306,8 +322,10 @@ void TFM_Main::FullScreen1Click() { SetWindowState(WindowState() == wsFullScreen
 // From Start Game to the game's end: the next life starts by itself after a death or a cleared
 // maze, so a player away then would come back to a life running.
 void TFM_Main::FormAway() {
-  const bool gameRuns = GameState == gsReady || GameState == gsPlaying || GameState == gsDying || GameState == gsLevelDone;
-  if (gameRuns && !Paused) Pause1.Click();
+  const TGame& game = clock_.Game();
+  const bool gameRuns = game.GameState == gsReady || game.GameState == gsPlaying || game.GameState == gsDying ||
+                        game.GameState == gsLevelDone;
+  if (gameRuns && !game.Paused) Pause1.Click();
 }
 
 // Through the same entry points as the keyboard and the menu.
@@ -315,22 +333,23 @@ void TFM_Main::PadControl(TPadControl control, bool down) {
   const TPadBinding* binding = PadBindingOf(control);
   if (!binding) return;
   uint16_t key = binding->Key;
+  const TGame& game = clock_.Game();
   switch (binding->Action) {
     case TPadAction::Steer:
       (down ? OnKeyDown : OnKeyUp)(key, TShiftState());
       break;
     case TPadAction::StartOrPlayOn:
       if (!down) break;
-      if (GameState == gsIdle) {
+      if (game.GameState == gsIdle) {
         Start1.Click();
-      } else if (Paused) {
+      } else if (game.Paused) {
         OnKeyDown(key, TShiftState());
         key = binding->Key;
         OnKeyUp(key, TShiftState());
       }
       break;
     case TPadAction::Pause:
-      if (down && GameState != gsIdle && !Paused) Pause1.Click();
+      if (down && game.GameState != gsIdle && !game.Paused) Pause1.Click();
       break;
   }
 }

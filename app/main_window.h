@@ -17,6 +17,7 @@
 #include "gamepad.h"
 #include "graphics.h"
 #include "language_menu.h"
+#include "preferences.h"
 #include "resource_bitmap.h"
 #include "settings.h"
 #include "timer.h"
@@ -57,8 +58,17 @@ class TFM_Main : public TForm {
   explicit TFM_Main(std::string programDir = {});
   ~TFM_Main() override;
 
-  // What the window shows; made first, so it outlives the controls that show it.
-  TGameView View{clBtnFace()};
+  // The game the window's clock runs and its view shows.
+  TGame& Game() { return clock_.Game(); }
+  const TGame& Game() const { return clock_.Game(); }
+
+ private:
+  // The game and its clock, made before the view that shows the game so that they outlive it.
+  TGameClock clock_;
+
+ public:
+  // What the window shows; made before the controls that show it, so it outlives them.
+  TGameView View{clBtnFace(), clock_.Game()};
 
   // Controls, parents before their children so the children go first, each showing the view's
   // box of its name.
@@ -112,6 +122,8 @@ class TFM_Main : public TForm {
   std::unique_ptr<TGamepads> Pads;
   // View > Language, from FormCreate on.
   std::unique_ptr<TLanguageMenu> Language;
+  // View > Preferences..., from FormCreate on: the steering keys, the sound, Start Game's question.
+  std::unique_ptr<TPreferences> Preferences;
 
   // The text last passed to ShowMessage; empty until the first.
   const std::string& LastMessage() const { return View.LastMessage(); }
@@ -163,6 +175,9 @@ class TFM_Main : public TForm {
       ScheduleTick();
     };
   }
+  // The key the game clock is given for a key of the keyboard: the player's steering keys as the
+  // game's own.
+  uint16_t SteeringKeyOf(uint16_t key) const;
   // The view's box in its control.
   void ShowBox(TGameView::TBoxId id, bool whole);
   // Sets TM_MainTimer to wake for the next tick with work, or rests it while there is none.
@@ -175,7 +190,6 @@ class TFM_Main : public TForm {
   TWindowSettings readWindow_;
   // The help file was found in the installed tree, not beside the program.
   bool installed_ = false;
-  TGameClock clock_;
   int64_t armedFor_ = -1;  // the wake TM_MainTimer is set for
   TControl* controls_[TGameView::BoxCount];
   // The zoom the player chose (or the first start's), kept when a smaller screen shows less.

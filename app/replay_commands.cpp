@@ -107,9 +107,9 @@ void TReplayCommands::Watch(const TReplay& replay, bool check) {
   Player.End();
   clock.At(now, [&] { clock.Recorder().Leave(); });
   if (check) {
-    const std::string report = CheckReplay(replay);
+    const std::string report = CheckReplay(clock.Game(), replay);
     if (!report.empty()) {
-      LeaveReplay();
+      LeaveReplay(clock.Game());
       window_.ScheduleTick();
       MessageDlg("This replay " + report + ".", mtError, {mbOK}, 0);
       return;
@@ -160,7 +160,7 @@ void TReplayCommands::WatchDemo1Click() {
   TGameClock& clock = window_.clock_;
   clock.At(TFM_Main::NowNs(), [&] { clock.Recorder().Leave(); });
   Player.End();
-  Watch(DemoReplay(), false);
+  Watch(DemoReplay(clock.Game()), false);
 }
 
 bool TReplayCommands::ReadReplayFile(const std::string& path, TReplay& replay, std::string& error, bool kept) {

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "cycle.h"
+#include "game.h"
 #include "replay_check.h"
 #include "replay_format.h"
 
@@ -43,8 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const TReplay& replay = read.Replay;
   if (ReplayLongestGame(replay.Level, ReplayHolds(replay)) < 0 || ReplayCheckKind(replay).empty()) abort();
   if (replay.Ticks <= 20'000) {
-    ResetGame();
-    const std::string verdict = CheckReplay(replay);
+    TGame game;
+    const std::string verdict = CheckReplay(game, replay);
     if (!verdict.empty() && !verdict.ends_with(ReplayMismatchText)) {
       fprintf(stderr, "replay_fuzz: a refusal that does not say so: %s\n", verdict.c_str());
       abort();

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cycle.h"
+#include "game.h"
 #include "game_screen.h"
 #include "levels.h"
 #include "playfield.h"
@@ -299,7 +300,7 @@ std::string Refused(const std::string& why) { return why + ": " + std::string(Re
 
 }  // namespace
 
-std::string CheckReplay(const TReplay& replay) {
+std::string CheckReplay(TGame& game, const TReplay& replay) {
   if (replay.Rules != GameRules)
     return Refused("made under rules " + std::to_string(replay.Rules) + "; this game plays rules " +
                    std::to_string(GameRules));
@@ -314,17 +315,17 @@ std::string CheckReplay(const TReplay& replay) {
                    std::to_string(replay.Level) + " with " + std::to_string(holds) +
                    " pauses and stalls lasts at most " + std::to_string(longest));
 
-  TGameScreen& screen = GameScreen();
+  TGameScreen& screen = game.GameScreen();
   // The cycle's own screen of none, which still takes the sweep's ticks as a window does.
-  SetGameScreen(nullptr);
-  TReplayRun run(replay);
+  game.SetGameScreen(nullptr);
+  TReplayRun run(game, replay);
   TCountdownBeat beat(replay.Format);
   size_t next = 0;
   auto settle = [&] {
     std::string wrong = beat.Reach(run.Ticks());
     for (; wrong.empty() && next < replay.Events.size() && replay.Events[next].Tick == run.Ticks(); ++next)
       beat.Event(replay.Events[next]);
-    return wrong.empty() ? beat.Settled(GameState == gsPlaying && !Paused) : wrong;
+    return wrong.empty() ? beat.Settled(game.GameState == gsPlaying && !game.Paused) : wrong;
   };
   std::string wrong = settle();
   while (wrong.empty() && !run.Done()) {
@@ -332,9 +333,9 @@ std::string CheckReplay(const TReplay& replay) {
     run.Tick();
     if (run.Ticks() != before) wrong = settle();
   }
-  SetGameScreen(&screen);
+  game.SetGameScreen(&screen);
   if (!wrong.empty()) return Refused(wrong);
   if (run.Matches()) return {};
-  return Refused("reached " + EndState(Score, Level, run.Ticks(), GameState == gsIdle) + " instead of " +
+  return Refused("reached " + EndState(game.Score, game.Level, run.Ticks(), game.GameState == gsIdle) + " instead of " +
                  EndState(replay.Score, replay.Level, replay.Ticks, replay.Over));
 }

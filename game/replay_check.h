@@ -8,6 +8,8 @@
 
 #include "replay_format.h"
 
+class TGame;
+
 inline constexpr std::string_view ReplayMismatchText = "does not match this version of the game";
 
 // A countdown second may reach the game this many ticks after its place in the beat: the front
@@ -28,7 +30,7 @@ int64_t ReplayLongestGame(int32_t level, int64_t holds);
 // What the check could hold the file to, for its report.
 std::string_view ReplayCheckKind(const TReplay& replay);
 
-// Plays a replay headless to its claimed end, with no screen attached meanwhile, and stops at the
-// first countdown second missing from the game's beat. Empty when it matches; else what went
-// wrong, ending in ReplayMismatchText. Leaves the game's globals as the replay left them.
-std::string CheckReplay(const TReplay& replay);
+// Plays a replay on `game` headless to its claimed end, with no screen attached meanwhile, and
+// stops at the first countdown second missing from the game's beat. Empty when it matches; else
+// what went wrong, ending in ReplayMismatchText. Leaves the game as the replay left it.
+std::string CheckReplay(TGame& game, const TReplay& replay);

@@ -65,7 +65,6 @@ TEST_F(ClockStream, TheWindowsHandlersAndThePagesEntryPointsLeaveTheGameTheSameA
     const std::vector<TEvent> events = Stream(seed);
 
     // The window, on a freshly started program's state: its clock starts with it, at 0.
-    ResetGame();
     fakeNow = 0;
     TFM_Main::NowNs = FakeNow;
     CreateAndShow();
@@ -80,15 +79,13 @@ TEST_F(ClockStream, TheWindowsHandlersAndThePagesEntryPointsLeaveTheGameTheSameA
         case TKind::Second: Window->TM_Time.OnTimer(); break;
         case TKind::Wake: Window->TM_MainTimer.OnTimer(); break;
       }
-      window.push_back(StateDigest(true));
+      window.push_back(StateDigest(Game(), true));
     }
     Window.reset();
 
     // The page: the same start-up state, its clock started at 0 as web_start_up starts it.
-    ResetGame();
-    ResetKeyStack();
-    SetHiScore(2000);
     TGameClock clock;
+    clock.Game().SetHiScore(2000);
     clock.Start(0);
     std::vector<uint64_t> page;
     for (const TEvent& e : events) {
@@ -100,7 +97,7 @@ TEST_F(ClockStream, TheWindowsHandlersAndThePagesEntryPointsLeaveTheGameTheSameA
         case TKind::Second: clock.Second(e.At); break;
         case TKind::Wake: clock.Wake(e.At); break;
       }
-      page.push_back(StateDigest(true));
+      page.push_back(StateDigest(clock.Game(), true));
     }
 
     ASSERT_EQ(window.size(), page.size());

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "cycle.h"
+#include "game.h"
 #include "replay_check.h"
 #include "replay_format.h"
 #include "store_file.h"
@@ -63,8 +63,8 @@ int main(int argc, char** argv) {
       continue;
     }
     const TReplay& replay = read.Replay;
-    ResetGame();
-    const std::string report = CheckReplay(replay);
+    TGame game;
+    const std::string report = CheckReplay(game, replay);
     if (!report.empty()) {
       std::cout << name << ": " << report << "\n";
       ++failed;
