@@ -90,8 +90,9 @@ TFM_Main::TFM_Main(std::string programDir)
   SetMenu(&MainMenu1);
   File1.SetCaption("&File");
   SetUpItem(Start1, "&Start Game", CtrlKey('S'), [this] {
-    const bool inPlay = !Replays->Player.Watching() && (GameState == gsReady || GameState == gsPlaying ||
-                                                        GameState == gsDying || GameState == gsLevelDone);
+    const TGameState state = Game().GameState;
+    const bool inPlay = !Replays->Player.Watching() &&
+                        (state == gsReady || state == gsPlaying || state == gsDying || state == gsLevelDone);
     if (Preferences && !Preferences->MayDropGame(inPlay)) return;
     Replays->BeforeStartGame();
     clock_.StartGame(NowNs());

@@ -5,6 +5,7 @@
 #include <map>
 #include <nlohmann/json.hpp>
 
+#include "game.h"
 #include "replay_check.h"
 #include "store_file.h"
 
@@ -99,8 +100,10 @@ THallEntered EnterPageHall(const TPageHallKeys& keys, const std::string& typedNa
 
 bool ReplayChecksTo(const THallEntry& entry) {
   const TReplayParse parsed = ParseReplay(entry.Replay);
-  return parsed.Ok && parsed.Replay.Score == entry.Score && std::max(1, parsed.Replay.Level) == entry.Level &&
-         CheckReplay(parsed.Replay).empty();
+  if (!parsed.Ok || parsed.Replay.Score != entry.Score || std::max(1, parsed.Replay.Level) != entry.Level) return false;
+  // A game of its own: the check never touches the one being played.
+  static TGame check;
+  return CheckReplay(check, parsed.Replay).empty();
 }
 
 std::vector<TPageHallRow> PageHallRows(const THall& hall, int maxChecks, const THallReplayCheck& check) {

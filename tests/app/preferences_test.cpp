@@ -93,13 +93,13 @@ TEST_F(Preferences, ChosenKeysSteerAndEveryChoiceComesBackFromTheFile) {
   });
   QWidget* w = Widget();
   QTest::keyPress(w, Qt::Key_J);
-  EXPECT_EQ(KeyStack[KeyCount], dirLeft);
+  EXPECT_EQ(Game().KeyStack[Game().KeyCount], dirLeft);
   QTest::keyPress(w, Qt::Key_N);
-  EXPECT_EQ(KeyStack[KeyCount], dirDown);
+  EXPECT_EQ(Game().KeyStack[Game().KeyCount], dirDown);
   QTest::keyRelease(w, Qt::Key_N);
   QTest::keyRelease(w, Qt::Key_J);
   QTest::keyPress(w, Qt::Key_Left, Qt::KeypadModifier);  // the number pad steers still
-  EXPECT_EQ(KeyStack[KeyCount], dirLeft);
+  EXPECT_EQ(Game().KeyStack[Game().KeyCount], dirLeft);
   QTest::keyRelease(w, Qt::Key_Left, Qt::KeypadModifier);
   EXPECT_DOUBLE_EQ(Window->Sounds->Effects.Volume(), 0.4);
 
@@ -124,7 +124,7 @@ TEST_F(Preferences, ABadValueIsTheDefaultAndItsLineStays) {
   CreateAndShow();
   InBox([&](TFM_Preferences& box) { EXPECT_TRUE(box.Values() == TPreferenceValues()); }, false);
   QTest::keyPress(Widget(), Qt::Key_N);
-  EXPECT_EQ(KeyStack[KeyCount], dirLeft);
+  EXPECT_EQ(Game().KeyStack[Game().KeyCount], dirLeft);
   QTest::keyRelease(Widget(), Qt::Key_N);
   Window->SaveForSessionEnd();
   const std::string file = ReadFile(SettingsPath());
@@ -137,13 +137,12 @@ TEST_F(Preferences, StartGameAsksBeforeDroppingAGameInPlayOnlyWhenChosen) {
     for (bool drop : {false, true}) {
       if (!ask && !drop) continue;
       WriteFile(SettingsPath(), std::string("[main]\nAskBeforeNewGame=") + (ask ? "1" : "0") + "\n");
-      ResetGame();
       CreateAndShow();
       Window->Start1.Click();
-      for (int i = 0; i < 200 && GameState != gsPlaying; ++i) TM_MainTimerTimer();
-      ASSERT_EQ(GameState, gsPlaying);
-      for (int i = 0; i < 20; ++i) TM_MainTimerTimer();
-      const int steps = StepTicks;
+      for (int i = 0; i < 200 && Game().GameState != gsPlaying; ++i) Game().TM_MainTimerTimer();
+      ASSERT_EQ(Game().GameState, gsPlaying);
+      for (int i = 0; i < 20; ++i) Game().TM_MainTimerTimer();
+      const int steps = Game().StepTicks;
       bool asked = false;
       // Unasked, Start Game goes on at once: no box to answer.
       auto answered = ask ? OnModalBox([&](QWidget* box) {
@@ -157,10 +156,10 @@ TEST_F(Preferences, StartGameAsksBeforeDroppingAGameInPlayOnlyWhenChosen) {
         EXPECT_TRUE(asked);
       }
       // Dropped, a new game gets ready; kept, the game goes on from where it was, paused.
-      EXPECT_EQ(GameState, drop ? gsReady : gsPlaying) << ask << drop;
+      EXPECT_EQ(Game().GameState, drop ? gsReady : gsPlaying) << ask << drop;
       if (!drop) {
-        EXPECT_TRUE(Paused);
-        EXPECT_EQ(StepTicks, steps);
+        EXPECT_TRUE(Game().Paused);
+        EXPECT_EQ(Game().StepTicks, steps);
       }
       Window.reset();
     }
