@@ -48,10 +48,11 @@ std::string LongClaimText() {
 void BM_CheckALongClaim(benchmark::State& state) {
   const std::string text = LongClaimText();
   state.counters["bytes"] = static_cast<double>(text.size());
+  TGame game;
   for (auto _ : state) {
-    ResetGame();
+    game.ResetGame();
     const TReplayParse read = ParseReplay(text);
-    std::string report = read.Ok ? CheckReplay(read.Replay) : read.Error;
+    std::string report = read.Ok ? CheckReplay(game, read.Replay) : read.Error;
     benchmark::DoNotOptimize(report);
   }
 }

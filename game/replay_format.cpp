@@ -140,7 +140,8 @@ std::string FormatReplay(const TReplay& replay) {
   text.append("ticks ").append(std::to_string(replay.Ticks)).append("\n");
   text.append(replay.Over ? "end over\n" : "end left\n");
   if (v2) {
-    text.append("game ").append(replay.Version).append("\n");
+    // A replay made in code, not read from a file, is this program's.
+    text.append("game ").append(replay.Version.empty() ? ReplayProgramVersion() : replay.Version).append("\n");
     text.append("rules ").append(std::to_string(replay.Rules)).append("\n");
     for (const TReplayLine& line : replay.Unknown) text.append(line.Name).append(" ").append(line.Text).append("\n");
   }

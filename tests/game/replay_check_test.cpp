@@ -10,6 +10,7 @@
 #include <string>
 
 #include "cycle.h"
+#include "game.h"
 #include "levels.h"
 #include "playfield.h"
 #include "replay_file.h"
@@ -29,20 +30,20 @@ TReplay Committed(const char* name) {
 
 // The claim a forger would write: what the edited inputs really reach.
 TReplay Reclaimed(TReplay replay) {
-  ResetGame();
-  TReplayRun run(replay);
+  TGame game;
+  TReplayRun run(game, replay);
   while (!run.Done()) run.Tick();
-  replay.Score = Score;
-  replay.Level = Level;
-  replay.Over = GameState == gsIdle;
+  replay.Score = game.Score;
+  replay.Level = game.Level;
+  replay.Over = game.GameState == gsIdle;
   return replay;
 }
 
 std::string Checked(const TReplay& replay) {
   const TReplayParse read = ParseReplay(FormatReplay(replay));
   if (!read.Ok) return "unreadable: " + read.Error;
-  ResetGame();
-  return CheckReplay(read.Replay);
+  TGame game;
+  return CheckReplay(game, read.Replay);
 }
 
 using TEdit = std::function<void(std::vector<TReplayEvent>&)>;
