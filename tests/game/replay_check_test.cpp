@@ -112,8 +112,10 @@ TEdit Both(TEdit a, TEdit b) {
 
 const char* const kSlower = "the countdown runs slower than the game's";
 
-TEST(ReplayCheck, TheRecordedClearsOfMaze1Check) {
-  for (const char* name : {"maze1_clear.zumbrax-replay", "maze1_clear_v2.zumbrax-replay"}) {
+// The clear of maze 1 as the game records it now and as an earlier build did, and a game the page
+// recorded (tests/web/test_web.py makes it again).
+TEST(ReplayCheck, TheCommittedRecordingsCheck) {
+  for (const char* name : {"maze1_clear.zumbrax-replay", "maze1_clear_v2.zumbrax-replay", "../web/page_game_v2.zumbrax-replay"}) {
     SCOPED_TRACE(name);
     EXPECT_EQ(Checked(Committed(name)), "");
   }
