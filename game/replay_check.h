@@ -12,11 +12,6 @@ class TGame;
 
 inline constexpr std::string_view ReplayMismatchText = "does not match this version of the game";
 
-// A countdown second may reach the game this many ticks after its place in the beat: the front
-// ends' timers hand it over when they wake, after the ticks due by then, and a busy machine wakes
-// late. Lateness never carries over to the next second.
-inline constexpr int64_t ReplayLateTicks = 5;
-
 // The fewest steps in which one life clears maze `maze` (1 to LevelCount).
 int64_t ReplayFewestSteps(int32_t maze);
 // The pauses and stalls of a replay: each may shift the countdown's beat.

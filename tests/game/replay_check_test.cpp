@@ -10,6 +10,7 @@
 #include <string>
 
 #include "cycle.h"
+#include "direction_input.h"
 #include "game.h"
 #include "levels.h"
 #include "playfield.h"
@@ -28,11 +29,30 @@ TReplay Committed(const char* name) {
   return read.Replay;
 }
 
-// The claim a forger would write: what the edited inputs really reach.
+// The claim a forger would write: what the edited inputs really reach, played on the game's
+// handlers with no beat to keep.
 TReplay Reclaimed(TReplay replay) {
   TGame game;
-  TReplayRun run(game, replay);
-  while (!run.Done()) run.Tick();
+  game.ResetKeyStack();
+  size_t next = 0;
+  auto apply = [&](int64_t tick) {
+    for (; next < replay.Events.size() && replay.Events[next].Tick == tick; ++next) {
+      const char code = replay.Events[next].Code;
+      const size_t down = ReplayDownCodes.find(code), up = ReplayUpCodes.find(code);
+      if (code == rcStartGame) game.Start1Click();
+      else if (code == rcPause) game.Pause();
+      else if (code == rcSecond) game.TM_TimeTimer();
+      else if (code == rcReleaseKeys) game.ReleaseAllKeys();
+      else if (code == rcAnyKey) game.DirectionKeyDown(0);
+      else if (down != std::string_view::npos) game.DirectionKeyDown(SteerKey(static_cast<int32_t>(down)));
+      else if (up != std::string_view::npos) game.DirectionKeyUp(SteerKey(static_cast<int32_t>(up)));
+    }
+  };
+  apply(0);
+  for (int64_t tick = 1; tick <= replay.Ticks && game.GameState != gsIdle && !game.Paused; ++tick) {
+    game.TM_MainTimerTimer();
+    apply(tick);
+  }
   replay.Score = game.Score;
   replay.Level = game.Level;
   replay.Over = game.GameState == gsIdle;
@@ -154,11 +174,11 @@ TEST(ReplayCheck, TheCountdownMayNotRunSlowerThanTheGamesOwn) {
       // Format 2 keeps the seconds that counted nothing too: getting ready, paused.
       {"a second while getting ready", v2, WithoutSecond(2), true},
       {"the last second", v2, WithoutLastSecond(), true},
-      // A busy machine hands a second over late, but never late by a second's worth.
+      // Format 1's front ends handed a second over late on a busy machine; the clock keeps its place.
       {"a second 5 ticks late", v1, SecondMoved(10, 5), false},
-      {"a second 5 ticks late", v2, SecondMoved(10, 5), false},
       {"a second 6 ticks late", v1, SecondMoved(10, 6), true},
-      {"a second 6 ticks late", v2, SecondMoved(10, 6), true},
+      {"a second 1 tick late", v2, SecondMoved(10, 1), false},
+      {"a second 2 ticks late", v2, SecondMoved(10, 2), true},
       {"every second 5 ticks late", v2, SecondsFromMoved(0, 5), false},
       {"each second a tick later than the last", v2, [](std::vector<TReplayEvent>& events) {
          int seen = 0;
@@ -171,9 +191,9 @@ TEST(ReplayCheck, TheCountdownMayNotRunSlowerThanTheGamesOwn) {
       {"a second more", v2, ExtraSecond(300), false},
       // A pause drops the second that falls in it, and the seconds after it come as many ticks
       // of the game sooner as it lasted.
-      {"a second in a pause", v2, Both(Both(PauseBeforeSecond(10, 8), WithoutSecond(10)), SecondsFromMoved(10, -8)), false},
-      {"a second in a pause, the beat not moved", v2, Both(PauseBeforeSecond(10, 8), WithoutSecond(10)), true},
-      {"a second beside a pause of no length", v2, Both(PauseBeforeSecond(10, 0, rcPause, 8), WithoutSecond(10)), true},
+      {"a second in a pause", v2, Both(Both(PauseBeforeSecond(10, 5), WithoutSecond(10)), SecondsFromMoved(10, -5)), false},
+      {"a second in a pause, the beat not moved", v2, Both(PauseBeforeSecond(10, 5), WithoutSecond(10)), true},
+      {"a second beside a pause of no length", v2, Both(PauseBeforeSecond(10, 0, rcPause, 3), WithoutSecond(10)), true},
       {"two seconds in a pause of a beat", v2, Both(PauseBeforeSecond(10, 20), Both(WithoutSecond(10), WithoutSecond(10))),
        true},
       {"a second beside any pause", v1, Both(PauseBeforeSecond(10, 0), WithoutSecond(10)), false},

@@ -43,28 +43,26 @@ uint64_t LiveState(TGame& game) {
 
 // A restless player on the clock: Start Game now and then, pauses, keys down and up at any moment
 // of a tick, the countdown on a phase of its own, a focus loss. The machine is busy too: wakes
-// come late, now and then it stalls for seconds (a suspended laptop) and hands over one overdue
-// second when it wakes, as the front ends' timers do; with `quietPause` no second comes while
-// paused, as on the page, which sleeps then.
+// come late, and now and then it stalls for seconds (a suspended laptop); with `sleepInPause` the
+// front end does not wake while paused, as the clock lets it.
 struct TStream {
   TGameClock Clock;
   std::vector<TReplay> Games;
 
-  explicit TStream(unsigned seed, bool quietPause = false, int64_t end = 300'000 * kMs) {
+  explicit TStream(unsigned seed, bool sleepInPause = false, int64_t end = 300'000 * kMs) {
     Clock.Game().SetHiScore(1'000'000);
     Clock.Recorder().OnGameRecorded = [this](const TReplay& r) { Games.push_back(r); };
-    Clock.Start(0);
+    // The countdown's seconds 640.012345 ms into each second of the clock; the ticks start with
+    // Start Game.
+    Clock.Start(640 * kMs + 12'345 - 1000 * kMs);
     std::mt19937 random(seed);
-    int64_t nextSecond = 640 * kMs + 12'345, nextWake = kTick + 300'000, nextInput = 3 * kMs;
+    int64_t nextWake = kTick + 300'000, nextInput = 3 * kMs;
     Clock.StartGame(1 * kMs);
     while (true) {
-      const int64_t t = std::min({nextSecond, nextWake, nextInput});
+      const int64_t t = std::min(nextWake, nextInput);
       if (t >= end) break;
-      if (t == nextSecond) {
-        if (!(quietPause && Clock.Game().Paused)) Clock.Second(t);
-        nextSecond += 1000 * kMs;
-      } else if (t == nextWake) {
-        Clock.Wake(t);
+      if (t == nextWake) {
+        if (!(sleepInPause && Clock.Game().Paused)) Clock.Wake(t);
         nextWake += kTick;
         if (random() % 40 == 0) nextWake += (100 + random() % 800) * kMs;
       } else {
@@ -75,10 +73,6 @@ struct TStream {
         else if (r < 20) Clock.ReleaseKeys(t);
         else if (r < 23) {
           const int64_t awake = t + (1100 + random() % 6000) * kMs + random() % kMs;
-          if (nextSecond <= awake) {
-            Clock.Second(awake);
-            while (nextSecond <= awake) nextSecond += 1000 * kMs;
-          }
           Clock.Wake(awake);
           nextWake = awake + kTick;
           nextInput = awake;
@@ -94,10 +88,10 @@ struct TStream {
 
 TEST(ReplayFile, EveryGameOfARestlessPlayerOnABusyMachineReadsBackAndChecks) {
   int64_t pauses = 0, stalls = 0, over = 0;
-  for (const bool quietPause : {false, true})
+  for (const bool sleepInPause : {false, true})
     for (unsigned seed : {1u, 2u, 3u, 4u}) {
-      SCOPED_TRACE(testing::Message() << "seed " << seed << (quietPause ? ", no second while paused" : ""));
-      TStream stream(seed, quietPause);
+      SCOPED_TRACE(testing::Message() << "seed " << seed << (sleepInPause ? ", no wake while paused" : ""));
+      TStream stream(seed, sleepInPause);
       ASSERT_GE(stream.Games.size(), 2u);
       for (const TReplay& game : stream.Games) {
         const std::string text = FormatReplay(game);
@@ -150,12 +144,12 @@ TReplay PlayPlanOnClock(TGameClock& clock, const std::string& plan) {
   const TGame& game = clock.Game();
   TReplay recorded;
   clock.Recorder().OnGameRecorded = [&](const TReplay& r) { recorded = r; };
-  clock.Start(0);
+  // The countdown's seconds 3 ms after every 7th tick of 20, as the committed recording has them:
+  // the clock's seconds keep its start's phase, the ticks start with Start Game.
+  clock.Start(7 * kTick + 3 * kMs - 20 * kTick);
   clock.StartGame(1);
   int64_t t = 1;
-  int64_t nextSecond = 7 * kTick + 3 * kMs;
   auto advance = [&](int64_t to) {
-    for (; nextSecond <= to; nextSecond += 20 * kTick) clock.Second(nextSecond);
     clock.Wake(to);
     t = to;
   };
@@ -235,13 +229,14 @@ TEST(ReplayFile, WatchedAt4xTheGameMakesTheLiveGamesScreenCallsTickForTick) {
   clock.Recorder().OnGameRecorded = [&](const TReplay& r) {
     if (replay.Events.empty()) replay = r;
   };
-  clock.Start(0);
+  // The countdown's seconds 17 ms into each second; the ticks start with Start Game.
+  clock.Start(17 * kMs - 20 * kTick);
   game.SetGameScreen(&live);
   std::mt19937 random(7);
   clock.StartGame(kMs);
   for (int64_t t = kMs; game.GameState != gsIdle || t < 2 * kTick; t += kMs) {
-    if (t % kTick == kMs) clock.Wake(t);
-    if (t % (20 * kTick) == 17 * kMs) clock.Second(t);
+    // A wake a little after each tick, and whenever the clock asks (its countdown's seconds).
+    if (const int64_t asked = clock.NextWake(); t % kTick == kMs || (asked >= 0 && asked <= t)) clock.Wake(t);
     if (random() % 90 == 0) clock.KeyDown(t, kKeys[random() % 4]);
     if (random() % 90 == 0) clock.KeyUp(t, kKeys[random() % 4]);
     if (random() % 9000 == 0) clock.Pause(t);
