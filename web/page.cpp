@@ -209,16 +209,12 @@ EMSCRIPTEN_KEEPALIVE void web_release_keys(double now) {
   page->Counted([=] { page->Clock.ReleaseKeys(Ns(now)); });
 }
 
-// The ticks due by `now`; then when the page must wake next for a tick (its milliseconds), or -1
-// while no tick has work until a command or a key.
+// The ticks and countdown seconds due by `now`; then when the page must wake next (its
+// milliseconds), or -1 while nothing has work until a command or a key.
 EMSCRIPTEN_KEEPALIVE double web_wake(double now) {
   page->Counted([=] { page->Clock.Wake(Ns(now)); });
   const int64_t next = page->Clock.NextWake();
   return next < 0 ? -1 : static_cast<double>(next) / 1e6;
-}
-
-EMSCRIPTEN_KEEPALIVE void web_second(double now) {
-  page->Counted([=] { page->Clock.Second(Ns(now)); });
 }
 
 EMSCRIPTEN_KEEPALIVE int web_running() { return page->Clock.Game().GameState != gsIdle; }
