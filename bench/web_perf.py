@@ -308,7 +308,7 @@ def main():
     if not args.no_build:
         env = dict(os.environ, NODE_PATH="/usr/share/nodejs")
         subprocess.run(["cmake", "--preset", "web"], cwd=ROOT, check=True, stdout=subprocess.DEVNULL, env=env)
-        subprocess.run(["cmake", "--build", "--preset", "web", "--target", "web"], cwd=ROOT, check=True,
+        subprocess.run(["cmake", "--build", "--preset", "web", "--target", "web", "web_offline"], cwd=ROOT, check=True,
                        stdout=subprocess.DEVNULL, env=env)
     result = measure(os.path.join(args.build_dir, "site"), args.runs, args.seconds, args.idle_seconds, args.seed)
     write_report(args.output, result, args.runs)

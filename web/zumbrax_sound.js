@@ -98,11 +98,13 @@
     showSwitch();
   };
 
-  // The autoplay rules let a page's sound start only from a gesture of the player's.
+  // The autoplay rules let a page's sound start only from a gesture of the player's, and a touch
+  // counts as one only as it ends: on pointerdown the context would stay suspended.
   function resume() {
-    if (context && context.state === "suspended") context.resume();
+    if (context && context.state === "suspended") context.resume().catch(() => {});
   }
-  for (const type of ["keydown", "pointerdown", "touchstart"]) window.addEventListener(type, resume, true);
+  for (const type of ["keydown", "pointerup", "touchend", "click"]) window.addEventListener(type, resume, true);
+  sound.state = () => (context ? context.state : "none");
 
   // Before the page's own handler, which would take the letter for a key of the game.
   window.addEventListener("keydown", (e) => {
