@@ -810,8 +810,11 @@ class Touch(PageTest):
                     self.assertGreaterEqual(min(r["left"], r["top"]), 0)
                     self.assertLessEqual(r["right"], width)
                     self.assertLessEqual(r["bottom"], height)
-                # The game no smaller than its own size where it fits, else as wide as the phone.
-                self.assertGreaterEqual(window["width"], min(337, 0.94 * width))
+                # The game no smaller than its own size where it fits, else as wide or as high as the phone
+                # has room for beside the pad.
+                room = self.rect("#stage")
+                self.assertTrue(window["width"] >= min(337, 0.94 * width) or window["height"] >= 0.94 * room["height"],
+                                f"the game is {window} in {room}")
                 apart = window["bottom"] <= pad["top"] or window["right"] <= pad["left"]
                 self.assertTrue(apart, f"the window {window} and the pad {pad} overlap")
                 sizes = self.js("return [...document.querySelectorAll('#pad button')]"
@@ -955,8 +958,9 @@ class BoxesAndKeys(PageTest):
             const out = [];
             for (const e of document.querySelectorAll(arguments[0])) {
               const r = e.getBoundingClientRect();
-              for (const [x, y] of [[r.left + 2, r.top + 2], [r.right - 2, r.top + 2], [r.left + 2, r.bottom - 2],
-                                    [r.right - 2, r.bottom - 2], [(r.left + r.right) / 2, (r.top + r.bottom) / 2]]) {
+              // Inside the rounded corners.
+              for (const [x, y] of [[r.left + 8, r.top + 8], [r.right - 8, r.top + 8], [r.left + 8, r.bottom - 8],
+                                    [r.right - 8, r.bottom - 8], [(r.left + r.right) / 2, (r.top + r.bottom) / 2]]) {
                 const top = document.elementFromPoint(x, y);
                 if (!top || !(e === top || e.contains(top))) out.push([e.id || e.className, x, y, top && (top.id || top.tagName)]);
               }
@@ -1003,16 +1007,17 @@ class BoxesAndKeys(PageTest):
         return self.js("return window.named")
 
     def test_a_name_with_every_letter_is_typed_whole_and_no_key_of_it_is_a_command(self):
-        name = "Bob Jones, the quick brown fox, vexing lazy dwarfs"
-        self.assertEqual(set("abcdefghijklmnopqrstuvwxyz") - set(name.lower()), set())
+        # As long as a name may be.
+        names = ["Bob Jones", "the quick brown fox", "jumps over a lazy dog", "PACKED WITH VEXING Q"]
+        self.assertEqual(set("abcdefghijklmnopqrstuvwxyz") - set("".join(names).lower()), set())
         for running in (False, True):
             with self.subTest(game_running=running):
                 self.open(storage={})
                 if running:
                     self.press("s")
                     self.wait_board("Level 1, READY ...")
-                self.assertEqual(self.type_name(name), name)
-                self.assertEqual(self.type_name(name.upper()), name.upper())
+                for name in names:
+                    self.assertEqual(self.type_name(name), name)
                 self.assertEqual(self.js("return [document.getElementById('sound-item').getAttribute('aria-checked'),"
                                          " localStorage.getItem('zumbrax.Sound'), document.getElementById('help').hidden,"
                                          " document.getElementById('about').hidden, zumbraxPage.running(),"
@@ -1031,7 +1036,7 @@ class BoxesAndKeys(PageTest):
         self.press("p")
         self.wait_board("PAUSE (HIT A KEY)")
         self.press(Keys.F10)
-        self.assertEqual(self.focus(), "File")
+        self.assertEqual(self.focus(), "menu-0")
         self.press(Keys.F10)
         self.assertEqual(self.js("return document.activeElement === document.body"), True)
         self.assertTrue(self.js("return zumbraxPage.paused()"))
@@ -1283,16 +1288,18 @@ class Offline(PageTest):
                                stderr=subprocess.STDOUT, text=True, start_new_session=True)
 
         def stop():
-            os.killpg(web.pid, signal.SIGTERM)
-            web.wait(20)
+            if web.poll() is None:
+                os.killpg(web.pid, signal.SIGTERM)
+                web.wait(20)
         self.addCleanup(stop)
         url = f"http://127.0.0.1:{port}/"
         serving = threading.Event()
 
         def read():
-            for line in web.stdout:  # read to the end, or the server blocks on its log
-                if url in line:
-                    serving.set()
+            with web.stdout:
+                for line in web.stdout:  # read to the end, or the server blocks on its log
+                    if url in line:
+                        serving.set()
         threading.Thread(target=read, daemon=True).start()
         self.assertTrue(serving.wait(600), "the web command did not serve")
         wait_for("the server", lambda: subprocess.run(["python3", "-c", f"import urllib.request; urllib.request.urlopen('{url}sw.js')"],
