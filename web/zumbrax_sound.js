@@ -45,6 +45,8 @@
     const Context = window.AudioContext || window.webkitAudioContext;
     if (!Context) return null;
     context = new Context();
+    context.addEventListener("statechange", heard);
+    heard();
     analyser = context.createAnalyser();
     analyser.fftSize = 2048;
     output = context.createGain();
@@ -71,13 +73,37 @@
   // suspended, stays silent rather than sounding late.
   sound.play = (index, tick) => {
     sound.asked += 1;
-    if (!sound.on || !context || context.state !== "running" || !buffers[index]) return;
+    if (!sound.on || !context || !unlocked || context.state === "closed" || !buffers[index]) return;
+    if (context.state === "suspended") context.resume().catch(() => {});
     const source = context.createBufferSource();
     source.buffer = buffers[index];
     source.connect(output);
+    source.onended = () => {
+      sounding -= 1;
+      rest();
+    };
+    sounding += 1;
     source.start();
     sound.started.push({ name: sound.names[index], tick, time: context.currentTime });
   };
+
+  // A running context costs the audio thread its work even in silence: between effects it rests,
+  // and the next effect wakes it. Once the player let the sound out, no gesture is needed again.
+  const REST_MS = 1500;
+  let unlocked = false;
+  let sounding = 0;
+  let restTimer = 0;
+  function rest() {
+    clearTimeout(restTimer);
+    restTimer = setTimeout(() => {
+      if (sounding === 0 && context.state === "running") context.suspend().catch(() => {});
+    }, REST_MS);
+  }
+  function heard() {
+    if (context.state !== "running" || unlocked) return;
+    unlocked = true;
+    rest();
+  }
 
   // The loudest sample going out now, 0 to 1.
   sound.level = () => {
@@ -101,7 +127,7 @@
   // The autoplay rules let a page's sound start only from a gesture of the player's, and a touch
   // counts as one only as it ends: on pointerdown the context would stay suspended.
   function resume() {
-    if (context && context.state === "suspended") context.resume().catch(() => {});
+    if (context && !unlocked && context.state === "suspended") context.resume().catch(() => {});
   }
   for (const type of ["keydown", "pointerup", "touchend", "click"]) window.addEventListener(type, resume, true);
   sound.state = () => (context ? context.state : "none");

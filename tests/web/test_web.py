@@ -543,8 +543,9 @@ class Page(PageTest):
                 started = self.js("return zumbraxSound.started.map(s => [s.name, s.tick + 1])")
                 if on:
                     self.assertEqual(started, [["go", GO_TICK], ["pill", PILL_TICK]])
-                    # Both started at once on the page's manual clock: GO!'s 305 ms are still going out.
-                    self.assertGreater(self.js("return zumbraxSound.level()"), 0.1)
+                    # Both started at once on the page's manual clock: GO!'s 305 ms are still going out
+                    # (after the context's wake, where it rested since the player's first gesture).
+                    wait_for("GO! heard", lambda: self.js("return zumbraxSound.level()") > 0.1, timeout=2)
                 else:
                     self.assertEqual(started, [])
                     self.assertEqual(max(self.js("return zumbraxSound.level()") for _ in range(5)), 0)
@@ -892,7 +893,18 @@ class Touch(PageTest):
         wait_for("the sound let out by the tap", lambda: self.js("return zumbraxSound.state()") == "running", timeout=5)
         self.advance(PILL_TICK * TICK_MS)
         self.assertEqual(self.js("return zumbraxSound.started.map(s => s.name)"), ["go", "pill"])
-        self.assertGreater(self.js("return zumbraxSound.level()"), 0.1)
+        wait_for("GO! heard", lambda: self.js("return zumbraxSound.level()") > 0.1, timeout=2)
+
+    def test_the_sound_rests_between_effects_and_the_next_effect_is_heard(self):
+        self.phone(query="?clock=manual")
+        wait_for("the effects decoded", lambda: self.js(
+            "return zumbraxSound.names.length > 0 && zumbraxSound.decoded === zumbraxSound.names.length"))
+        self.tap("#client canvas")
+        wait_for("the sound resting after the tap", lambda: self.js("return zumbraxSound.state()") == "suspended",
+                 timeout=10)
+        self.advance(GO_TICK * TICK_MS)
+        self.assertEqual(self.js("return zumbraxSound.started.map(s => s.name)"), ["go"])
+        wait_for("GO! heard", lambda: self.js("return zumbraxSound.level()") > 0.1, timeout=2)
 
     def test_the_sound_button_beside_the_pad_is_the_view_menus_switch(self):
         self.phone()
