@@ -80,7 +80,8 @@
     source.connect(output);
     source.onended = () => {
       sounding -= 1;
-      rest();
+      quietSince = performance.now();
+      restIfIdle();
     };
     sounding += 1;
     source.start();
@@ -89,20 +90,24 @@
 
   // A running context costs the audio thread its work even in silence: between effects it rests,
   // and the next effect wakes it. Once the player let the sound out, no gesture is needed again.
+  // No timer of its own: while a game runs the page's frames look, and with none running (the
+  // intro, a pause) it rests as soon as the last effect ends.
   const REST_MS = 1500;
   let unlocked = false;
   let sounding = 0;
-  let restTimer = 0;
+  let quietSince = 0;
   function rest() {
-    clearTimeout(restTimer);
-    restTimer = setTimeout(() => {
-      if (sounding === 0 && context.state === "running") context.suspend().catch(() => {});
-    }, REST_MS);
+    if (sounding === 0 && context.state === "running") context.suspend().catch(() => {});
+  }
+  function restIfIdle() {
+    const page = window.zumbraxPage;
+    if (!page || !page.ready || !page.running() || page.paused()) rest();
   }
   function heard() {
     if (context.state !== "running" || unlocked) return;
     unlocked = true;
-    rest();
+    quietSince = performance.now();
+    restIfIdle();
   }
 
   // The loudest sample going out now, 0 to 1.
@@ -146,6 +151,13 @@
 
   document.addEventListener("DOMContentLoaded", () => {
     showSwitch();
+    if (window.zumbraxPage) {
+      zumbraxPage.onShow.push(() => {
+        if (!context || !unlocked) return;
+        if (performance.now() - quietSince > REST_MS) rest();
+        else restIfIdle();
+      });
+    }
     // The click goes on to the document, which closes the menu as for every other command.
     document.getElementById("sound-item").addEventListener("click", () => sound.toggle());
   });
