@@ -12,6 +12,7 @@
 #include "direction_input.h"
 #include "dialogs.h"
 #include "ini_file.h"
+#include "pad_commands.h"
 #include "playfield.h"
 #include "program_file.h"
 #include "replay_commands.h"
@@ -77,18 +78,20 @@ TFM_Main::TFM_Main(std::string programDir)
 
   clock_.Start(NowNs());
   TM_MainTimer.SetInterval(MainTickInterval);
-  // The timer wakes only for ticks with work and runs the ticks due by then (ScheduleTick); with
-  // no game running it rests until Start Game, as it did when it fired every 50 ms.
+  // The timer wakes only when the game clock asks, for a tick with work or a countdown second in
+  // play, and the clock runs what is due by then (ScheduleTick); with no game running it rests
+  // until Start Game, as it did when it fired every 50 ms.
   // The wake it was set for has come, so the next one is set anew.
   TM_MainTimer.OnTimer = InTickOrder([this] { armedFor_ = -1; });
   TM_MainTimer.SetEnabled(true);
-  TM_Time.SetInterval(CountdownInterval);
-  TM_Time.OnTimer = InTickOrder([this] { clock_.SecondNow(); });
-  TM_Time.SetEnabled(true);
 
   SetMenu(&MainMenu1);
   File1.SetCaption("&File");
   SetUpItem(Start1, "&Start Game", CtrlKey('S'), [this] {
+    const TGameState state = Game().GameState;
+    const bool inPlay = !Replays->Player.Watching() &&
+                        (state == gsReady || state == gsPlaying || state == gsDying || state == gsLevelDone);
+    if (Preferences && !Preferences->MayDropGame(inPlay)) return;
     Replays->BeforeStartGame();
     clock_.StartGame(NowNs());
     ScheduleTick();
@@ -181,6 +184,14 @@ void TFM_Main::FormCreate() {
   const TSettings settings = ReadSettings(SettingsFileFor(ProgramDir, installed_));
   readWindow_ = settings.Window;
   Sounds = std::make_unique<TGameSounds>(Sound1, settings.Sound);
+  Language = std::make_unique<TLanguageMenu>(View1, settings.Language, helpFile);
+  Preferences = std::make_unique<TPreferences>(
+      View1, settings, [this] { return Sounds->On(); },
+      [this](bool on, double volume) {
+        if (Sounds->On() != on) Sounds->Toggle();
+        Sounds->Effects.SetVolume(volume);
+      },
+      [this] { FormAway(); });
   View.OnCue = [this](TCue cue) { Sounds->Play(cue); };
   // A first start opens as large as fits in about two thirds of the screen's height.
   chosenZoom_ = settings.Window.ZoomStored ? settings.Window.Zoom : std::min(MaxZoom, ZoomThatFits(2.0 / 3));
@@ -194,6 +205,9 @@ void TFM_Main::FormCreate() {
   if (settings.Window.State == WindowStateMaximized) SetWindowState(wsMaximized);
   if (settings.Window.State == WindowStateFullScreen) SetWindowState(wsFullScreen);
 
+  Pads = std::make_unique<TGamepads>();
+  Pads->OnControl = [this](TPadControl control, bool down) { PadControl(control, down); };
+
   View.OnNewHiScore = [this] { SaveHiScoreNow(); };
   View.StartUp(LoadFromResourceName, settings.HiScore);
 }
@@ -204,11 +218,16 @@ void TFM_Main::FormShow() {
 }
 
 void TFM_Main::FormKeyDown(uint16_t& Key, TShiftState) {
-  if (!Replays->KeyDown(Key)) clock_.KeyDownNow(Key);
+  if (!Replays->KeyDown(Key)) clock_.KeyDownNow(SteeringKeyOf(Key));
   if (Key == VK_ESCAPE && WindowState() == wsFullScreen) SetWindowState(wsNormal);
 }
 
-void TFM_Main::FormKeyUp(uint16_t& Key, TShiftState) { clock_.KeyUpNow(Key); }
+void TFM_Main::FormKeyUp(uint16_t& Key, TShiftState) { clock_.KeyUpNow(SteeringKeyOf(Key)); }
+
+uint16_t TFM_Main::SteeringKeyOf(uint16_t key) const {
+  static const TKeyBindings defaults;
+  return SteeringKey(Preferences ? Preferences->Keys() : defaults, key);
+}
 
 // A key let go while a box, the help window or another program has the keyboard would otherwise
 // stay held, and the snake go on turning that way.
@@ -242,8 +261,10 @@ void TFM_Main::WriteSettingsNow() {
   settings.Window.State = state == wsFullScreen  ? WindowStateFullScreen
                           : state == wsMaximized ? WindowStateMaximized
                                                  : WindowStateNormal;
-  settings.HiScore = HiScore;
+  settings.HiScore = clock_.Game().HiScore;
   settings.Sound = !Sounds || Sounds->On();
+  if (Language) settings.Language = Language->Stored();
+  if (Preferences) Preferences->Store(settings);
   WriteSettings(SettingsFileFor(ProgramDir, installed_), settings);
 }
 
@@ -269,8 +290,11 @@ void TFM_Main::Pause1Click() {
 
 void TFM_Main::Quit1Click() { Close(); }
 
+// From what is shown: after a hand resize to a smaller zoom, the step up from the zoom asked for
+// would jump past the one the player saw last.
 void TFM_Main::ZoomIn1Click() {
-  if (Zoom() < MaxZoom && Zoom() < ZoomThatFits()) chosenZoom_ = Zoom() + 1;
+  const int from = ShownZoom();
+  if (from < MaxZoom && from < ZoomThatFits()) chosenZoom_ = from + 1;
   ApplyChosenZoom(true);
 }
 
@@ -297,8 +321,36 @@ void TFM_Main::FullScreen1Click() { SetWindowState(WindowState() == wsFullScreen
 // From Start Game to the game's end: the next life starts by itself after a death or a cleared
 // maze, so a player away then would come back to a life running.
 void TFM_Main::FormAway() {
-  const bool gameRuns = GameState == gsReady || GameState == gsPlaying || GameState == gsDying || GameState == gsLevelDone;
-  if (gameRuns && !Paused) Pause1.Click();
+  const TGame& game = clock_.Game();
+  const bool gameRuns = game.GameState == gsReady || game.GameState == gsPlaying || game.GameState == gsDying ||
+                        game.GameState == gsLevelDone;
+  if (gameRuns && !game.Paused) Pause1.Click();
+}
+
+// Through the same entry points as the keyboard and the menu.
+void TFM_Main::PadControl(TPadControl control, bool down) {
+  const TPadBinding* binding = PadBindingOf(control);
+  if (!binding) return;
+  uint16_t key = binding->Key;
+  const TGame& game = clock_.Game();
+  switch (binding->Action) {
+    case TPadAction::Steer:
+      (down ? OnKeyDown : OnKeyUp)(key, TShiftState());
+      break;
+    case TPadAction::StartOrPlayOn:
+      if (!down) break;
+      if (game.GameState == gsIdle) {
+        Start1.Click();
+      } else if (game.Paused) {
+        OnKeyDown(key, TShiftState());
+        key = binding->Key;
+        OnKeyUp(key, TShiftState());
+      }
+      break;
+    case TPadAction::Pause:
+      if (down && game.GameState != gsIdle && !game.Paused) Pause1.Click();
+      break;
+  }
 }
 
 void TFM_Main::Help2Click() { Application.HelpContext(HelpTopic); }

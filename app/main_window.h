@@ -14,7 +14,10 @@
 #include "game_clock.h"
 #include "game_sounds.h"
 #include "game_view.h"
+#include "gamepad.h"
 #include "graphics.h"
+#include "language_menu.h"
+#include "preferences.h"
 #include "resource_bitmap.h"
 #include "settings.h"
 #include "timer.h"
@@ -55,8 +58,17 @@ class TFM_Main : public TForm {
   explicit TFM_Main(std::string programDir = {});
   ~TFM_Main() override;
 
-  // What the window shows; made first, so it outlives the controls that show it.
-  TGameView View{clBtnFace()};
+  // The game the window's clock runs and its view shows.
+  TGame& Game() { return clock_.Game(); }
+  const TGame& Game() const { return clock_.Game(); }
+
+ private:
+  // The game and its clock, made before the view that shows the game so that they outlive it.
+  TGameClock clock_;
+
+ public:
+  // What the window shows; made before the controls that show it, so it outlives them.
+  TGameView View{clBtnFace(), clock_.Game()};
 
   // Controls, parents before their children so the children go first, each showing the view's
   // box of its name.
@@ -79,7 +91,6 @@ class TFM_Main : public TForm {
   TPanel Panel1{this};
   TImage IM_Table{&Panel1};
   TTimer TM_MainTimer;
-  TTimer TM_Time;
 
   TMainMenu MainMenu1{this};
   TMenuItem File1{&MainMenu1};
@@ -106,6 +117,12 @@ class TFM_Main : public TForm {
   std::unique_ptr<TReplayCommands> Replays;
   // The cues' effects and the Sound switch, from FormCreate on.
   std::unique_ptr<TGameSounds> Sounds;
+  // The gamepads, from FormCreate on; their controls go where pad_commands.h says.
+  std::unique_ptr<TGamepads> Pads;
+  // View > Language, from FormCreate on.
+  std::unique_ptr<TLanguageMenu> Language;
+  // View > Preferences..., from FormCreate on: the steering keys, the sound, Start Game's question.
+  std::unique_ptr<TPreferences> Preferences;
 
   // The text last passed to ShowMessage; empty until the first.
   const std::string& LastMessage() const { return View.LastMessage(); }
@@ -133,6 +150,8 @@ class TFM_Main : public TForm {
   // Minimised, hidden, the keyboard gone to another program, or the help window opened: a life
   // in play is paused with the Pause command, as Ctrl+P would.
   void FormAway();
+  // A gamepad's control held (down) or let go.
+  void PadControl(TPadControl control, bool down);
   void Help2Click();
   void HowtoPlay1Click();
   void Info1Click();
@@ -155,9 +174,13 @@ class TFM_Main : public TForm {
       ScheduleTick();
     };
   }
+  // The key the game clock is given for a key of the keyboard: the player's steering keys as the
+  // game's own.
+  uint16_t SteeringKeyOf(uint16_t key) const;
   // The view's box in its control.
   void ShowBox(TGameView::TBoxId id, bool whole);
-  // Sets TM_MainTimer to wake for the next tick with work, or rests it while there is none.
+  // Sets TM_MainTimer to wake when the game clock asks (a tick with work, a countdown second in
+  // play), or rests it while nothing has work.
   void ScheduleTick();
   // The window's place and zoom as they are now, and the high score. Throws EIniFileException.
   void WriteSettingsNow();
@@ -167,7 +190,6 @@ class TFM_Main : public TForm {
   TWindowSettings readWindow_;
   // The help file was found in the installed tree, not beside the program.
   bool installed_ = false;
-  TGameClock clock_;
   int64_t armedFor_ = -1;  // the wake TM_MainTimer is set for
   TControl* controls_[TGameView::BoxCount];
   // The zoom the player chose (or the first start's), kept when a smaller screen shows less.

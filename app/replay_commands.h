@@ -57,9 +57,11 @@ class TReplayCommands {
   // A game over enters the hall if its score earns a place: the name box, its replay saved.
   void EnterHallOfFame(const TReplay& game);
 
-  // Reads and checks a replay file: the replay, or false with the message shown.
-  static bool ReadReplayFile(const std::string& path, TReplay& replay, std::string& error);
-  // Writes it in one step (a temporary file beside it, renamed); false with the reason.
+  // Reads and checks a replay file (capped, a regular file only; `kept`: one of the hall's, read
+  // through no one else's link): the replay, or false with the message shown.
+  static bool ReadReplayFile(const std::string& path, TReplay& replay, std::string& error, bool kept = false);
+  // Writes it in one step (a fresh file beside it, renamed over, links as the settings'); false
+  // with the reason.
   static bool WriteReplayFile(const std::string& path, const TReplay& replay, std::string& error);
 
  private:

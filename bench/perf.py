@@ -41,6 +41,7 @@ sys.path.insert(0, os.path.join(ROOT, "tests", "e2e"))
 sys.path.insert(0, HERE)
 from xdisplay import XDisplay, bgrx_of_rgb, masked  # noqa: E402
 from xharness import Game, XServer, intro_picture, wait_for  # noqa: E402
+from test_sound import SoundServer  # noqa: E402
 
 CLK_TCK = os.sysconf("SC_CLK_TCK")
 PLAYFIELD_PIXELS = 190 * 210
@@ -249,8 +250,10 @@ def start_game(xd, screen):
     wait_for("the maze after Ctrl+S", lambda: not screen.shows_intro(), 10, 0.01)
 
 
-def zumbrax_cpu(x, executable, idle_s, play_s, seed):
-    game = Game(x, executable)
+def zumbrax_cpu(x, executable, idle_s, play_s, seed, sound=None, sound_on=False):
+    """With `sound` (a SoundServer) the game plays to it, its Sound switch on or off."""
+    extra = {"PULSE_SERVER": sound.env["PULSE_SERVER"]} if sound else {}
+    game = Game(x, executable, extra_env=extra, settings=f"[main]\nSound={int(sound_on)}\n")
     try:
         xd = XDisplay(x.display)
         screen = Screen(xd, game.origin)
@@ -284,6 +287,19 @@ def zumbrax_cpu(x, executable, idle_s, play_s, seed):
                 "vmrss_kb": status_kb(pid, "VmRSS")}
     finally:
         game.kill()
+
+
+def sound_latency(x, traced, games):
+    """Each cue to its sound at the sink, as bench/sound_latency.py measures it (ms)."""
+    import sound_latency as latency  # noqa: E402
+    server = SoundServer()
+    try:
+        found = [r for _ in range(games) for r in latency.one_game(x, server, traced, 12.0)]
+    finally:
+        server.close()
+    heard = sorted(ms * 1000 for _, ms in found if ms is not None)
+    return {"cues": len(found), "missed": len(found) - len(heard),
+            "median_ms": statistics.median(heard) if heard else None, "max_ms": heard[-1] if heard else None}
 
 
 def median_run(runs):
@@ -551,8 +567,11 @@ def figures(data):
          "bare_runs": ", ".join(f(t, 0) for t in st["bare_window"]["runs_ms"]),
          "held_percent": f(100 * cpu["held_fraction"], 0), "holds": cpu["holds"], "restarts": cpu["restarts"],
          "vmhwm_mb": f(cpu["vmhwm_kb"] / 1024, 1), "vmrss_mb": f(cpu["vmrss_kb"] / 1024, 1)}
+    sounding = z.get("cpu_sound")
     for part in ("idle", "nokey", "play"):
         v[f"{part}_cpu"], v[f"{part}_wakeups"] = cpu_cells(cpu[part])
+        v[f"{part}_sound_cpu"], v[f"{part}_sound_wakeups"] = (cpu_cells(sounding[part]) if sounding
+                                                              else ("not measured", "not measured"))
         v[f"{part}_stat"] = f(cpu[part]["stat_percent"], 3)
         v[f"{part}_all_runs"] = ", ".join(f(p, 3) for p in cpu[part]["all_sched_percent"])
     cells = z["bare_cells"]
@@ -569,6 +588,9 @@ def figures(data):
                   f"{label}_iv": f"median {f(iv['median'])} ms, min {f(iv['min'])} ms, 99th percentile "
                                  f"{f(iv['p99'])} ms, max {f(iv['max'])} ms"})
     v["busy_loops"] = pacing["busy"]["busy_loops"]
+    sl = data.get("sound_latency")
+    v["sound_latency"] = (f"median {f(sl['median_ms'], 1)} ms, max {f(sl['max_ms'], 1)} ms ({sl['cues']} cues, "
+                          f"{sl['missed']} not heard)" if sl else "not measured")
     rp = pacing["quiet"]["repaint_pixels"]
     v.update({"repaint_median": f(rp["median"], 0), "repaint_mean": f(rp["mean"], 0), "repaint_p99": rp["p99"],
               "repaint_max": rp["max"], "repaint_steps": rp["steps"], "playfield_pixels": PLAYFIELD_PIXELS,
@@ -607,8 +629,12 @@ def figures(data):
                 return "no second moved"
             return f"{f(p['moving_percent'], 3)} % ({f(p['moving_seconds'], 0)} of {f(p['of_seconds'], 0)} s)"
 
-        rows.append(f"| zUMbRAX | {f(zs['settled_ms'], 0)} ms | {f(cpu['idle']['sched_percent'], 3)} % | "
+        rows.append(f"| zUMbRAX, Sound off | {f(zs['settled_ms'], 0)} ms | {f(cpu['idle']['sched_percent'], 3)} % | "
                     f"{f(zp['sched_percent'], 3)} % | {moving(zp)} | {v['vmhwm_mb']} MB |")
+        if sounding:
+            sp = sounding["play"]
+            rows.append(f"| zUMbRAX, Sound on | (as above) | {f(sounding['idle']['sched_percent'], 3)} % | "
+                        f"{f(sp['sched_percent'], 3)} % | {moving(sp)} | {f(sounding['vmhwm_kb'] / 1024, 1)} MB |")
         for name, r in rivals.items():
             if "error" in r:
                 rows.append(f"| {name} | {r['error']} | | | | |")
@@ -644,7 +670,7 @@ def render(json_path, output):
 
 def build(build_dir):
     subprocess.run(["cmake", "-S", ROOT, "-B", build_dir, "-G", "Ninja", "-DCMAKE_BUILD_TYPE=Release",
-                    "-DZUMBRAX_TESTS=OFF", "-DZUMBRAX_TRACE_TICKS=ON"], check=True, stdout=subprocess.DEVNULL)
+                    "-DZUMBRAX_TESTS=OFF", "-DZUMBRAX_TRACE_TICKS=ON", "-DZUMBRAX_WERROR=ON"], check=True, stdout=subprocess.DEVNULL)
     subprocess.run(["cmake", "--build", build_dir, "--target", "zumbrax", "zumbrax-trace", "bare_window"], check=True,
                    stdout=subprocess.DEVNULL)
 
@@ -696,8 +722,16 @@ def main():
             programs["baseline"] = binary(args.baseline, "zumbrax")
         st = step("start-up", startups, x, programs, origin, size, args.rounds)
         z = {"startup": st, "window": {"origin": origin, "size": size}}
-        z["cpu"] = median_run([step(f"CPU run {i + 1}", zumbrax_cpu, x, exe, args.seconds, args.seconds, args.seed)
-                               for i in range(args.cpu_runs)])
+        # A sound server of its own, as a desktop has one: the figures with the Sound switch off,
+        # then on.
+        sound = SoundServer()
+        try:
+            z["cpu"] = median_run([step(f"CPU run {i + 1}, sound off", zumbrax_cpu, x, exe, args.seconds, args.seconds,
+                                        args.seed, sound, False) for i in range(args.cpu_runs)])
+            z["cpu_sound"] = median_run([step(f"CPU run {i + 1}, sound on", zumbrax_cpu, x, exe, args.seconds,
+                                              args.seconds, args.seed, sound, True) for i in range(args.cpu_runs)])
+        finally:
+            sound.close()
         z["bare_cells"] = step("bare_window --cells", bare_cells_cpu, x, bare, size, min(args.seconds, 15.0))
         z["bare_cells_game_env"] = median_of(
             [step("bare_window --cells, the game's transport", bare_cells_cpu, x, bare, size, min(args.seconds, 15.0),
@@ -706,6 +740,7 @@ def main():
         traced = binary(args.build_dir, "zumbrax-trace")
         data["pacing"] = {"quiet": step("pacing", zumbrax_pacing, x, traced, args.seconds, args.seed, False),
                           "busy": step("pacing, busy", zumbrax_pacing, x, traced, args.seconds, args.seed, True)}
+        data["sound_latency"] = step("sound latency", sound_latency, x, traced, 3)
         if args.baseline:
             data["baseline_label"] = args.baseline_label
             data["baseline"] = {

@@ -3,17 +3,18 @@
 #include <benchmark/benchmark.h>
 
 #include "cycle.h"
-#include "playfield.h"
 #include "demo_replay.h"
-#include "replay_file.h"
+#include "game.h"
+#include "replay_check.h"
+#include "replay_format.h"
 
 namespace {
 
 constexpr int64_t kHourOfTicks = 72'000;
 
 void BM_CheckAnHourOfPlay(benchmark::State& state) {
-  ResetGame();
-  const TReplay demo = DemoReplay();
+  TGame game;
+  const TReplay demo = DemoReplay(game);
   if (demo.Ticks <= 0) {
     state.SkipWithError("the demo made no replay");
     return;
@@ -21,10 +22,10 @@ void BM_CheckAnHourOfPlay(benchmark::State& state) {
   int64_t ticks = 0;
   for (auto _ : state) {
     for (int64_t played = 0; played < kHourOfTicks; played += demo.Ticks) {
-      ResetGame();
-      const std::string report = CheckReplay(demo);
+      game.ResetGame();
+      const std::string report = CheckReplay(game, demo);
       if (!report.empty()) state.SkipWithError(report.c_str());
-      benchmark::DoNotOptimize(Score);
+      benchmark::DoNotOptimize(game.Score);
       ticks += demo.Ticks;
     }
   }

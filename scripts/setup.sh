@@ -8,12 +8,16 @@ set -euo pipefail
 build_packages=(
   g++ cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev qt6-multimedia-dev
-  libfontconfig-dev
+  libfontconfig-dev libsdl2-dev nlohmann-json3-dev
+  # The translations: Qt's catalogs (lrelease), the plain table (python3), the desktop entry and
+  # metadata (gettext), the help file and the manual page (po4a, groff's preconv).
+  qt6-l10n-tools qt6-tools-dev python3 gettext po4a groff-base
 )
-play_packages=(fonts-liberation qt6-wayland)
+# Qt's own texts (the file and input boxes) in the player's language.
+play_packages=(fonts-liberation qt6-wayland qt6-translations-l10n)
 # dpkg-buildflags and dpkg-shlibdeps; CPack looks at the program with file.
 package_packages=(dpkg-dev file)
-web_packages=(cmake ninja-build emscripten python3)
+web_packages=(cmake ninja-build emscripten python3 nlohmann-json3-dev)
 case ${1:-test} in
   web) packages=("${web_packages[@]}") ;;
   play) packages=("${build_packages[@]}" "${play_packages[@]}") ;;

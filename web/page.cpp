@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cycle.h"
+#include "game.h"
 #include "game_clock.h"
 #include "game_view.h"
 #include "graphics.h"
@@ -17,13 +18,13 @@
 #include "replay_player.h"
 #include "settings.h"
 #include "sound.h"
+#include "storage_keys.h"
+#include "store_file.h"
 
 namespace {
 
-// The page's settings file lives in the browser's memory; the page script fills it from the
-// browser's storage before start-up and stores it again whenever the game writes it.
-constexpr const char* kSettingsPath = "/ZUMBRAX.INI";
-TSettingsFile SettingsFile() { return {kSettingsPath, {}}; }
+// The page's settings are the browser's storage keys of the game's name (store/storage_keys.h).
+TSettingsFile SettingsFile() { return {StorageSettingsPrefix, {}}; }
 
 // The window's style paints its 3D surfaces in this grey; the page keeps it.
 constexpr TColor kButtonFace = RGBColor(239, 239, 239);
@@ -34,8 +35,8 @@ int64_t Ns(double ms) { return static_cast<int64_t>(ms * 1e6); }
 // The page's window: the one game view, the one game clock, and what the page script takes of
 // them. The page script shows the boxes and the pictures; nothing of the game is decided here.
 struct TPage {
-  TGameView View{kButtonFace};
   TGameClock Clock;
+  TGameView View{kButtonFace, Clock.Game()};
   TReplayPlayer Player{Clock};
   std::string GameOver;  // the replay of the last game over, until the page script takes it
   // A page has no window place of its own: Left and Top stay as the storage had them.
@@ -54,13 +55,9 @@ struct TPage {
     }
     View.OnBoxChanged = [this](TGameView::TBoxId) { ++Version; };
     // A page has no quit to write the settings at, so a new high score is written at once.
-    View.OnNewHiScore = [this] {
-      Settings.HiScore = HiScore;
-      WriteSettings(SettingsFile(), Settings);
-      EM_ASM(if (Module.onSettingsWritten) Module.onSettingsWritten(););
-    };
+    View.OnNewHiScore = [this] { KeepSettings(); };
     View.OnCue = [this](TCue cue) { PlayPageCue(cue, Clock.Schedule().TicksRun()); };
-    // The hall of fame lives in the page script (web/replays.js); it takes each game over here.
+    // The page script asks for the name (web/replays.js) and enters it through web_hall_enter.
     Clock.Recorder().OnGameRecorded = [this](const TReplay& game) {
       if (!game.Over) return;
       GameOver = FormatReplay(game);
@@ -80,7 +77,8 @@ struct TPage {
     const int64_t after = Clock.Schedule().TicksRun();
     // A schedule started anew counts from 0.
     Ticks += after >= before ? after - before : after;
-    if (after != before && GameState == gsPlaying && !Paused && StepTicks == 0) ++Steps;
+    const TGame& game = Clock.Game();
+    if (after != before && game.GameState == gsPlaying && !game.Paused && game.StepTicks == 0) ++Steps;
   }
 
   static TRect Union(const TRect& a, const TRect& b) {
@@ -89,18 +87,26 @@ struct TPage {
                 std::max(a.Bottom, b.Bottom));
   }
 
+  // Read, merged and written in one call: a better score another tab stored stays, and shows. A
+  // refused write is told by the page (Module.onStorageRefused); the game plays on.
+  void KeepSettings() {
+    Settings.HiScore = Clock.Game().HiScore;
+    WriteSettings(SettingsFile(), Settings);
+    TakeStoredSettings(false);
+  }
+
   // The stored settings changed under the page (another tab): a better believed high score there
-  // is taken and shown; with `writeAgain`, the page's own settings are written anew over that
-  // text, which keeps the better of the two scores.
+  // is taken and shown; with `writeAgain`, a better score of the page's own that the other tab's
+  // write lost is written again. A pair that is not believed may be another tab's write half
+  // done (its keys come one by one) and is left to it.
   void TakeStoredSettings(bool writeAgain) {
-    if (int32_t stored = 0; ReadStoredHiScore(SettingsFile(), stored) && stored > HiScore) {
-      SetHiScore(stored);
+    int32_t stored = 0;
+    const bool believed = ReadStoredHiScore(SettingsFile(), stored);
+    if (believed && stored > Clock.Game().HiScore) {
+      Clock.Game().SetHiScore(stored);
       View.ShowHiScore();
     }
-    if (!writeAgain) return;
-    Settings.HiScore = HiScore;
-    WriteSettings(SettingsFile(), Settings);
-    EM_ASM(if (Module.onSettingsWritten) Module.onSettingsWritten(););
+    if (writeAgain && believed && stored < Clock.Game().HiScore) KeepSettings();
   }
 };
 
@@ -203,21 +209,17 @@ EMSCRIPTEN_KEEPALIVE void web_release_keys(double now) {
   page->Counted([=] { page->Clock.ReleaseKeys(Ns(now)); });
 }
 
-// The ticks due by `now`; then when the page must wake next for a tick (its milliseconds), or -1
-// while no tick has work until a command or a key.
+// The ticks and countdown seconds due by `now`; then when the page must wake next (its
+// milliseconds), or -1 while nothing has work until a command or a key.
 EMSCRIPTEN_KEEPALIVE double web_wake(double now) {
   page->Counted([=] { page->Clock.Wake(Ns(now)); });
   const int64_t next = page->Clock.NextWake();
   return next < 0 ? -1 : static_cast<double>(next) / 1e6;
 }
 
-EMSCRIPTEN_KEEPALIVE void web_second(double now) {
-  page->Counted([=] { page->Clock.Second(Ns(now)); });
-}
+EMSCRIPTEN_KEEPALIVE int web_running() { return page->Clock.Game().GameState != gsIdle; }
 
-EMSCRIPTEN_KEEPALIVE int web_running() { return GameState != gsIdle; }
-
-EMSCRIPTEN_KEEPALIVE int web_paused() { return Paused; }
+EMSCRIPTEN_KEEPALIVE int web_paused() { return page->Clock.Game().Paused; }
 
 // The board's text as the game last showed it, for the page's live region.
 EMSCRIPTEN_KEEPALIVE const char* web_last_message() { return page->View.LastMessage().c_str(); }
@@ -290,8 +292,8 @@ EMSCRIPTEN_KEEPALIVE const char* web_watch_replay(const char* text, double now) 
   page->Counted([&] {
     page->Player.End();
     page->Clock.At(Ns(now), [] { page->Clock.Recorder().Leave(); });
-    error = CheckReplay(read.Replay);
-    if (!error.empty()) return LeaveReplay();
+    error = CheckReplay(page->Clock.Game(), read.Replay);
+    if (!error.empty()) return LeaveReplay(page->Clock.Game());
     page->Player.Watch(Ns(now), read.Replay, 1);
   });
   return error.c_str();
@@ -305,7 +307,7 @@ EMSCRIPTEN_KEEPALIVE int web_replay_state() {
   return run->Matches() ? 1 : 2;
 }
 
-EMSCRIPTEN_KEEPALIVE int web_score() { return Score; }
+EMSCRIPTEN_KEEPALIVE int web_score() { return page->Clock.Game().Score; }
 
 // The replay of a game over since the last call, once; empty when there was none.
 EMSCRIPTEN_KEEPALIVE const char* web_take_game_over() {

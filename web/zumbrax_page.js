@@ -5,9 +5,7 @@
 
 (() => {
   const TICK_MS = 50;
-  const SECOND_MS = 1000;
   const PICTURES = ["tiles", "intro", "letters", "brush"];
-  const SETTINGS_PATH = "/ZUMBRAX.INI";
   const HELP_TOPIC = 999;
   const HOW_TO_PLAY_TOPIC = 1000;
   // The desktop's virtual key codes of the keys that have one apart from letters and digits.
@@ -32,13 +30,11 @@
   let api = null;
   const controls = new Map();  // control id -> its element and, for images, its canvas
   let controlsVersion = -1;
-  let clockOrigin = 0;
   let running = false;
-  let nextTick = -1;  // when the game clock wants its next wake; -1: no tick has work
-  let nextSecond = 0;
+  let nextTick = -1;  // when the game clock wants its next wake; -1: nothing has work
   let frameRequest = 0;
   const held = new Set();  // key codes down now
-  const page = { ready: false, introShownAt: null, ticks: 0, seconds: 0, steps: 0, lastStepAt: null, frames: 0 };
+  const page = { ready: false, introShownAt: null, ticks: 0, steps: 0, lastStepAt: null, frames: 0 };
   page.running = () => running;
   // The game's own counters of the ticks it ran and the steps it took.
   function count(t) {
@@ -80,21 +76,6 @@
   page.onShow = [];
 
   const $ = (id) => document.getElementById(id);
-
-  // ---- Settings: the browser's storage (zumbrax_storage.js) stands in for the file beside the program.
-
-  function settingsText() { return zumbraxStorage.load(); }
-
-  // The stored text where the game reads it, and the game told to take a better score from it.
-  function takeStoredSettings(text, writeAgain) {
-    game.FS.writeFile(SETTINGS_PATH, text);
-    game.ccall("web_settings_changed", null, ["number"], [writeAgain ? 1 : 0]);
-  }
-
-  function storeSettings() {
-    zumbraxStorage.save(game.FS.readFile(SETTINGS_PATH, { encoding: "utf8" }),
-                        (stored) => takeStoredSettings(stored, true));
-  }
 
   // ---- Showing the controls the game's code laid out.
 
@@ -207,15 +188,9 @@
 
   // ---- The clock: ten steps a second on the page's own time, whatever the display's rate.
 
-  // The game clock (the desktop's own) runs the ticks due and says when the next one has work. A
-  // countdown second keeps the phase it had since the page opened and, as the window's timer does,
-  // comes at the moment the page wakes, after the ticks due by then.
+  // The game clock (the desktop's own) runs the ticks and the countdown seconds due and says when
+  // it must be woken next; the page keeps no time of its own.
   function runDue(t) {
-    if (running && nextSecond <= t) {
-      api.second(t);
-      page.seconds += 1;
-      do nextSecond += SECOND_MS; while (nextSecond <= t);
-    }
     nextTick = api.wake(t);
     running = api.running() !== 0;
     count(t);
@@ -229,21 +204,15 @@
     schedule();
   }
 
-  // Between ticks there is nothing to draw, so the page sleeps until the next one is due and then
-  // asks for an animation frame, rather than taking all sixty frames a second.
+  // Between ticks there is nothing to draw, so the page sleeps until the clock's next wake is due
+  // and then asks for an animation frame, rather than taking all sixty frames a second. Paused or
+  // idle, it sleeps until a key or a command.
   let wakeTimer = 0;
-  // Paused, no tick and no second has work: the page sleeps until a key or a command.
-  let restingInPause = false;
   function schedule() {
-    if (manualClock || frameRequest || wakeTimer || !running || document.hidden) return;
-    if (api.paused()) {
-      restingInPause = true;
-      return;
-    }
-    const due = nextTick < 0 ? nextSecond : Math.min(nextTick, nextSecond);
-    // Asked for once the tick is due: a frame asked for sooner may come before it, run nothing and
+    if (manualClock || frameRequest || wakeTimer || nextTick < 0 || document.hidden) return;
+    // Asked for once the wake is due: a frame asked for sooner may come before it, run nothing and
     // need a second frame, so that each tick took two frames on average.
-    const wait = due - now();
+    const wait = nextTick - now();
     if (wait <= 0) {
       frameRequest = requestAnimationFrame(frame);
       return;
@@ -254,23 +223,9 @@
     }, wait);
   }
 
-  // The countdown keeps the phase it had since the page opened, as the window's runs from its start.
-  function nextSecondAfter(t) {
-    return clockOrigin + (Math.floor((t - clockOrigin) / SECOND_MS) + 1) * SECOND_MS;
-  }
-
   // After a command or a key: the game may run now, or its next tick may come sooner.
   function wake() {
-    const t = now();
-    nextTick = api.wake(t);
-    if (!running) {
-      running = api.running() !== 0;
-      if (!running) return;
-      nextSecond = nextSecondAfter(t);
-    } else if (restingInPause && !api.paused()) {
-      restingInPause = false;
-      nextSecond = nextSecondAfter(t);
-    }
+    runDue(now());
     schedule();
   }
 
@@ -487,7 +442,6 @@
       keyUp: game.cwrap("web_key_up", null, ["number", "number"]),
       releaseKeys: game.cwrap("web_release_keys", null, ["number"]),
       wake: game.cwrap("web_wake", "number", ["number"]),
-      second: game.cwrap("web_second", null, ["number"]),
       running: game.cwrap("web_running", "number", []),
       paused: game.cwrap("web_paused", "number", []),
       lastMessage: game.cwrap("web_last_message", "string", []),
@@ -504,14 +458,15 @@
       api.addPicture(p.name, p.width, p.height, address);
       game._free(address);
     }
-    game.FS.writeFile(SETTINGS_PATH, settingsText());
-    game.onSettingsWritten = storeSettings;
-    zumbraxStorage.watch((stored) => {
-      takeStoredSettings(stored, false);
+    // The settings live in the browser's storage, read and written by the game's own code; a
+    // better score another tab stores is taken at once.
+    zumbraxStorage.attach(game);
+    if (window.zumbraxSound && zumbraxSound.attach) zumbraxSound.attach(game);
+    zumbraxStorage.watch(() => {
+      game.ccall("web_settings_changed", null, ["number"], [0]);
       show();
     });
-    clockOrigin = now();
-    api.startUp(clockOrigin);
+    api.startUp(now());
     show();
     fit();
     // For the replays' script: one of the game's calls at the page's time, then, unless it only
@@ -560,7 +515,6 @@
       releaseAll();
       if (api.running() && !api.paused()) commands.pause();
     } else if (running) {
-      nextSecond = nextSecondAfter(now());
       wake();
     }
   });

@@ -1,7 +1,7 @@
-// One timed stream of keys, commands and countdown seconds, arriving at odd moments inside ticks,
-// played once through the window's own handlers (real key events, the menu's commands, its
-// timers' handlers) and once through the game clock as the page's entry points call it: the game
-// is in the same state after every event and every tick.
+// One timed stream of keys and commands, arriving at odd moments inside ticks, played once through
+// the window's own handlers (real key events, the menu's commands, its timer's handler) and once
+// through the game clock as the page's entry points call it, each clock keeping the countdown's
+// seconds itself: the game is in the same state after every event and every tick.
 #include <gtest/gtest.h>
 
 #include <QTest>
@@ -21,7 +21,7 @@ constexpr int64_t kMs = 1'000'000;
 int64_t fakeNow = 0;
 int64_t FakeNow() { return fakeNow; }
 
-enum class TKind { Start, Pause, KeyDown, KeyUp, Second, Wake };
+enum class TKind { Start, Pause, KeyDown, KeyUp, Wake };
 struct TEvent {
   int64_t At;  // ns
   TKind Kind;
@@ -32,7 +32,8 @@ const Qt::Key kQtKeys[] = {Qt::Key_N, Qt::Key_Q, Qt::Key_M, Qt::Key_A, Qt::Key_X
 const uint16_t kCodes[] = {'N', 'Q', 'M', 'A', 'X'};
 
 // A minute and a half of a restless player: Start Game now and then, pauses, keys pressed and let
-// go at any moment of a tick, the countdown on a phase of its own, and a wake for every tick.
+// go at any moment of a tick, and a wake for every tick. A Start Game after a game over starts the
+// ticks anew, off the countdown's phase.
 std::vector<TEvent> Stream(unsigned seed) {
   std::mt19937 random(seed);
   std::vector<TEvent> events;
@@ -44,7 +45,6 @@ std::vector<TEvent> Stream(unsigned seed) {
     else if (r < 5) events.push_back({t, TKind::Pause});
     else events.push_back({t, r % 2 ? TKind::KeyDown : TKind::KeyUp, static_cast<int>(random() % 5)});
   }
-  for (int64_t t = 640 * kMs + 12'345; t < end; t += 1000 * kMs) events.push_back({t, TKind::Second});
   // A wake a little after each tick falls due, as a timer's would come.
   for (int64_t t = 50 * kMs + 300'000; t < end; t += 50 * kMs) events.push_back({t, TKind::Wake});
   std::stable_sort(events.begin(), events.end(), [](const TEvent& a, const TEvent& b) { return a.At < b.At; });
@@ -65,7 +65,6 @@ TEST_F(ClockStream, TheWindowsHandlersAndThePagesEntryPointsLeaveTheGameTheSameA
     const std::vector<TEvent> events = Stream(seed);
 
     // The window, on a freshly started program's state: its clock starts with it, at 0.
-    ResetGame();
     fakeNow = 0;
     TFM_Main::NowNs = FakeNow;
     CreateAndShow();
@@ -77,18 +76,15 @@ TEST_F(ClockStream, TheWindowsHandlersAndThePagesEntryPointsLeaveTheGameTheSameA
         case TKind::Pause: Window->Pause1.Click(); break;
         case TKind::KeyDown: QTest::keyPress(Widget(), kQtKeys[e.Key]); break;
         case TKind::KeyUp: QTest::keyRelease(Widget(), kQtKeys[e.Key]); break;
-        case TKind::Second: Window->TM_Time.OnTimer(); break;
         case TKind::Wake: Window->TM_MainTimer.OnTimer(); break;
       }
-      window.push_back(StateDigest(true));
+      window.push_back(StateDigest(Game(), true));
     }
     Window.reset();
 
     // The page: the same start-up state, its clock started at 0 as web_start_up starts it.
-    ResetGame();
-    ResetKeyStack();
-    SetHiScore(2000);
     TGameClock clock;
+    clock.Game().SetHiScore(2000);
     clock.Start(0);
     std::vector<uint64_t> page;
     for (const TEvent& e : events) {
@@ -97,10 +93,9 @@ TEST_F(ClockStream, TheWindowsHandlersAndThePagesEntryPointsLeaveTheGameTheSameA
         case TKind::Pause: clock.Pause(e.At); break;
         case TKind::KeyDown: clock.KeyDown(e.At, kCodes[e.Key]); break;
         case TKind::KeyUp: clock.KeyUp(e.At, kCodes[e.Key]); break;
-        case TKind::Second: clock.Second(e.At); break;
         case TKind::Wake: clock.Wake(e.At); break;
       }
-      page.push_back(StateDigest(true));
+      page.push_back(StateDigest(clock.Game(), true));
     }
 
     ASSERT_EQ(window.size(), page.size());

@@ -2,12 +2,13 @@
 #include "settings.h"
 
 #include "ini_file.h"
-#include "program_file.h"
+#include "translations.h"
 
 namespace {
 
+constexpr const char* kKeysKeys[4] = {"KeysLeft", "KeysUp", "KeysRight", "KeysDown"};
+
 constexpr const char* kSection = "main";
-constexpr const char* kUserFolder = "zumbrax";
 
 TIniFile Open(const TSettingsFile& file) { return TIniFile(file.Path, file.ReadFrom); }
 
@@ -30,14 +31,6 @@ bool StoredHiScore(const TIniFile& ini, int32_t& score) {
 
 }  // namespace
 
-TSettingsFile SettingsFileFor(const std::string& programDir, bool installed) {
-  const std::string beside = programDir + SettingsFileName;
-  if (!installed && IniFileUsable(beside)) return {beside, {}};
-  const std::string config = UserConfigDir();
-  if (config.empty()) return {beside, {}};  // nowhere else to go; the write will say why
-  return {config + "/" + kUserFolder + "/" + SettingsFileName, beside};
-}
-
 int32_t HiScoreCheck(int32_t n) {
   int32_t x = 0;
   for (char c : std::to_string(n)) x ^= static_cast<unsigned char>(c);
@@ -45,6 +38,8 @@ int32_t HiScoreCheck(int32_t n) {
 }
 
 TSettings ReadSettings(const TSettingsFile& file) {
+  // What a write killed half way left is gone before anything is read.
+  RemoveLeftovers(file.Path);
   const TIniFile ini = Open(file);
   TSettings settings;
   settings.Window.Left = ini.ReadInteger(kSection, "Left", settings.Window.Left);
@@ -57,6 +52,19 @@ TSettings ReadSettings(const TSettingsFile& file) {
   settings.Window.State = state >= WindowStateNormal && state <= WindowStateFullScreen ? state : WindowStateNormal;
   settings.HiScore = ReadHiScore(ini);
   settings.Sound = ini.ReadInteger(kSection, "Sound", 1) != 0;
+  const std::string language = ini.ReadString(kSection, "Language", "");
+  if (language == SystemLanguageCode)
+    settings.Language = language;
+  else
+    for (const TLanguageInfo& info : Languages())
+      if (language == info.Code) settings.Language = language;
+  std::array<std::string, 4> keys;
+  for (int d = 0; d < 4; ++d) keys[d] = ini.ReadString(kSection, kKeysKeys[d], "");
+  settings.Keys = ParseKeyBindings(keys);
+  const int32_t volume = ini.ReadInteger(kSection, "Volume", -1);
+  if (volume >= 0 && volume <= 100) settings.Volume = volume;
+  const int32_t ask = ini.ReadInteger(kSection, "AskBeforeNewGame", -1);
+  if (ask == 0 || ask == 1) settings.AskBeforeNewGame = ask == 1;
   return settings;
 }
 
@@ -76,5 +84,10 @@ void WriteSettings(const TSettingsFile& file, const TSettings& settings) {
     now.WriteInteger(kSection, "Zoom", settings.Window.Zoom);
     now.WriteInteger(kSection, "WindowState", settings.Window.State);
     now.WriteInteger(kSection, "Sound", settings.Sound ? 1 : 0);
+    if (settings.Language) now.WriteString(kSection, "Language", *settings.Language);
+    if (settings.Keys)
+      for (int d = 0; d < 4; ++d) now.WriteString(kSection, kKeysKeys[d], FormatDirectionKeys(*settings.Keys, d));
+    if (settings.Volume) now.WriteInteger(kSection, "Volume", *settings.Volume);
+    if (settings.AskBeforeNewGame) now.WriteInteger(kSection, "AskBeforeNewGame", *settings.AskBeforeNewGame ? 1 : 0);
   });
 }
