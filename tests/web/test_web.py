@@ -4,7 +4,6 @@ import base64
 import collections
 import functools
 import hashlib
-import json
 import http.server
 import os
 import signal
@@ -1098,13 +1097,10 @@ class BoxesAndKeys(PageTest):
                 self.press("s")
                 self.advance(TICK_MS)
                 self.wait_board("Level 1, READY ...")
-        # A hall row whose replay is too big to be one: refused by its Watch button, the page plays on.
-        self.open("?clock=manual", storage={"zumbrax.hall": json.dumps(
-            [{"name": "Big", "date": "2027-01-01", "level": 1, "score": 50, "replay": "z" * (2 << 20)}])})
-        self.js("document.querySelector('[data-replay=hall]').click()")
-        self.js("document.querySelector('#hall-table button').click()")
-        self.assertEqual(self.js("return document.getElementById('replay-note').textContent"),
-                         "This replay cannot be watched: too big for a replay: more than 1048576 bytes.")
+        # A replay too big to be one, as a file or a hall row hands it over: refused, the page plays on.
+        self.open("?clock=manual")
+        self.assertEqual(self.js("return zumbraxReplays.watch('zumbrax-replay 1\\n' + 'z'.repeat(2 << 20))"),
+                         "too big for a replay: more than 1048576 bytes")
         self.press("s")
         self.advance(TICK_MS)
         self.wait_board("Level 1, READY ...")
