@@ -142,7 +142,8 @@ class Api(HallTestCase):
         self.refused(self.hall.play(b, "Retry", key_for("someone else")), 403, "name_taken", "belongs to another")
         # The same game under another name, as sent and with an input that changes nothing added.
         lines = a.splitlines(keepends=True)
-        padded = with_check("".join(lines[:7] + ["0X\n"] + lines[7:-1]))
+        at = lines.index("0G\n") + 1
+        padded = with_check("".join(lines[:at] + ["0X\n"] + lines[at:-1]))
         self.assertNotEqual(sha256(padded), sha256(a))
         for what, replay in [("as it was", a), ("padded", padded)]:
             with self.subTest(what):
