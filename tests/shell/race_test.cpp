@@ -2,6 +2,7 @@
 // game with a ghost beside it as without one.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -10,7 +11,11 @@
 
 #include "direction_input.h"
 #include "game_clock.h"
+#include "game_view.h"
 #include "race.h"
+#include "race_screen.h"
+#include "replay_check.h"
+#include "status_text.h"
 #include "state_digest.h"
 
 namespace {
@@ -32,13 +37,29 @@ struct TPlayed {
   int32_t Score = 0;
 };
 
-TPlayed Play(unsigned seed, const TReplay* ghost, int ticks) {
+// Plain pictures of the real ones' sizes; the ghost's with an opaque left column.
+void LoadPlain(TBitmap& bitmap, const std::string& name) {
+  const int w = name == "tiles" ? 320 : name == "intro" ? 190 : name == "LETTERS" ? 225 : name == "BRUSH" ? 8 : GhostTilesWidth;
+  const int h = name == "tiles" ? 256 : name == "intro" ? 210 : name == "LETTERS" ? 109 : name == "BRUSH" ? 8 : GhostTilesHeight;
+  bitmap.SetSize(w, h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) bitmap.SetPixel(x, y, name == "ghost" && x > 0 ? GhostKeyColor : clWhite);
+}
+
+TPlayed Play(unsigned seed, const TReplay* ghost, int ticks, bool onView = false) {
   TGameClock clock;
   TRace race;
   TGhostOverlay overlay;
   TBitmap playfield(190, 210), tiles(GhostTilesWidth, GhostTilesHeight);
+  TGameView view(clSilver, clock.Game());
+  TRaceScreen screen(clock, view);
+  if (onView) {
+    view.StartUp(LoadPlain, 0);
+    screen.LoadTiles(LoadPlain);
+  }
   if (ghost) {
     EXPECT_EQ(race.Choose(*ghost, TGhostFrom::File), "");
+    EXPECT_EQ(screen.Choose(*ghost, TGhostFrom::File), "");
   }
   std::mt19937 random(seed);
   int64_t now = 0;
@@ -47,6 +68,7 @@ TPlayed Play(unsigned seed, const TReplay* ghost, int ticks) {
   auto start = [&] {
     clock.StartGame(now);
     race.Start();
+    screen.StartGame();
   };
   start();
   for (int i = 0; i < ticks; ++i) {
@@ -60,6 +82,7 @@ TPlayed Play(unsigned seed, const TReplay* ghost, int ticks) {
     else clock.Wake(now);
     race.CatchUp(clock.Recorder().Ticks());
     overlay.Compose(playfield, tiles, race.GhostGame(), race.SameMaze(clock.Game()));
+    if (onView) screen.AfterClock(now);
     out.States.push_back(StateDigest(clock.Game(), true));
   }
   out.Replay = clock.Recorder().Snapshot();
@@ -73,11 +96,12 @@ TEST(Race, ThePlayersGameIsTheSameWithAndWithoutAGhost) {
   for (const TReplay* ghost : {&cleared, &other.Replay}) {
     for (unsigned seed : {3u, 4u}) {
       const TPlayed alone = Play(seed, nullptr, 3'000);
-      const TPlayed raced = Play(seed, ghost, 3'000);
+      const TPlayed raced = Play(seed, ghost, 3'000, seed == 4);
       ASSERT_EQ(alone.States.size(), raced.States.size());
       for (size_t t = 0; t < alone.States.size(); ++t)
         ASSERT_EQ(alone.States[t], raced.States[t]) << "seed " << seed << ", tick " << t;
       EXPECT_EQ(alone.Replay, raced.Replay) << "seed " << seed;
+      EXPECT_TRUE(alone.Replay.Unknown.empty());
       EXPECT_EQ(alone.Score, raced.Score);
     }
   }
@@ -238,6 +262,78 @@ TEST(Race, TheOverlayDrawsTheGhostOverACopyOfThePlayfield) {
   overlay.Compose(playfield, tiles, race.GhostGame(), false);
   for (int y = 0; y < 210; ++y)
     for (int x = 0; x < 190; ++x) ASSERT_EQ(overlay.Picture().Pixel(x, y), RGBColor(1, 2, 3));
+}
+
+// A whole race on the game's own view: the ghost's score in the column, the standing where the
+// board is blank, the result after the game's last text, the ghost over the playfield only while
+// both are in one maze, and the player's replay naming its ghost.
+TEST(Race, AWholeRaceOnTheView) {
+  const TReplay ghost = ReadFixture("maze1_clear_v2.zumbrax-replay");
+  TGameClock clock;
+  TGameView view(clSilver, clock.Game());
+  view.StartUp(LoadPlain, 99'999);
+  TRaceScreen screen(clock, view);
+  screen.LoadTiles(LoadPlain);
+  int overlaidChanges = 0;
+  screen.OnOverlaidChanged = [&] { ++overlaidChanges; };
+  ASSERT_EQ(screen.Choose(ghost, TGhostFrom::HallRow, 1), "");
+  int64_t now = 0;
+  clock.Start(now);
+  clock.StartGame(now);
+  screen.StartGame();
+  EXPECT_EQ(view.Box(TGameView::LAB_nix).Caption, "Ghost:");
+  std::vector<std::string> board;
+  bool overlaidOnLevelTwo = false;
+  int64_t wakes = 0;
+  // The player never steers: the clock runs out on every life, while the ghost clears maze 1.
+  while (clock.Game().GameState != gsIdle && wakes < 100'000) {
+    const int64_t wake = screen.NextWake(now);
+    ASSERT_GE(wake, now);
+    now = wake;
+    clock.Wake(now);
+    screen.AfterClock(now);
+    ++wakes;
+    if (board.empty() || board.back() != view.LastMessage()) board.push_back(view.LastMessage());
+    EXPECT_EQ(view.Box(TGameView::LAB_HiScore).Caption, ScoreCaption(screen.Race().GhostScore()));
+    if (screen.Overlaid()) {
+      EXPECT_EQ(screen.Race().GhostGame().Level, clock.Game().Level);
+      overlaidOnLevelTwo |= screen.Race().GhostGame().Level == 2;
+    }
+  }
+  ASSERT_EQ(clock.Game().GameState, gsIdle);
+  EXPECT_FALSE(overlaidOnLevelTwo);  // the player never reached it
+  EXPECT_GE(overlaidChanges, 2);
+  auto said = [&board](const std::string& text) { return std::find(board.begin(), board.end(), text) != board.end(); };
+  EXPECT_TRUE(said("NECK AND NECK!")) << "the standing where the board went blank";
+  EXPECT_TRUE(std::any_of(board.begin(), board.end(), [](const std::string& t) { return t.starts_with("BEHIND BY "); }));
+  const int32_t lead = clock.Game().Score - ghost.Score;
+  ASSERT_LT(lead, 0);
+  EXPECT_EQ(board.back(), "INSERT COIN ?!?");
+  // The result follows the game's own last text, and the high score comes back.
+  EXPECT_EQ(screen.NextWake(now), now + TRace::ResultDelayNs);
+  now += TRace::ResultDelayNs;
+  screen.AfterClock(now);
+  EXPECT_EQ(view.LastMessage(), "GHOST WINS BY " + std::to_string(-lead));
+  EXPECT_EQ(view.Box(TGameView::LAB_nix).Caption, "Hi Score:");
+  EXPECT_EQ(screen.NextWake(now), clock.NextWake());
+
+  const TReplay marked = screen.Marked(clock.Recorder().Last());
+  ASSERT_EQ(marked.Unknown.size(), 1u);
+  EXPECT_EQ(marked.Unknown[0].Name, "ghost");
+  EXPECT_EQ(marked.Unknown[0].Text, screen.Race().GhostLine());
+  EXPECT_NE(marked.Unknown[0].Text.find(" hall 1"), std::string::npos);
+  // The line survives the file, and the marked replay still checks as the game it was.
+  TReplayParse back = ParseReplay(FormatReplay(marked));
+  ASSERT_TRUE(back.Ok) << back.Error;
+  EXPECT_EQ(back.Replay, marked);
+  TGame scratch;
+  EXPECT_EQ(CheckReplay(scratch, back.Replay), "");
+  // Cleared, the next game is no race and its replay has no ghost line.
+  screen.Clear();
+  clock.StartGame(now);
+  screen.StartGame();
+  EXPECT_EQ(view.Box(TGameView::LAB_nix).Caption, "Hi Score:");
+  EXPECT_TRUE(screen.Marked(clock.Recorder().Snapshot()).Unknown.empty());
 }
 
 }  // namespace

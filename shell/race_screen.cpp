@@ -1,0 +1,106 @@
+#include "race_screen.h"
+
+#include <algorithm>
+
+#include "cycle.h"
+
+std::string TRaceScreen::Choose(const TReplay& ghost, TGhostFrom from, int32_t hallRow) {
+  const bool wasRacing = racing_;
+  std::string why = race_.Choose(ghost, from, hallRow);
+  // Choosing mid-game ends the race of the game running; the new ghost waits for Start Game.
+  if (why.empty() && wasRacing) {
+    racing_ = false;
+    SetOverlaid(false);
+    view_.ShowRaceScore(false, 0);
+  }
+  return why;
+}
+
+void TRaceScreen::Clear() {
+  race_.Clear();
+  if (racing_) view_.ShowRaceScore(false, 0);
+  racing_ = false;
+  resultDue_ = -1;
+  SetOverlaid(false);
+}
+
+void TRaceScreen::StartGame() {
+  race_.Start();
+  racing_ = race_.Racing();
+  racedLine_ = racing_ ? race_.GhostLine() : std::string();
+  resultDue_ = -1;
+  standing_.clear();
+  view_.ShowRaceScore(racing_, 0);
+}
+
+void TRaceScreen::SetOverlaid(bool on) {
+  if (overlaid_ == on) return;
+  overlaid_ = on;
+  if (OnOverlaidChanged) OnOverlaidChanged();
+}
+
+void TRaceScreen::AfterClock(int64_t now) {
+  if (resultDue_ >= 0 && now >= resultDue_) {
+    resultDue_ = -1;
+    char text[24];
+    view_.ShowMessage(RaceResultText(resultLead_, text));
+    view_.ShowRaceScore(false, 0);
+  }
+  if (!racing_) return;
+  const TGame& player = clock_.Game();
+  if (clock_.Watching()) {
+    // A replay took the screen: the race of the game left ends with it.
+    racing_ = false;
+    race_.Stop();
+    SetOverlaid(false);
+    view_.ShowRaceScore(false, 0);
+    return;
+  }
+  race_.CatchUp(clock_.Recorder().Ticks());
+  if (player.GameState == gsIdle) {
+    // Over: the ghost's game to its end, the result after the game's own last text.
+    race_.Finish();
+    racing_ = false;
+    SetOverlaid(false);
+    view_.ShowRaceScore(true, race_.GhostScore());
+    resultLead_ = player.Score - race_.GhostScore();
+    resultDue_ = now + TRace::ResultDelayNs;
+    return;
+  }
+  // Re-said each time: a new high score writes the label the ghost's score stands in.
+  view_.ShowRaceScore(true, race_.GhostScore());
+
+  const std::string& shown = view_.LastMessage();
+  if (!player.Paused && (shown.empty() || shown == standing_)) {
+    char text[24];
+    const std::string_view standing = RaceStandingText(player.Score - race_.GhostScore(), text);
+    if (shown != standing) view_.ShowMessage(standing);
+    standing_.assign(standing);
+  }
+
+  const bool same = race_.SameMaze(player) && !player.Paused;
+  overlay_.Compose(view_.Picture(TGameView::IM_PlayField), tiles_, race_.GhostGame(), same);
+  SetOverlaid(same);
+}
+
+int64_t TRaceScreen::NextWake(int64_t) const {
+  int64_t wake = clock_.NextWake();
+  auto earlier = [&wake](int64_t t) {
+    if (t >= 0) wake = wake < 0 ? t : std::min(wake, t);
+  };
+  earlier(resultDue_);
+  const TGame& player = clock_.Game();
+  if (racing_ && !clock_.Watching() && !player.Paused && clock_.Schedule().Running()) {
+    const int32_t ahead = race_.TicksUntilWork(clock_.Recorder().Ticks());
+    if (ahead > 0) earlier(clock_.Schedule().DueTime(ahead));
+  }
+  return wake;
+}
+
+TReplay TRaceScreen::Marked(TReplay replay) const {
+  if (racedLine_.empty()) return replay;
+  for (const TReplayLine& line : replay.Unknown)
+    if (line.Name == GhostLineName) return replay;
+  replay.Unknown.push_back({std::string(GhostLineName), racedLine_});
+  return replay;
+}
