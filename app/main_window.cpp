@@ -75,6 +75,9 @@ TFM_Main::TFM_Main(std::string programDir)
   for (int id = 0; id < TGameView::BoxCount; ++id) ShowBox(static_cast<TGameView::TBoxId>(id), true);
   View.OnBoxChanged = [this](TGameView::TBoxId id) { ShowBox(id, false); };
   IM_PlayField.SetPicture(View.Picture(TGameView::IM_PlayField));
+  Race.OnOverlaidChanged = [this] {
+    IM_PlayField.SetPicture(Race.Overlaid() ? Race.Picture() : View.Picture(TGameView::IM_PlayField));
+  };
   IM_Table.SetPicture(View.Picture(TGameView::IM_Table));
 
   clock_.Start(NowNs());
@@ -95,6 +98,7 @@ TFM_Main::TFM_Main(std::string programDir)
     if (Preferences && !Preferences->MayDropGame(inPlay)) return;
     Replays->BeforeStartGame();
     clock_.StartGame(NowNs());
+    Race.StartGame();
     ScheduleTick();
   });
   SetUpItem(Pause1, "&Pause", CtrlKey('P'), InTickOrder([this] { Pause1Click(); }));
@@ -161,7 +165,9 @@ int64_t TFM_Main::SteadyNowNs() {
 
 void TFM_Main::ScheduleTick() {
   if (Replays) Replays->AfterClock();
-  const int64_t wake = clock_.NextWake();
+  const int64_t now = NowNs();
+  Race.AfterClock(now);
+  const int64_t wake = Race.NextWake(now);
   if (wake < 0) {
     TM_MainTimer.SetEnabled(false);
     armedFor_ = -1;
@@ -170,7 +176,7 @@ void TFM_Main::ScheduleTick() {
   if (wake == armedFor_ && TM_MainTimer.Enabled()) return;
   armedFor_ = wake;
   // Rounded up, so the wake never comes before the tick is due.
-  const int64_t delay = std::max<int64_t>(0, wake - NowNs() + 999'999) / 1'000'000;
+  const int64_t delay = std::max<int64_t>(0, wake - now + 999'999) / 1'000'000;
   TM_MainTimer.FireIn(static_cast<unsigned>(delay));
 }
 
@@ -213,6 +219,7 @@ void TFM_Main::FormCreate() {
 
   View.OnNewHiScore = [this] { SaveHiScoreNow(); };
   View.StartUp(LoadFromResourceName, settings.HiScore);
+  Race.LoadTiles(LoadFromResourceName);
 }
 
 void TFM_Main::FormShow() {

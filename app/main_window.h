@@ -18,6 +18,7 @@
 #include "graphics.h"
 #include "language_menu.h"
 #include "preferences.h"
+#include "race_screen.h"
 #include "resource_bitmap.h"
 #include "settings.h"
 #include "timer.h"
@@ -69,6 +70,8 @@ class TFM_Main : public TForm {
  public:
   // What the window shows; made before the controls that show it, so it outlives them.
   TGameView View{clBtnFace(), clock_.Game()};
+  // A ghost raced beside the game, drawn over the playfield.
+  TRaceScreen Race{clock_, View};
 
   // Controls, parents before their children so the children go first, each showing the view's
   // box of its name.

@@ -35,7 +35,8 @@ std::string Today(const char* format) {
 }  // namespace
 
 TReplayCommands::TReplayCommands(TFM_Main& window, TMenuItem& menu)
-    : WatchLast1(&menu), WatchReplay1(&menu), SaveLastAs1(&menu), WatchDemo1(&menu), HallOfFame1(&menu), Player(window.clock_),
+    : WatchLast1(&menu), WatchReplay1(&menu), SaveLastAs1(&menu), WatchDemo1(&menu), HallOfFame1(&menu), RaceGhost1(&menu, TMenuItem::TSubmenu{}),
+      Player(window.clock_),
       window_(window) {
   const char* home = std::getenv("HOME");
   folder_ = home && *home ? home : ".";
@@ -50,8 +51,18 @@ TReplayCommands::TReplayCommands(TFM_Main& window, TMenuItem& menu)
   WatchDemo1.OnClick = [this] { WatchDemo1Click(); };
   HallOfFame1.SetCaption("&Hall of Fame...");
   HallOfFame1.OnClick = [this] { HallOfFame1Click(); };
+  RaceGhost1.SetCaption("&Race Ghost");
+  RaceBest1.SetCaption("Race My &Best");
+  RaceBest1.OnClick = [this] { RaceBest1Click(); };
+  RaceHallRow1.SetCaption("Race a &Hall of Fame Row...");
+  RaceHallRow1.OnClick = [this] { RaceHallRow1Click(); };
+  RaceFile1.SetCaption("Race a Replay &File...");
+  RaceFile1.OnClick = [this] { RaceFile1Click(); };
+  ClearGhost1.SetCaption("&Clear Ghost");
+  ClearGhost1.OnClick = [this] { ClearGhost1Click(); };
+  ClearGhost1.SetEnabled(false);
   window.clock_.Recorder().OnGameRecorded = [this](const TReplay& game) {
-    if (game.Over) gameOver_ = game;
+    if (game.Over) gameOver_ = window_.Race.Marked(game);
   };
 }
 
@@ -76,6 +87,74 @@ void TReplayCommands::EnterHallOfFame(const TReplay& game) {
   AskName("Hall of Fame", "Your game earns a place in the hall of fame. Your name:", name);
   const THallEntered entered = ::EnterHallOfFame(files, name, game.Score, game.Level, std::time(nullptr), FormatReplay(game));
   if (!entered.Error.empty()) MessageDlg(entered.Error, mtError, {mbOK}, 0);
+}
+
+bool TReplayCommands::ReadHallRow(size_t row, TReplay& replay) {
+  const THallFiles files = HallFiles();
+  const THall hall = ReadHall(files.Path);
+  if (row >= hall.Entries.size()) {
+    MessageDlg("The hall of fame holds no game to race yet.", mtError, {mbOK}, 0);
+    return false;
+  }
+  std::string error;
+  const std::string path = files.ReplayDir + "/" + hall.Entries[row].Replay;
+  if (!ReadReplayFile(path, replay, error, true)) {
+    MessageDlg(path + ": " + error, mtError, {mbOK}, 0);
+    return false;
+  }
+  return true;
+}
+
+void TReplayCommands::TakeGhost(const TReplay& ghost, TGhostFrom from, int32_t hallRow) {
+  const std::string why = window_.Race.Choose(ghost, from, hallRow);
+  if (!why.empty()) {
+    MessageDlg(why, mtError, {mbOK}, 0);
+    return;
+  }
+  ClearGhost1.SetEnabled(true);
+  window_.ScheduleTick();
+}
+
+void TReplayCommands::RaceBest1Click() {
+  TReplay ghost;
+  if (ReadHallRow(0, ghost)) TakeGhost(ghost, TGhostFrom::Best, 1);
+}
+
+void TReplayCommands::RaceHallRow1Click() {
+  const THallFiles files = HallFiles();
+  const THall hall = ReadHall(files.Path);
+  TFormPtr<TFM_HallOfFame> box = NewForm<TFM_HallOfFame>();
+  std::optional<THallEntry> chosen;
+  box->OnWatch = [&chosen](const THallEntry& e) { chosen = e; };
+  box->Show(hall);
+  box->ShowModal();
+  box.reset();
+  if (!chosen) return;
+  for (size_t row = 0; row < hall.Entries.size(); ++row) {
+    if (hall.Entries[row].Replay != chosen->Replay) continue;
+    TReplay ghost;
+    if (ReadHallRow(row, ghost)) TakeGhost(ghost, row == 0 ? TGhostFrom::Best : TGhostFrom::HallRow, int32_t(row + 1));
+    return;
+  }
+}
+
+void TReplayCommands::RaceFile1Click() {
+  const std::string path = OpenFile("Race a Replay File", ReplayFileFilter, folder_);
+  if (path.empty()) return;
+  folder_ = FolderOf(path);
+  TReplay ghost;
+  std::string error;
+  if (!ReadReplayFile(path, ghost, error)) {
+    MessageDlg(path + ": " + error, mtError, {mbOK}, 0);
+    return;
+  }
+  TakeGhost(ghost, TGhostFrom::File, 0);
+}
+
+void TReplayCommands::ClearGhost1Click() {
+  window_.Race.Clear();
+  ClearGhost1.SetEnabled(false);
+  window_.ScheduleTick();
 }
 
 void TReplayCommands::HallOfFame1Click() {
@@ -120,7 +199,7 @@ void TReplayCommands::Watch(const TReplay& replay, bool check) {
 }
 
 void TReplayCommands::WatchLast1Click() {
-  const TReplay last = window_.clock_.Recorder().Snapshot();
+  const TReplay last = window_.Race.Marked(window_.clock_.Recorder().Snapshot());
   if (last.Events.empty()) {
     MessageDlg("No game has been played yet.", mtError, {mbOK}, 0);
     return;
@@ -142,7 +221,7 @@ void TReplayCommands::WatchReplay1Click() {
 }
 
 void TReplayCommands::SaveLastAs1Click() {
-  const TReplay last = window_.clock_.Recorder().Snapshot();
+  const TReplay last = window_.Race.Marked(window_.clock_.Recorder().Snapshot());
   if (last.Events.empty()) {
     MessageDlg("No game has been played yet.", mtError, {mbOK}, 0);
     return;

@@ -10,6 +10,7 @@
 #include "dialogs.h"
 #include "forms.h"
 #include "hall_of_fame.h"
+#include "race.h"
 #include "replay_file.h"
 #include "replay_player.h"
 
@@ -27,6 +28,12 @@ class TReplayCommands {
   TMenuItem SaveLastAs1;
   TMenuItem WatchDemo1;
   TMenuItem HallOfFame1;
+  // Race Ghost: the ghost for every Start Game until cleared.
+  TMenuItem RaceGhost1;
+  TMenuItem RaceBest1{&RaceGhost1};
+  TMenuItem RaceHallRow1{&RaceGhost1};
+  TMenuItem RaceFile1{&RaceGhost1};
+  TMenuItem ClearGhost1{&RaceGhost1};
 
   // The file boxes; tests put their own.
   inline static std::string (*OpenFile)(const std::string&, const std::string&, const std::string&) = OpenFileDialog;
@@ -51,6 +58,10 @@ class TReplayCommands {
   void SaveLastAs1Click();
   void WatchDemo1Click();
   void HallOfFame1Click();
+  void RaceBest1Click();
+  void RaceHallRow1Click();
+  void RaceFile1Click();
+  void ClearGhost1Click();
 
   // Where this window's hall of fame and its replays are kept.
   THallFiles HallFiles() const;
@@ -67,6 +78,9 @@ class TReplayCommands {
  private:
   // Leaves the game running now and watches `replay`, checked first unless it was recorded here.
   void Watch(const TReplay& replay, bool check);
+  // A hall row's replay (0 the best), or false with the message shown.
+  bool ReadHallRow(size_t row, TReplay& replay);
+  void TakeGhost(const TReplay& ghost, TGhostFrom from, int32_t hallRow);
 
   TFM_Main& window_;
   std::optional<TReplay> gameOver_;  // waiting for AfterClock, outside the clock's tick

@@ -303,5 +303,29 @@
         <source>Drop the game in play and start a new one?</source>
         <translation>Abandonner la partie en cours et en commencer une nouvelle ?</translation>
     </message>
+    <message>
+        <source>&amp;Race Ghost</source>
+        <translation>&amp;Course contre un fantôme</translation>
+    </message>
+    <message>
+        <source>Race My &amp;Best</source>
+        <translation>Contre mon &amp;meilleur score</translation>
+    </message>
+    <message>
+        <source>Race a &amp;Hall of Fame Row...</source>
+        <translation>Contre une ligne du &amp;Panthéon...</translation>
+    </message>
+    <message>
+        <source>Race a Replay &amp;File...</source>
+        <translation>Contre un &amp;fichier d'enregistrement...</translation>
+    </message>
+    <message>
+        <source>&amp;Clear Ghost</source>
+        <translation>&amp;Retirer le fantôme</translation>
+    </message>
+    <message>
+        <source>Ghost:</source>
+        <translation>Fantôme :</translation>
+    </message>
 </context>
 </TS>
