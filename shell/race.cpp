@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <memory>
 
 #include "cycle.h"
 #include "replay_check.h"
@@ -34,8 +35,9 @@ std::string GhostRefusal(const TReplay& ghost) {
     return text;
   }
   if (ghost.Events.empty() || ghost.Events.front().Code != rcStartGame) return "This replay holds no game to race.";
-  TGame scratch;
-  if (std::string why = CheckReplay(scratch, ghost); !why.empty()) return "This ghost cannot be raced: " + why + ".";
+  // On the heap: a game is too big for the page's small stack.
+  const auto scratch = std::make_unique<TGame>();
+  if (std::string why = CheckReplay(*scratch, ghost); !why.empty()) return "This ghost cannot be raced: " + why + ".";
   return {};
 }
 

@@ -14,6 +14,7 @@
 #include "graphics.h"
 #include "pictures.h"
 #include "playfield.h"
+#include "race_screen.h"
 #include "replay_file.h"
 #include "replay_player.h"
 #include "settings.h"
@@ -38,6 +39,8 @@ struct TPage {
   TGameClock Clock;
   TGameView View{kButtonFace, Clock.Game()};
   TReplayPlayer Player{Clock};
+  // A ghost raced beside the game; its overlay stands in for the playfield's picture.
+  TRaceScreen Race{Clock, View};
   std::string GameOver;  // the replay of the last game over, until the page script takes it
   // A page has no window place of its own: Left and Top stay as the storage had them.
   TSettings Settings;
@@ -53,6 +56,14 @@ struct TPage {
       TBitmap& picture = View.Picture(i == 0 ? TGameView::IM_PlayField : TGameView::IM_Table);
       picture.Canvas().OnChange = [this, i](const TRect& r) { Dirty[i] = Union(Dirty[i], r); };
     }
+    Race.Picture().Canvas().OnChange = [this](const TRect& r) {
+      if (Race.Overlaid()) Dirty[0] = Union(Dirty[0], r);
+    };
+    // The other picture shown: all of it.
+    Race.OnOverlaidChanged = [this] {
+      const TBitmap& shown = PlayfieldShown();
+      Dirty[0] = Rect(0, 0, shown.Width(), shown.Height());
+    };
     View.OnBoxChanged = [this](TGameView::TBoxId) { ++Version; };
     // A page has no quit to write the settings at, so a new high score is written at once.
     View.OnNewHiScore = [this] { KeepSettings(); };
@@ -60,20 +71,24 @@ struct TPage {
     // The page script asks for the name (web/replays.js) and enters it through web_hall_enter.
     Clock.Recorder().OnGameRecorded = [this](const TReplay& game) {
       if (!game.Over) return;
-      GameOver = FormatReplay(game);
+      GameOver = FormatReplay(Race.Marked(game));
       EM_ASM(if (Module.onGameOver) Module.onGameOver(););
     };
     View.StartUp(LoadPagePicture, Settings.HiScore);
+    Race.LoadTiles(LoadPagePicture);
     View.ShowHiScore();
     Clock.Start(Ns(now));
   }
 
-  // A call of the game clock, its ticks counted for the page's measurements.
+  TBitmap& PlayfieldShown() { return Race.Overlaid() ? Race.Picture() : View.Picture(TGameView::IM_PlayField); }
+
+  // A call of the game clock at `now`, its ticks counted for the page's measurements.
   template <class TCall>
-  void Counted(TCall&& call) {
+  void Counted(double now, TCall&& call) {
     const int64_t before = Clock.Schedule().TicksRun();
     call();
     Player.Update();
+    Race.AfterClock(Ns(now));
     const int64_t after = Clock.Schedule().TicksRun();
     // A schedule started anew counts from 0.
     Ticks += after >= before ? after - before : after;
@@ -183,37 +198,38 @@ EMSCRIPTEN_KEEPALIVE void web_start_up(double now) {
 }
 
 EMSCRIPTEN_KEEPALIVE void web_start_game(double now) {
-  page->Counted([=] {
+  page->Counted(now, [=] {
     page->Player.End();
     page->Clock.StartGame(Ns(now));
+    page->Race.StartGame();
   });
 }
 
 EMSCRIPTEN_KEEPALIVE void web_pause(double now) {
-  page->Counted([=] {
+  page->Counted(now, [=] {
     if (!page->Player.Pause(Ns(now))) page->Clock.Pause(Ns(now));
   });
 }
 
 EMSCRIPTEN_KEEPALIVE void web_key_down(int code, double now) {
-  page->Counted([=] {
+  page->Counted(now, [=] {
     if (!page->Player.KeyDown(Ns(now), static_cast<uint16_t>(code))) page->Clock.KeyDown(Ns(now), static_cast<uint16_t>(code));
   });
 }
 
 EMSCRIPTEN_KEEPALIVE void web_key_up(int code, double now) {
-  page->Counted([=] { page->Clock.KeyUp(Ns(now), static_cast<uint16_t>(code)); });
+  page->Counted(now, [=] { page->Clock.KeyUp(Ns(now), static_cast<uint16_t>(code)); });
 }
 
 EMSCRIPTEN_KEEPALIVE void web_release_keys(double now) {
-  page->Counted([=] { page->Clock.ReleaseKeys(Ns(now)); });
+  page->Counted(now, [=] { page->Clock.ReleaseKeys(Ns(now)); });
 }
 
 // The ticks and countdown seconds due by `now`; then when the page must wake next (its
 // milliseconds), or -1 while nothing has work until a command or a key.
 EMSCRIPTEN_KEEPALIVE double web_wake(double now) {
-  page->Counted([=] { page->Clock.Wake(Ns(now)); });
-  const int64_t next = page->Clock.NextWake();
+  page->Counted(now, [=] { page->Clock.Wake(Ns(now)); });
+  const int64_t next = page->Race.NextWake(Ns(now));
   return next < 0 ? -1 : static_cast<double>(next) / 1e6;
 }
 
@@ -248,7 +264,7 @@ EMSCRIPTEN_KEEPALIVE const int32_t* web_take_image(int id) {
   const int box = id - 1;
   if (box != TGameView::IM_PlayField && box != TGameView::IM_Table) return answer;
   const int slot = box == TGameView::IM_PlayField ? 0 : 1;
-  TBitmap& picture = page->View.Picture(static_cast<TGameView::TBoxId>(box));
+  TBitmap& picture = slot == 0 ? page->PlayfieldShown() : page->View.Picture(TGameView::IM_Table);
   TRect r = page->Dirty[slot];
   page->Dirty[slot] = TRect{};
   r = Rect(std::max(r.Left, 0), std::max(r.Top, 0), std::min(r.Right, picture.Width()),
@@ -277,7 +293,7 @@ EMSCRIPTEN_KEEPALIVE const int32_t* web_take_image(int id) {
 // Replays (web/replays.js): the last game's file text, empty when none was played.
 EMSCRIPTEN_KEEPALIVE const char* web_last_replay() {
   static std::string text;
-  const TReplay last = page->Clock.Recorder().Snapshot();
+  const TReplay last = page->Race.Marked(page->Clock.Recorder().Snapshot());
   text = last.Events.empty() ? std::string() : FormatReplay(last);
   return text.c_str();
 }
@@ -289,7 +305,7 @@ EMSCRIPTEN_KEEPALIVE const char* web_watch_replay(const char* text, double now) 
   const TReplayParse read = ParseReplay(text);
   error = read.Error;
   if (!read.Ok) return error.c_str();
-  page->Counted([&] {
+  page->Counted(now, [&] {
     page->Player.End();
     page->Clock.At(Ns(now), [] { page->Clock.Recorder().Leave(); });
     error = CheckReplay(page->Clock.Game(), read.Replay);
@@ -308,6 +324,39 @@ EMSCRIPTEN_KEEPALIVE int web_replay_state() {
 }
 
 EMSCRIPTEN_KEEPALIVE int web_score() { return page->Clock.Game().Score; }
+
+// Race Ghost (web/race.js): a replay's text raced from the next Start Game on; `from` 0 the best,
+// 1 a hall row (`row` from 1), 2 a file, 3 a link. Empty when taken, else why not.
+EMSCRIPTEN_KEEPALIVE const char* web_race_ghost(const char* text, int from, int row, double now) {
+  static std::string error;
+  const TReplayParse read = ParseReplay(text);
+  if (!read.Ok) {
+    error = read.Error;
+    return error.c_str();
+  }
+  page->Counted(now, [&] {
+    page->Clock.Wake(Ns(now));
+    error = page->Race.Choose(read.Replay, static_cast<TGhostFrom>(std::clamp(from, 0, 3)), row);
+  });
+  return error.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE void web_clear_ghost(double now) {
+  page->Counted(now, [=] {
+    page->Clock.Wake(Ns(now));
+    page->Race.Clear();
+  });
+}
+
+// The chosen ghost's replay text, for the race link; empty without one.
+EMSCRIPTEN_KEEPALIVE const char* web_ghost_replay() {
+  static std::string text;
+  text = page->Race.Race().Chosen() ? FormatReplay(page->Race.Race().Ghost()) : std::string();
+  return text.c_str();
+}
+
+// "<digest> <source>" of the chosen ghost; empty without one.
+EMSCRIPTEN_KEEPALIVE const char* web_ghost_line() { return page->Race.Race().GhostLine().c_str(); }
 
 // The replay of a game over since the last call, once; empty when there was none.
 EMSCRIPTEN_KEEPALIVE const char* web_take_game_over() {

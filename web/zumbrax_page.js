@@ -5,7 +5,7 @@
 
 (() => {
   const TICK_MS = 50;
-  const PICTURES = ["tiles", "intro", "letters", "brush"];
+  const PICTURES = ["tiles", "ghost", "intro", "letters", "brush"];
   const HELP_TOPIC = 999;
   const HOW_TO_PLAY_TOPIC = 1000;
   // The desktop's virtual key codes of the keys that have one apart from letters and digits.
