@@ -1417,6 +1417,14 @@ def ghost_link(text):
     return "#ghost=" + base64.urlsafe_b64encode(packer.compress(text) + packer.flush()).decode().rstrip("=")
 
 
+def with_check(body):
+    """A replay's text before its check line, with the check line the format asks for."""
+    h = 2166136261
+    for b in body:
+        h = ((h ^ b) * 16777619) % (1 << 32)
+    return body + f"check {h:08x}\n".encode()
+
+
 def ghost_digest(text):
     h = 1469598103934665603
     for b in text:
@@ -1454,10 +1462,11 @@ class RaceLinks:
         last = self.driver.execute_script("return zumbraxReplays.lastText()")
         self.assertIn("\nghost " + ghost_digest(text) + " link\n", last)
         # A ghost of other mazes is refused with the reason; the one taken before stays.
-        other = text.replace(b"mazes 8ba3629a0cd2b816", b"mazes 0123456789abcdef")
+        body = text.replace(b"mazes 8ba3629a0cd2b816", b"mazes 0123456789abcdef")
+        other = with_check(body[:body.rindex(b"check ")])
         self.driver.execute_script("location.hash = arguments[0]", ghost_link(other))
         wait_for("the refusal", lambda: "other mazes" in self.note(), timeout=20)
-        self.assertTrue(self.note().startswith("This ghost cannot be raced: This ghost ran on other mazes"))
+        self.assertTrue(self.note().startswith("This ghost cannot be raced: played on other mazes: digest 0123456789abcdef"), self.note())
         self.assertEqual(self.driver.execute_script("return zumbraxRace.ghostLine()"), ghost_digest(text) + " link")
 
 
