@@ -107,9 +107,16 @@ int32_t TRace::TicksUntilWork(int64_t ticks) const {
   // The ghost's own idle stretches: only its counters move, as in the player's game.
   int64_t ahead = game_.TicksUntilWork();
   if (ahead == 0 && game_.GameState == gsIdle) ahead = 1;
-  if (nextEvent_ < ghost_.Events.size()) {
-    const int64_t event = ghost_.Events[nextEvent_].Tick - run_->Ticks();
+  // The ghost's next input that can show at once. Keys change no tick's work (the steps keep their
+  // beat), a pause of the ghost ends at the tick it began, and its clock is not on the screen, so
+  // a countdown second counts only where it may run the ghost's time out.
+  int32_t timeLeft = game_.TimeLeft;
+  for (size_t i = nextEvent_; i < ghost_.Events.size(); ++i) {
+    const TReplayEvent& e = ghost_.Events[i];
+    if (e.Code == rcSecond ? --timeLeft > 0 : e.Code != rcStartGame) continue;
+    const int64_t event = e.Tick - run_->Ticks();
     ahead = ahead == 0 ? event : std::min(ahead, event);
+    break;
   }
   if (ahead <= 0) return 0;
   // Counted from the player's tick, which the ghost has caught up with.
@@ -129,26 +136,102 @@ bool TRace::SameMaze(const TGame& player) const {
   return run_ && inLife(player) && inLife(game_) && player.Level == game_.Level;
 }
 
+void TGhostOverlay::CopyFrom(const TBitmap& playfield, const TRect& r) {
+  const int w = playfield.Width();
+  for (int y = r.Top; y < r.Bottom; ++y)
+    std::copy_n(playfield.Bits() + size_t(y) * w + r.Left, r.Right - r.Left, shown_.Bits() + size_t(y) * w + r.Left);
+}
+
+void TGhostOverlay::Tell(const TRect& r) {
+  if (shown_.Canvas().OnChange && !r.IsEmpty()) shown_.Canvas().OnChange(r);
+}
+
 void TGhostOverlay::Compose(const TBitmap& playfield, const TBitmap& ghostTiles, const TGame& ghost, bool draw) {
-  if (shown_.Width() != playfield.Width() || shown_.Height() != playfield.Height())
-    shown_.SetSize(playfield.Width(), playfield.Height());
-  std::copy_n(playfield.Bits(), size_t(playfield.Width()) * size_t(playfield.Height()), shown_.Bits());
-  const bool tilesFit = ghostTiles.Width() >= GhostTilesWidth && ghostTiles.Height() >= GhostTilesHeight;
-  if (draw && tilesFit) {
-    const TPlayfield& field = ghost.Playfield;
-    for (int32_t y = 1; y <= field.Height; ++y)
-      for (int32_t x = 1; x <= field.Width; ++x) {
-        const int32_t code = field.Cell(x, y).Code;
-        if (!IsSnakeCode(code)) continue;
-        const int left = (x - 1) * SheetFrameSize, top = (y - 1) * SheetFrameSize;
-        const int sheetTop = (code - tcHead) * SheetFrameSize;
-        for (int dy = 0; dy < SheetFrameSize; ++dy)
-          for (int dx = 0; dx < SheetFrameSize; ++dx) {
-            const TColor c = ghostTiles.Pixel(dx, sheetTop + dy);
-            if (c == GhostKeyColor || left + dx >= shown_.Width() || top + dy >= shown_.Height()) continue;
-            shown_.SetPixel(left + dx, top + dy, c);
-          }
-      }
+  const TRect whole = Rect(0, 0, playfield.Width(), playfield.Height());
+  Update(playfield, &whole, 1, ghostTiles, ghost, draw);
+}
+
+void TGhostOverlay::FindSnake(const TGame& ghost) {
+  const TPlayfield& field = ghost.Playfield;
+  auto inside = [&field](int32_t x, int32_t y) { return x >= 1 && y >= 1 && x <= field.Width && y <= field.Height; };
+  snakeCount_ = 0;
+  int32_t x = ghost.TailX, y = ghost.TailY;
+  for (int32_t steps = 0; steps < field.Width * field.Height && inside(x, y); ++steps) {
+    const TCell& cell = field.Cell(x, y);
+    if (!IsSnakeCode(cell.Code)) break;
+    snake_[snakeCount_++] = (x - 1) + (y - 1) * MaxMazeWidth;
+    if (x == ghost.HeadX && y == ghost.HeadY) return;
+    x += DirDX[cell.Dir & 3];
+    y += DirDY[cell.Dir & 3];
   }
-  if (shown_.Canvas().OnChange) shown_.Canvas().OnChange(TRect{0, 0, shown_.Width(), shown_.Height()});
+  snakeCount_ = 0;
+  for (int32_t cy = 1; cy <= field.Height; ++cy)
+    for (int32_t cx = 1; cx <= field.Width; ++cx)
+      if (IsSnakeCode(field.Cell(cx, cy).Code)) snake_[snakeCount_++] = (cx - 1) + (cy - 1) * MaxMazeWidth;
+}
+
+void TGhostOverlay::Update(const TBitmap& playfield, const TRect* changed, int32_t count, const TBitmap& ghostTiles,
+                           const TGame& ghost, bool draw) {
+  const int w = playfield.Width(), h = playfield.Height();
+  auto clip = [w, h](TRect r) {
+    return Rect(std::max(r.Left, 0), std::max(r.Top, 0), std::min(r.Right, w), std::min(r.Bottom, h));
+  };
+  auto cellRect = [](int32_t i) {
+    const int left = (i % MaxMazeWidth) * SheetFrameSize, top = (i / MaxMazeWidth) * SheetFrameSize;
+    return Rect(left, top, left + SheetFrameSize, top + SheetFrameSize);
+  };
+  auto restore = [&](const TRect& area) {
+    const TRect r = clip(area);
+    if (r.IsEmpty()) return;
+    CopyFrom(playfield, r);
+    Tell(r);
+  };
+  const bool whole = shown_.Width() != w || shown_.Height() != h || (count == 1 && changed[0] == Rect(0, 0, w, h));
+  if (whole) {
+    shown_.SetSize(w, h);
+    std::fill_n(shownCode_, Cells, -1);
+    drawnCount_ = 0;
+    restore(Rect(0, 0, w, h));
+  } else {
+    // The playfield's new pixels; a ghost square among them must be painted again.
+    for (int32_t k = 0; k < count; ++k) {
+      const TRect r = clip(changed[k]);
+      if (r.IsEmpty()) continue;
+      restore(r);
+      for (int cy = r.Top / SheetFrameSize; cy <= (r.Bottom - 1) / SheetFrameSize && cy < MaxMazeHeight; ++cy)
+        for (int cx = r.Left / SheetFrameSize; cx <= (r.Right - 1) / SheetFrameSize && cx < MaxMazeWidth; ++cx)
+          shownCode_[cx + cy * MaxMazeWidth] = -1;
+    }
+  }
+  const bool tilesFit = ghostTiles.Width() >= GhostTilesWidth && ghostTiles.Height() >= GhostTilesHeight;
+  snakeCount_ = 0;
+  if (draw && tilesFit) FindSnake(ghost);
+  ++markNow_;
+  for (int32_t k = 0; k < snakeCount_; ++k) mark_[snake_[k]] = markNow_;
+  // The squares the ghost left show the playfield again.
+  for (int32_t k = 0; k < drawnCount_; ++k) {
+    const int32_t i = drawn_[k];
+    if (mark_[i] == markNow_) continue;
+    if (shownCode_[i] >= 0) restore(cellRect(i));
+    shownCode_[i] = -1;
+  }
+  // The ghost's squares that do not show it as it stands.
+  for (int32_t k = 0; k < snakeCount_; ++k) {
+    const int32_t i = snake_[k];
+    drawn_[k] = i;
+    const int32_t code = ghost.Playfield.Cell(i % MaxMazeWidth + 1, i / MaxMazeWidth + 1).Code;
+    if (shownCode_[i] == code) continue;
+    const TRect r = clip(cellRect(i));
+    if (shownCode_[i] >= 0) CopyFrom(playfield, r);
+    shownCode_[i] = code;
+    if (r.IsEmpty()) continue;
+    const int sheetTop = (code - tcHead) * SheetFrameSize;
+    for (int py = r.Top; py < r.Bottom; ++py)
+      for (int px = r.Left; px < r.Right; ++px) {
+        const TColor c = ghostTiles.Pixel(px - r.Left, sheetTop + py - r.Top);
+        if (c != GhostKeyColor) shown_.SetPixel(px, py, c);
+      }
+    Tell(r);
+  }
+  drawnCount_ = snakeCount_;
 }

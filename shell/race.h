@@ -3,6 +3,7 @@
 // its tick count, and draws the ghost over a copy of the playfield's picture.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -82,13 +83,36 @@ inline constexpr int GhostTilesWidth = SheetFrameSize;
 inline constexpr int GhostTilesHeight = SheetFrameSize * (tcCodeCount - tcHead);
 
 // The playfield as shown during a race: the player's picture with the ghost's snake over it. The
-// player's picture and its cells' drawing state stay untouched; the copy is redone when asked.
+// player's picture and its cells' drawing state stay untouched.
 class TGhostOverlay {
  public:
+  TGhostOverlay() { std::fill_n(shownCode_, Cells, -1); }
+
   // Paints the whole shown picture again: the playfield, and the ghost's snake where `draw`.
   void Compose(const TBitmap& playfield, const TBitmap& ghostTiles, const TGame& ghost, bool draw);
+  // Only what changed: the playfield's `changed` parts, the cells the ghost left, the ghost's cells
+  // now. Each changed square is told to the picture's OnChange.
+  void Update(const TBitmap& playfield, const TRect* changed, int32_t count, const TBitmap& ghostTiles, const TGame& ghost,
+              bool draw);
   TBitmap& Picture() { return shown_; }
 
  private:
+  void CopyFrom(const TBitmap& playfield, const TRect& r);
+  void Tell(const TRect& r);
+  // The ghost's snake cells into snake_: walked from the tail to the head, or where that way is
+  // broken (a life vanishing), looked for over the whole maze.
+  void FindSnake(const TGame& ghost);
+
+  static constexpr int32_t Cells = MaxMazeWidth * MaxMazeHeight;
   TBitmap shown_;
+  // Cells are numbered (x - 1) + (y - 1) * MaxMazeWidth. The ghost's cells now, and those the
+  // picture shows it on with the code shown there (-1: the playfield's own picture).
+  int32_t snake_[Cells] = {};
+  int32_t snakeCount_ = 0;
+  int32_t drawn_[Cells] = {};
+  int32_t drawnCount_ = 0;
+  int32_t shownCode_[Cells];
+  // Marks the cells of the snake found last.
+  int32_t mark_[Cells] = {};
+  int32_t markNow_ = 0;
 };

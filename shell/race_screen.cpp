@@ -36,7 +36,33 @@ void TRaceScreen::StartGame() {
 void TRaceScreen::SetOverlaid(bool on) {
   if (overlaid_ == on) return;
   overlaid_ = on;
+  if (!on) Unhook();
   if (OnOverlaidChanged) OnOverlaidChanged();
+  if (on) Hook();
+}
+
+void TRaceScreen::Hook() {
+  if (hooked_) return;
+  TCanvas& canvas = view_.Picture(TGameView::IM_PlayField).Canvas();
+  listener_ = canvas.OnChange;
+  canvas.OnChange = [this](const TRect& r) {
+    if (changedCount_ < ChangedPlaces) {
+      changed_[changedCount_++] = r;
+    } else {
+      TRect& all = changed_[ChangedPlaces - 1];
+      all = Rect(std::min(all.Left, r.Left), std::min(all.Top, r.Top), std::max(all.Right, r.Right),
+                 std::max(all.Bottom, r.Bottom));
+    }
+    if (listener_) listener_(r);
+  };
+  hooked_ = true;
+}
+
+void TRaceScreen::Unhook() {
+  if (!hooked_) return;
+  view_.Picture(TGameView::IM_PlayField).Canvas().OnChange = std::move(listener_);
+  listener_ = nullptr;
+  hooked_ = false;
 }
 
 void TRaceScreen::AfterClock(int64_t now) {
@@ -79,7 +105,13 @@ void TRaceScreen::AfterClock(int64_t now) {
   }
 
   const bool same = race_.SameMaze(player) && !player.Paused;
-  overlay_.Compose(view_.Picture(TGameView::IM_PlayField), tiles_, race_.GhostGame(), same);
+  const TBitmap& playfield = view_.Picture(TGameView::IM_PlayField);
+  if (same && overlaid_) {
+    overlay_.Update(playfield, changed_, changedCount_, tiles_, race_.GhostGame(), true);
+  } else if (same) {
+    overlay_.Compose(playfield, tiles_, race_.GhostGame(), true);
+  }
+  changedCount_ = 0;
   SetOverlaid(same);
 }
 

@@ -16,6 +16,9 @@
 class TRaceScreen {
  public:
   TRaceScreen(TGameClock& clock, TGameView& view) : clock_(clock), view_(view) {}
+  ~TRaceScreen() { Unhook(); }
+  TRaceScreen(const TRaceScreen&) = delete;
+  TRaceScreen& operator=(const TRaceScreen&) = delete;
 
   // The ghost's picture, by the loader the view's pictures come through.
   void LoadTiles(TPictureLoader load) { load(tiles_, "ghost"); }
@@ -45,6 +48,10 @@ class TRaceScreen {
 
  private:
   void SetOverlaid(bool on);
+  // While overlaid, the playfield's changes are gathered for the next update, and still told to
+  // whoever listened before.
+  void Hook();
+  void Unhook();
 
   TGameClock& clock_;
   TGameView& view_;
@@ -52,6 +59,12 @@ class TRaceScreen {
   TGhostOverlay overlay_;
   TBitmap tiles_;
   bool overlaid_ = false;
+  bool hooked_ = false;
+  std::function<void(const TRect&)> listener_;  // the playfield's listener before the hook
+  // The playfield's parts drawn since the last update; past the last place, one around them all.
+  static constexpr int32_t ChangedPlaces = 64;
+  TRect changed_[ChangedPlaces];
+  int32_t changedCount_ = 0;
   bool racing_ = false;       // the player's game running now races a ghost
   std::string racedLine_;     // the ghost line of the game last started
   int64_t resultDue_ = -1;    // when the result follows the game's own last text
