@@ -44,6 +44,7 @@ class Api(HallTestCase):
         self.assertEqual(status, 201, body)
         entry = body["entry"]
         self.assertEqual((entry["name"], entry["score"], entry["level"], entry["timed"]), ("Desktop", 229, 2, True))
+        self.assertIn("format 1", body["check"])
         status, _, body = self.hall.play(self.page, "Page", key_for("Page"))
         self.assertEqual(status, 201, body)
         status, _, hall = self.hall.request("GET", "/v1/hall/" + MAZES)
@@ -104,9 +105,6 @@ class Api(HallTestCase):
         self.assertEqual(self.rows(), before)
 
     def test_thinned_countdown_seconds(self):
-        _, _, health = self.hall.request("GET", "/v1/health")
-        if health["replay_format"] == 1:
-            self.skipTest("format 1 files cannot tell a thinned countdown from a real one")
         lines = self.desktop.splitlines(keepends=True)
         start = lines.index("0G\n")
         thinned, dropped, carry = [], 0, 0
@@ -122,8 +120,8 @@ class Api(HallTestCase):
         with open(path, "w") as f:
             f.write(with_check("".join(lines[:start] + thinned)))
         hf.subprocess.run([hf.ARGS.games, "claim", path, path], check=True)
-        status, _, body = self.hall.play(read(path), "Thin", key_for("Thin"))
-        self.assertEqual(status, 422, body)
+        self.refused(self.hall.play(read(path), "Thin", key_for("Thin")), 422, "mismatch", "does not reach")
+        self.assertEqual(self.rows("name = 'Thin'"), 0)
 
     def test_tickets_retries_names_and_the_same_game(self):
         a, b = self.games(8)[2:4]
