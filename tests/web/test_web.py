@@ -503,11 +503,11 @@ class Page(PageTest):
                 break
             self.advance(1000)
         page_game = self.js("return zumbraxReplays.lastText()")
-        committed = os.path.join(SOURCE_DIR, "tests", "web", "page_game.zumbrax-replay")
+        committed = os.path.join(SOURCE_DIR, "tests", "web", "page_game_v2.zumbrax-replay")
         with open(committed) as f:
             expected = f.read()
         if page_game != expected:
-            actual = os.path.join(tempfile.gettempdir(), "page_game.zumbrax-replay")
+            actual = os.path.join(tempfile.gettempdir(), "page_game_v2.zumbrax-replay")
             with open(actual, "w") as f:
                 f.write(page_game)
             self.fail(f"the page's recording differs: diff -u {committed} {actual}")
