@@ -2,6 +2,7 @@
 // every kind of bad replay file in one table.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -358,6 +359,21 @@ TEST(ReplayFile, EveryKindOfBadFileGetsAMessageNamingWhatIsWrong) {
     EXPECT_FALSE(read.Ok);
     EXPECT_NE(read.Error.find(c.Message), std::string::npos) << "got: " << read.Error;
   }
+}
+
+// Upper-case hex digits are read as the document promises, though never written.
+TEST(ReplayFile, UpperCaseHexDigitsRead) {
+  auto upper = [](std::string& text, size_t from) {
+    for (size_t i = from; text[i] != '\n'; ++i) text[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[i])));
+  };
+  std::string text = GoodText();
+  upper(text, text.find("mazes ") + 6);
+  text = Resealed(text);
+  upper(text, text.rfind("check ") + 6);
+  ASSERT_NE(text.find("mazes 8BA3629A0CD2B816\n"), std::string::npos) << text;
+  const TReplayParse read = ParseReplay(text);
+  ASSERT_TRUE(read.Ok) << read.Error;
+  EXPECT_EQ(FormatReplay(read.Replay), GoodText());
 }
 
 // A later version's header lines (a raced ghost, say) are kept as they stood and written back.
