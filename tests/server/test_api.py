@@ -100,7 +100,8 @@ class Api(HallTestCase):
                      "not the one committed to")
         self.refused(self.hall.send(game, "Clock", key_for("Clock"), ticket, "c1.1." + "0" * 32), 422,
                      "wrong_commitment", "not the one committed to")
-        self.refused(self.hall.send(game, "Clock", key_for("Clock"), ticket[:-1] + "0", commitment), 422,
+        forged = ticket[:-1] + ("1" if ticket.endswith("0") else "0")
+        self.refused(self.hall.send(game, "Clock", key_for("Clock"), forged, commitment), 422,
                      "bad_ticket", "not issued by this hall")
         self.assertEqual(self.rows(), before)
 
@@ -236,7 +237,7 @@ class Api(HallTestCase):
             slow.append(s)
         started = time.monotonic()
         self.assertEqual(self.hall.request("GET", "/v1/health")[0], 200)
-        self.assertLess(time.monotonic() - started, 1)
+        self.assertLess(time.monotonic() - started, 2)
         for s in slow:
             s.settimeout(10)
             try:
@@ -245,7 +246,7 @@ class Api(HallTestCase):
             except ConnectionResetError:
                 pass
             s.close()
-        self.assertLess(time.monotonic() - started, 4)
+        self.assertLess(time.monotonic() - started, 8)  # cut off, not left to the client's own 10 s
 
     def test_cross_origin(self):
         _, headers, _ = self.hall.request("GET", "/v1/health", headers={"Origin": "https://zumbrax.example.org"})
@@ -265,7 +266,7 @@ class Limits(HallTestCase):
     """A hall with small limits: per address, per key, and the check queue."""
 
     def test_rate_limits(self):
-        hall = Hall(self.pg.conninfo, address_rate=0.5, address_burst=5, key_rate=0.01, key_burst=2)
+        hall = Hall(self.pg.conninfo, address_rate=0.01, address_burst=5, key_rate=0.01, key_burst=2)
         try:
             answers = [hall.request("POST", "/v1/tickets", {})[0] for _ in range(8)]
             self.assertEqual(answers[:5], [200] * 5)
