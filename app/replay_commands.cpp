@@ -11,13 +11,13 @@
 #include <cstring>
 #include <ctime>
 #include <fstream>
+#include <optional>
+#include <utility>
 
 #include "cycle.h"
-#include "demo_replay.h"
 #include "dialogs.h"
 #include "hall_window.h"
 #include "ini_file.h"
-#include "main_window.h"
 #include "program_file.h"
 
 namespace {
@@ -48,37 +48,18 @@ int MakeFolders(const std::string& dir) {
 
 }  // namespace
 
-TReplayCommands::TReplayCommands(TFM_Main& window, TMenuItem& menu)
-    : WatchLast1(&menu), WatchReplay1(&menu), SaveLastAs1(&menu), WatchDemo1(&menu), HallOfFame1(&menu), Player(window.clock_),
-      window_(window) {
+TReplayCommands::TReplayCommands(TGameShell& shell, TMenuItem& menu, std::function<THallFiles()> hallFiles,
+                                 std::function<int64_t()> now)
+    : WatchLast1(&menu),
+      WatchReplay1(&menu),
+      SaveLastAs1(&menu),
+      WatchDemo1(&menu),
+      HallOfFame1(&menu),
+      shell_(shell),
+      hallFiles_(std::move(hallFiles)),
+      now_(std::move(now)) {
   const char* home = std::getenv("HOME");
   folder_ = home && *home ? home : ".";
-  menu.SetCaption("&Game");
-  WatchLast1.SetCaption("Watch &Last Game");
-  WatchLast1.OnClick = [this] { WatchLast1Click(); };
-  WatchReplay1.SetCaption("&Watch Replay...");
-  WatchReplay1.OnClick = [this] { WatchReplay1Click(); };
-  SaveLastAs1.SetCaption("&Save Last Game As...");
-  SaveLastAs1.OnClick = [this] { SaveLastAs1Click(); };
-  WatchDemo1.SetCaption("Watch &Demo");
-  WatchDemo1.OnClick = [this] { WatchDemo1Click(); };
-  HallOfFame1.SetCaption("&Hall of Fame...");
-  HallOfFame1.OnClick = [this] { HallOfFame1Click(); };
-  window.clock_.Recorder().OnGameRecorded = [this](const TReplay& game) {
-    if (game.Over) gameOver_ = game;
-  };
-}
-
-void TReplayCommands::AfterClock() {
-  Player.Update();
-  if (!gameOver_) return;
-  const TReplay game = std::move(*gameOver_);
-  gameOver_.reset();
-  EnterHallOfFame(game);
-}
-
-THallFiles TReplayCommands::HallFiles() const {
-  return HallFilesFor(SettingsFileFor(window_.ProgramDir, window_.installed_), window_.installed_);
 }
 
 void TReplayCommands::EnterHallOfFame(const TReplay& game) {
@@ -116,7 +97,7 @@ void TReplayCommands::EnterHallOfFame(const TReplay& game) {
   if (!out.Replay.empty()) unlink((files.ReplayDir + "/" + out.Replay).c_str());
 }
 
-void TReplayCommands::HallOfFame1Click() {
+void TReplayCommands::ShowHallOfFame() {
   const THallFiles files = HallFiles();
   TFormPtr<TFM_HallOfFame> box = NewForm<TFM_HallOfFame>();
   std::optional<THallEntry> chosen;
@@ -124,96 +105,51 @@ void TReplayCommands::HallOfFame1Click() {
   box->Show(ReadHall(files.Path));
   box->ShowModal();
   box.reset();
-  if (!chosen) return;
-  TReplay replay;
-  std::string error;
-  const std::string path = files.ReplayDir + "/" + chosen->Replay;
-  if (!ReadReplayFile(path, replay, error)) {
-    MessageDlg(path + ": " + error, mtError, {mbOK}, 0);
-    return;
-  }
-  Watch(replay, true);
+  if (chosen) WatchFile(files.ReplayDir + "/" + chosen->Replay);
 }
 
-bool TReplayCommands::KeyDown(uint16_t key) { return Player.KeyDown(TFM_Main::NowNs(), key); }
-
-bool TReplayCommands::Pause() { return Player.Pause(TFM_Main::NowNs()); }
-
-void TReplayCommands::Watch(const TReplay& replay, bool check) {
-  TGameClock& clock = window_.clock_;
-  const int64_t now = TFM_Main::NowNs();
-  Player.End();
-  clock.At(now, [&] { clock.Recorder().Leave(); });
-  if (check) {
-    const std::string report = CheckReplay(replay);
-    if (!report.empty()) {
-      LeaveReplay();
-      window_.ScheduleTick();
-      MessageDlg("This replay " + report + ".", mtError, {mbOK}, 0);
-      return;
-    }
-  }
-  Player.Watch(now, replay, 1);
-  window_.ScheduleTick();
+void TReplayCommands::WatchFile(const std::string& path) {
+  std::string text, error;
+  if (!ReadReplayText(path, text, error)) return shell_.ShowError(now_(), path + ": " + error);
+  shell_.WatchReplayText(now_(), text, path);
 }
 
-void TReplayCommands::WatchLast1Click() {
-  const TReplay last = window_.clock_.Recorder().Snapshot();
-  if (last.Events.empty()) {
-    MessageDlg("No game has been played yet.", mtError, {mbOK}, 0);
-    return;
-  }
-  Watch(last, false);
-}
-
-void TReplayCommands::WatchReplay1Click() {
+void TReplayCommands::ChooseReplay() {
   const std::string path = OpenFile("Watch Replay", ReplayFileFilter, folder_);
   if (path.empty()) return;
   folder_ = FolderOf(path);
-  TReplay replay;
-  std::string error;
-  if (!ReadReplayFile(path, replay, error)) {
-    MessageDlg(path + ": " + error, mtError, {mbOK}, 0);
-    return;
-  }
-  Watch(replay, true);
+  WatchFile(path);
 }
 
-void TReplayCommands::SaveLastAs1Click() {
-  const TReplay last = window_.clock_.Recorder().Snapshot();
-  if (last.Events.empty()) {
-    MessageDlg("No game has been played yet.", mtError, {mbOK}, 0);
-    return;
-  }
-  std::string path = SaveFile("Save Last Game As", ReplayFileFilter, folder_ + "/" + Today("zumbrax-%Y-%m-%d-%H%M") + ReplayFileExtension);
+void TReplayCommands::SaveReplay(const std::string& name, const std::string& text) {
+  std::string path = SaveFile("Save Last Game As", ReplayFileFilter, folder_ + "/" + name);
   if (path.empty()) return;
   const std::string ext = ReplayFileExtension;
   if (path.size() < ext.size() || path.compare(path.size() - ext.size(), ext.size(), ext) != 0) path += ext;
   folder_ = FolderOf(path);
   std::string error;
-  if (!WriteReplayFile(path, last, error)) MessageDlg("Unable to write to " + path + ": " + error, mtError, {mbOK}, 0);
+  if (!WriteReplayFile(path, text, error)) shell_.ShowError(now_(), "Unable to write to " + path + ": " + error);
 }
 
-void TReplayCommands::WatchDemo1Click() {
-  TGameClock& clock = window_.clock_;
-  clock.At(TFM_Main::NowNs(), [&] { clock.Recorder().Leave(); });
-  Player.End();
-  Watch(DemoReplay(), false);
-}
-
-bool TReplayCommands::ReadReplayFile(const std::string& path, TReplay& replay, std::string& error) {
+bool TReplayCommands::ReadReplayText(const std::string& path, std::string& text, std::string& error) {
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     error = std::strerror(errno != 0 ? errno : ENOENT);
     return false;
   }
-  std::string text(ReplayMaxFileSize + 1, '\0');
+  text.assign(ReplayMaxFileSize + 1, '\0');
   in.read(text.data(), static_cast<std::streamsize>(text.size()));
   if (in.bad()) {
     error = "cannot be read";
     return false;
   }
   text.resize(static_cast<size_t>(in.gcount()));
+  return true;
+}
+
+bool TReplayCommands::ReadReplayFile(const std::string& path, TReplay& replay, std::string& error) {
+  std::string text;
+  if (!ReadReplayText(path, text, error)) return false;
   TReplayParse read = ParseReplay(text);
   if (!read.Ok) {
     error = read.Error;
@@ -223,8 +159,7 @@ bool TReplayCommands::ReadReplayFile(const std::string& path, TReplay& replay, s
   return true;
 }
 
-bool TReplayCommands::WriteReplayFile(const std::string& path, const TReplay& replay, std::string& error) {
-  const std::string text = FormatReplay(replay);
+bool TReplayCommands::WriteReplayFile(const std::string& path, const std::string& text, std::string& error) {
   const std::string tmp = path + ".tmp";
   const int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
   if (fd < 0) {

@@ -180,6 +180,7 @@ TEST_F(HallWindow, TheHallsBestIsTheHighScoreAndAReplayWatchedChangesNeither) {
   EXPECT_EQ(HiScore, best);
   EXPECT_EQ(ReadSettings(SettingsFileFor(ProgramDir(), false)).HiScore, best);
 
+  int32_t scoreAtTheEnd = -1;
   const auto watchToTheEnd = [&] {
     ASSERT_TRUE(Window->Replays->Watching());
     QTest::keyClick(Widget(), Qt::Key_4);
@@ -188,6 +189,7 @@ TEST_F(HallWindow, TheHallsBestIsTheHighScoreAndAReplayWatchedChangesNeither) {
       Window->TM_MainTimer.OnTimer();
       ASSERT_LT(fakeNow, 1'200'000'000'000);
     }
+    scoreAtTheEnd = Score;
     QTest::keyClick(Widget(), Qt::Key_Escape);
   };
   const std::string hallText = Contents(files.Path), settingsText = Contents(SettingsPath());
@@ -212,7 +214,7 @@ TEST_F(HallWindow, TheHallsBestIsTheHighScoreAndAReplayWatchedChangesNeither) {
   const std::string hiScoreCaption = Window->LAB_HiScore.Caption();
   ASSERT_NO_FATAL_FAILURE(watchToTheEnd());
   TReplayCommands::OpenFile = OpenFileDialog;
-  EXPECT_EQ(Score, best);
+  EXPECT_EQ(scoreAtTheEnd, best);
   EXPECT_EQ(HiScore, 0);
   EXPECT_EQ(Window->LAB_HiScore.Caption(), hiScoreCaption);
   EXPECT_EQ(ReadSettings(SettingsFileFor(other + "/", false)).HiScore, 0);

@@ -1,0 +1,279 @@
+// The rules above the game, once for both front ends.
+#include "game_shell.h"
+
+#include <ctime>
+
+#include "about.h"
+#include "cycle.h"
+#include "demo_replay.h"
+#include "direction_input.h"
+#include "playfield.h"
+
+namespace {
+
+// The replay files' names, in the player's local time.
+std::string LocalTime(const char* format) {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char text[64];
+  std::strftime(text, sizeof text, format, &local);
+  return text;
+}
+
+constexpr bool IsModifier(uint16_t key) { return key == vkShift || key == vkControl || key == vkAlt; }
+
+}  // namespace
+
+TGameShell::TGameShell(TFrontEnd frontEnd, TColor buttonFace, TShellHost& host)
+    : frontEnd_(frontEnd), host_(host), view_(buttonFace) {
+  enabled_.fill(true);
+  checked_[Index(TCommandId::Sound)] = true;
+  clock_.Recorder().OnGameRecorded = [this](const TReplay& game) {
+    if (game.Events.empty()) return;
+    lastGame_ = game;
+    if (game.Over) gameOver_ = game;
+  };
+}
+
+TGameShell::~TGameShell() { clock_.Recorder().OnGameRecorded = nullptr; }
+
+bool TGameShell::GameRuns() {
+  return GameState == gsReady || GameState == gsPlaying || GameState == gsDying || GameState == gsLevelDone;
+}
+
+void TGameShell::SetEnabled(TCommandId id, bool enabled) {
+  if (enabled_[Index(id)] == enabled) return;
+  enabled_[Index(id)] = enabled;
+  host_.CommandsChanged();
+}
+
+void TGameShell::SetChecked(TCommandId id, bool checked) {
+  if (checked_[Index(id)] == checked) return;
+  checked_[Index(id)] = checked;
+  host_.CommandsChanged();
+}
+
+void TGameShell::Wake(int64_t now) {
+  clock_.Wake(now);
+  AfterCall();
+}
+
+void TGameShell::Second(int64_t now) {
+  clock_.Second(now);
+  AfterCall();
+}
+
+void TGameShell::ReleaseKeys(int64_t now) {
+  clock_.ReleaseKeys(now);
+  AfterCall();
+}
+
+void TGameShell::PauseForAway(int64_t now, TAway why) {
+  if (!AwayPauses(why)) return clock_.Wake(now);
+  clock_.At(now, [&] {
+    if (Watching()) {
+      const TReplayRun* run = clock_.Run();
+      if (run && !run->Done() && !clock_.WatchPaused()) player_.Pause(now);
+    } else if (GameRuns() && !Paused) {
+      clock_.PauseNow();
+    }
+  });
+}
+
+void TGameShell::Away(int64_t now, TAway why) {
+  // The keys held now are let go where the keyboard went, and would stay held here.
+  if (why == TAway::Hidden || why == TAway::Minimised || why == TAway::KeyboardLost) clock_.ReleaseKeys(now);
+  PauseForAway(now, why);
+  AfterCall();
+}
+
+void TGameShell::ShowError(int64_t now, const std::string& text) {
+  PauseForAway(now, TAway::ErrorBox);
+  AfterCall();
+  host_.ShowError(text);
+}
+
+void TGameShell::Command(int64_t now, TCommandId id) {
+  using enum TCommandId;
+  if (!Enabled(id)) return;
+  switch (id) {
+    case StartGame:
+      player_.End();
+      AfterCall();
+      clock_.StartGame(now);
+      break;
+    case Pause:
+      clock_.At(now, [&] {
+        if (!player_.Pause(now)) clock_.PauseNow();
+      });
+      break;
+    case WatchLastGame: {
+      if (!lastGame_) return ShowError(now, NoGameYetText);
+      // Made by this very game, so it plays as it was played.
+      const TReplay last = *lastGame_;
+      Watch(now, last, false);
+      return;
+    }
+    case WatchDemo:
+      // The demo's claim is played out on the game itself, so the game is left first.
+      clock_.At(now, [&] {
+        KeepFigures();
+        player_.End();
+        clock_.Recorder().Leave();
+      });
+      Watch(now, DemoReplay(), false);
+      return;
+    case WatchReplay:
+      PauseForAway(now, TAway::FileDialog);
+      AfterCall();
+      return host_.ChooseReplay();
+    case SaveLastGameAs:
+      if (!lastGame_) return ShowError(now, NoGameYetText);
+      PauseForAway(now, TAway::FileDialog);
+      AfterCall();
+      return host_.SaveReplay(LocalTime("zumbrax-%Y-%m-%d-%H%M") + ReplayFileExtension, FormatReplay(*lastGame_));
+    case HallOfFame:
+      PauseForAway(now, TAway::HallOfFame);
+      AfterCall();
+      return host_.ShowHallOfFame();
+    case Help:
+    case HowToPlay:
+      clock_.Wake(now);
+      host_.OpenHelp(id == Help ? HelpTopic : HowToPlayTopic);
+      PauseForAway(now, TAway::Help);
+      break;
+    case About:
+      clock_.Wake(now);
+      AfterCall();
+      return host_.ShowAbout();
+    case Quit:
+    case CopyLink:
+    case ZoomIn:
+    case ZoomOut:
+    case ActualSize:
+    case FullScreen:
+    case Sound:
+      clock_.Wake(now);
+      AfterCall();
+      return host_.Perform(id);
+  }
+  AfterCall();
+}
+
+std::optional<TCommandId> TGameShell::PageCommandFor(uint16_t key, uint8_t mods) const {
+  for (const TCommand& c : Commands()) {
+    if (!(c.Where & onPage)) continue;
+    for (const TKeyChord chord : c.Shortcuts)
+      if (chord.Key != 0 && chord == TKeyChord{key, mods}) return c.Id;
+    if (c.PageKey.Key == 0 || c.PageKey != TKeyChord{key, mods}) continue;
+    // Where a game runs, a steering key steers, whatever else it could do.
+    if (GameRuns() && !Watching() && KeyDirection(key) >= 0) continue;
+    // Plain S, next to A, starts a game only where none runs; Ctrl+S and the menu drop one.
+    if (c.Id == TCommandId::StartGame && GameRuns() && !Watching()) continue;
+    // A pause ends at any key, P as well.
+    if (c.Id == TCommandId::Pause && (Watching() ? clock_.WatchPaused() : Paused)) continue;
+    return c.Id;
+  }
+  return std::nullopt;
+}
+
+bool TGameShell::Key(int64_t now, uint16_t key, bool down, uint8_t mods) {
+  if (!down) {
+    clock_.KeyUp(now, key);
+    AfterCall();
+    return false;
+  }
+  // Full screen comes and goes without ending a pause.
+  if (key == vkF11 && mods == 0) {
+    clock_.Wake(now);
+    AfterCall();
+    return false;
+  }
+  if (key == vkEscape && mods == 0 && Checked(TCommandId::FullScreen)) {
+    clock_.Wake(now);
+    AfterCall();
+    host_.LeaveFullScreen();
+    return true;
+  }
+  if (frontEnd_ == TFrontEnd::Page) {
+    // The page's menu bar takes the keyboard; the pause holds behind it.
+    if (key == vkF10 && mods == 0) {
+      clock_.Wake(now);
+      AfterCall();
+      host_.OpenMenuBar();
+      return true;
+    }
+    if (const std::optional<TCommandId> id = PageCommandFor(key, mods); id && !IsModifier(key)) {
+      Command(now, *id);
+      return true;
+    }
+  }
+  clock_.At(now, [&] {
+    if (!player_.KeyDown(now, key)) clock_.KeyDownNow(key);
+  });
+  AfterCall();
+  return false;
+}
+
+bool TGameShell::WatchReplayText(int64_t now, const std::string& text, const std::string& source) {
+  TReplayParse read = ParseReplay(text);
+  if (!read.Ok) {
+    ShowError(now, source + ": " + read.Error);
+    return false;
+  }
+  return Watch(now, read.Replay, true);
+}
+
+bool TGameShell::Watch(int64_t now, const TReplay& replay, bool check) {
+  clock_.At(now, [&] {
+    KeepFigures();
+    checking_ = true;
+    player_.End();
+    clock_.Recorder().Leave();
+  });
+  if (check) {
+    const std::string report = CheckReplay(replay);
+    if (!report.empty()) {
+      LeaveReplay();
+      checking_ = false;
+      ShowError(now, "This replay " + report + ".");
+      return false;
+    }
+  }
+  checking_ = false;
+  player_.Watch(now, replay, 1);
+  AfterCall();
+  return true;
+}
+
+void TGameShell::KeepFigures() {
+  if (figures_ || Watching()) return;
+  figures_ = TFigures{Score, TimeLeft, TimeLimit, Level, Lives,
+                      view_.Box(TGameView::LAB_Time).Font.Color == clRed};
+}
+
+void TGameShell::PutBackFigures() {
+  const TFigures f = *figures_;
+  figures_.reset();
+  Score = f.Score;
+  TimeLeft = f.TimeLeft;
+  TimeLimit = f.TimeLimit;
+  Level = f.Level;
+  Lives = f.Lives;
+  view_.ShowScore();
+  view_.ShowTime();
+  view_.ShowLevelAndLives();
+  if (f.TimeRed) view_.SetTimeColorRed();
+  else view_.SetTimeColorBlack();
+}
+
+void TGameShell::AfterCall() {
+  player_.Update();
+  if (figures_ && !checking_ && !Watching()) PutBackFigures();
+  // The host's name box may run the clock (and this) again before it returns.
+  if (!gameOver_) return;
+  const TReplay game = std::move(*gameOver_);
+  gameOver_.reset();
+  host_.GameOver(game);
+}
