@@ -22,6 +22,8 @@ inline constexpr uint16_t vkAlt = 18;
 inline constexpr uint8_t kmShift = 1;
 inline constexpr uint8_t kmAlt = 2;
 inline constexpr uint8_t kmCtrl = 4;
+// Not a modifier: the key's press is the keyboard's auto-repeat.
+inline constexpr uint8_t kmRepeat = 0x80;
 
 enum class TCommandId : uint8_t {
   StartGame,

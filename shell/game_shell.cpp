@@ -179,6 +179,8 @@ std::optional<TCommandId> TGameShell::PageCommandFor(uint16_t key, uint8_t mods)
 }
 
 bool TGameShell::Key(int64_t now, uint16_t key, bool down, uint8_t mods) {
+  const bool repeat = mods & kmRepeat;
+  mods &= static_cast<uint8_t>(~kmRepeat);
   if (!down) {
     clock_.KeyUp(now, key);
     AfterCall();
@@ -205,7 +207,13 @@ bool TGameShell::Key(int64_t now, uint16_t key, bool down, uint8_t mods) {
       return true;
     }
     if (const std::optional<TCommandId> id = PageCommandFor(key, mods); id && !IsModifier(key)) {
-      Command(now, *id);
+      // Held down, a command's key runs it once.
+      if (!repeat) {
+        Command(now, *id);
+      } else {
+        clock_.Wake(now);
+        AfterCall();
+      }
       return true;
     }
   }

@@ -82,8 +82,9 @@ class TGameShell {
   void StartUp(TPictureLoader load, int32_t storedHiScore) { view_.StartUp(std::move(load), storedHiScore); }
 
   void Command(int64_t now, TCommandId id);
-  // A key going down or up, with the modifiers held (km* bits). True when the shell used it for a
-  // command or a front end's act, so the front end keeps it from anything else.
+  // A key going down or up, with the modifiers held (km* bits, kmRepeat for an auto-repeated
+  // press). True when the shell used it for a command or a front end's act, so the front end
+  // keeps it from anything else.
   bool Key(int64_t now, uint16_t key, bool down, uint8_t mods = 0);
   // The player's attention went elsewhere; it may pause the game (AwayPauses).
   void Away(int64_t now, TAway why);

@@ -35,11 +35,11 @@
     lastText() {
       return page.gameCall((game) => game.UTF8ToString(game.ccall("web_last_replay", "number", [], [])), true);
     },
-    // Watches a replay's text: empty when it plays, else what is wrong with it.
-    watch(text) {
-      const error = page.gameCall((game, t) => game.ccall("web_watch_replay", "string", ["string", "number"], [text, t]));
-      note(error ? `This replay cannot be watched: ${error}.` : "");
-      return error;
+    // Watches a replay's text; the game says what is wrong with one it refuses. True when it plays.
+    watch(text, source = "This replay") {
+      note("");
+      return page.gameCall((game, t) => game.ccall("web_watch_replay", "number", ["string", "string", "number"],
+                                                   [text, source, t])) === 1;
     },
     // -1 none, 0 playing, 1 ended as it claims, 2 ended otherwise.
     state: () => page.gameCall((game) => game.ccall("web_replay_state", "number", [], []), true),
@@ -55,9 +55,10 @@
     async watchFile(file) {
       // One byte more than a replay may have is enough to tell it is too big.
       const text = await file.slice(0, (1 << 20) + 1).text();
-      return replays.watch(text);
+      return replays.watch(text, file.name);
     },
   };
+  replays.note = note;
   window.zumbraxReplays = replays;
 
   // ---- The hall of fame: the ten best games of this browser, each with its replay, in its storage.
@@ -178,25 +179,17 @@
   };
   hookGameOver();
 
+  // What the game's Game menu asks of the page: the hall shown, a replay saved as a download, the
+  // last game's link copied.
+  replays.showHall = () => showHall();
+  replays.save = (name, text) => {
+    const a = document.createElement("a");
+    a.href = URL.createObjectURL(new Blob([text], { type: "text/plain" }));
+    a.download = name;
+    a.click();
+    URL.revokeObjectURL(a.href);
+  };
   const actions = {
-    hall: () => showHall(),
-    watchLast() {
-      const text = replays.lastText();
-      if (!text) note("No game has been played yet.");
-      else replays.watch(text);
-    },
-    open() {
-      $("replay-file").click();
-    },
-    save() {
-      const text = replays.lastText();
-      if (!text) return note("No game has been played yet.");
-      const a = document.createElement("a");
-      a.href = URL.createObjectURL(new Blob([text], { type: "text/plain" }));
-      a.download = `zumbrax-${new Date().toISOString().slice(0, 16).replace(/[T:]/g, "-")}.zumbrax-replay`;
-      a.click();
-      URL.revokeObjectURL(a.href);
-    },
     async copyLink() {
       const text = replays.lastText();
       if (!text) return note("No game has been played yet.");
@@ -210,7 +203,7 @@
     },
   };
 
-  for (const item of document.querySelectorAll("[data-replay]")) item.addEventListener("click", () => actions[item.dataset.replay]());
+  replays.copyLink = () => actions.copyLink();
   $("replay-file").addEventListener("change", (e) => {
     if (e.target.files.length) replays.watchFile(e.target.files[0]);
     e.target.value = "";
@@ -225,7 +218,8 @@
   if (location.hash.startsWith(LINK_PREFIX)) {
     const start = () => {
       if (!page.ready) return setTimeout(start, 20);
-      replays.fromLink(location.hash).then(replays.watch, () => note("This link's replay is damaged."));
+      replays.fromLink(location.hash).then((text) => replays.watch(text, "This link's replay"),
+                                           () => note("This link's replay is damaged."));
     };
     start();
   }

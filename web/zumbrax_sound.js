@@ -6,7 +6,6 @@
 (() => {
   // The settings file's name for it, under the page's own prefix.
   const STORAGE_KEY = "zumbrax.Sound";
-  const SHORTCUT_LETTER = "O";  // Ctrl+M as in the window, and a letter of its own as every command has
   // A browser that keeps no data for the page throws at its storage; the switch then lasts the visit.
   function stored() {
     try {
@@ -104,21 +103,6 @@
   }
   for (const type of ["keydown", "pointerdown", "touchstart"]) window.addEventListener(type, resume, true);
 
-  // Before the page's own handler, which would take the letter for a key of the game.
-  window.addEventListener("keydown", (e) => {
-    const letter = e.key.length === 1 ? e.key.toUpperCase() : "";
-    const ctrl = e.ctrlKey || e.metaKey;
-    const shortcut = (ctrl && !e.altKey && !e.shiftKey && (letter === "M" || e.code === "KeyM")) ||
-                     (!ctrl && !e.altKey && !e.shiftKey && letter === SHORTCUT_LETTER);
-    if (!shortcut) return;
-    e.preventDefault();
-    e.stopImmediatePropagation();
-    if (!e.repeat) sound.toggle();
-  }, true);
-
-  document.addEventListener("DOMContentLoaded", () => {
-    showSwitch();
-    // The click goes on to the document, which closes the menu as for every other command.
-    document.getElementById("sound-item").addEventListener("click", () => sound.toggle());
-  });
+  // The switch is the game's Sound command (its menu item and keys); the page's script calls toggle.
+  document.addEventListener("DOMContentLoaded", showSwitch);
 })();

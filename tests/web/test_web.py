@@ -493,7 +493,7 @@ class Page(PageTest):
         self.assertEqual(self.js("return window.asked"), 1)
         entry = self.js("return zumbraxReplays.hall()[0]")
         self.assertEqual((entry["name"], entry["score"], entry["replay"]), ("Web", 44, expected))
-        self.js("document.querySelector('[data-replay=hall]').click()")
+        self.js("document.querySelector('[data-command=hallOfFame]').click()")
         self.js("document.querySelector('#hall-table button').click()")
         self.assertTrue(self.js("return document.getElementById('hall').hidden"))
         for _ in range(4000):
