@@ -46,19 +46,21 @@ class TReplayCommands {
   // Where this window's hall of fame and its replays are kept.
   THallFiles HallFiles() const { return hallFiles_(); }
 
-  // A replay file's text, read up to a replay's size and one byte more; false with the reason.
-  static bool ReadReplayText(const std::string& path, std::string& text, std::string& error);
+  // A replay file's text (capped, a regular file only; `kept`: one of the hall's, read through no
+  // one else's link); false with the reason.
+  static bool ReadReplayText(const std::string& path, std::string& text, std::string& error, bool kept = false);
   // Reads and parses a replay file: the replay, or false with the reason.
-  static bool ReadReplayFile(const std::string& path, TReplay& replay, std::string& error);
-  // Writes it in one step (a temporary file beside it, renamed); false with the reason.
+  static bool ReadReplayFile(const std::string& path, TReplay& replay, std::string& error, bool kept = false);
+  // Writes it in one step (a fresh file beside it, renamed over, links as the settings'); false
+  // with the reason.
   static bool WriteReplayFile(const std::string& path, const std::string& text, std::string& error);
   static bool WriteReplayFile(const std::string& path, const TReplay& replay, std::string& error) {
     return WriteReplayFile(path, FormatReplay(replay), error);
   }
 
  private:
-  // Reads the file at `path` and hands it to the shell to watch.
-  void WatchFile(const std::string& path);
+  // Reads the file at `path` (`kept`: one of the hall's) and hands it to the shell to watch.
+  void WatchFile(const std::string& path, bool kept = false);
 
   TGameShell& shell_;
   std::function<THallFiles()> hallFiles_;

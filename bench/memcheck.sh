@@ -10,7 +10,7 @@ build=build-memcheck
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZUMBRAX_SANITIZE=OFF -DZUMBRAX_BENCH=OFF >/dev/null
 cmake --build "$build" -j "$(nproc)" >/dev/null
 tests=("$@")
-[ ${#tests[@]} -eq 0 ] && tests=(test_game test_view_core test_view test_platform_core test_platform test_app)
+[ ${#tests[@]} -eq 0 ] && tests=(test_game test_pixels test_store test_view_core test_view test_platform test_app)
 mkdir -p "$build/memcheck"
 export QT_QPA_PLATFORM=offscreen
 status=0

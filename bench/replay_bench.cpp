@@ -5,7 +5,8 @@
 #include "cycle.h"
 #include "playfield.h"
 #include "demo_replay.h"
-#include "replay_file.h"
+#include "replay_check.h"
+#include "replay_format.h"
 
 namespace {
 

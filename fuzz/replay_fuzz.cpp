@@ -6,7 +6,8 @@
 #include <string_view>
 
 #include "cycle.h"
-#include "replay_file.h"
+#include "replay_check.h"
+#include "replay_format.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);

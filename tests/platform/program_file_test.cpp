@@ -11,7 +11,7 @@ TEST(ProgramFilePath, IsTheFullPathOfTheRunningProgram) {
   const std::string path = ProgramFilePath();
   ASSERT_FALSE(path.empty());
   EXPECT_EQ(path.front(), '/');
-  EXPECT_EQ(path.substr(path.find_last_of('/') + 1), "test_platform_core");
+  EXPECT_EQ(path.substr(path.find_last_of('/') + 1), "test_platform");
   EXPECT_TRUE(std::filesystem::equivalent(path, "/proc/self/exe"));
 }
 

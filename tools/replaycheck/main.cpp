@@ -7,7 +7,8 @@
 #include <string>
 
 #include "cycle.h"
-#include "replay_file.h"
+#include "replay_check.h"
+#include "replay_format.h"
 
 int main(int argc, char** argv) {
   if (argc < 2) {

@@ -1,20 +1,14 @@
-// The replay file, its recorder and its run.
-#include "replay_file.h"
+// The replay file's text: writing it and reading it back.
+#include "replay_format.h"
 
 #include <charconv>
 #include <cstdio>
 
-#include "cycle.h"
-#include "direction_input.h"
-#include "game_screen.h"
 #include "levels.h"
-#include "playfield.h"
 
 namespace {
 
 constexpr std::string_view kMagic = "zumbrax-replay";
-constexpr std::string_view kDirections = "LURD";
-constexpr std::string_view kUps = "lurd";
 
 struct TFnv64 {
   uint64_t Value = 14695981039346656037ull;
@@ -47,22 +41,7 @@ bool ParseHex(std::string_view text, size_t digits, uint64_t& value) {
 
 bool KnownCode(char c) {
   return c == rcStartGame || c == rcPause || c == rcSecond || c == rcReleaseKeys || c == rcAnyKey ||
-         kDirections.find(c) != std::string_view::npos || kUps.find(c) != std::string_view::npos;
-}
-
-void Apply(char code) {
-  switch (code) {
-    case rcStartGame: return Start1Click();
-    case rcPause: return Pause();
-    case rcSecond: return TM_TimeTimer();
-    case rcReleaseKeys: return ReleaseAllKeys();
-    case rcAnyKey: return DirectionKeyDown(0);
-    default: break;
-  }
-  if (const size_t d = kDirections.find(code); d != std::string_view::npos)
-    return DirectionKeyDown(SteerKey(static_cast<int32_t>(d)));
-  if (const size_t d = kUps.find(code); d != std::string_view::npos)
-    DirectionKeyUp(SteerKey(static_cast<int32_t>(d)));
+         ReplayDownCodes.find(c) != std::string_view::npos || ReplayUpCodes.find(c) != std::string_view::npos;
 }
 
 // Splits the text into lines, each ended by '\n'; a last piece without one is reported apart.
@@ -198,131 +177,3 @@ TReplayParse ParseReplay(std::string_view text) {
   return result;
 }
 
-char ReplayKeyCode(uint16_t key, bool down) {
-  const int32_t d = KeyDirection(key);
-  if (d < 0) return rcAnyKey;
-  return (down ? kDirections : kUps)[static_cast<size_t>(d)];
-}
-
-void TReplayRecorder::StartGame() {
-  Leave();
-  current_ = TReplay();
-  current_.MazeDigest = MazeTableDigest();
-  recording_ = true;
-  Add(rcStartGame);
-  // Start Game keeps the held keys and the pause; the run begins with neither, so they are
-  // given again right after it, which leaves the game in the same state.
-  for (int32_t i = 1; i <= KeyCount; ++i) Add(kDirections[static_cast<size_t>(KeyStack[i])]);
-  if (Paused) Add(rcPause);
-}
-
-void TReplayRecorder::Pause() {
-  if (recording_) Add(rcPause);
-}
-
-void TReplayRecorder::KeyDown(uint16_t key) {
-  if (!recording_) return;
-  const int32_t d = KeyDirection(key);
-  // A key changes the game only by ending a pause or by a new direction on top.
-  if (Paused || (d >= 0 && d != KeyStack[KeyCount])) Add(ReplayKeyCode(key, true));
-}
-
-void TReplayRecorder::KeyUp(uint16_t key) {
-  if (!recording_) return;
-  const int32_t d = KeyDirection(key);
-  for (int32_t i = 1; d >= 0 && i <= KeyCount; ++i)
-    if (KeyStack[i] == d) return Add(ReplayKeyCode(key, false));
-}
-
-void TReplayRecorder::ReleaseKeys() {
-  if (recording_ && KeyCount > 0) Add(rcReleaseKeys);
-}
-
-void TReplayRecorder::Second() {
-  if (recording_ && !Paused && GameState == gsPlaying) Add(rcSecond);
-}
-
-void TReplayRecorder::Ran(int64_t n) {
-  if (!recording_) return;
-  current_.Ticks += n;
-  if (GameState == gsIdle) Finish(true);
-}
-
-void TReplayRecorder::Leave() {
-  if (recording_) Finish(false);
-}
-
-TReplay TReplayRecorder::Snapshot() const {
-  TReplay replay = current_;
-  if (recording_) {
-    replay.Score = Score;
-    replay.Level = Level;
-    replay.Over = false;
-  }
-  return replay;
-}
-
-void TReplayRecorder::Add(char code) { current_.Events.push_back({current_.Ticks, code}); }
-
-void TReplayRecorder::Finish(bool over) {
-  recording_ = false;
-  current_.Score = Score;
-  current_.Level = Level;
-  current_.Over = over;
-  if (OnGameRecorded) OnGameRecorded(current_);
-}
-
-TReplayRun::TReplayRun(TReplay replay) : replay_(std::move(replay)) {
-  ResetKeyStack();
-  EndPause();
-  ApplyDue();
-  done_ = ticks_ >= replay_.Ticks;
-}
-
-void TReplayRun::ApplyDue() {
-  for (; next_ < replay_.Events.size() && replay_.Events[next_].Tick == ticks_; ++next_)
-    Apply(replay_.Events[next_].Code);
-}
-
-void TReplayRun::Tick() {
-  if (done_) return;
-  // Paused, no tick of the game runs; a file that says ticks passed here is not this game's.
-  if (GameState == gsIdle || Paused) {
-    done_ = true;
-    return;
-  }
-  const int32_t hiScore = HiScore;
-  TM_MainTimerTimer();
-  HiScore = hiScore;
-  ++ticks_;
-  ApplyDue();
-  done_ = GameState == gsIdle || ticks_ >= replay_.Ticks;
-}
-
-bool TReplayRun::Matches() const {
-  return done_ && ticks_ == replay_.Ticks && Score == replay_.Score && Level == replay_.Level &&
-         (GameState == gsIdle) == replay_.Over;
-}
-
-std::string CheckReplay(const TReplay& replay) {
-  TGameScreen& screen = GameScreen();
-  // The cycle's own screen of none, which still takes the sweep's ticks as a window does.
-  SetGameScreen(nullptr);
-  TReplayRun run(replay);
-  while (!run.Done()) run.Tick();
-  SetGameScreen(&screen);
-  if (run.Matches()) return {};
-  std::string what = "reached score " + std::to_string(Score) + ", level " + std::to_string(Level) + " at tick " +
-                     std::to_string(run.Ticks()) + (GameState == gsIdle ? " (game over)" : "") +
-                     " instead of score " + std::to_string(replay.Score) + ", level " +
-                     std::to_string(replay.Level) + " at tick " + std::to_string(replay.Ticks) + ": ";
-  return what.append(ReplayMismatchText);
-}
-
-void LeaveReplay() {
-  EndPause();
-  ResetKeyStack();
-  GameState = gsIdle;
-  GameScreen().ShowMessage("");
-  GameScreen().ShowIntroPicture();
-}

@@ -1,7 +1,8 @@
-// The settings file's reader and writer.
-#include "ini_file.h"
-
+// The kept files on a POSIX file system: the reads, the one-step replacement under the writers'
+// lock, new files and removals, all with the same link and owner rules.
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,132 +12,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <functional>
 #include <memory>
 
-namespace {
+#include "store_file.h"
 
-constexpr std::string_view kBom = "\xEF\xBB\xBF";
+namespace {
 
 // For calls whose failure changes nothing we could act on.
 void IgnoreResult(int) {}
-
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
-std::string_view Trim(std::string_view s) {
-  size_t b = 0;
-  size_t e = s.size();
-  while (b < e && IsBlank(s[b])) ++b;
-  while (e > b && IsBlank(s[e - 1])) --e;
-  return s.substr(b, e - b);
-}
-
-char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool SameName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
-  return true;
-}
-
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-// One line of the text: [begin, end) without its break; next is where the following line starts.
-// "\r\n", "\n" and a lone "\r" all end a line.
-struct TLine {
-  size_t Begin;
-  size_t End;
-  size_t Next;
-  bool HasBreak() const { return Next > End; }
-};
-
-class TLineCursor {
- public:
-  explicit TLineCursor(std::string_view text)
-      : text_(text), pos_(text.substr(0, kBom.size()) == kBom ? kBom.size() : 0) {}
-
-  bool Next(TLine& line) {
-    if (pos_ >= text_.size()) return false;
-    size_t e = pos_;
-    while (e < text_.size() && text_[e] != '\n' && text_[e] != '\r') ++e;
-    size_t next = e;
-    if (next < text_.size()) next += (text_[next] == '\r' && next + 1 < text_.size() && text_[next + 1] == '\n') ? 2 : 1;
-    line = {pos_, e, next};
-    pos_ = next;
-    return true;
-  }
-
- private:
-  std::string_view text_;
-  size_t pos_;
-};
-
-// Where a key's value sits, or where a new key line would go.
-struct TKeySpot {
-  bool Found = false;
-  size_t ValueBegin = 0;
-  size_t ValueEnd = 0;
-  bool SectionFound = false;
-  size_t InsertAt = 0;
-  bool InsertNeedsBreak = false;
-};
-
-TKeySpot Locate(std::string_view text, std::string_view section, std::string_view key) {
-  TKeySpot spot;
-  bool inSection = false;
-  bool inFirstSection = false;  // new keys go to the end of the first section of the name
-  TLineCursor cursor(text);
-  TLine line;
-  while (cursor.Next(line)) {
-    const std::string_view raw = text.substr(line.Begin, line.End - line.Begin);
-    size_t lead = 0;
-    while (lead < raw.size() && IsBlank(raw[lead])) ++lead;
-    const std::string_view t = Trim(raw);
-    if (t.empty() || t[0] == ';' || t[0] == '#') continue;
-    if (t[0] == '[') {
-      const size_t close = t.find(']');
-      if (close == std::string_view::npos) continue;
-      inFirstSection = false;
-      inSection = SameName(Trim(t.substr(1, close - 1)), section);
-      if (inSection && !spot.SectionFound) {
-        spot.SectionFound = true;
-        inFirstSection = true;
-        spot.InsertAt = line.Next;
-        spot.InsertNeedsBreak = !line.HasBreak();
-      }
-      continue;
-    }
-    const size_t eq = t.find('=');
-    if (eq == std::string_view::npos) continue;
-    if (inFirstSection) {
-      spot.InsertAt = line.Next;
-      spot.InsertNeedsBreak = !line.HasBreak();
-    }
-    if (!inSection || !SameName(Trim(t.substr(0, eq)), key)) continue;
-    const size_t tBegin = line.Begin + lead;
-    size_t vb = tBegin + eq + 1;
-    const size_t ve = tBegin + t.size();
-    while (vb < ve && IsBlank(text[vb])) ++vb;
-    spot.Found = true;
-    spot.ValueBegin = vb;
-    spot.ValueEnd = ve;
-    return spot;
-  }
-  return spot;
-}
-
-// New lines follow the file's own line ends.
-std::string_view LineBreakOf(std::string_view text) {
-  const size_t p = text.find_first_of("\r\n");
-  if (p == std::string_view::npos || text[p] == '\n') return "\n";
-  return p + 1 < text.size() && text[p + 1] == '\n' ? "\r\n" : "\r";
-}
 
 struct TFd {
   int Fd = -1;
@@ -176,7 +61,7 @@ std::string Reason(int error) {
 // Where the system last failed; a call that "fails" without setting errno still names a cause.
 int LastError() { return errno != 0 ? errno : EIO; }
 
-TIniStepHook gStepHook = nullptr;
+TStoreStepHook gStepHook = nullptr;
 
 void Step(const char* name) {
   if (gStepHook) gStepHook(name);
@@ -329,7 +214,7 @@ int OpenFolder(const std::string& dir, bool& lockable) {
 // system does not offer (some network file systems) is done without: the rename still keeps
 // the file whole.
 int LockFolder(int dirFd) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(IniLockWaitMs);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(StoreLockWaitMs);
   for (;;) {
     if (flock(dirFd, LOCK_EX | LOCK_NB) == 0) return 0;
     if (errno == EINTR) continue;
@@ -342,8 +227,9 @@ int LockFolder(int dirFd) {
 // A new file of our own beside the target, made here and now (O_EXCL): whatever has the name
 // already, a crash's leftover or something planted, is never opened. It is removed where we
 // may; where we may not (another user's in a shared sticky folder), a name of our own is used.
-int CreateTemporary(int dirFd, const std::string& name, std::string& tmp) {
-  for (int attempt = 0; attempt < 4; ++attempt) {
+// With `unshared`, the name of our own from the start: writers that do not take turns.
+int CreateTemporary(int dirFd, const std::string& name, std::string& tmp, bool unshared) {
+  for (int attempt = unshared ? 2 : 0; attempt < 4; ++attempt) {
     tmp = "." + name + (attempt < 2 ? "" : "." + std::to_string(getpid())) + ".tmp";
     const int fd = openat(dirFd, tmp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0600);
     if (fd >= 0 || errno != EEXIST) return fd;
@@ -354,12 +240,23 @@ int CreateTemporary(int dirFd, const std::string& name, std::string& tmp) {
   return -1;
 }
 
+// Puts the finished file at the name only where nothing has it (EEXIST otherwise), where the file
+// system offers it in one call, else by a second name that then goes.
+int RenameNoReplace(int dirFd, const std::string& from, const std::string& to) {
+  if (renameat2(dirFd, from.c_str(), dirFd, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL && errno != ENOSYS) return errno;
+  if (linkat(dirFd, from.c_str(), dirFd, to.c_str(), 0) != 0) return errno;
+  unlinkat(dirFd, from.c_str(), 0);
+  return 0;
+}
+
 // 0 when the new text is in place; otherwise the reason, with the old file untouched and the
-// temporary file gone again.
-int ReplaceAtomically(int dirFd, const std::string& name, const struct stat* old, std::string_view text) {
+// temporary file gone again. With `fresh`, only where nothing has the name yet (EEXIST).
+int ReplaceAtomically(int dirFd, const std::string& name, const struct stat* old, std::string_view text,
+                      bool fresh = false) {
   std::string tmp;
   Step("create");
-  TFd fd(CreateTemporary(dirFd, name, tmp));
+  TFd fd(CreateTemporary(dirFd, name, tmp, fresh));
   if (fd.Fd < 0) return LastError();
   errno = 0;
   Step("write");
@@ -378,9 +275,11 @@ int ReplaceAtomically(int dirFd, const std::string& name, const struct stat* old
               mine.st_ino == there.st_ino && mine.st_dev == there.st_dev))
     return EBUSY;  // the name is theirs now: nothing of ours to remove
   Step("rename");
-  ok = ok && renameat(dirFd, tmp.c_str(), dirFd, name.c_str()) == 0;
-  if (!ok) {
-    const int e = LastError();
+  int renamed = 0;
+  if (ok && fresh) renamed = RenameNoReplace(dirFd, tmp, name);
+  else ok = ok && renameat(dirFd, tmp.c_str(), dirFd, name.c_str()) == 0;
+  if (!ok || renamed != 0) {
+    const int e = renamed != 0 ? renamed : LastError();
     unlinkat(dirFd, tmp.c_str(), 0);
     return e;
   }
@@ -396,7 +295,7 @@ int ReplaceAtomically(int dirFd, const std::string& name, const struct stat* old
 // turns the old text into the new at once, never shorter than it was (new lines pad it, as
 // blank lines read as nothing), so no state between holds a NUL or an old tail; a failed write
 // puts the old bytes back.
-int RewriteInPlace(int dirFd, const std::string& name, std::string text) {
+int RewriteInPlace(int dirFd, const std::string& name, std::string text, size_t maxSize) {
   bool readable = true;
   TFd fd(openat(dirFd, name.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW));
   if (fd.Fd < 0 && errno == EACCES) {
@@ -410,7 +309,7 @@ int RewriteInPlace(int dirFd, const std::string& name, std::string text) {
   if (st.st_uid != geteuid()) return kNotOurs;
   if (st.st_nlink != 1) return kManyLinks;
   std::string backup;
-  if (readable && !ReadCapped(fd.Fd, IniMaxFileSize, backup)) return errno;
+  if (readable && !ReadCapped(fd.Fd, maxSize, backup)) return errno;
   const size_t oldSize = static_cast<size_t>(st.st_size);
   if (text.size() < oldSize) text.append(oldSize - text.size(), '\n');
   Step("reserve");
@@ -438,186 +337,245 @@ std::string FullPath(const std::string& path) {
   return dir + path;
 }
 
+
+// Where the folder cannot carry the lock (mode 0311: it can be entered and written, not opened
+// for reading), writers take turns on the file itself. The rename gives the name a new file, so
+// the lock counts only while the name still leads to the file locked: otherwise try again on the
+// new one. Nothing there yet: no lock (the new file then goes in only where the name is still
+// free, and the write is tried again under the lock of whoever came first). 0, or kLocked.
+int LockFile(int dirFd, const std::string& name, TFd& held) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(StoreLockWaitMs);
+  for (;;) {
+    int fd = openat(dirFd, name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW);
+    if (fd < 0 && errno == EACCES) fd = openat(dirFd, name.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW);
+    if (fd < 0) return 0;  // nothing to lock, or nothing we may: the checks after say why
+    TFd file(fd);
+    struct stat st {};
+    if (fstat(file.Fd, &st) != 0 || !S_ISREG(st.st_mode)) return 0;
+    for (;;) {
+      if (flock(file.Fd, LOCK_EX | LOCK_NB) == 0) break;
+      if (errno == EINTR) continue;
+      if (errno != EWOULDBLOCK) return 0;
+      if (std::chrono::steady_clock::now() >= deadline) return kLocked;
+      usleep(10 * 1000);
+    }
+    struct stat now {};
+    if (fstatat(dirFd, name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 && now.st_ino == st.st_ino &&
+        now.st_dev == st.st_dev) {
+      held.Fd = file.Fd;
+      file.Fd = -1;
+      return 0;
+    }
+    if (std::chrono::steady_clock::now() >= deadline) return kLocked;
+  }
+}
+
+std::string ReadError(int error, size_t maxSize, bool withCap) {
+  if (error == EFBIG && withCap) return Reason(EFBIG) + " (more than " + std::to_string(maxSize) + " bytes)";
+  return Reason(error);
+}
+
+// The read both readers share, of a file opened already.
+TReadResult ReadOpened(int fd, size_t maxSize, bool withCap) {
+  TReadResult result;
+  struct stat st {};
+  if (fstat(fd, &st) != 0) return {TReadState::Refused, {}, Reason(errno)};
+  if (!S_ISREG(st.st_mode)) return {TReadState::Refused, {}, Reason(S_ISDIR(st.st_mode) ? EISDIR : kNotRegular)};
+  // A sparse file's size is what it claims, which is what counts against the cap.
+  if (static_cast<uint64_t>(st.st_size) > maxSize) return {TReadState::Refused, {}, ReadError(EFBIG, maxSize, withCap)};
+  if (!ReadCapped(fd, maxSize, result.Text)) return {TReadState::Refused, {}, ReadError(errno, maxSize, withCap)};
+  result.State = TReadState::Loaded;
+  return result;
+}
+
+TReadResult OpenError(int error) {
+  if (error == ENOENT) return {TReadState::Missing, {}, Reason(ENOENT)};
+  // Mode 0200 or 000: nothing to read, but a kept file may still be written anew.
+  if (error == EACCES) return {TReadState::Unreadable, {}, Reason(EACCES)};
+  return {TReadState::Refused, {}, Reason(error == ELOOP ? kForeignLink : error)};  // ELOOP: a link appeared meanwhile
+}
+
 }  // namespace
 
-bool IniParseInteger(std::string_view value, int32_t& result) {
-  const std::string_view v = Trim(value);
-  if (v.empty()) return false;
-  std::string_view hex;
-  bool isHex = false;
-  if (v[0] == '$') {
-    isHex = true;
-    hex = v.substr(1);
-  } else if (v.size() > 2 && v[0] == '0' && (v[1] == 'x' || v[1] == 'X')) {
-    isHex = true;
-    hex = v.substr(2);
-  }
-  if (isHex) {
-    if (hex.empty()) return false;
-    uint64_t x = 0;
-    for (char c : hex) {
-      const int d = HexDigit(c);
-      if (d < 0) return false;
-      x = x * 16 + static_cast<uint64_t>(d);
-      if (x > 0xFFFFFFFFu) return false;
-    }
-    result = static_cast<int32_t>(static_cast<uint32_t>(x));
-    return true;
-  }
-  size_t i = 0;
-  const bool negative = v[0] == '-';
-  if (v[0] == '+' || v[0] == '-') i = 1;
-  if (i == v.size()) return false;
-  int64_t x = 0;
-  for (; i < v.size(); ++i) {
-    if (v[i] < '0' || v[i] > '9') return false;
-    x = x * 10 + (v[i] - '0');
-    if (x > int64_t{INT32_MAX} + 1) return false;
-  }
-  if (!negative && x > INT32_MAX) return false;
-  result = static_cast<int32_t>(negative ? -x : x);
-  return true;
+TReadResult ReadFileCapped(const std::string& path, size_t maxSize) {
+  // Looked at before it is opened, so no device is ever opened; looked at again once open, for
+  // what was put in its place meanwhile.
+  struct stat st {};
+  if (stat(path.c_str(), &st) != 0) return OpenError(errno);
+  if (!S_ISREG(st.st_mode)) return {TReadState::Refused, {}, Reason(S_ISDIR(st.st_mode) ? EISDIR : kNotRegular)};
+  // Non-blocking, so a pipe put in the file's place cannot hold the game up.
+  TFd fd(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+  if (fd.Fd < 0) return OpenError(errno);
+  return ReadOpened(fd.Fd, maxSize, true);
 }
 
-TIniFile::TLoad TIniFile::Load(const std::string& path, std::string& refusal) {
-  text_.clear();
+TReadResult ReadKept(const std::string& path, size_t maxSize) {
   const TResolved resolved = Resolve(path);
   const int linkError = resolved.Error ? resolved.Error : FolderLinksError(DirectoryOf(resolved.Path));
-  if (linkError) {
-    refusal = Reason(linkError);
-    return TLoad::Refused;
-  }
-  // Non-blocking, so a pipe in the file's place cannot hold the game up; it is refused below.
-  TFd fd(open(resolved.Path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW));
-  if (fd.Fd < 0) {
-    if (errno == ENOENT) return TLoad::Missing;
-    // Mode 0200 or 000: no settings to read, but the close may still write new ones.
-    if (errno == EACCES) return TLoad::Unreadable;
-    refusal = Reason(errno == ELOOP ? kForeignLink : errno);  // ELOOP: a link appeared meanwhile
-    return TLoad::Refused;
-  }
+  if (linkError) return {TReadState::Refused, {}, Reason(linkError)};
   struct stat st {};
-  if (fstat(fd.Fd, &st) != 0) {
-    refusal = Reason(errno);
-    return TLoad::Refused;
-  }
-  if (!S_ISREG(st.st_mode)) {
-    refusal = Reason(S_ISDIR(st.st_mode) ? EISDIR : kNotRegular);
-    return TLoad::Refused;
-  }
-  if (static_cast<uint64_t>(st.st_size) > IniMaxFileSize || !ReadCapped(fd.Fd, IniMaxFileSize, text_)) {
-    refusal = Reason(static_cast<uint64_t>(st.st_size) > IniMaxFileSize ? EFBIG : errno);
-    text_.clear();
-    return TLoad::Refused;
-  }
-  return TLoad::Loaded;
+  if (lstat(resolved.Path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode))
+    return {TReadState::Refused, {}, Reason(S_ISDIR(st.st_mode) ? EISDIR : kNotRegular)};
+  TFd fd(open(resolved.Path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW));
+  if (fd.Fd < 0) return OpenError(errno);
+  return ReadOpened(fd.Fd, maxSize, false);
 }
 
-void TIniFile::Reload() {
-  load_ = Load(fileName_, refusal_);
-  if (load_ != TLoad::Missing || readFrom_.empty()) return;
-  std::string ignored;
-  if (Load(readFrom_, ignored) != TLoad::Loaded) text_.clear();
-}
-
-TIniFile::TIniFile(std::string fileName) : fileName_(std::move(fileName)) { Reload(); }
-
-TIniFile::TIniFile(std::string fileName, std::string readFrom)
-    : fileName_(std::move(fileName)), readFrom_(std::move(readFrom)) {
-  Reload();
-}
-
-int32_t TIniFile::ReadInteger(std::string_view section, std::string_view key, int32_t def) const {
-  const TKeySpot spot = Locate(text_, section, key);
-  if (!spot.Found) return def;
-  int32_t value = 0;
-  return IniParseInteger(std::string_view(text_).substr(spot.ValueBegin, spot.ValueEnd - spot.ValueBegin), value)
-             ? value
-             : def;
-}
-
-std::string TIniFile::ReadString(std::string_view section, std::string_view key, const std::string& def) const {
-  const TKeySpot spot = Locate(text_, section, key);
-  return spot.Found ? text_.substr(spot.ValueBegin, spot.ValueEnd - spot.ValueBegin) : def;
-}
-
-void TIniFile::WriteInteger(std::string_view section, std::string_view key, int32_t value) {
-  WriteString(section, key, std::to_string(value));
-}
-
-void TIniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
-  std::string text(value);
-  for (char& c : text)
-    if (c == '\r' || c == '\n') c = ' ';
-  const TKeySpot spot = Locate(text_, section, key);
-  if (spot.Found) {
-    text_.replace(spot.ValueBegin, spot.ValueEnd - spot.ValueBegin, text);
-    return;
-  }
-  const std::string eol(LineBreakOf(text_));
-  std::string add;
-  if (spot.SectionFound) {
-    if (spot.InsertNeedsBreak) add += eol;
-    add.append(key).append("=").append(text).append(eol);
-    text_.insert(spot.InsertAt, add);
-    return;
-  }
-  const size_t start = std::string_view(text_).substr(0, kBom.size()) == kBom ? kBom.size() : 0;
-  if (text_.size() > start) {
-    if (text_.back() != '\n' && text_.back() != '\r') add += eol;
-    add += eol;
-  }
-  add.append("[").append(section).append("]").append(eol);
-  add.append(key).append("=").append(text).append(eol);
-  text_ += add;
-}
-
-void TIniFile::UpdateFile() { Save(nullptr); }
-
-void TIniFile::Update(const std::function<void(TIniFile&)>& change) { Save(&change); }
-
-void TIniFile::Save(const std::function<void(TIniFile&)>* change) {
-  const TResolved resolved = Resolve(fileName_);
-  if (resolved.Error) Fail(Reason(resolved.Error));
+void UpdateKept(const std::string& path, const TKeepRules& rules, const std::function<std::string()>& produce) {
+  const TResolved resolved = Resolve(path);
+  if (resolved.Error) KeepFail(path, Reason(resolved.Error));
   const std::string& target = resolved.Path;
   const std::string dir = DirectoryOf(target);
   const std::string name = NameOf(target);
   // Checked before any folder is made, so none is made in another user's folder either.
-  if (const int e = FolderLinksError(dir)) Fail(Reason(e));
-  if (const int e = MakeFolders(dir)) Fail(Reason(e));
+  if (const int e = FolderLinksError(dir)) KeepFail(path, Reason(e));
+  if (rules.MakeFolders)
+    if (const int e = MakeFolders(dir)) KeepFail(path, Reason(e));
   bool lockable = true;
   TFd dirFd(OpenFolder(dir, lockable));
-  if (dirFd.Fd < 0) Fail(Reason(errno == ELOOP ? kForeignLink : errno));
+  if (dirFd.Fd < 0) KeepFail(path, Reason(errno == ELOOP ? kForeignLink : errno));
   Step("lock");
   if (lockable)
-    if (const int e = LockFolder(dirFd.Fd)) Fail(Reason(e));
-  // Read again under the lock, so what another writer put there just before is what changes.
-  if (change) {
-    Reload();
-    (*change)(*this);
-  }
-  // A file we could not read whole is left alone rather than replaced by a part of it.
-  if (load_ == TLoad::Refused) Fail(refusal_);
-  if (text_.size() > IniMaxFileSize) Fail(Reason(EFBIG));
-  struct stat st {};
-  const bool exists = fstatat(dirFd.Fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
-  if (!exists && errno != ENOENT) Fail(Reason(errno));
-  if (exists) {
-    if (S_ISDIR(st.st_mode)) Fail(Reason(EISDIR));
-    if (S_ISLNK(st.st_mode)) Fail(Reason(kForeignLink));  // appeared since it was resolved
-    if (!S_ISREG(st.st_mode)) Fail(Reason(kNotRegular));
-    if (const int e = WriteError(dirFd.Fd, name)) Fail(Reason(e));
-  }
-  int e = ReplaceAtomically(dirFd.Fd, name, exists ? &st : nullptr, text_);
-  if (e == 0) return;
-  if (exists && (e == EACCES || e == EPERM || e == EROFS)) {
-    e = RewriteInPlace(dirFd.Fd, name, text_);
+    if (const int e = LockFolder(dirFd.Fd)) KeepFail(path, Reason(e));
+  for (int round = 0;; ++round) {
+    TFd fileLock(-1);
+    if (!lockable)
+      if (const int e = LockFile(dirFd.Fd, name, fileLock)) KeepFail(path, Reason(e));
+    // Read again under the lock by `produce`, so what another writer put there just before is
+    // what changes.
+    const std::string text = produce();
+    if (text.size() > rules.MaxSize) KeepFail(path, Reason(EFBIG));
+    struct stat st {};
+    const bool exists = fstatat(dirFd.Fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+    if (!exists && errno != ENOENT) KeepFail(path, Reason(errno));
+    if (exists) {
+      if (S_ISDIR(st.st_mode)) KeepFail(path, Reason(EISDIR));
+      if (S_ISLNK(st.st_mode)) KeepFail(path, Reason(kForeignLink));  // appeared since it was resolved
+      if (!S_ISREG(st.st_mode)) KeepFail(path, Reason(kNotRegular));
+      if (const int e = WriteError(dirFd.Fd, name)) KeepFail(path, Reason(e));
+    }
+    // Unlocked, a new file may only take a name still free; another writer that came first has
+    // its file there then, and the write is made again over what it wrote.
+    const bool fresh = !lockable && !exists;
+    int e = ReplaceAtomically(dirFd.Fd, name, exists ? &st : nullptr, text, fresh);
     if (e == 0) return;
+    if (fresh && e == EEXIST && round < 8) continue;
+    if (exists && rules.RewriteInPlace && (e == EACCES || e == EPERM || e == EROFS)) {
+      e = RewriteInPlace(dirFd.Fd, name, text, rules.MaxSize);
+      if (e == 0) return;
+    }
+    KeepFail(path, Reason(e));
   }
-  Fail(Reason(e));
 }
 
-bool IniFileUsable(const std::string& path) {
+bool CreateKept(const std::string& path, std::string_view text) {
+  const std::string dir = DirectoryOf(path);
+  const std::string name = NameOf(path);
+  if (const int e = FolderLinksError(dir)) KeepFail(path, Reason(e));
+  if (const int e = MakeFolders(dir)) KeepFail(path, Reason(e));
+  bool lockable = true;
+  TFd dirFd(OpenFolder(dir, lockable));
+  if (dirFd.Fd < 0) KeepFail(path, Reason(errno == ELOOP ? kForeignLink : errno));
+  const int e = ReplaceAtomically(dirFd.Fd, name, nullptr, text, true);
+  if (e == EEXIST) return false;
+  if (e != 0) KeepFail(path, Reason(e));
+  return true;
+}
+
+namespace {
+
+// A file of this user's alone, reached by its name in the folder and no link.
+bool OwnLoneFile(int dirFd, const std::string& name, std::string& reason) {
+  struct stat st {};
+  if (fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+    reason = Reason(errno);
+    return false;
+  }
+  const int e = S_ISLNK(st.st_mode) ? kForeignLink
+                : !S_ISREG(st.st_mode) ? kNotRegular
+                : st.st_uid != geteuid() ? kNotOurs
+                : st.st_nlink != 1 ? kManyLinks
+                : 0;
+  if (e == kForeignLink) reason = "Symbolic link";
+  else if (e != 0) reason = Reason(e);
+  return e == 0;
+}
+
+bool PlainName(const std::string& name) {
+  return !name.empty() && name.find('/') == std::string::npos && name != "." && name != "..";
+}
+
+}  // namespace
+
+bool RemoveKept(const std::string& dir, const std::string& name, std::string& reason) {
+  if (!PlainName(name)) {
+    reason = "Not a file name of the folder's own";
+    return false;
+  }
+  if (const int e = FolderLinksError(dir)) {
+    reason = Reason(e);
+    return false;
+  }
+  bool lockable = true;
+  TFd dirFd(OpenFolder(dir, lockable));
+  if (dirFd.Fd < 0) {
+    reason = Reason(errno == ELOOP ? kForeignLink : errno);
+    return false;
+  }
+  if (!OwnLoneFile(dirFd.Fd, name, reason)) return false;
+  if (unlinkat(dirFd.Fd, name.c_str(), 0) != 0) {
+    reason = Reason(errno);
+    return false;
+  }
+  return true;
+}
+
+void RemoveLeftovers(const std::string& path) {
+  const TResolved resolved = Resolve(path);
+  if (resolved.Error) return;
+  const std::string dir = DirectoryOf(resolved.Path);
+  const std::string name = NameOf(resolved.Path);
+  if (FolderLinksError(dir)) return;
+  bool lockable = true;
+  TFd dirFd(OpenFolder(dir, lockable));
+  if (dirFd.Fd < 0) return;
+  // Under the lock no write is under way. Without one, only what is old enough that no write of
+  // a running copy can still be making it.
+  if (lockable && LockFolder(dirFd.Fd) != 0) return;
+  const auto stale = [&](const std::string& leftover) {
+    struct stat st {};
+    if (fstatat(dirFd.Fd, leftover.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
+    return lockable || st.st_mtime + 60 < time(nullptr);
+  };
+  std::string ignored;
+  const std::string plain = "." + name + ".tmp";
+  if (stale(plain) && OwnLoneFile(dirFd.Fd, plain, ignored)) unlinkat(dirFd.Fd, plain.c_str(), 0);
+  // ".<name>.<pid>.tmp", of a process that is gone.
+  if (!lockable) return;
+  const int listFd = openat(dirFd.Fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (listFd < 0) return;
+  struct TCloseDir {
+    void operator()(DIR* d) const { closedir(d); }
+  };
+  std::unique_ptr<DIR, TCloseDir> list(fdopendir(listFd));
+  if (!list) {
+    close(listFd);
+    return;
+  }
+  const std::string head = "." + name + ".";
+  while (const dirent* entry = readdir(list.get())) {
+    const std::string leftover = entry->d_name;
+    if (leftover.size() <= head.size() + 4 || leftover.compare(0, head.size(), head) != 0 ||
+        leftover.compare(leftover.size() - 4, 4, ".tmp") != 0)
+      continue;
+    const std::string pid = leftover.substr(head.size(), leftover.size() - head.size() - 4);
+    if (pid.find_first_not_of("0123456789") != std::string::npos || pid.size() > 9) continue;
+    if (kill(static_cast<pid_t>(std::stol(pid)), 0) == 0 || errno != ESRCH) continue;
+    if (OwnLoneFile(dirFd.Fd, leftover, ignored)) unlinkat(dirFd.Fd, leftover.c_str(), 0);
+  }
+}
+
+bool KeptFileUsable(const std::string& path, size_t maxSize) {
   const TResolved resolved = Resolve(path);
   // Someone else's link counts as usable, so that its write fails with its own error.
   if (resolved.Error == kForeignLink) return true;
@@ -626,15 +584,14 @@ bool IniFileUsable(const std::string& path) {
   if (FolderLinksError(dir)) return true;
   struct stat st {};
   if (lstat(resolved.Path.c_str(), &st) != 0) return errno == ENOENT && FolderTakesFiles(dir);
-  if (!S_ISREG(st.st_mode) || static_cast<uint64_t>(st.st_size) > IniMaxFileSize ||
-      WriteError(AT_FDCWD, resolved.Path) != 0)
+  if (!S_ISREG(st.st_mode) || static_cast<uint64_t>(st.st_size) > maxSize || WriteError(AT_FDCWD, resolved.Path) != 0)
     return false;
   // Where it could only be written through, it must be this user's one name for the file.
   return Replaceable(dir, st) || (st.st_uid == geteuid() && st.st_nlink == 1);
 }
 
-void SetIniStepHook(TIniStepHook hook) { gStepHook = hook; }
-
-void TIniFile::Fail(const std::string& reason) const {
-  throw EIniFileException("Unable to write to " + FullPath(fileName_) + ": " + reason);
+void KeepFail(const std::string& path, const std::string& reason) {
+  throw EStoreException("Unable to write to " + FullPath(path) + ": " + reason);
 }
+
+void SetStoreStepHook(TStoreStepHook hook) { gStepHook = hook; }

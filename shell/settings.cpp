@@ -2,12 +2,10 @@
 #include "settings.h"
 
 #include "ini_file.h"
-#include "program_file.h"
 
 namespace {
 
 constexpr const char* kSection = "main";
-constexpr const char* kUserFolder = "zumbrax";
 
 TIniFile Open(const TSettingsFile& file) { return TIniFile(file.Path, file.ReadFrom); }
 
@@ -29,14 +27,6 @@ bool StoredHiScore(const TIniFile& ini, int32_t& score) {
 }
 
 }  // namespace
-
-TSettingsFile SettingsFileFor(const std::string& programDir, bool installed) {
-  const std::string beside = programDir + SettingsFileName;
-  if (!installed && IniFileUsable(beside)) return {beside, {}};
-  const std::string config = UserConfigDir();
-  if (config.empty()) return {beside, {}};  // nowhere else to go; the write will say why
-  return {config + "/" + kUserFolder + "/" + SettingsFileName, beside};
-}
 
 int32_t HiScoreCheck(int32_t n) {
   int32_t x = 0;

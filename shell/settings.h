@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "folders.h"
+
 // The zoom the window can be shown at, on top of the screen's own scale.
 inline constexpr int32_t MinZoom = 1;
 inline constexpr int32_t MaxZoom = 4;
@@ -31,22 +33,6 @@ struct TSettings {
   int32_t HiScore = 2000;
   bool Sound = true;  // View > Sound
 };
-
-// Where the settings are written, and the file read in its stead while nothing is there yet.
-struct TSettingsFile {
-  std::string Path;
-  std::string ReadFrom;  // empty: none
-};
-
-inline constexpr const char* SettingsFileName = "ZUMBRAX.INI";
-
-// ZUMBRAX.INI in `programDir` (with its trailing '/') where it can be kept there: the file
-// exists and may be written, or there is none and the folder takes new files. Otherwise, and
-// always for an `installed` copy (its folder is a bin/ of a system or of ~/.local, not a folder
-// of the player's own), the user's own <config>/zumbrax/ZUMBRAX.INI, read from the file beside
-// the program until it exists, so a player's settings move with them from a portable copy to a
-// system install.
-TSettingsFile SettingsFileFor(const std::string& programDir, bool installed = false);
 
 // The check value of a high score: the XOR of its decimal digits' character codes, squared.
 int32_t HiScoreCheck(int32_t n);

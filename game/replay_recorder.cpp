@@ -1,0 +1,81 @@
+// The recorder.
+#include "replay_recorder.h"
+
+#include "cycle.h"
+#include "direction_input.h"
+#include "playfield.h"
+
+char ReplayKeyCode(uint16_t key, bool down) {
+  const int32_t d = KeyDirection(key);
+  if (d < 0) return rcAnyKey;
+  return (down ? ReplayDownCodes : ReplayUpCodes)[static_cast<size_t>(d)];
+}
+
+void TReplayRecorder::StartGame() {
+  Leave();
+  current_ = TReplay();
+  current_.MazeDigest = MazeTableDigest();
+  recording_ = true;
+  Add(rcStartGame);
+  // Start Game keeps the held keys and the pause; the run begins with neither, so they are
+  // given again right after it, which leaves the game in the same state.
+  for (int32_t i = 1; i <= KeyCount; ++i) Add(ReplayDownCodes[static_cast<size_t>(KeyStack[i])]);
+  if (Paused) Add(rcPause);
+}
+
+void TReplayRecorder::Pause() {
+  if (recording_) Add(rcPause);
+}
+
+void TReplayRecorder::KeyDown(uint16_t key) {
+  if (!recording_) return;
+  const int32_t d = KeyDirection(key);
+  // A key changes the game only by ending a pause or by a new direction on top.
+  if (Paused || (d >= 0 && d != KeyStack[KeyCount])) Add(ReplayKeyCode(key, true));
+}
+
+void TReplayRecorder::KeyUp(uint16_t key) {
+  if (!recording_) return;
+  const int32_t d = KeyDirection(key);
+  for (int32_t i = 1; d >= 0 && i <= KeyCount; ++i)
+    if (KeyStack[i] == d) return Add(ReplayKeyCode(key, false));
+}
+
+void TReplayRecorder::ReleaseKeys() {
+  if (recording_ && KeyCount > 0) Add(rcReleaseKeys);
+}
+
+void TReplayRecorder::Second() {
+  if (recording_ && !Paused && GameState == gsPlaying) Add(rcSecond);
+}
+
+void TReplayRecorder::Ran(int64_t n) {
+  if (!recording_) return;
+  current_.Ticks += n;
+  if (GameState == gsIdle) Finish(true);
+}
+
+void TReplayRecorder::Leave() {
+  if (recording_) Finish(false);
+}
+
+TReplay TReplayRecorder::Snapshot() const {
+  TReplay replay = current_;
+  if (recording_) {
+    replay.Score = Score;
+    replay.Level = Level;
+    replay.Over = false;
+  }
+  return replay;
+}
+
+void TReplayRecorder::Add(char code) { current_.Events.push_back({current_.Ticks, code}); }
+
+void TReplayRecorder::Finish(bool over) {
+  recording_ = false;
+  current_.Score = Score;
+  current_.Level = Level;
+  current_.Over = over;
+  if (OnGameRecorded) OnGameRecorded(current_);
+}
+
