@@ -70,7 +70,8 @@ void TGameShell::ReleaseKeys(int64_t now) {
 }
 
 void TGameShell::PauseForAway(int64_t now, TAway why) {
-  if (!AwayPauses(why)) return clock_.Wake(now);
+  clock_.ReleaseKeys(now);
+  if (!AwayPauses(why)) return;
   clock_.At(now, [&] {
     if (Watching()) {
       const TReplayRun* run = clock_.Run();
@@ -82,8 +83,6 @@ void TGameShell::PauseForAway(int64_t now, TAway why) {
 }
 
 void TGameShell::Away(int64_t now, TAway why) {
-  // The keys held now are let go where the keyboard went, and would stay held here.
-  if (why == TAway::Hidden || why == TAway::Minimised || why == TAway::KeyboardLost) clock_.ReleaseKeys(now);
   PauseForAway(now, why);
   AfterCall();
 }
@@ -144,7 +143,7 @@ void TGameShell::Command(int64_t now, TCommandId id) {
       PauseForAway(now, TAway::Help);
       break;
     case About:
-      clock_.Wake(now);
+      clock_.ReleaseKeys(now);
       AfterCall();
       return host_.ShowAbout();
     case Quit:

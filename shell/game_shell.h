@@ -86,7 +86,8 @@ class TGameShell {
   // press). True when the shell used it for a command or a front end's act, so the front end
   // keeps it from anything else.
   bool Key(int64_t now, uint16_t key, bool down, uint8_t mods = 0);
-  // The player's attention went elsewhere; it may pause the game (AwayPauses).
+  // The player's attention went elsewhere: the keys held are let go (the keyboard went with it)
+  // and the game may pause (AwayPauses).
   void Away(int64_t now, TAway why);
   // The keyboard went to a menu or a box of the game's own: keys held now are let go.
   void ReleaseKeys(int64_t now);
@@ -119,7 +120,7 @@ class TGameShell {
   static int Index(TCommandId id) { return static_cast<int>(id); }
   // The command a page key stands for, if any.
   std::optional<TCommandId> PageCommandFor(uint16_t key, uint8_t mods) const;
-  // A box or an absence during play: the game or the replay held, now.
+  // A box or an absence: the keys let go, and during play the game or the replay held, now.
   void PauseForAway(int64_t now, TAway why);
   // Leaves the game (dropped) and watches `replay`, checked first unless it was made here.
   bool Watch(int64_t now, const TReplay& replay, bool check);

@@ -25,9 +25,11 @@ EM_JS(void, AskPageScript, (const char* what, const char* a, const char* b), {
   if (Module.onAsk) Module.onAsk(UTF8ToString(what), UTF8ToString(a), UTF8ToString(b));
 });
 #else
-// Natively, the test that drives the page's calls hears its asks here.
+// Natively, the test that drives the page's calls hears its asks here, and says where the page's
+// settings file is.
 extern "C" {
 void (*web_native_ask)(const char* what, const char* a, const char* b) = nullptr;
+const char* web_native_settings_path = "ZUMBRAX.INI";
 }
 void AskPageScript(const char* what, const char* a, const char* b) {
   if (web_native_ask) web_native_ask(what, a, b);
@@ -38,8 +40,11 @@ namespace {
 
 // The page's settings file lives in the browser's memory; the page script fills it from the
 // browser's storage before start-up and stores it again whenever the game writes it.
-constexpr const char* kSettingsPath = "/ZUMBRAX.INI";
-TSettingsFile SettingsFile() { return {kSettingsPath, {}}; }
+#ifdef __EMSCRIPTEN__
+TSettingsFile SettingsFile() { return {"/ZUMBRAX.INI", {}}; }
+#else
+TSettingsFile SettingsFile() { return {web_native_settings_path, {}}; }
+#endif
 
 // The window's style paints its 3D surfaces in this grey; the page keeps it.
 constexpr TColor kButtonFace = RGBColor(239, 239, 239);

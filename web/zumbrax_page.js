@@ -265,7 +265,10 @@
         const item = document.createElement("li");
         item.dataset.command = c.name;
         if (c.name === "sound") item.id = "sound-item";
-        if (c.checkable) item.setAttribute("role", "menuitemcheckbox");
+        item.setAttribute("role", c.checkable ? "menuitemcheckbox" : "menuitem");
+        item.tabIndex = -1;
+        item.setAttribute("aria-label", plainCaption(c.caption));
+        if (c.keys) item.setAttribute("aria-keyshortcuts", c.keys.split(", ").map((k) => k.replace("Ctrl+", "Control+")).join(" "));
         for (const text of [plainCaption(c.caption), c.keys]) {
           const span = document.createElement("span");
           span.textContent = text;
@@ -290,8 +293,9 @@
     for (const item of document.querySelectorAll("#menubar [data-command]")) {
       const c = states.get(item.dataset.command);
       if (!c) continue;
-      item.setAttribute("aria-disabled", String(!page.ready || !c.enabled));
-      if (c.checkable) item.setAttribute("aria-checked", String(c.checked));
+      if (!page.ready || !c.enabled) item.setAttribute("aria-disabled", "true");
+      else item.removeAttribute("aria-disabled");
+      if (c.checkable) item.setAttribute("aria-checked", String(Boolean(c.checked)));
     }
   }
 
@@ -370,13 +374,10 @@
     page.letGo(keyCode(e), modsOf(e));
   }
 
-  // F10: the first menu opens and takes the keyboard, the game's pause holding behind it.
+  // F10: the menu bar takes the keyboard at its first menu, the game's pause holding behind it.
   function openMenuBar() {
-    closeMenus();
-    const first = document.querySelector("#menubar > .menu");
-    if (!first) return;
-    first.classList.add("open");
-    first.querySelector(":scope > button").focus();
+    const first = document.querySelector("#menubar > .menu > button");
+    if (first && !document.getElementById("menubar").contains(document.activeElement)) first.focus();
   }
 
   // ---- Help and About.

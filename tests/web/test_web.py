@@ -453,7 +453,8 @@ class Page(PageTest):
         self.assertLess(len(fragment), 400)
         self.open("?clock=manual" + fragment)
         wait_for("the link's replay playing", lambda: self.replay_state() == 0)
-        self.assertEqual(self.board().data, expected_board("Level 1, READY ...").data)
+        # It says it is a replay from the first moment, its get-ready too.
+        self.assertEqual(self.board().data, expected_board("REPLAY 1X").data)
         for _ in range(2000):
             if self.replay_state() != 0:
                 break
