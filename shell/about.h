@@ -2,7 +2,7 @@
 #pragma once
 
 inline constexpr const char* GameName = "zUMbRAX";
-inline constexpr const char* GameVersion = "1.1";
+inline constexpr const char* GameVersion = ZUMBRAX_VERSION;
 inline constexpr const char* GameVersionDate = "(02/02/97)";
 inline constexpr const char* AboutCaption = "About zUMbRAX ...";
 inline constexpr const char* AboutVersionLabel = "Version:";

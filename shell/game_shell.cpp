@@ -223,6 +223,15 @@ bool TGameShell::Key(int64_t now, uint16_t key, bool down, uint8_t mods) {
   return false;
 }
 
+void TGameShell::StartOrPlayOn(int64_t now, uint16_t code) {
+  Wake(now);
+  if (GameState == gsIdle) return Command(now, TCommandId::StartGame);
+  if (Watching() ? clock_.WatchPaused() : Paused) {
+    Key(now, code, true);
+    Key(now, code, false);
+  }
+}
+
 bool TGameShell::WatchReplayText(int64_t now, const std::string& text, const std::string& source) {
   TReplayParse read = ParseReplay(text);
   if (!read.Ok) {

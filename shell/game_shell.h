@@ -86,6 +86,9 @@ class TGameShell {
   // press). True when the shell used it for a command or a front end's act, so the front end
   // keeps it from anything else.
   bool Key(int64_t now, uint16_t key, bool down, uint8_t mods = 0);
+  // A start button of a pad or of the screen, with its key code: it starts a game where none is
+  // on the board, ends a pause, and does nothing else.
+  void StartOrPlayOn(int64_t now, uint16_t code);
   // The player's attention went elsewhere: the keys held are let go (the keyboard went with it)
   // and the game may pause (AwayPauses).
   void Away(int64_t now, TAway why);

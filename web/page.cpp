@@ -298,6 +298,11 @@ WEB_EXPORT int web_key(int code, int down, int mods, double now) {
   });
 }
 
+// A start button of a pad or of the screen, by its key code.
+WEB_EXPORT void web_start_or_play_on(int code, double now) {
+  page->Counted([=] { page->Shell.StartOrPlayOn(Ns(now), static_cast<uint16_t>(code)); });
+}
+
 // The page hidden (0), the keyboard gone to another program (2), or the page's own boxes
 // (TAway's order): the shell's away rule.
 WEB_EXPORT void web_away(int why, double now) {

@@ -70,15 +70,12 @@
     show();
   };
   page.paused = () => page.ready && api.paused() !== 0;
-  // A button of a pad or the screen that starts a game at the intro and ends a pause: the pause
-  // ends as at a key press, with the button's own code.
+  // A button of a pad or the screen that starts a game or ends a pause (the shell's rule), by its code.
   page.startOrPlayOn = (code) => {
-    if (!running) {
-      page.command("start");
-    } else if (page.paused()) {
-      page.press(code);
-      page.letGo(code);
-    }
+    if (!page.ready) return;
+    api.startOrPlayOn(code, now());
+    wake();
+    show();
   };
   page.message = () => (api ? api.lastMessage() : "");
   // Told after every showing of what the game drew.
@@ -508,6 +505,7 @@
       command: game.cwrap("web_command", null, ["number", "number"]),
       key: game.cwrap("web_key", "number", ["number", "number", "number", "number"]),
       away: game.cwrap("web_away", null, ["number", "number"]),
+      startOrPlayOn: game.cwrap("web_start_or_play_on", null, ["number", "number"]),
       releaseKeys: game.cwrap("web_release_keys", null, ["number"]),
       wake: game.cwrap("web_wake", "number", ["number"]),
       second: game.cwrap("web_second", null, ["number"]),

@@ -233,6 +233,21 @@ TEST_P(GameShell, ThePagesPlainLettersStartOnlyWhereNoGameRunsAndNeverTakeASteer
   EXPECT_TRUE(Asked("perform sound"));
 }
 
+TEST_P(GameShell, AStartButtonStartsWhereNoGameIsEndsAPauseAndElseDoesNothing) {
+  constexpr uint16_t kPadStart = 0xFA;
+  shell_->StartOrPlayOn(now_, kPadStart);
+  EXPECT_EQ(GameState, gsReady);
+  RunUntil(gsPlaying);
+  const int32_t time = TimeLeft;
+  shell_->StartOrPlayOn(now_, kPadStart);
+  EXPECT_EQ(GameState, gsPlaying);
+  EXPECT_EQ(TimeLeft, time) << "it started the game again";
+  shell_->Command(now_, TCommandId::Pause);
+  shell_->StartOrPlayOn(now_, kPadStart);
+  EXPECT_FALSE(Paused);
+  EXPECT_EQ(KeyCount, 0) << "its code stayed held";
+}
+
 TEST_P(GameShell, TheLastGameIsTheOneThatEndedOrWasDroppedNotTheOneJustStarted) {
   StartPlaying();
   shell_->Command(now_, TCommandId::SaveLastGameAs);
