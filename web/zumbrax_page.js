@@ -575,6 +575,19 @@
       runDue(manualNow);
       show();
     };
+    // For the tests that hold the page to the game shell's own calls: the clock set to a moment
+    // between two ticks, and run on over the 50 ms grid to a later one.
+    page.setNow = (t) => { manualNow = Math.max(manualNow, t); };
+    page.runTo = (t) => {
+      for (let g = (Math.floor(manualNow / TICK_MS) + 1) * TICK_MS; g <= t; g += TICK_MS) {
+        manualNow = g;
+        runDue(g);
+      }
+      manualNow = Math.max(manualNow, t);
+      show();
+    };
+    // The shell's away call as the page's events make it, without the events.
+    page.away = (why) => away(why);
   }
 
   window.addEventListener("keydown", onKeyDown);
