@@ -242,7 +242,6 @@ void TFM_Main::FormCreate() {
   if (settings.Window.State == WindowStateFullScreen) SetWindowState(wsFullScreen);
   Shell.SetChecked(TCommandId::FullScreen, WindowState() == wsFullScreen);
 
-  View.OnNewHiScore = [this] { SaveHiScoreNow(); };
   View.StartUp(LoadFromResourceName, settings.HiScore);
 }
 
@@ -280,6 +279,8 @@ void TFM_Main::FormDeactivate() {
 }
 
 void TFM_Main::FormCloseQuery(bool& CanClose) {
+  Shell.Away(NowNs(), TAway::QuitBox);  // the game goes on behind it
+  ScheduleTick();
   CanClose = MessageDlg("Really quit?", mtConfirmation, {mbNo, mbOK}, 0) == mrOk;
 }
 

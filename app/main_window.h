@@ -150,6 +150,7 @@ class TFM_Main : public TForm, private TShellHost {
   void SaveReplay(const std::string& name, const std::string& text) override { Replays->SaveReplay(name, text); }
   void ShowError(const std::string& text) override;
   void LeaveFullScreen() override;
+  void KeepHiScore() override { SaveHiScoreNow(); }
   void GameOver(const TReplay& game) override { Replays->EnterHallOfFame(game); }
   void CommandsChanged() override;
 

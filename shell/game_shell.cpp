@@ -29,6 +29,7 @@ TGameShell::TGameShell(TFrontEnd frontEnd, TColor buttonFace, TShellHost& host)
     : frontEnd_(frontEnd), host_(host), view_(buttonFace) {
   enabled_.fill(true);
   checked_[Index(TCommandId::Sound)] = true;
+  view_.OnNewHiScore = [this] { host_.KeepHiScore(); };
   clock_.Recorder().OnGameRecorded = [this](const TReplay& game) {
     if (game.Events.empty()) return;
     lastGame_ = game;

@@ -58,6 +58,9 @@ class TShellHost {
   virtual void LeaveFullScreen() = 0;
   // F10 on the page: its menu bar takes the keyboard.
   virtual void OpenMenuBar() {}
+  // A game's end made a new high score: it is written at once, so it outlives a crash, a logout or
+  // a closed tab.
+  virtual void KeepHiScore() = 0;
   // A game has ended with its game-over check: the hall of fame may take it.
   virtual void GameOver(const TReplay&) {}
   // A command's enabled or checked state changed.

@@ -79,12 +79,6 @@ struct TPage final : TShellHost {
       picture.Canvas().OnChange = [this, i](const TRect& r) { Dirty[i] = Union(Dirty[i], r); };
     }
     View.OnBoxChanged = [this](TGameView::TBoxId) { ++Version; };
-    // A page has no quit to write the settings at, so a new high score is written at once.
-    View.OnNewHiScore = [this] {
-      Settings.HiScore = HiScore;
-      WriteSettings(SettingsFile(), Settings);
-      Ask("settingsWritten");
-    };
     View.OnCue = [this](TCue cue) { PlayPageCue(cue, Shell.Clock().Schedule().TicksRun()); };
     Shell.SetChecked(TCommandId::Sound, Settings.Sound);
     Shell.StartUp(LoadPagePicture, Settings.HiScore);
@@ -138,6 +132,11 @@ struct TPage final : TShellHost {
   void SaveReplay(const std::string& name, const std::string& text) override { Ask("saveReplay", name, text); }
   void ShowError(const std::string& text) override { Ask("error", text); }
   void LeaveFullScreen() override { Ask("leaveFullScreen"); }
+  void KeepHiScore() override {
+    Settings.HiScore = HiScore;
+    WriteSettings(SettingsFile(), Settings);
+    Ask("settingsWritten");
+  }
   void OpenMenuBar() override { Ask("menuBar"); }
   void GameOver(const TReplay& game) override {
     // The hall of fame lives in the page script (web/replays.js); it takes each game over here.

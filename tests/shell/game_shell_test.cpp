@@ -50,6 +50,7 @@ class TRecordingHost final : public TShellHost {
   void LeaveFullScreen() override { Asked.push_back("leave full screen"); }
   void OpenMenuBar() override { Asked.push_back("menu bar"); }
   void GameOver(const TReplay&) override { Asked.push_back("game over"); }
+  void KeepHiScore() override { Asked.push_back("keep high score"); }
 };
 
 class GameShell : public testing::TestWithParam<TFrontEnd> {
@@ -273,6 +274,7 @@ TEST_P(GameShell, AReplaySaysSoFromItsFirstMomentAndLeavesTheFiguresThatStoodBef
   shell_->Command(now_, TCommandId::StartGame);
   RunUntil(gsIdle);
   ASSERT_TRUE(Asked("game over"));
+  EXPECT_TRUE(Asked("keep high score")) << "a first game beats a high score of 0";
   const TBox time = shell_->View().Box(TGameView::LAB_Time);
   const std::string score = shell_->View().Box(TGameView::LAB_Score).Caption;
   const std::string level = shell_->View().Box(TGameView::LAB_Level).Caption;
