@@ -9,7 +9,8 @@ namespace {
 
 constexpr const char* kFont = "Arial";
 constexpr int kRowHeight = 24;
-constexpr int kTop = 44;
+constexpr int kHeadingsTop = 40;
+constexpr int kTop = kHeadingsTop + 22;
 // The status column's numbers.
 constexpr TColor kNumberColor = RGBColor(0, 0, 255);
 
@@ -21,7 +22,7 @@ TFM_HallOfFame::TFM_HallOfFame() {
   SetClientHeight(kTop + HallPlaces * kRowHeight + 56);
   SetBorderStyle(bsDialog);
   SetBorderIcons(0);
-  SetPosition(poScreenCenter);
+  SetPosition(poMainFormCenter);
   SetColor(clNavy);
   Font().Set(kFont, 13, 0, clBlack);
   // The status column's look: a raised grey panel, black bold captions, the numbers in blue.
@@ -32,6 +33,18 @@ TFM_HallOfFame::TFM_HallOfFame() {
   LAB_Title.SetAlignment(taCenter);
   LAB_Title.Font().Set(kFont, 16, fsBold, clBlack);
   LAB_Title.SetCaption("HALL OF FAME");
+  // In the status column's captions' black bold, each over its column's labels.
+  const struct {
+    TLabel& label;
+    const char* caption;
+    int left, width;
+  } headings[] = {{LAB_Name, "Name", 40, 180}, {LAB_Score, "Score", 222, 70}, {LAB_Level, "Level", 298, 36},
+                  {LAB_Date, "Date", 340, 76}};
+  for (const auto& h : headings) {
+    h.label.SetBounds(h.left, kHeadingsTop, h.width, 18);
+    h.label.Font().Set(kFont, 13, fsBold, clBlack);
+    h.label.SetCaption(h.caption);
+  }
   for (int i = 0; i < HallPlaces; ++i) {
     Rows[static_cast<size_t>(i)] = std::make_unique<TRow>(&PAN_Hall);
     TRow& r = *Rows[static_cast<size_t>(i)];
@@ -63,7 +76,7 @@ void TFM_HallOfFame::Show(const THall& hall) {
     TRow& r = *Rows[i];
     const bool used = i < hall.Entries.size();
     const THallEntry e = used ? hall.Entries[i] : THallEntry{};
-    r.Name.SetCaption(used ? (e.Name.empty() ? "?" : e.Name) : "...");
+    r.Name.SetCaption(used ? (e.Name.empty() ? "?" : e.Name) : "...", false);
     r.Score.SetCaption(used ? std::to_string(e.Score) : "");
     r.Level.SetCaption(used ? std::to_string(e.Level) : "");
     r.Date.SetCaption(e.Date);

@@ -1,5 +1,6 @@
-// The Hall of Fame box: the ten best games in the game's colours, each row with a Watch button
-// that closes the box and plays that game's replay.
+// The Hall of Fame box: the ten best games in the game's colours under their columns' headings,
+// each row with a Watch button that closes the box and plays that game's replay. It opens centred
+// over the game's window.
 #pragma once
 
 #include <array>
@@ -16,6 +17,11 @@ class TFM_HallOfFame : public TForm {
 
   TPanel PAN_Hall{this};
   TLabel LAB_Title{&PAN_Hall};
+  // The columns' headings, over the rows' labels of the same place.
+  TLabel LAB_Name{&PAN_Hall};
+  TLabel LAB_Score{&PAN_Hall};
+  TLabel LAB_Level{&PAN_Hall};
+  TLabel LAB_Date{&PAN_Hall};
   struct TRow {
     explicit TRow(TWinControl* parent) : Place(parent), Name(parent), Score(parent), Level(parent), Date(parent), Watch(parent) {}
     TLabel Place, Name, Score, Level, Date;

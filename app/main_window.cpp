@@ -12,6 +12,7 @@
 #include "direction_input.h"
 #include "dialogs.h"
 #include "ini_file.h"
+#include "pad_commands.h"
 #include "playfield.h"
 #include "program_file.h"
 #include "settings.h"
@@ -228,6 +229,7 @@ void TFM_Main::FormCreate() {
   // The switch is the shell's command; the sounds keep only the tick beside it.
   Sound1.OnClick = [this] { RunCommand(TCommandId::Sound); };
   Shell.SetChecked(TCommandId::Sound, settings.Sound);
+  Language = std::make_unique<TLanguageMenu>(View1, settings.Language, helpFile);
   View.OnCue = [this](TCue cue) { Sounds->Play(cue); };
   // A first start opens as large as fits in about two thirds of the screen's height.
   chosenZoom_ = settings.Window.ZoomStored ? settings.Window.Zoom : std::min(MaxZoom, ZoomThatFits(2.0 / 3));
@@ -241,6 +243,9 @@ void TFM_Main::FormCreate() {
   if (settings.Window.State == WindowStateMaximized) SetWindowState(wsMaximized);
   if (settings.Window.State == WindowStateFullScreen) SetWindowState(wsFullScreen);
   Shell.SetChecked(TCommandId::FullScreen, WindowState() == wsFullScreen);
+
+  Pads = std::make_unique<TGamepads>();
+  Pads->OnControl = [this](TPadControl control, bool down) { PadControl(control, down); };
 
   View.StartUp(LoadFromResourceName, settings.HiScore);
 }
@@ -312,6 +317,7 @@ void TFM_Main::WriteSettingsNow() {
                                                  : WindowStateNormal;
   settings.HiScore = HiScore;
   settings.Sound = !Sounds || Sounds->On();
+  if (Language) settings.Language = Language->Stored();
   WriteSettings(SettingsFileFor(ProgramDir, installed_), settings);
 }
 
@@ -335,8 +341,11 @@ void TFM_Main::Pause1Click() { RunCommand(TCommandId::Pause); }
 
 void TFM_Main::Quit1Click() { Close(); }
 
+// From what is shown: after a hand resize to a smaller zoom, the step up from the zoom asked for
+// would jump past the one the player saw last.
 void TFM_Main::ZoomIn1Click() {
-  if (Zoom() < MaxZoom && Zoom() < ZoomThatFits()) chosenZoom_ = Zoom() + 1;
+  const int from = ShownZoom();
+  if (from < MaxZoom && from < ZoomThatFits()) chosenZoom_ = from + 1;
   ApplyChosenZoom(true);
 }
 
@@ -366,6 +375,26 @@ void TFM_Main::FullScreen1Click() {
 void TFM_Main::FormAway() {
   Shell.Away(NowNs(), TAway::Hidden);
   ScheduleTick();
+}
+
+// Through the same entry points as the keyboard and the menu; a start button by the shell's rule.
+void TFM_Main::PadControl(TPadControl control, bool down) {
+  const TPadBinding* binding = PadBindingOf(control);
+  if (!binding) return;
+  uint16_t key = binding->Key;
+  switch (binding->Action) {
+    case TPadAction::Steer:
+      (down ? OnKeyDown : OnKeyUp)(key, TShiftState());
+      break;
+    case TPadAction::StartOrPlayOn:
+      if (!down) break;
+      Shell.StartOrPlayOn(NowNs(), key);
+      ScheduleTick();
+      break;
+    case TPadAction::Pause:
+      if (down && GameState != gsIdle && !Paused) RunCommand(TCommandId::Pause);
+      break;
+  }
 }
 
 void TFM_Main::Help2Click() { RunCommand(TCommandId::Help); }

@@ -14,7 +14,9 @@
 #include "game_shell.h"
 #include "game_sounds.h"
 #include "game_view.h"
+#include "gamepad.h"
 #include "graphics.h"
+#include "language_menu.h"
 #include "replay_commands.h"
 #include "resource_bitmap.h"
 #include "settings.h"
@@ -102,6 +104,10 @@ class TFM_Main : public TForm, private TShellHost {
   std::unique_ptr<TReplayCommands> Replays;
   // The cues' effects and the Sound switch, from FormCreate on.
   std::unique_ptr<TGameSounds> Sounds;
+  // The gamepads, from FormCreate on; their controls go where pad_commands.h says.
+  std::unique_ptr<TGamepads> Pads;
+  // View > Language, from FormCreate on.
+  std::unique_ptr<TLanguageMenu> Language;
 
   // The text last passed to ShowMessage; empty until the first.
   const std::string& LastMessage() const { return View.LastMessage(); }
@@ -128,6 +134,8 @@ class TFM_Main : public TForm, private TShellHost {
   void FullScreen1Click();
   // Minimised, hidden or the keyboard gone to another program: the shell's away rule.
   void FormAway();
+  // A gamepad's control held (down) or let go.
+  void PadControl(TPadControl control, bool down);
   void Help2Click();
   void HowtoPlay1Click();
   void Info1Click();

@@ -41,6 +41,7 @@ sys.path.insert(0, os.path.join(ROOT, "tests", "e2e"))
 sys.path.insert(0, HERE)
 from xdisplay import XDisplay, bgrx_of_rgb, masked  # noqa: E402
 from xharness import Game, XServer, intro_picture, wait_for  # noqa: E402
+from test_sound import SoundServer  # noqa: E402
 
 CLK_TCK = os.sysconf("SC_CLK_TCK")
 PLAYFIELD_PIXELS = 190 * 210
@@ -249,8 +250,10 @@ def start_game(xd, screen):
     wait_for("the maze after Ctrl+S", lambda: not screen.shows_intro(), 10, 0.01)
 
 
-def zumbrax_cpu(x, executable, idle_s, play_s, seed):
-    game = Game(x, executable)
+def zumbrax_cpu(x, executable, idle_s, play_s, seed, sound=None, sound_on=False):
+    """With `sound` (a SoundServer) the game plays to it, its Sound switch on or off."""
+    extra = {"PULSE_SERVER": sound.env["PULSE_SERVER"]} if sound else {}
+    game = Game(x, executable, extra_env=extra, settings=f"[main]\nSound={int(sound_on)}\n")
     try:
         xd = XDisplay(x.display)
         screen = Screen(xd, game.origin)
@@ -551,8 +554,11 @@ def figures(data):
          "bare_runs": ", ".join(f(t, 0) for t in st["bare_window"]["runs_ms"]),
          "held_percent": f(100 * cpu["held_fraction"], 0), "holds": cpu["holds"], "restarts": cpu["restarts"],
          "vmhwm_mb": f(cpu["vmhwm_kb"] / 1024, 1), "vmrss_mb": f(cpu["vmrss_kb"] / 1024, 1)}
+    sounding = z.get("cpu_sound")
     for part in ("idle", "nokey", "play"):
         v[f"{part}_cpu"], v[f"{part}_wakeups"] = cpu_cells(cpu[part])
+        v[f"{part}_sound_cpu"], v[f"{part}_sound_wakeups"] = (cpu_cells(sounding[part]) if sounding
+                                                              else ("not measured", "not measured"))
         v[f"{part}_stat"] = f(cpu[part]["stat_percent"], 3)
         v[f"{part}_all_runs"] = ", ".join(f(p, 3) for p in cpu[part]["all_sched_percent"])
     cells = z["bare_cells"]
@@ -644,7 +650,7 @@ def render(json_path, output):
 
 def build(build_dir):
     subprocess.run(["cmake", "-S", ROOT, "-B", build_dir, "-G", "Ninja", "-DCMAKE_BUILD_TYPE=Release",
-                    "-DZUMBRAX_TESTS=OFF", "-DZUMBRAX_TRACE_TICKS=ON"], check=True, stdout=subprocess.DEVNULL)
+                    "-DZUMBRAX_TESTS=OFF", "-DZUMBRAX_TRACE_TICKS=ON", "-DZUMBRAX_WERROR=ON"], check=True, stdout=subprocess.DEVNULL)
     subprocess.run(["cmake", "--build", build_dir, "--target", "zumbrax", "zumbrax-trace", "bare_window"], check=True,
                    stdout=subprocess.DEVNULL)
 
@@ -696,8 +702,16 @@ def main():
             programs["baseline"] = binary(args.baseline, "zumbrax")
         st = step("start-up", startups, x, programs, origin, size, args.rounds)
         z = {"startup": st, "window": {"origin": origin, "size": size}}
-        z["cpu"] = median_run([step(f"CPU run {i + 1}", zumbrax_cpu, x, exe, args.seconds, args.seconds, args.seed)
-                               for i in range(args.cpu_runs)])
+        # A sound server of its own, as a desktop has one: the figures with the Sound switch off,
+        # then on.
+        sound = SoundServer()
+        try:
+            z["cpu"] = median_run([step(f"CPU run {i + 1}, sound off", zumbrax_cpu, x, exe, args.seconds, args.seconds,
+                                        args.seed, sound, False) for i in range(args.cpu_runs)])
+            z["cpu_sound"] = median_run([step(f"CPU run {i + 1}, sound on", zumbrax_cpu, x, exe, args.seconds,
+                                              args.seconds, args.seed, sound, True) for i in range(args.cpu_runs)])
+        finally:
+            sound.close()
         z["bare_cells"] = step("bare_window --cells", bare_cells_cpu, x, bare, size, min(args.seconds, 15.0))
         z["bare_cells_game_env"] = median_of(
             [step("bare_window --cells, the game's transport", bare_cells_cpu, x, bare, size, min(args.seconds, 15.0),

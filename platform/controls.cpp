@@ -16,6 +16,7 @@
 
 #include "qt_bridge.h"
 #include "qt_peer.h"
+#include "translator_peer.h"
 #include "resource_bitmap.h"
 
 // ---- shared helpers ----
@@ -33,6 +34,8 @@ QWidget& Client(const TControl& c) { return *c.Peer().client; }
 
 void ApplyPalette(TControlPeer& peer) { peer.client->setPalette(peer.ownPalette); }
 
+void ApplyBoundsAround(TControlPeer& peer);
+
 // The font's pixel size is the game's; the zoom multiplies it on screen. A zoomed form that never
 // set a size scales the desktop's, so its controls grow with it.
 void ApplyFont(TControlPeer& peer) {
@@ -42,15 +45,70 @@ void ApplyFont(TControlPeer& peer) {
   else if (peer.zoom != 1 && peer.widget->isWindow())
     font.setPixelSize(QFontInfo(QApplication::font()).pixelSize() * peer.zoom);
   peer.client->setFont(font);
+  if (qobject_cast<const QLabel*>(peer.widget.data())) ApplyBoundsAround(peer);
 }
 
+// The width a left-aligned label needs on screen for its whole text, at least its box's.
+int ShownWidth(const TControlPeer& peer) {
+  const int boxWidth = peer.bounds.width() * peer.zoom;
+  const auto* label = qobject_cast<const QLabel*>(peer.widget.data());
+  if (!label || (label->alignment() & Qt::AlignHCenter) || label->text().isEmpty()) return boxWidth;
+  const QFontMetricsF metrics(label->font(), label);
+  const double needs = std::max(metrics.horizontalAdvance(label->text()), metrics.boundingRect(label->text()).right());
+  const QMargins margins = label->contentsMargins();
+  return std::max(boxWidth, static_cast<int>(std::ceil(needs)) + margins.left() + margins.right());
+}
+
+std::vector<TControlPeer*> SiblingPeers(const TControlPeer& peer) {
+  std::vector<TControlPeer*> peers;
+  if (QWidget* parent = peer.widget->parentWidget())
+    for (QObject* child : parent->children())
+      if (auto* w = qobject_cast<QWidget*>(child); w && w != peer.widget)
+        if (TControlPeer* p = PeerOfWidget(w); p && !w->isWindow()) peers.push_back(p);
+  return peers;
+}
+
+// A language may need more room than the English a box was laid out for: a label grows to hold
+// its whole text, and a box to its right on the same line moves over where the label would
+// reach it, keeping a gap of a few pixels, so no text is ever cut short or run into.
 void ApplyBounds(TControlPeer& peer) {
   const QRect& b = peer.bounds;
   const int z = peer.zoom;
-  peer.widget->setGeometry(b.x() * z, b.y() * z, b.width() * z, b.height() * z);
+  int push = 0;
+  for (const TControlPeer* left : SiblingPeers(peer)) {
+    const QRect& l = left->bounds;
+    // A label only, at this zoom (one not yet zoomed lays this out again when it is).
+    if (!qobject_cast<const QLabel*>(left->widget.data()) || left->zoom != z) continue;
+    if (l.right() >= b.left() || l.bottom() < b.top() || l.top() > b.bottom()) continue;
+    const int shown = ShownWidth(*left);
+    if (shown <= l.width() * z) continue;
+    const int gap = std::min(b.left() - (l.left() + l.width()), 6) * z;
+    push = std::max(push, l.left() * z + shown + gap - b.left() * z);
+  }
+  const int width = ShownWidth(peer);
+  int x = b.x() * z + push;
+  // One grown past its panel's edge (a label in the corner) grows to the left instead.
+  if (const TControlPeer* parent = PeerOfWidget(peer.widget->parentWidget());
+      parent && width > b.width() * z && !parent->widget->isWindow() && parent->zoom == z) {
+    const QMargins frame = peer.widget->parentWidget()->contentsMargins();
+    x = std::max(0, std::min(x, parent->bounds.width() * z - frame.right() - width));
+  }
+  peer.widget->setGeometry(x, b.y() * z, width, b.height() * z);
+}
+
+// After a label's text or font changed: itself, and what lies to its right.
+void ApplyBoundsAround(TControlPeer& peer) {
+  ApplyBounds(peer);
+  if (qobject_cast<const QLabel*>(peer.widget.data()))
+    for (TControlPeer* p : SiblingPeers(peer))
+      if (p->bounds.left() > peer.bounds.right()) ApplyBounds(*p);
 }
 
 }  // namespace
+
+void RefitControl(QWidget& widget) {
+  if (TControlPeer* peer = PeerOfWidget(&widget); peer && !widget.isWindow()) ApplyBoundsAround(*peer);
+}
 
 TControlPeer* PeerOfWidget(const QWidget* widget) {
   return widget ? static_cast<TControlPeer*>(widget->property(kPeerProperty).value<void*>()) : nullptr;
@@ -167,7 +225,7 @@ void TControl::SetBounds(int left, int top, int width, int height) {
     w.resize(size);
   } else {
     peer_->bounds = QRect(left, top, width, height);
-    ApplyBounds(*peer_);
+    ApplyBoundsAround(*peer_);
   }
 }
 
@@ -253,9 +311,15 @@ QLabel* MakeLabel(QWidget* parent) {
 
 TLabel::TLabel(TWinControl* parent) : TControl(parent, std::make_unique<TControlPeer>(MakeLabel(ClientWidgetOf(parent)))) {}
 
-void TLabel::SetCaption(const std::string& caption) {
+void TLabel::SetCaption(const std::string& caption, bool translated) {
   caption_ = caption;
-  LabelOf(*this).setText(ToQt(caption));
+  if (translated)
+    ShowText(LabelOf(*this), caption);
+  else {
+    LabelOf(*this).setProperty(kEnglishText, QVariant());
+    LabelOf(*this).setText(ToQt(caption));
+  }
+  ApplyBoundsAround(Peer());
 }
 
 
@@ -428,7 +492,7 @@ TButton::TButton(TWinControl* parent) : TWinControl(parent, std::make_unique<TCo
 
 void TButton::SetCaption(const std::string& caption) {
   caption_ = caption;
-  ButtonOf(*this).setText(ToQt(caption));
+  ShowText(ButtonOf(*this), caption);
 }
 
 void TButton::Click() {
@@ -463,8 +527,8 @@ void TBitBtn::SetGlyph(const TBitmap& glyph, std::optional<TColor> transparent) 
 
 void ZoomControl(TControlPeer& peer, int zoom) {
   peer.zoom = zoom;
-  if (!peer.widget->isWindow()) ApplyBounds(peer);
   ApplyFont(peer);
+  if (!peer.widget->isWindow()) ApplyBounds(peer);
   if (auto* panel = dynamic_cast<PanelWidget*>(peer.widget.data())) {
     panel->zoom = zoom;
     panel->update();

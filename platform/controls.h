@@ -156,7 +156,8 @@ class TLabel : public TControl {
   explicit TLabel(TWinControl* parent);
 
   const std::string& Caption() const { return caption_; }
-  void SetCaption(const std::string& caption);
+  // Shown in the chosen language; `translated` false shows it as given (a player's name).
+  void SetCaption(const std::string& caption, bool translated = true);
   void SetTransparent(bool transparent);
   TAlignment Alignment() const;
   void SetAlignment(TAlignment alignment);

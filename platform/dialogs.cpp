@@ -22,6 +22,7 @@
 #include <cmath>
 
 #include "qt_peer.h"
+#include "translator.h"
 
 namespace {
 
@@ -109,7 +110,7 @@ TModalResult RunMessageBox(const std::string& title, TMsgDlgType type, const std
   if (buttons.Empty()) buttons = {mbOK};
   const TKeyboardComesBack keyboard;
   MessageBoxDialog box(QApplication::activeWindow());
-  box.setWindowTitle(ToQt(title));
+  box.setWindowTitle(ToQt(TranslatedText(title)));
 
   auto* layout = new QVBoxLayout(&box);
   auto* top = new QHBoxLayout;
@@ -125,7 +126,7 @@ TModalResult RunMessageBox(const std::string& title, TMsgDlgType type, const std
   // Never wider or taller than the screen's free area; a text too long for it scrolls.
   const QScreen* screen = box.screen();
   const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
-  auto* message = new MessageText(ToQt(text), std::max(240, area.width() / 2), &box);
+  auto* message = new MessageText(ToQt(TranslatedText(text)), std::max(240, area.width() / 2), &box);
   message->setObjectName("message");
   const int textRoom = std::max(100, area.height() - 200);
   if (message->sizeHint().height() <= textRoom) {
@@ -148,7 +149,7 @@ TModalResult RunMessageBox(const std::string& title, TMsgDlgType type, const std
   QPushButton* byButton[kButtons.size()] = {};
   for (const TButtonInfo& info : kButtons) {
     if (!buttons.Contains(info.button)) continue;
-    auto* b = new QPushButton(QString::fromUtf8(info.caption), &box);
+    auto* b = new QPushButton(ToQt(TranslatedText(info.caption)), &box);
     b->setObjectName(QString::fromUtf8(info.caption).remove('&'));
     row->addWidget(b);
     byButton[info.button] = b;
@@ -174,18 +175,21 @@ TModalResult MessageDlg(const std::string& message, TMsgDlgType type, TMsgDlgBut
 
 std::string OpenFileDialog(const std::string& title, const std::string& filter, const std::string& start) {
   const TKeyboardComesBack keyboard;
-  return FromQt(QFileDialog::getOpenFileName(QApplication::activeWindow(), ToQt(title), ToQt(start), ToQt(filter)));
+  return FromQt(QFileDialog::getOpenFileName(QApplication::activeWindow(), ToQt(TranslatedText(title)), ToQt(start),
+                                                    ToQt(TranslatedText(filter))));
 }
 
 std::string SaveFileDialog(const std::string& title, const std::string& filter, const std::string& start) {
   const TKeyboardComesBack keyboard;
-  return FromQt(QFileDialog::getSaveFileName(QApplication::activeWindow(), ToQt(title), ToQt(start), ToQt(filter)));
+  return FromQt(QFileDialog::getSaveFileName(QApplication::activeWindow(), ToQt(TranslatedText(title)), ToQt(start),
+                                                    ToQt(TranslatedText(filter))));
 }
 
 bool InputQuery(const std::string& title, const std::string& prompt, std::string& value) {
   const TKeyboardComesBack keyboard;
   bool ok = false;
-  const QString text = QInputDialog::getText(QApplication::activeWindow(), ToQt(title), ToQt(prompt),
+  const QString text = QInputDialog::getText(QApplication::activeWindow(), ToQt(TranslatedText(title)),
+                                             ToQt(TranslatedText(prompt)),
                                              QLineEdit::Normal, ToQt(value), &ok);
   if (ok) value = FromQt(text);
   return ok;

@@ -15,6 +15,7 @@
 
 #include "qt_bridge.h"
 #include "qt_peer.h"
+#include "translator_peer.h"
 #include "resource_bitmap.h"
 
 namespace {
@@ -189,7 +190,7 @@ class FormWindow : public QWidget {
 
   void showEvent(QShowEvent* event) override {
     if (event->spontaneous() || dying) return;
-    if (!shownBefore && form->Position() == poScreenCenter) Centre();
+    if (!shownBefore && form->Position() != poDesigned) Centre();
     shownBefore = true;
     RunHandler(form->OnShow);
   }
@@ -223,6 +224,18 @@ class FormWindow : public QWidget {
     }
     // Not QRect::center(), whose inclusive right edge puts an even-sized box a pixel high and left.
     const QRect area = screen->availableGeometry();
+    // Over the main form (or, before there is one, the window that has the keyboard), wherever it
+    // is, but never off the work area of its screen.
+    TForm* main = Application.MainForm();
+    const QWidget* mw = main && main != form ? FormWindowOf(*main) : QApplication::activeWindow();
+    if (form->Position() == poMainFormCenter && mw && mw != this && mw->isVisible()) {
+      const QRect over = mw->frameGeometry();
+      const QRect room = mw->screen() ? mw->screen()->availableGeometry() : area;
+      const int x = over.x() + (over.width() - frame.width()) / 2, y = over.y() + (over.height() - frame.height()) / 2;
+      move(std::clamp(x, room.left(), std::max(room.left(), room.x() + room.width() - frame.width())),
+           std::clamp(y, room.top(), std::max(room.top(), room.y() + room.height() - frame.height())));
+      return;
+    }
     move(area.x() + (area.width() - frame.width()) / 2, area.y() + (area.height() - frame.height()) / 2);
   }
 };
@@ -326,7 +339,7 @@ TForm::~TForm() {
 
 void TForm::SetCaption(const std::string& caption) {
   caption_ = caption;
-  WindowOf(*this).setWindowTitle(ToQt(caption));
+  ShowTitle(WindowOf(*this), caption);
 }
 
 int TForm::ClientWidth() const { return WindowOf(*this).design.width(); }
@@ -345,6 +358,8 @@ void TForm::SetClientHeight(int height) {
 }
 
 int TForm::Zoom() const { return WindowOf(*this).zoom; }
+
+int TForm::ShownZoom() const { return WindowOf(*this).shown; }
 
 void TForm::SetZoom(int zoom) {
   FormWindow& w = WindowOf(*this);

@@ -15,7 +15,7 @@
 #include "controls.h"
 
 enum TCloseAction { caNone, caHide };
-enum TPosition { poDesigned, poScreenCenter };
+enum TPosition { poDesigned, poScreenCenter, poMainFormCenter };
 enum TFormBorderStyle { bsSizeable, bsDialog };  // bsDialog: fixed size
 enum TWindowState { wsNormal, wsMaximized, wsFullScreen };
 
@@ -61,6 +61,9 @@ class TMenuItem {
  public:
   explicit TMenuItem(TMainMenu* menu);
   explicit TMenuItem(TMenuItem* parent);
+  // A menu of its own inside `parent`'s, its items made with this as their parent.
+  struct TSubmenu {};
+  TMenuItem(TMenuItem* parent, TSubmenu);
   ~TMenuItem();
   TMenuItem(const TMenuItem&) = delete;
   TMenuItem& operator=(const TMenuItem&) = delete;
@@ -120,6 +123,8 @@ class TForm : public TWinControl {
   // now reach past the screen's work area moves back just enough. At least 1.
   int Zoom() const;
   void SetZoom(int zoom);
+  // The zoom on screen: larger than Zoom maximised, smaller in a window made smaller by hand.
+  int ShownZoom() const;
   // The largest zoom at which the whole window fits in its screen's work area (in `heightShare`
   // of its height); at least 1.
   int ZoomThatFits(double heightShare = 1) const;
@@ -143,7 +148,8 @@ class TForm : public TWinControl {
   bool KeyPreview() const { return keyPreview_; }
   void SetKeyPreview(bool on) { keyPreview_ = on; }
 
-  // poScreenCenter: centred on the screen the first time it shows, afterwards where it was last.
+  // poScreenCenter: centred on the screen the first time it shows, afterwards where it was last;
+  // poMainFormCenter: the same over the main form, kept on that form's screen.
   TPosition Position() const { return position_; }
   void SetPosition(TPosition position) { position_ = position; }
   TBorderIcons BorderIcons() const { return borderIcons_; }

@@ -8,6 +8,7 @@
 
 #include "qt_bridge.h"
 #include "qt_peer.h"
+#include "translator_peer.h"
 
 namespace {
 
@@ -58,6 +59,13 @@ TMenuItem::TMenuItem(TMenuItem* parent) : impl_(std::make_unique<TImpl>()) {
   });
 }
 
+TMenuItem::TMenuItem(TMenuItem* parent, TSubmenu) : impl_(std::make_unique<TImpl>()) {
+  if (!parent || !parent->impl_->menu) throw std::invalid_argument("Commands sit in a menu on the bar");
+  impl_->menu = new QMenu(parent->impl_->menu);
+  impl_->action = impl_->menu->menuAction();
+  parent->impl_->menu->addMenu(impl_->menu);
+}
+
 TMenuItem::~TMenuItem() {
   if (impl_->menu)
     delete impl_->menu.data();  // its bar entry goes with it
@@ -68,11 +76,11 @@ TMenuItem::~TMenuItem() {
 void TMenuItem::SetCaption(const std::string& caption) {
   caption_ = caption;
   if (impl_->menu) {
-    TForm& form = *impl_->mainMenu->Owner();
-    impl_->menu->setTitle(ToQt(caption));
-    if (form.Menu() == impl_->mainMenu) MenuBarChanged(form);  // a wider bar may wrap
+    ShowText(*impl_->menu, caption);
+    // A wider bar may wrap.
+    if (impl_->mainMenu && impl_->mainMenu->Owner()->Menu() == impl_->mainMenu) MenuBarChanged(*impl_->mainMenu->Owner());
   } else {
-    impl_->action->setText(ToQt(caption));
+    ShowText(*impl_->action, caption);
   }
 }
 

@@ -75,6 +75,8 @@ void MenuBarChanged(TForm& form);
 void ZoomControl(TControlPeer& peer, int zoom);
 // The control behind a widget that the toolkit made for one; null for Qt's own widgets.
 TControlPeer* PeerOfWidget(const QWidget* widget);
+// Lays a control out again after its text changed (a label grows to hold it).
+void RefitControl(QWidget& widget);
 
 // The keyboard side of shortcuts: a virtual key code as Qt's key (0 for none).
 int QtKeyOfVirtualKey(uint16_t key);

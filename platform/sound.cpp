@@ -2,7 +2,9 @@
 // once and then stays "playing" for good with PulseAudio, and its pulling sink reads far ahead, so
 // the game keeps its own: the WAV files decoded once into memory, one QAudioSink opened at
 // start-up, and the mix of the effects sounding now written into it as it has room; with no effect
-// sounding the stream is suspended and nothing wakes.
+// sounding the stream is suspended and nothing wakes. The sink lives on a thread of its own: a
+// running stream wakes its thread every 20 ms (Qt's own timer, and the top-ups), which on the
+// game's thread would be four times the wakes of play itself.
 #include "sound.h"
 
 #include <QAudioDevice>
@@ -11,12 +13,14 @@
 #include <QFile>
 #include <QIODevice>
 #include <QMediaDevices>
+#include <QThread>
 #include <QTimer>
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "qt_peer.h"
@@ -107,15 +111,23 @@ class TMixer {
 
 }  // namespace
 
+// Everything below but Play's queue is touched on the sound thread only.
 struct TSoundEffects::TImpl {
   std::vector<std::vector<int16_t>> effects;
   std::unique_ptr<TMixer> mixer;
-  std::unique_ptr<QAudioSink> sink;
+  QThread thread;
+  QObject* home = nullptr;  // lives on `thread`; the sink and the timers are its
+  QAudioSink* sink = nullptr;
   QIODevice* stream = nullptr;  // the sink's while it is open, written to
-  QTimer feed;                  // tops the stream up while an effect sounds
-  QTimer rest;                  // suspends the stream once the last effect has gone out
+  QTimer* feed = nullptr;       // tops the stream up while an effect sounds
+  QTimer* rest = nullptr;       // suspends the stream once the last effect has gone out
   bool audible = false;
-  bool kicked = false;  // a write is due at the end of this turn of the event loop
+
+  // The cues of this turn of the game's event loop, handed over together at its end.
+  std::mutex queueLock;
+  std::vector<size_t> queued;
+  bool kicked = false;  // game thread only: a hand-over is due at the end of this turn
+  QObject gameSide;     // on the game's thread, for the hand-over's timer
 
   void Open() {
     const QAudioDevice device = DefaultOutput();
@@ -128,12 +140,11 @@ struct TSoundEffects::TImpl {
     format.setSampleRate(kSampleRate);
     format.setChannelCount(1);
     format.setSampleFormat(QAudioFormat::Int16);
-    sink = std::make_unique<QAudioSink>(device, format);
+    sink = new QAudioSink(device, format, home);
     sink->setBufferSize(kBufferBytes);
     // Opened once: a stream opened for each cue finds the server's output running with the long
-    // latency of an idle one, and is heard up to seconds late. A running stream wakes the program
-    // every 20 ms (Qt's own timer), so between effects it is suspended, once what it held has
-    // gone out.
+    // latency of an idle one, and is heard up to seconds late. Between effects it is suspended,
+    // once what it held has gone out.
     stream = sink->start();
     sink->suspend();
   }
@@ -141,26 +152,55 @@ struct TSoundEffects::TImpl {
   // The cues of one tick (the last pill and the clear) start together, mixed, rather than one
   // behind what the other has already queued.
   void Kick() {
-    kicked = false;
+    std::vector<size_t> cues;
+    {
+      std::lock_guard lock(queueLock);
+      cues.swap(queued);
+    }
+    if (!audible) return;
+    for (size_t cue : cues) mixer->Start(cue);
+    rest->stop();
     // A server that went away took the stream with it; the next cue tries again.
     if (sink->state() == QAudio::StoppedState) stream = sink->start();
     if (!stream || sink->state() == QAudio::StoppedState) return;
     if (sink->state() == QAudio::SuspendedState) sink->resume();
     Feed();
-    if (mixer->Sounding()) feed.start();
+    if (mixer->Sounding()) feed->start();
   }
 
   // As much of the mix as the stream has room for; the feed rests once it is all written.
   void Feed() {
-    if (sink->state() == QAudio::StoppedState) return feed.stop();
+    if (sink->state() == QAudio::StoppedState) return feed->stop();
     const qsizetype room = sink->bytesFree() / 2;
     if (room > 0) {
       const std::vector<int16_t> samples = mixer->Take(static_cast<size_t>(room));
       stream->write(reinterpret_cast<const char*>(samples.data()), static_cast<qint64>(samples.size() * 2));
     }
     if (mixer->Sounding()) return;
-    feed.stop();
-    rest.start();
+    feed->stop();
+    rest->start();
+  }
+
+  void SetUp() {
+    feed = new QTimer(home);
+    feed->setTimerType(Qt::PreciseTimer);
+    feed->setInterval(kFeedMs);
+    QObject::connect(feed, &QTimer::timeout, home, [this] { Feed(); });
+    rest = new QTimer(home);
+    rest->setSingleShot(true);
+    rest->setInterval(kRestMs);
+    QObject::connect(rest, &QTimer::timeout, home, [this] {
+      if (!mixer->Sounding() && sink) sink->suspend();
+    });
+    // Reaching the sound server takes some milliseconds (Qt's media plug-in, the server's round
+    // trips), which the window's first picture does not wait for: no cue comes that soon.
+    QTimer::singleShot(kOpenDelayMs, home, [this] { Open(); });
+  }
+
+  void TearDown() {
+    if (sink) sink->stop();
+    delete home;  // the sink and the timers with it
+    home = nullptr;
   }
 };
 
@@ -170,29 +210,30 @@ TSoundEffects::TSoundEffects(const std::vector<std::string>& names) : impl_(std:
     if (impl_->effects.back().empty()) std::fprintf(stderr, "zUMbRAX: the sound \"%s\" is missing\n", name.c_str());
   }
   impl_->mixer = std::make_unique<TMixer>(impl_->effects);
-  impl_->feed.setTimerType(Qt::PreciseTimer);
-  impl_->feed.setInterval(kFeedMs);
-  QObject::connect(&impl_->feed, &QTimer::timeout, [impl = impl_.get()] { impl->Feed(); });
-  impl_->rest.setSingleShot(true);
-  impl_->rest.setInterval(kRestMs);
-  QObject::connect(&impl_->rest, &QTimer::timeout, [impl = impl_.get()] {
-    if (impl->mixer->Sounding()) return;
-    impl->sink->suspend();
-  });
-  // Reaching the sound server takes some milliseconds (Qt's media plug-in, the server's round
-  // trips), which the window's first picture does not wait for: no cue comes that soon.
-  QTimer::singleShot(kOpenDelayMs, &impl_->rest, [impl = impl_.get()] { impl->Open(); });
+  impl_->thread.setObjectName("zumbrax-sound");
+  impl_->home = new QObject;
+  impl_->home->moveToThread(&impl_->thread);
+  impl_->thread.start();
+  QMetaObject::invokeMethod(impl_->home, [impl = impl_.get()] { impl->SetUp(); }, Qt::QueuedConnection);
 }
 
 TSoundEffects::~TSoundEffects() {
-  if (impl_->sink) impl_->sink->stop();
+  QMetaObject::invokeMethod(impl_->home, [impl = impl_.get()] { impl->TearDown(); }, Qt::BlockingQueuedConnection);
+  impl_->thread.quit();
+  impl_->thread.wait();
 }
 
 void TSoundEffects::Play(size_t index) {
-  if (!impl_->audible || index >= impl_->effects.size()) return;
-  impl_->mixer->Start(index);
-  impl_->rest.stop();
+  if (index >= impl_->effects.size() || impl_->effects[index].empty()) return;
+  {
+    std::lock_guard lock(impl_->queueLock);
+    impl_->queued.push_back(index);
+  }
   if (impl_->kicked) return;
   impl_->kicked = true;
-  QTimer::singleShot(0, impl_->sink.get(), [impl = impl_.get()] { impl->Kick(); });
+  // At the end of this turn of the game's loop, which is awake anyway: no wake of its own.
+  QTimer::singleShot(0, &impl_->gameSide, [impl = impl_.get()] {
+    impl->kicked = false;
+    QMetaObject::invokeMethod(impl->home, [impl] { impl->Kick(); }, Qt::QueuedConnection);
+  });
 }

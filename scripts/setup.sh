@@ -8,7 +8,7 @@ set -euo pipefail
 build_packages=(
   g++ cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev qt6-multimedia-dev
-  libfontconfig-dev
+  libfontconfig-dev libsdl2-dev
 )
 play_packages=(fonts-liberation qt6-wayland)
 # dpkg-buildflags and dpkg-shlibdeps; CPack looks at the program with file.

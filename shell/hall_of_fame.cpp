@@ -150,8 +150,13 @@ void WriteHall(const std::string& path, const THall& hall) {
 }
 
 std::string HallReplayName(std::time_t when, int32_t score, int copy) {
-  return LocalTime(when, "%Y-%m-%d-%H%M%S-") + std::to_string(score) + (copy > 1 ? "-" + std::to_string(copy) : "") +
-         ReplayFileExtension;
+  // Appended piece by piece: GCC 12 warns (-Wrestrict) about "-" + std::to_string(...) here.
+  std::string name = LocalTime(when, "%Y-%m-%d-%H%M%S-") + std::to_string(score);
+  if (copy > 1) {
+    name += '-';
+    name += std::to_string(copy);
+  }
+  return name + ReplayFileExtension;
 }
 
 bool IsHallReplayName(const std::string& name) {

@@ -2,6 +2,7 @@
 #include "settings.h"
 
 #include "ini_file.h"
+#include "translations.h"
 
 namespace {
 
@@ -47,6 +48,12 @@ TSettings ReadSettings(const TSettingsFile& file) {
   settings.Window.State = state >= WindowStateNormal && state <= WindowStateFullScreen ? state : WindowStateNormal;
   settings.HiScore = ReadHiScore(ini);
   settings.Sound = ini.ReadInteger(kSection, "Sound", 1) != 0;
+  const std::string language = ini.ReadString(kSection, "Language", "");
+  if (language == SystemLanguageCode)
+    settings.Language = language;
+  else
+    for (const TLanguageInfo& info : Languages())
+      if (language == info.Code) settings.Language = language;
   return settings;
 }
 
@@ -66,5 +73,6 @@ void WriteSettings(const TSettingsFile& file, const TSettings& settings) {
     now.WriteInteger(kSection, "Zoom", settings.Window.Zoom);
     now.WriteInteger(kSection, "WindowState", settings.Window.State);
     now.WriteInteger(kSection, "Sound", settings.Sound ? 1 : 0);
+    if (settings.Language) now.WriteString(kSection, "Language", *settings.Language);
   });
 }

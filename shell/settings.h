@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "folders.h"
@@ -32,7 +33,14 @@ struct TSettings {
   TWindowSettings Window;
   int32_t HiScore = 2000;
   bool Sound = true;  // View > Sound
+  // View > Language: a language's code ("de"), or "system" for the system's. Read: none where the
+  // file holds no known one, so the system's applies; written only where set, so a line this
+  // copy does not understand stays as it is.
+  std::optional<std::string> Language;
 };
+
+// The codes "Language" takes besides the languages' own.
+inline constexpr const char* SystemLanguageCode = "system";
 
 // The check value of a high score: the XOR of its decimal digits' character codes, squared.
 int32_t HiScoreCheck(int32_t n);
@@ -47,8 +55,8 @@ TSettings ReadSettings(const TSettingsFile& file);
 // (a default is none) or one that is not believed.
 bool ReadStoredHiScore(const TSettingsFile& file, int32_t& score);
 
-// Writes Left, Top, HiScore, Hi2, Zoom, WindowState and Sound into section "main", all seven in
-// one replacement of the file; every other line stays. The file is read again under the writers'
+// Writes Left, Top, HiScore, Hi2, Zoom, WindowState, Sound and (where set) Language into section
+// "main", all in one replacement of the file; every other line stays. The file is read again under the writers'
 // lock: a believed high score above ours there (another copy of the game closed meanwhile, or at
 // the same moment) is the one kept. Throws EIniFileException
 // ("Unable to write to <path>: <reason>"), the old file intact.

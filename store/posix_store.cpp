@@ -230,7 +230,14 @@ int LockFolder(int dirFd) {
 // With `unshared`, the name of our own from the start: writers that do not take turns.
 int CreateTemporary(int dirFd, const std::string& name, std::string& tmp, bool unshared) {
   for (int attempt = unshared ? 2 : 0; attempt < 4; ++attempt) {
-    tmp = "." + name + (attempt < 2 ? "" : "." + std::to_string(getpid())) + ".tmp";
+    // Appended piece by piece: GCC 12 warns (-Wrestrict) about the chain of operator+ here.
+    tmp.assign(1, '.');
+    tmp += name;
+    if (attempt >= 2) {
+      tmp += '.';
+      tmp += std::to_string(getpid());
+    }
+    tmp += ".tmp";
     const int fd = openat(dirFd, tmp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0600);
     if (fd >= 0 || errno != EEXIST) return fd;
     if (unlinkat(dirFd, tmp.c_str(), 0) == 0) continue;  // the same name again

@@ -139,22 +139,51 @@ std::vector<std::string> LabelsCutShort(const QWidget* window) {
     if (needs > label->contentsRect().width())
       cut.push_back('"' + label->text().toStdString() + "\" needs " + std::to_string(needs) + " px of " +
                     std::to_string(label->contentsRect().width()));
+    // A label grown for its text must stay inside the panel that holds it.
+    const QWidget* parent = label->parentWidget();
+    if (parent && !parent->contentsRect().contains(label->geometry()))
+      cut.push_back('"' + label->text().toStdString() + "\" runs out of its panel");
   }
   return cut;
 }
 
-TEST_F(ZoomedWindow, EveryLabelHoldsItsWholeTextAtEveryZoom) {
+// Of each caption and the value beside it, those that run into each other (a caption grown for
+// its language over its value).
+std::vector<std::string> CaptionsOverValues(const std::vector<std::pair<const TControl*, const TControl*>>& pairs) {
+  std::vector<std::string> overlapping;
+  for (const auto& [caption, value] : pairs) {
+    const auto* a = static_cast<const QLabel*>(QtWidgetOf(*caption));
+    const auto* b = static_cast<const QLabel*>(QtWidgetOf(*value));
+    if (a->geometry().intersects(b->geometry()))
+      overlapping.push_back('"' + a->text().toStdString() + "\" over \"" + b->text().toStdString() + '"');
+  }
+  return overlapping;
+}
+
+TEST_F(ZoomedWindow, EveryLabelHoldsItsWholeTextAtEveryZoomInEveryLanguage) {
   CreateAndShow();
   Window->Start1.Click();
   for (int i = 0; i < 200 && GameState != gsPlaying; ++i) TM_MainTimerTimer();
-  for (int zoom = MinZoom; zoom <= MaxZoom; ++zoom) {
-    Window->SetZoom(zoom);
-    QCoreApplication::processEvents();
-    EXPECT_EQ(LabelsCutShort(Widget()), std::vector<std::string>()) << "zoom " << zoom;
-  }
   TFormPtr<TFM_About> about = NewForm<TFM_About>();
-  ASSERT_TRUE(ShowAndActivate(*about));
-  EXPECT_EQ(LabelsCutShort(QtWidgetOf(*about)), std::vector<std::string>()) << "the About box";
+  for (const TLanguageInfo& language : Languages()) {
+    Window->Language->Choose(language.Code);
+    for (int zoom = MinZoom; zoom <= MaxZoom; ++zoom) {
+      Window->SetZoom(zoom);
+      QCoreApplication::processEvents();
+      EXPECT_EQ(LabelsCutShort(Widget()), std::vector<std::string>()) << language.Code << " at zoom " << zoom;
+      EXPECT_EQ(CaptionsOverValues({{&Window->Label11, &Window->LAB_Time},
+                                    {&Window->Label9, &Window->LAB_Level},
+                                    {&Window->Label10, &Window->LAB_Lives}}),
+                std::vector<std::string>())
+          << language.Code << " at zoom " << zoom;
+    }
+    ASSERT_TRUE(ShowAndActivate(*about));
+    EXPECT_EQ(LabelsCutShort(QtWidgetOf(*about)), std::vector<std::string>()) << "the About box in " << language.Code;
+    EXPECT_EQ(CaptionsOverValues({{&about->Label3, &about->LAB_Version}}), std::vector<std::string>())
+        << "the About box in " << language.Code;
+    about->Close();
+  }
+  Window->Language->Choose(SystemLanguageCode);
 }
 
 TEST_F(ZoomedWindow, ZoomStepsWithinOneToFourAndNeverPastWhatTheScreenHolds) {
@@ -191,6 +220,21 @@ TEST_F(ZoomedWindow, ZoomStepsWithinOneToFourAndNeverPastWhatTheScreenHolds) {
   QKeyEvent agrave(QEvent::KeyPress, Qt::Key_Agrave, Qt::ControlModifier, 19, 0xE0, 0, QString::fromUtf8("\xc3\xa0"));
   QApplication::sendEvent(Widget(), &agrave);
   EXPECT_EQ(Window->Zoom(), 1) << "Ctrl and the AZERTY 0 key";
+}
+
+// Zoom 2 made smaller by hand shows zoom 1; Zoom In goes to the zoom one step above that, 2, not 3.
+TEST_F(ZoomedWindow, ZoomInAfterAHandResizeStepsUpFromTheZoomShown) {
+  WriteFile(SettingsPath(), "[main]\nZoom=2\n");
+  CreateAndShow();
+  if (Window->ZoomThatFits() < 3) GTEST_SKIP() << "the screen cannot hold zoom 3";
+  ASSERT_EQ(Window->Zoom(), 2);
+  const int menu = Client().y();
+  Widget()->resize(kClient.width() + 40, kClient.height() + menu + 40);
+  ASSERT_TRUE(QTest::qWaitFor([this] { return Window->ShownZoom() == 1; }));
+  Key(Qt::Key_Plus);
+  EXPECT_EQ(Window->Zoom(), 2);
+  EXPECT_EQ(Window->ShownZoom(), 2);
+  EXPECT_EQ(QtClientOf(*Window)->size(), kClient * 2);
 }
 
 // Without a stored zoom, the largest whole zoom whose window fits in about two thirds of the work

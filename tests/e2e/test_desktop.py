@@ -219,8 +219,13 @@ class WindowFits(DesktopTestCase):
         again = self.start(settings=game.settings(), find_playfield=False)
         wait_for("maximised again", lambda: "MAXIMIZED_HORZ" in self.x.states(again.window))
         self.x.set_state(again.window, False, *maximised)
-        left, _, top, _ = self.x.frame_extents(again.window)
-        wait_for("back at its place", lambda: self.x.client_rect(again.window)[:2] == (100 + left, 80 + top))
+
+        # The frame is read with the place each time: until the window manager has put the window
+        # back, the extents may still be those of the maximised window.
+        def at_its_place():
+            left, _, top, _ = self.x.frame_extents(again.window)
+            return self.x.client_rect(again.window)[:2] == (100 + left, 80 + top)
+        wait_for("back at its place", at_its_place)
 
     def test_the_number_pad_steers_with_num_lock_on(self):
         game = self.start(settings="[main]\nZoom=1\n")

@@ -66,13 +66,15 @@ class EndToEnd(GameTestCase):
 
     def test_start_game_gets_ready_goes_and_the_snake_turns_on_a_held_key(self):
         game = self.start()
-        self.x.key("ctrl+s")
-        self.wait_board(game, "Level 1, READY ...")
-        self.wait_board(game, "GO!")
-        # With no key held the snake runs right along row 20; holding Q turns it up into
-        # column 12, the first open side on its way.
+        # Held from before the start, as a starting game leaves the held keys be: a key pressed
+        # after GO! could land, on a loaded machine, once the head had passed column 12.
         self.x.keydown("q")
         try:
+            self.x.key("ctrl+s")
+            self.wait_board(game, "Level 1, READY ...")
+            self.wait_board(game, "GO!")
+            # With no key held the snake would run right along row 20; Q held turns it up into
+            # column 12, the first open side on its way.
             wait_for("the head going up column 12",
                      lambda: (lambda c: c is not None and c[0] == 12 and c[1] < 20)(game.head()),
                      timeout=10)

@@ -79,6 +79,19 @@ class InstalledPackage(unittest.TestCase):
     def test_root_too_keeps_the_settings_in_the_home_folder_not_in_usr_games(self):
         self.play_and_quit_as(0)
 
+    def test_the_replay_check_beside_the_game_checks_a_recorded_clear_and_refuses_a_broken_file(self):
+        check = os.path.join(self.root, "usr/games/zumbrax-replay-check")
+        good = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "game", "maze1_clear.zumbrax-replay")
+        broken = os.path.join(self.scratch, "broken.zumbrax-replay")
+        with open(broken, "w") as f:
+            f.write("not a replay\n")
+        run = subprocess.run([check, good], capture_output=True, text=True, timeout=60)
+        self.assertEqual(run.returncode, 0, run.stdout + run.stderr)
+        self.assertIn("matches", run.stdout)
+        run = subprocess.run([check, good, broken], capture_output=True, text=True, timeout=60)
+        self.assertEqual(run.returncode, 1, run.stdout + run.stderr)
+        self.assertEqual(len(run.stdout.splitlines()), 2, run.stdout)
+
     def play_and_quit_as(self, user):
         home = os.path.join(self.scratch, f"home-{user}")
         os.mkdir(home, 0o700)

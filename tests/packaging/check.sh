@@ -53,8 +53,9 @@ case $mode in
     root=$(mktemp -d)
     dpkg-deb -x "$deb" "$root"
     id=io.github.zumbrax.zumbrax
-    for f in usr/games/zumbrax usr/share/zumbrax/zumbrax.hlp usr/share/applications/$id.desktop \
-             usr/share/metainfo/$id.metainfo.xml usr/share/man/man6/zumbrax.6.gz usr/share/doc/zumbrax/copyright; do
+    for f in usr/games/zumbrax usr/games/zumbrax-replay-check usr/share/zumbrax/zumbrax.hlp \
+             usr/share/applications/$id.desktop usr/share/metainfo/$id.metainfo.xml usr/share/man/man6/zumbrax.6.gz \
+             usr/share/man/man6/zumbrax-replay-check.6.gz usr/share/doc/zumbrax/copyright; do
       [ -f "$root/$f" ] || { echo "missing from the package: /$f" >&2; exit 1; }
     done
     for size in 16 24 32 48 64 128 256; do
@@ -73,8 +74,9 @@ case $mode in
     root=$(mktemp -d)
     layout() {  # the files an install under prefix $1 must hold
       local id=io.github.zumbrax.zumbrax size
-      echo "$1/bin/zumbrax $1/share/zumbrax/zumbrax.hlp $1/share/applications/$id.desktop"
-      echo "$1/share/metainfo/$id.metainfo.xml $1/share/man/man6/zumbrax.6.gz $1/share/doc/zumbrax/copyright"
+      echo "$1/bin/zumbrax $1/bin/zumbrax-replay-check $1/share/zumbrax/zumbrax.hlp $1/share/applications/$id.desktop"
+      echo "$1/share/metainfo/$id.metainfo.xml $1/share/man/man6/zumbrax.6.gz $1/share/man/man6/zumbrax-replay-check.6.gz"
+      echo "$1/share/doc/zumbrax/copyright"
       for size in 16 24 32 48 64 128 256; do echo "$1/share/icons/hicolor/${size}x${size}/apps/$id.png"; done
     }
     cmake --install "$target" --prefix "$root/home/.local" >"$log"
@@ -85,7 +87,8 @@ case $mode in
     # Nothing outside the prefix or the staging root, and no absolute path of the build written in.
     stray=$(find "$root" -mindepth 1 -maxdepth 1 ! -name home ! -name stage)
     [ -z "$stray" ] || { echo "installed outside the prefix: $stray" >&2; exit 1; }
-    if grep -rl --exclude=zumbrax "$target\|$root" "$root" >&2; then
+    # The two programs of a debug build name their sources in their debugging information.
+    if grep -rl --exclude=zumbrax --exclude=zumbrax-replay-check "$target\|$root" "$root" >&2; then
       echo "these installed files name the build tree or the install root" >&2
       exit 1
     fi

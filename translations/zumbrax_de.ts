@@ -1,0 +1,223 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="de_DE" sourcelanguage="en">
+<context>
+    <name>zumbrax</name>
+    <message>
+        <source>&amp;File</source>
+        <translation>&amp;Datei</translation>
+    </message>
+    <message>
+        <source>&amp;Start Game</source>
+        <translation>&amp;Spiel starten</translation>
+    </message>
+    <message>
+        <source>&amp;Pause</source>
+        <translation>&amp;Pause</translation>
+    </message>
+    <message>
+        <source>&amp;Quit</source>
+        <translation>&amp;Beenden</translation>
+    </message>
+    <message>
+        <source>&amp;Game</source>
+        <translation>&amp;Spiel</translation>
+    </message>
+    <message>
+        <source>Watch &amp;Last Game</source>
+        <translation>&amp;Letztes Spiel ansehen</translation>
+    </message>
+    <message>
+        <source>&amp;Watch Replay...</source>
+        <translation>&amp;Aufzeichnung ansehen...</translation>
+    </message>
+    <message>
+        <source>&amp;Save Last Game As...</source>
+        <translation>Letztes Spiel &amp;speichern unter...</translation>
+    </message>
+    <message>
+        <source>Watch &amp;Demo</source>
+        <translation>&amp;Demo ansehen</translation>
+    </message>
+    <message>
+        <source>&amp;Hall of Fame...</source>
+        <translation>&amp;Bestenliste...</translation>
+    </message>
+    <message>
+        <source>&amp;View</source>
+        <translation>&amp;Ansicht</translation>
+    </message>
+    <message>
+        <source>Zoom &amp;In</source>
+        <translation>Ver&amp;größern</translation>
+    </message>
+    <message>
+        <source>Zoom &amp;Out</source>
+        <translation>Ver&amp;kleinern</translation>
+    </message>
+    <message>
+        <source>&amp;Actual Size</source>
+        <translation>&amp;Originalgröße</translation>
+    </message>
+    <message>
+        <source>&amp;Full Screen</source>
+        <translation>&amp;Vollbild</translation>
+    </message>
+    <message>
+        <source>&amp;Sound</source>
+        <translation>&amp;Ton</translation>
+    </message>
+    <message>
+        <source>&amp;Language</source>
+        <translation>&amp;Sprache</translation>
+    </message>
+    <message>
+        <source>&amp;System Language</source>
+        <translation>&amp;Systemsprache</translation>
+    </message>
+    <message>
+        <source>&amp;Preferences...</source>
+        <translation>&amp;Einstellungen...</translation>
+    </message>
+    <message>
+        <source>&amp;Help</source>
+        <translation>&amp;Hilfe</translation>
+    </message>
+    <message>
+        <source>How to P&amp;lay</source>
+        <translation>&amp;Spielanleitung</translation>
+    </message>
+    <message>
+        <source>&amp;About ...</source>
+        <translation>&amp;Über ...</translation>
+    </message>
+    <message>
+        <source>Really quit?</source>
+        <translation>Wirklich beenden?</translation>
+    </message>
+    <message>
+        <source>Quit without saving?</source>
+        <translation>Ohne Speichern beenden?</translation>
+    </message>
+    <message>
+        <source>Confirm</source>
+        <translation>Bestätigen</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Fehler</translation>
+    </message>
+    <message>
+        <source>&amp;No</source>
+        <translation>&amp;Nein</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Unable to write to %1: %2</source>
+        <translation>Schreiben nach %1 nicht möglich: %2</translation>
+    </message>
+    <message>
+        <source>This replay %1.</source>
+        <translation>Diese Aufzeichnung stimmt nicht: %1.</translation>
+    </message>
+    <message>
+        <source>No game has been played yet.</source>
+        <translation>Es wurde noch kein Spiel gespielt.</translation>
+    </message>
+    <message>
+        <source>Hall of Fame</source>
+        <translation>Bestenliste</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>Score</source>
+        <translation>Punkte</translation>
+    </message>
+    <message>
+        <source>Level</source>
+        <translation>Level</translation>
+    </message>
+    <message>
+        <source>Date</source>
+        <translation>Datum</translation>
+    </message>
+    <message>
+        <source>HALL OF FAME</source>
+        <translation>BESTENLISTE</translation>
+    </message>
+    <message>
+        <source>Your game earns a place in the hall of fame. Your name:</source>
+        <translation>Dein Spiel kommt in die Bestenliste. Dein Name:</translation>
+    </message>
+    <message>
+        <source>Watch</source>
+        <translation>Ansehen</translation>
+    </message>
+    <message>
+        <source>Watch Replay</source>
+        <translation>Aufzeichnung ansehen</translation>
+    </message>
+    <message>
+        <source>Save Last Game As</source>
+        <translation>Letztes Spiel speichern unter</translation>
+    </message>
+    <message>
+        <source>zUMbRAX replays (*.zumbrax-replay)</source>
+        <translation>zUMbRAX-Aufzeichnungen (*.zumbrax-replay)</translation>
+    </message>
+    <message>
+        <source>No help file has been named.</source>
+        <translation>Es wurde keine Hilfedatei angegeben.</translation>
+    </message>
+    <message>
+        <source>Unable to open the help file %1.</source>
+        <translation>Die Hilfedatei %1 kann nicht geöffnet werden.</translation>
+    </message>
+    <message>
+        <source>Unknown error</source>
+        <translation>Unbekannter Fehler</translation>
+    </message>
+    <message>
+        <source>About zUMbRAX ...</source>
+        <translation>Über zUMbRAX ...</translation>
+    </message>
+    <message>
+        <source>Version:</source>
+        <translation>Version:</translation>
+    </message>
+    <message>
+        <source>32 bit</source>
+        <translation>32 Bit</translation>
+    </message>
+    <message>
+        <source>&amp;Ok</source>
+        <translation>&amp;OK</translation>
+    </message>
+    <message>
+        <source>Time:</source>
+        <translation>Zeit:</translation>
+    </message>
+    <message>
+        <source>Score:</source>
+        <translation>Punkte:</translation>
+    </message>
+    <message>
+        <source>Level:</source>
+        <translation>Level:</translation>
+    </message>
+    <message>
+        <source>Lives:</source>
+        <translation>Leben:</translation>
+    </message>
+    <message>
+        <source>Hi Score:</source>
+        <translation>Rekord:</translation>
+    </message>
+</context>
+</TS>

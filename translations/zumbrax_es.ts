@@ -1,0 +1,223 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="es_ES" sourcelanguage="en">
+<context>
+    <name>zumbrax</name>
+    <message>
+        <source>&amp;File</source>
+        <translation>&amp;Archivo</translation>
+    </message>
+    <message>
+        <source>&amp;Start Game</source>
+        <translation>&amp;Iniciar partida</translation>
+    </message>
+    <message>
+        <source>&amp;Pause</source>
+        <translation>&amp;Pausa</translation>
+    </message>
+    <message>
+        <source>&amp;Quit</source>
+        <translation>&amp;Salir</translation>
+    </message>
+    <message>
+        <source>&amp;Game</source>
+        <translation>&amp;Juego</translation>
+    </message>
+    <message>
+        <source>Watch &amp;Last Game</source>
+        <translation>Ver la ú&amp;ltima partida</translation>
+    </message>
+    <message>
+        <source>&amp;Watch Replay...</source>
+        <translation>Ver una g&amp;rabación...</translation>
+    </message>
+    <message>
+        <source>&amp;Save Last Game As...</source>
+        <translation>&amp;Guardar la última partida como...</translation>
+    </message>
+    <message>
+        <source>Watch &amp;Demo</source>
+        <translation>Ver la &amp;demostración</translation>
+    </message>
+    <message>
+        <source>&amp;Hall of Fame...</source>
+        <translation>&amp;Salón de la fama...</translation>
+    </message>
+    <message>
+        <source>&amp;View</source>
+        <translation>&amp;Ver</translation>
+    </message>
+    <message>
+        <source>Zoom &amp;In</source>
+        <translation>&amp;Acercar</translation>
+    </message>
+    <message>
+        <source>Zoom &amp;Out</source>
+        <translation>A&amp;lejar</translation>
+    </message>
+    <message>
+        <source>&amp;Actual Size</source>
+        <translation>&amp;Tamaño real</translation>
+    </message>
+    <message>
+        <source>&amp;Full Screen</source>
+        <translation>&amp;Pantalla completa</translation>
+    </message>
+    <message>
+        <source>&amp;Sound</source>
+        <translation>&amp;Sonido</translation>
+    </message>
+    <message>
+        <source>&amp;Language</source>
+        <translation>&amp;Idioma</translation>
+    </message>
+    <message>
+        <source>&amp;System Language</source>
+        <translation>Idioma del &amp;sistema</translation>
+    </message>
+    <message>
+        <source>&amp;Preferences...</source>
+        <translation>Pre&amp;ferencias...</translation>
+    </message>
+    <message>
+        <source>&amp;Help</source>
+        <translation>A&amp;yuda</translation>
+    </message>
+    <message>
+        <source>How to P&amp;lay</source>
+        <translation>&amp;Cómo jugar</translation>
+    </message>
+    <message>
+        <source>&amp;About ...</source>
+        <translation>&amp;Acerca de ...</translation>
+    </message>
+    <message>
+        <source>Really quit?</source>
+        <translation>¿Seguro que quieres salir?</translation>
+    </message>
+    <message>
+        <source>Quit without saving?</source>
+        <translation>¿Salir sin guardar?</translation>
+    </message>
+    <message>
+        <source>Confirm</source>
+        <translation>Confirmar</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>&amp;No</source>
+        <translation>&amp;No</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>Aceptar</translation>
+    </message>
+    <message>
+        <source>Unable to write to %1: %2</source>
+        <translation>No se puede escribir en %1: %2</translation>
+    </message>
+    <message>
+        <source>This replay %1.</source>
+        <translation>Esta grabación no es válida: %1.</translation>
+    </message>
+    <message>
+        <source>No game has been played yet.</source>
+        <translation>Todavía no se ha jugado ninguna partida.</translation>
+    </message>
+    <message>
+        <source>Hall of Fame</source>
+        <translation>Salón de la fama</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Nombre</translation>
+    </message>
+    <message>
+        <source>Score</source>
+        <translation>Puntos</translation>
+    </message>
+    <message>
+        <source>Level</source>
+        <translation>Nivel</translation>
+    </message>
+    <message>
+        <source>Date</source>
+        <translation>Fecha</translation>
+    </message>
+    <message>
+        <source>HALL OF FAME</source>
+        <translation>SALÓN DE LA FAMA</translation>
+    </message>
+    <message>
+        <source>Your game earns a place in the hall of fame. Your name:</source>
+        <translation>Tu partida entra en el salón de la fama. Tu nombre:</translation>
+    </message>
+    <message>
+        <source>Watch</source>
+        <translation>Ver</translation>
+    </message>
+    <message>
+        <source>Watch Replay</source>
+        <translation>Ver una grabación</translation>
+    </message>
+    <message>
+        <source>Save Last Game As</source>
+        <translation>Guardar la última partida como</translation>
+    </message>
+    <message>
+        <source>zUMbRAX replays (*.zumbrax-replay)</source>
+        <translation>Grabaciones de zUMbRAX (*.zumbrax-replay)</translation>
+    </message>
+    <message>
+        <source>No help file has been named.</source>
+        <translation>No se ha indicado ningún archivo de ayuda.</translation>
+    </message>
+    <message>
+        <source>Unable to open the help file %1.</source>
+        <translation>No se puede abrir el archivo de ayuda %1.</translation>
+    </message>
+    <message>
+        <source>Unknown error</source>
+        <translation>Error desconocido</translation>
+    </message>
+    <message>
+        <source>About zUMbRAX ...</source>
+        <translation>Acerca de zUMbRAX ...</translation>
+    </message>
+    <message>
+        <source>Version:</source>
+        <translation>Versión:</translation>
+    </message>
+    <message>
+        <source>32 bit</source>
+        <translation>32 bits</translation>
+    </message>
+    <message>
+        <source>&amp;Ok</source>
+        <translation>&amp;Aceptar</translation>
+    </message>
+    <message>
+        <source>Time:</source>
+        <translation>Tiempo:</translation>
+    </message>
+    <message>
+        <source>Score:</source>
+        <translation>Puntos:</translation>
+    </message>
+    <message>
+        <source>Level:</source>
+        <translation>Nivel:</translation>
+    </message>
+    <message>
+        <source>Lives:</source>
+        <translation>Vidas:</translation>
+    </message>
+    <message>
+        <source>Hi Score:</source>
+        <translation>Récord:</translation>
+    </message>
+</context>
+</TS>

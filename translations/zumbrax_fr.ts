@@ -1,0 +1,223 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="fr_FR" sourcelanguage="en">
+<context>
+    <name>zumbrax</name>
+    <message>
+        <source>&amp;File</source>
+        <translation>&amp;Fichier</translation>
+    </message>
+    <message>
+        <source>&amp;Start Game</source>
+        <translation>&amp;Nouvelle partie</translation>
+    </message>
+    <message>
+        <source>&amp;Pause</source>
+        <translation>&amp;Pause</translation>
+    </message>
+    <message>
+        <source>&amp;Quit</source>
+        <translation>&amp;Quitter</translation>
+    </message>
+    <message>
+        <source>&amp;Game</source>
+        <translation>&amp;Jeu</translation>
+    </message>
+    <message>
+        <source>Watch &amp;Last Game</source>
+        <translation>Revoir la &amp;dernière partie</translation>
+    </message>
+    <message>
+        <source>&amp;Watch Replay...</source>
+        <translation>&amp;Regarder un enregistrement...</translation>
+    </message>
+    <message>
+        <source>&amp;Save Last Game As...</source>
+        <translation>&amp;Enregistrer la dernière partie sous...</translation>
+    </message>
+    <message>
+        <source>Watch &amp;Demo</source>
+        <translation>Regarder la dé&amp;mo</translation>
+    </message>
+    <message>
+        <source>&amp;Hall of Fame...</source>
+        <translation>&amp;Panthéon...</translation>
+    </message>
+    <message>
+        <source>&amp;View</source>
+        <translation>&amp;Affichage</translation>
+    </message>
+    <message>
+        <source>Zoom &amp;In</source>
+        <translation>Zoom &amp;avant</translation>
+    </message>
+    <message>
+        <source>Zoom &amp;Out</source>
+        <translation>Zoom a&amp;rrière</translation>
+    </message>
+    <message>
+        <source>&amp;Actual Size</source>
+        <translation>&amp;Taille réelle</translation>
+    </message>
+    <message>
+        <source>&amp;Full Screen</source>
+        <translation>&amp;Plein écran</translation>
+    </message>
+    <message>
+        <source>&amp;Sound</source>
+        <translation>&amp;Son</translation>
+    </message>
+    <message>
+        <source>&amp;Language</source>
+        <translation>&amp;Langue</translation>
+    </message>
+    <message>
+        <source>&amp;System Language</source>
+        <translation>Langue du &amp;système</translation>
+    </message>
+    <message>
+        <source>&amp;Preferences...</source>
+        <translation>Pré&amp;férences...</translation>
+    </message>
+    <message>
+        <source>&amp;Help</source>
+        <translation>Ai&amp;de</translation>
+    </message>
+    <message>
+        <source>How to P&amp;lay</source>
+        <translation>&amp;Comment jouer</translation>
+    </message>
+    <message>
+        <source>&amp;About ...</source>
+        <translation>À &amp;propos ...</translation>
+    </message>
+    <message>
+        <source>Really quit?</source>
+        <translation>Vraiment quitter ?</translation>
+    </message>
+    <message>
+        <source>Quit without saving?</source>
+        <translation>Quitter sans enregistrer ?</translation>
+    </message>
+    <message>
+        <source>Confirm</source>
+        <translation>Confirmation</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Erreur</translation>
+    </message>
+    <message>
+        <source>&amp;No</source>
+        <translation>&amp;Non</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Unable to write to %1: %2</source>
+        <translation>Impossible d’écrire dans %1 : %2</translation>
+    </message>
+    <message>
+        <source>This replay %1.</source>
+        <translation>Cet enregistrement est incohérent : %1.</translation>
+    </message>
+    <message>
+        <source>No game has been played yet.</source>
+        <translation>Aucune partie n’a encore été jouée.</translation>
+    </message>
+    <message>
+        <source>Hall of Fame</source>
+        <translation>Panthéon</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Nom</translation>
+    </message>
+    <message>
+        <source>Score</source>
+        <translation>Score</translation>
+    </message>
+    <message>
+        <source>Level</source>
+        <translation>Niveau</translation>
+    </message>
+    <message>
+        <source>Date</source>
+        <translation>Date</translation>
+    </message>
+    <message>
+        <source>HALL OF FAME</source>
+        <translation>PANTHÉON</translation>
+    </message>
+    <message>
+        <source>Your game earns a place in the hall of fame. Your name:</source>
+        <translation>Votre partie entre au panthéon. Votre nom :</translation>
+    </message>
+    <message>
+        <source>Watch</source>
+        <translation>Regarder</translation>
+    </message>
+    <message>
+        <source>Watch Replay</source>
+        <translation>Regarder un enregistrement</translation>
+    </message>
+    <message>
+        <source>Save Last Game As</source>
+        <translation>Enregistrer la dernière partie sous</translation>
+    </message>
+    <message>
+        <source>zUMbRAX replays (*.zumbrax-replay)</source>
+        <translation>Enregistrements zUMbRAX (*.zumbrax-replay)</translation>
+    </message>
+    <message>
+        <source>No help file has been named.</source>
+        <translation>Aucun fichier d’aide n’a été indiqué.</translation>
+    </message>
+    <message>
+        <source>Unable to open the help file %1.</source>
+        <translation>Impossible d’ouvrir le fichier d’aide %1.</translation>
+    </message>
+    <message>
+        <source>Unknown error</source>
+        <translation>Erreur inconnue</translation>
+    </message>
+    <message>
+        <source>About zUMbRAX ...</source>
+        <translation>À propos de zUMbRAX ...</translation>
+    </message>
+    <message>
+        <source>Version:</source>
+        <translation>Version :</translation>
+    </message>
+    <message>
+        <source>32 bit</source>
+        <translation>32 bits</translation>
+    </message>
+    <message>
+        <source>&amp;Ok</source>
+        <translation>&amp;OK</translation>
+    </message>
+    <message>
+        <source>Time:</source>
+        <translation>Temps :</translation>
+    </message>
+    <message>
+        <source>Score:</source>
+        <translation>Score :</translation>
+    </message>
+    <message>
+        <source>Level:</source>
+        <translation>Niveau :</translation>
+    </message>
+    <message>
+        <source>Lives:</source>
+        <translation>Vies :</translation>
+    </message>
+    <message>
+        <source>Hi Score:</source>
+        <translation>Record :</translation>
+    </message>
+</context>
+</TS>
