@@ -703,6 +703,28 @@ class FrontEnds(PageTest):
         self.open("?clock=manual", storage={})
         return self.js(self.RUN, events, self.KEYS, real)
 
+    def test_help_pauses_a_game_and_hiding_the_page_in_the_game_over_sweep_does_not(self):
+        self.open("?clock=manual", storage={})
+        self.press("s")
+        self.advance(5000)
+        self.assertEqual(self.js("return zumbraxPage.message()"), "GO!", "the game is not in play")
+        self.press("h")
+        self.assertTrue(self.js("return zumbraxPage.paused()"), "the game ran on behind Help")
+        self.js("document.getElementById('help-close').click()")
+        self.press("x")
+        self.assertFalse(self.js("return zumbraxPage.paused()"))
+        # No key held: the clock runs out for each life, then the sweep.
+        for _ in range(4000):
+            if self.js("return zumbraxPage.message()") == "GAME OVER!":
+                break
+            self.advance(TICK_MS)
+        self.assertEqual(self.js("return zumbraxPage.message()"), "GAME OVER!")
+        self.js("Object.defineProperty(document, 'hidden', {value: true, configurable: true});"
+                "document.dispatchEvent(new Event('visibilitychange'))")
+        self.assertFalse(self.js("return zumbraxPage.paused()"), "hiding the page paused the sweep")
+        self.advance(10_000)
+        self.assertFalse(self.js("return zumbraxPage.running()"), "the sweep did not reach the intro")
+
     def test_the_pages_events_leave_the_game_as_its_entry_points_do_after_every_event(self):
         for seed in (1, 2):
             with self.subTest(seed=seed):
