@@ -392,7 +392,9 @@ void TFM_Main::PadControl(TPadControl control, bool down) {
       ScheduleTick();
       break;
     case TPadAction::Pause:
-      if (down && GameState != gsIdle && !Paused) RunCommand(TCommandId::Pause);
+      if (!down) break;
+      Shell.PauseButton(NowNs());
+      ScheduleTick();
       break;
   }
 }

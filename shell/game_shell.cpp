@@ -233,6 +233,11 @@ void TGameShell::StartOrPlayOn(int64_t now, uint16_t code) {
   }
 }
 
+void TGameShell::PauseButton(int64_t now) {
+  Wake(now);
+  if (GameState != gsIdle && !(Watching() ? clock_.WatchPaused() : Paused)) Command(now, TCommandId::Pause);
+}
+
 bool TGameShell::WatchReplayText(int64_t now, const std::string& text, const std::string& source) {
   TReplayParse read = ParseReplay(text);
   if (!read.Ok) {

@@ -92,6 +92,8 @@ class TGameShell {
   // A start button of a pad or of the screen, with its key code: it starts a game where none is
   // on the board, ends a pause, and does nothing else.
   void StartOrPlayOn(int64_t now, uint16_t code);
+  // A pause button of a pad: pauses a game on the board, and never ends a pause.
+  void PauseButton(int64_t now);
   // The player's attention went elsewhere: the keys held are let go (the keyboard went with it)
   // and the game may pause (AwayPauses).
   void Away(int64_t now, TAway why);

@@ -302,6 +302,11 @@ WEB_EXPORT void web_start_or_play_on(int code, double now) {
   page->Counted([=] { page->Shell.StartOrPlayOn(Ns(now), static_cast<uint16_t>(code)); });
 }
 
+// A pause button of a pad.
+WEB_EXPORT void web_pause_button(double now) {
+  page->Counted([=] { page->Shell.PauseButton(Ns(now)); });
+}
+
 // The page hidden (0), the keyboard gone to another program (2), or the page's own boxes
 // (TAway's order): the shell's away rule.
 WEB_EXPORT void web_away(int why, double now) {

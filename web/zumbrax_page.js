@@ -77,6 +77,13 @@
     wake();
     show();
   };
+  // A pad's pause button: pauses a game on the board, never ends a pause (the shell's rule).
+  page.pauseButton = () => {
+    if (!page.ready) return;
+    api.pauseButton(now());
+    wake();
+    show();
+  };
   page.message = () => (api ? api.lastMessage() : "");
   // Told after every showing of what the game drew.
   page.onShow = [];
@@ -506,6 +513,7 @@
       key: game.cwrap("web_key", "number", ["number", "number", "number", "number"]),
       away: game.cwrap("web_away", null, ["number", "number"]),
       startOrPlayOn: game.cwrap("web_start_or_play_on", null, ["number", "number"]),
+      pauseButton: game.cwrap("web_pause_button", null, ["number"]),
       releaseKeys: game.cwrap("web_release_keys", null, ["number"]),
       wake: game.cwrap("web_wake", "number", ["number"]),
       second: game.cwrap("web_second", null, ["number"]),

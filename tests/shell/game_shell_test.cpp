@@ -234,7 +234,7 @@ TEST_P(GameShell, ThePagesPlainLettersStartOnlyWhereNoGameRunsAndNeverTakeASteer
   EXPECT_TRUE(Asked("perform sound"));
 }
 
-TEST_P(GameShell, AStartButtonStartsWhereNoGameIsEndsAPauseAndElseDoesNothing) {
+TEST_P(GameShell, AStartButtonStartsOrEndsAPauseAndAPauseButtonOnlyPauses) {
   constexpr uint16_t kPadStart = 0xFA;
   shell_->StartOrPlayOn(now_, kPadStart);
   EXPECT_EQ(GameState, gsReady);
@@ -247,6 +247,11 @@ TEST_P(GameShell, AStartButtonStartsWhereNoGameIsEndsAPauseAndElseDoesNothing) {
   shell_->StartOrPlayOn(now_, kPadStart);
   EXPECT_FALSE(Paused);
   EXPECT_EQ(KeyCount, 0) << "its code stayed held";
+  // The pause button pauses, and pressed again keeps the pause.
+  shell_->PauseButton(now_);
+  EXPECT_TRUE(Paused);
+  shell_->PauseButton(now_);
+  EXPECT_TRUE(Paused);
 }
 
 TEST_P(GameShell, TheLastGameIsTheOneThatEndedOrWasDroppedNotTheOneJustStarted) {
