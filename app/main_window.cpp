@@ -165,6 +165,9 @@ TMenuItem* TFM_Main::ItemOf(TCommandId id) {
 }
 
 void TFM_Main::RunCommand(TCommandId id) {
+  // The player may have chosen to be asked before a game in play is dropped.
+  if (id == TCommandId::StartGame && Preferences && !Preferences->MayDropGame(Shell.GameRuns() && !Shell.Watching()))
+    return;
   Shell.Command(NowNs(), id);
   ScheduleTick();
 }
@@ -230,6 +233,16 @@ void TFM_Main::FormCreate() {
   Sound1.OnClick = [this] { RunCommand(TCommandId::Sound); };
   Shell.SetChecked(TCommandId::Sound, settings.Sound);
   Language = std::make_unique<TLanguageMenu>(View1, settings.Language, helpFile);
+  Preferences = std::make_unique<TPreferences>(
+      View1, settings, [this] { return Sounds->On(); },
+      [this](bool on, double volume) {
+        if (Sounds->On() != on) Sounds->Toggle();
+        Sounds->Effects.SetVolume(volume);
+      },
+      [this] {
+        Shell.Away(NowNs(), TAway::Preferences);
+        ScheduleTick();
+      });
   View.OnCue = [this](TCue cue) { Sounds->Play(cue); };
   // A first start opens as large as fits in about two thirds of the screen's height.
   chosenZoom_ = settings.Window.ZoomStored ? settings.Window.Zoom : std::min(MaxZoom, ZoomThatFits(2.0 / 3));
@@ -267,13 +280,19 @@ uint8_t ModsOf(TShiftState shift) {
 void TFM_Main::FormKeyDown(uint16_t& Key, TShiftState Shift) {
   // The window manager may have changed it meanwhile.
   Shell.SetChecked(TCommandId::FullScreen, WindowState() == wsFullScreen);
-  Shell.Key(NowNs(), Key, true, ModsOf(Shift));
+  Shell.Key(NowNs(), SteeringKeyOf(Key), true, ModsOf(Shift));
   ScheduleTick();
 }
 
 void TFM_Main::FormKeyUp(uint16_t& Key, TShiftState Shift) {
-  Shell.Key(NowNs(), Key, false, ModsOf(Shift));
+  Shell.Key(NowNs(), SteeringKeyOf(Key), false, ModsOf(Shift));
   ScheduleTick();
+}
+
+// The player's own steering keys reach the game as its own.
+uint16_t TFM_Main::SteeringKeyOf(uint16_t key) const {
+  static const TKeyBindings defaults;
+  return SteeringKey(Preferences ? Preferences->Keys() : defaults, key);
 }
 
 // A key let go while a box, the help window or another program has the keyboard would otherwise
@@ -315,9 +334,10 @@ void TFM_Main::WriteSettingsNow() {
   settings.Window.State = state == wsFullScreen  ? WindowStateFullScreen
                           : state == wsMaximized ? WindowStateMaximized
                                                  : WindowStateNormal;
-  settings.HiScore = HiScore;
+  settings.HiScore = Game().HiScore;
   settings.Sound = !Sounds || Sounds->On();
   if (Language) settings.Language = Language->Stored();
+  if (Preferences) Preferences->Store(settings);
   WriteSettings(SettingsFileFor(ProgramDir, installed_), settings);
 }
 

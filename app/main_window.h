@@ -17,6 +17,7 @@
 #include "gamepad.h"
 #include "graphics.h"
 #include "language_menu.h"
+#include "preferences.h"
 #include "replay_commands.h"
 #include "resource_bitmap.h"
 #include "settings.h"
@@ -55,6 +56,9 @@ class TFM_Main : public TForm, private TShellHost {
   // The game and what the window shows; made first, so it outlives the controls that show it.
   TGameShell Shell{TFrontEnd::Desktop, clBtnFace(), *this};
   TGameView& View = Shell.View();
+  // The game the window's clock runs and its view shows.
+  TGame& Game() { return Shell.Clock().Game(); }
+  const TGame& Game() const { return Shell.Clock().Game(); }
 
   // Controls, parents before their children so the children go first, each showing the view's
   // box of its name.
@@ -108,6 +112,8 @@ class TFM_Main : public TForm, private TShellHost {
   std::unique_ptr<TGamepads> Pads;
   // View > Language, from FormCreate on.
   std::unique_ptr<TLanguageMenu> Language;
+  // View > Preferences..., from FormCreate on: the steering keys, the sound, Start Game's question.
+  std::unique_ptr<TPreferences> Preferences;
 
   // The text last passed to ShowMessage; empty until the first.
   const std::string& LastMessage() const { return View.LastMessage(); }
@@ -166,6 +172,9 @@ class TFM_Main : public TForm, private TShellHost {
   TMenuItem* ItemOf(TCommandId id);
   // A command from its menu item or its shortcut.
   void RunCommand(TCommandId id);
+  // The key the game is given for a key of the keyboard: the player's steering keys as the
+  // game's own.
+  uint16_t SteeringKeyOf(uint16_t key) const;
   // The view's box in its control.
   void ShowBox(TGameView::TBoxId id, bool whole);
   // Sets TM_MainTimer to wake for the next tick with work, or rests it while there is none.

@@ -2,14 +2,15 @@
 // bitmap and the pill census; and a whole level, from Start Game through the retraction.
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <string_view>
 #include <vector>
 
 #include "cycle.h"
 #include "direction_input.h"
+#include "game.h"
 #include "game_screen.h"
 #include "graphics.h"
-#include "playfield.h"
 #include "solver.h"
 #include "tile_renderer.h"
 
@@ -23,14 +24,16 @@ class TBenchScreen final : public TGameScreen {
   TBitmap Image{190, 210};
   int64_t Copies = 0;
 
-  TBenchScreen() {
+  const TGame& Game;
+
+  explicit TBenchScreen(const TGame& game) : Game(game) {
     for (int y = 0; y < Sheet.Height(); ++y)
       for (int x = 0; x < Sheet.Width(); ++x) Sheet.SetPixel(x, y, RGBColor(uint8_t(x), uint8_t(y), 7));
     // The window's image control listens to every change; a counter stands in for it.
     Image.Canvas().OnChange = [this](const TRect&) { ++Copies; };
   }
 
-  void DrawPlayfield() override { ::DrawPlayfield(Image.Canvas(), Sheet.Canvas()); }
+  void DrawPlayfield() override { ::DrawPlayfield(Image.Canvas(), Sheet.Canvas(), Game.PlayfieldPass); }
   void ShowMessage(std::string_view) override {}
   void ShowScore() override {}
   void ShowTime() override {}
@@ -51,34 +54,37 @@ class TBenchScreen final : public TGameScreen {
 
 // Maze 1 in play with no key held: the snake laps the outer corridor for good, since no
 // countdown runs here.
-void StartPlaying() {
-  Start1Click();
-  for (int i = 0; i < 1000 && GameState != gsPlaying; ++i) TM_MainTimerTimer();
+void StartPlaying(TGame& game) {
+  game.Start1Click();
+  for (int i = 0; i < 1000 && game.GameState != gsPlaying; ++i) game.TM_MainTimerTimer();
 }
 
 // The player's keys, through the game's own direction input: held goes from the key held now
 // (-1: none) to exactly dir.
-void Hold(int32_t& held, int32_t dir) {
+void Hold(TGame& game, int32_t& held, int32_t dir) {
   if (dir == held) return;
-  if (held >= 0) DirectionKeyUp(SteerKey(held));
-  if (dir >= 0) DirectionKeyDown(SteerKey(dir));
+  if (held >= 0) game.DirectionKeyUp(SteerKey(held));
+  if (dir >= 0) game.DirectionKeyDown(SteerKey(dir));
   held = dir;
 }
 
 // One iteration is the step tick and the tick between two steps.
 void BM_PlayingStep(benchmark::State& state) {
-  TBenchScreen screen;
-  ResetGame();
-  SetGameScreen(&screen);
-  StartPlaying();
+  // On the heap, where the front ends keep their game: on the stack, amid the calls' own frames,
+  // a step measured up to a fifth slower, all of it in stalled loads of the cells.
+  const auto owned = std::make_unique<TGame>();
+  TGame& game = *owned;
+  TBenchScreen screen(game);
+  game.SetGameScreen(&screen);
+  StartPlaying(game);
   screen.Copies = 0;
   for (auto _ : state) {
-    TM_MainTimerTimer();
-    TM_MainTimerTimer();
+    game.TM_MainTimerTimer();
+    game.TM_MainTimerTimer();
     benchmark::ClobberMemory();
   }
-  if (GameState != gsPlaying) state.SkipWithError("the snake stopped playing");
-  SetGameScreen(nullptr);
+  if (game.GameState != gsPlaying) state.SkipWithError("the snake stopped playing");
+  game.SetGameScreen(nullptr);
   state.counters["copies/step"] = benchmark::Counter(double(screen.Copies) / double(state.iterations()));
 }
 BENCHMARK(BM_PlayingStep);
@@ -87,25 +93,27 @@ BENCHMARK(BM_PlayingStep);
 // next level's ready phase, up to its GO; reported per tick.
 void BM_LevelOneClearedPerTick(benchmark::State& state) {
   const std::vector<int32_t> plan = SolveMaze(1);
-  TBenchScreen screen;
+  const auto owned = std::make_unique<TGame>();
+  TGame& game = *owned;
+  TBenchScreen screen(game);
   int64_t ticks = 0;
   for (auto _ : state) {
-    ResetGame();
-    SetGameScreen(&screen);
-    Start1Click();
-    for (; GameState == gsReady; ++ticks) TM_MainTimerTimer();
+    game.ResetGame();
+    game.SetGameScreen(&screen);
+    game.Start1Click();
+    for (; game.GameState == gsReady; ++ticks) game.TM_MainTimerTimer();
     size_t next = 0;
     int32_t held = -1;
-    while (GameState == gsPlaying && next < plan.size()) {
-      if (StepTicks == TicksPerStep - 1) Hold(held, plan[next++]);
-      TM_MainTimerTimer();
+    while (game.GameState == gsPlaying && next < plan.size()) {
+      if (game.StepTicks == TicksPerStep - 1) Hold(game, held, plan[next++]);
+      game.TM_MainTimerTimer();
       ++ticks;
     }
-    Hold(held, -1);
-    for (int i = 0; i < 5000 && GameState != gsPlaying; ++i, ++ticks) TM_MainTimerTimer();
-    if (Level != 2) state.SkipWithError("the plan did not clear maze 1");
+    Hold(game, held, -1);
+    for (int i = 0; i < 5000 && game.GameState != gsPlaying; ++i, ++ticks) game.TM_MainTimerTimer();
+    if (game.Level != 2) state.SkipWithError("the plan did not clear maze 1");
   }
-  SetGameScreen(nullptr);
+  game.SetGameScreen(nullptr);
   state.counters["ticks"] = benchmark::Counter(double(ticks) / double(state.iterations()));
   state.counters["per tick"] =
       benchmark::Counter(double(ticks), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);

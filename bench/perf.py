@@ -289,6 +289,19 @@ def zumbrax_cpu(x, executable, idle_s, play_s, seed, sound=None, sound_on=False)
         game.kill()
 
 
+def sound_latency(x, traced, games):
+    """Each cue to its sound at the sink, as bench/sound_latency.py measures it (ms)."""
+    import sound_latency as latency  # noqa: E402
+    server = SoundServer()
+    try:
+        found = [r for _ in range(games) for r in latency.one_game(x, server, traced, 12.0)]
+    finally:
+        server.close()
+    heard = sorted(ms * 1000 for _, ms in found if ms is not None)
+    return {"cues": len(found), "missed": len(found) - len(heard),
+            "median_ms": statistics.median(heard) if heard else None, "max_ms": heard[-1] if heard else None}
+
+
 def median_run(runs):
     """The run whose figure is the median, figure by figure (idle, nokey, play)."""
     out = dict(runs[len(runs) // 2], runs=len(runs))
@@ -575,6 +588,9 @@ def figures(data):
                   f"{label}_iv": f"median {f(iv['median'])} ms, min {f(iv['min'])} ms, 99th percentile "
                                  f"{f(iv['p99'])} ms, max {f(iv['max'])} ms"})
     v["busy_loops"] = pacing["busy"]["busy_loops"]
+    sl = data.get("sound_latency")
+    v["sound_latency"] = (f"median {f(sl['median_ms'], 1)} ms, max {f(sl['max_ms'], 1)} ms ({sl['cues']} cues, "
+                          f"{sl['missed']} not heard)" if sl else "not measured")
     rp = pacing["quiet"]["repaint_pixels"]
     v.update({"repaint_median": f(rp["median"], 0), "repaint_mean": f(rp["mean"], 0), "repaint_p99": rp["p99"],
               "repaint_max": rp["max"], "repaint_steps": rp["steps"], "playfield_pixels": PLAYFIELD_PIXELS,
@@ -613,8 +629,12 @@ def figures(data):
                 return "no second moved"
             return f"{f(p['moving_percent'], 3)} % ({f(p['moving_seconds'], 0)} of {f(p['of_seconds'], 0)} s)"
 
-        rows.append(f"| zUMbRAX | {f(zs['settled_ms'], 0)} ms | {f(cpu['idle']['sched_percent'], 3)} % | "
+        rows.append(f"| zUMbRAX, Sound off | {f(zs['settled_ms'], 0)} ms | {f(cpu['idle']['sched_percent'], 3)} % | "
                     f"{f(zp['sched_percent'], 3)} % | {moving(zp)} | {v['vmhwm_mb']} MB |")
+        if sounding:
+            sp = sounding["play"]
+            rows.append(f"| zUMbRAX, Sound on | (as above) | {f(sounding['idle']['sched_percent'], 3)} % | "
+                        f"{f(sp['sched_percent'], 3)} % | {moving(sp)} | {f(sounding['vmhwm_kb'] / 1024, 1)} MB |")
         for name, r in rivals.items():
             if "error" in r:
                 rows.append(f"| {name} | {r['error']} | | | | |")
@@ -720,6 +740,7 @@ def main():
         traced = binary(args.build_dir, "zumbrax-trace")
         data["pacing"] = {"quiet": step("pacing", zumbrax_pacing, x, traced, args.seconds, args.seed, False),
                           "busy": step("pacing, busy", zumbrax_pacing, x, traced, args.seconds, args.seed, True)}
+        data["sound_latency"] = step("sound latency", sound_latency, x, traced, 3)
         if args.baseline:
             data["baseline_label"] = args.baseline_label
             data["baseline"] = {

@@ -3,8 +3,8 @@
 #include <benchmark/benchmark.h>
 
 #include "cycle.h"
-#include "playfield.h"
 #include "demo_replay.h"
+#include "game.h"
 #include "replay_check.h"
 #include "replay_format.h"
 
@@ -13,8 +13,8 @@ namespace {
 constexpr int64_t kHourOfTicks = 72'000;
 
 void BM_CheckAnHourOfPlay(benchmark::State& state) {
-  ResetGame();
-  const TReplay demo = DemoReplay();
+  TGame game;
+  const TReplay demo = DemoReplay(game);
   if (demo.Ticks <= 0) {
     state.SkipWithError("the demo made no replay");
     return;
@@ -22,10 +22,10 @@ void BM_CheckAnHourOfPlay(benchmark::State& state) {
   int64_t ticks = 0;
   for (auto _ : state) {
     for (int64_t played = 0; played < kHourOfTicks; played += demo.Ticks) {
-      ResetGame();
-      const std::string report = CheckReplay(demo);
+      game.ResetGame();
+      const std::string report = CheckReplay(game, demo);
       if (!report.empty()) state.SkipWithError(report.c_str());
-      benchmark::DoNotOptimize(Score);
+      benchmark::DoNotOptimize(game.Score);
       ticks += demo.Ticks;
     }
   }

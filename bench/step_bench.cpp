@@ -2,18 +2,18 @@
 // on a built-in maze played along the solver's plan again and again.
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <vector>
 
+#include "game.h"
 #include "levels.h"
-#include "movement.h"
-#include "playfield.h"
 #include "solver.h"
 
 namespace {
 
-void StartMaze(int32_t maze) {
-  LoadMaze(maze);
-  PrepareSnake();
+void StartMaze(TGame& game, int32_t maze) {
+  game.LoadMaze(maze);
+  game.PrepareSnake();
 }
 
 void BM_StepAndCensus(benchmark::State& state) {
@@ -23,15 +23,17 @@ void BM_StepAndCensus(benchmark::State& state) {
     state.SkipWithError("no plan for this maze");
     return;
   }
-  ResetModel();
-  StartMaze(maze);
+  // On the heap, where the front ends keep their game.
+  const auto owned = std::make_unique<TGame>();
+  TGame& game = *owned;
+  StartMaze(game, maze);
   std::size_t step = 0;
   for (auto _ : state) {
-    StepSnake(plan[step]);
-    benchmark::DoNotOptimize(CountPills());
+    game.StepSnake(plan[step]);
+    benchmark::DoNotOptimize(game.CountPills());
     // The plan ends as the last pill goes; start the maze again (counted in, spread over the plan).
     if (++step == plan.size()) {
-      StartMaze(maze);
+      StartMaze(game, maze);
       step = 0;
     }
   }

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "cycle.h"
+#include "game.h"
 #include "replay_check.h"
 #include "replay_format.h"
 
@@ -22,8 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     abort();
   }
   if (read.Replay.Ticks <= 20'000) {
-    ResetGame();
-    (void)CheckReplay(read.Replay);
+    TGame game;
+    (void)CheckReplay(game, read.Replay);
   }
   return 0;
 }

@@ -1,90 +1,42 @@
 // The game cycle's state machine. Every sequence is paced by counting ticks; the screen is
 // reached only through the attached TGameScreen, so a whole game runs headless in tests.
-#include "cycle.h"
-
 #include <algorithm>
 #include <charconv>
 #include <string_view>
 
-#include "game_screen.h"
+#include "game.h"
 #include "levels.h"
-#include "movement.h"
-#include "playfield.h"
-
-TGameState GameState = gsIdle;
-bool Paused = false;
-int32_t StepTicks = 0;
-int32_t PhaseTicks = 0;
-int32_t SweepInset = 0;
-bool TailHome = false;
-
-namespace {
-
-// Shows nothing, but keeps the playfield's size, which the game-over sweep's length is read from:
-// a game without a screen takes the ticks a window's takes.
-class TNoScreen final : public TGameScreen {
- public:
-  void DrawPlayfield() override {}
-  void ShowMessage(std::string_view) override {}
-  void ShowScore() override {}
-  void ShowTime() override {}
-  void ShowLevelAndLives() override {}
-  void SetTimeColorBlack() override {}
-  void SetTimeColorRed() override {}
-  void SetPlayfieldSize(int32_t width, int32_t height) override {
-    width_ = width;
-    height_ = height;
-  }
-  void SetPlayfieldVisible(bool) override {}
-  int32_t PlayfieldWidth() const override { return width_; }
-  int32_t PlayfieldHeight() const override { return height_; }
-  void SetPenToButtonFace() override {}
-  void MoveTo(int32_t, int32_t) override {}
-  void LineTo(int32_t, int32_t) override {}
-  void ShowIntroPicture() override {}
-  void CopyScoreToHiScore() override {}
-  void PlayCue(TCue) override {}
-
- private:
-  int32_t width_ = 0;
-  int32_t height_ = 0;
-};
-
-TNoScreen NoScreen;
-TGameScreen* Screen = &NoScreen;
-
-bool HeadAnimating() { return Playfield.Cell(HeadX, HeadY).Animating; }
 
 // Every drawing of the playfield is a pass of the model's animations first, screen or none.
-void DrawPass() {
+void TGame::DrawPass() {
   PassPlayfield();
-  Screen->DrawPlayfield();
+  screen_->DrawPlayfield();
 }
 
 // The clock with the cues tied to exact seconds: 10 left gives "HURRY UP!" and a red clock; 5
 // into the life clears the board. With a 15 s clock both come on one second, the clearing last,
 // so the board ends up blank while the clock turns red.
-void ShowClock() {
-  Screen->ShowTime();
+void TGame::ShowClock() {
+  screen_->ShowTime();
   if (TimeLeft == HurryAt) {
-    Screen->ShowMessage(HurryText);
-    Screen->SetTimeColorRed();
+    screen_->ShowMessage(HurryText);
+    screen_->SetTimeColorRed();
   }
-  if (TimeLimit == TimeLeft + ClearAfter) Screen->ShowMessage(std::string_view());
+  if (TimeLimit == TimeLeft + ClearAfter) screen_->ShowMessage(std::string_view());
 }
 
-void ReadyTick() {
+void TGame::ReadyTick() {
   if (++PhaseTicks < TicksPerReadyRedraw) return;
   PhaseTicks = 0;
   DrawPass();
   if (HeadAnimating()) return;
-  Screen->ShowMessage("GO!");
-  Screen->PlayCue(cueGo);
+  screen_->ShowMessage("GO!");
+  screen_->PlayCue(cueGo);
   StepTicks = 0;
   GameState = gsPlaying;
 }
 
-void PlayingTick() {
+void TGame::PlayingTick() {
   if (++StepTicks < TicksPerStep) return;
   StepTicks = 0;
   StepSnake(KeyStack[KeyCount]);
@@ -92,33 +44,33 @@ void PlayingTick() {
   const int32_t n = CountPills();
   if (n != PillsLeft) {
     Score += PointsPerPill * (PillsLeft - n);
-    Screen->ShowScore();
-    Screen->PlayCue(cuePill);
+    screen_->ShowScore();
+    screen_->PlayCue(cuePill);
     PillsLeft = n;
   }
   // The clear test comes first: the last pill eaten in a dead end still wins the level.
   if (n == 0) {
     GameState = gsLevelDone;
     if (Level % ExtraLifeEvery == 0) {
-      Screen->ShowMessage("!EXTRA LIFE!");
-      Screen->PlayCue(cueExtraLife);
+      screen_->ShowMessage("!EXTRA LIFE!");
+      screen_->PlayCue(cueExtraLife);
       Lives += 1;
-      Screen->ShowLevelAndLives();
+      screen_->ShowLevelAndLives();
     } else {
-      Screen->ShowMessage("CONGRATULATIONS");
-      Screen->PlayCue(cueClear);
+      screen_->ShowMessage("CONGRATULATIONS");
+      screen_->PlayCue(cueClear);
     }
     PhaseTicks = 0;
     TailHome = false;
   } else if (IsTrapped()) {
     StepTicks = StepTicksAfterCrash;
-    Screen->ShowMessage("OUCH!");
-    Screen->PlayCue(cueCrash);
+    screen_->ShowMessage("OUCH!");
+    screen_->PlayCue(cueCrash);
     GameState = gsDying;
   }
 }
 
-void DyingTick() {
+void TGame::DyingTick() {
   if (++StepTicks < TicksPerShrink) return;
   StepTicks = 0;
   AdvanceHead(HeadX, HeadY, HeadDir, tcEmpty);
@@ -129,29 +81,29 @@ void DyingTick() {
   Playfield.Cell(HeadX, HeadY).Code = tcEmpty;
   DrawPass();
   Lives -= 1;
-  Screen->ShowLevelAndLives();
+  screen_->ShowLevelAndLives();
   if (Lives == 0) {
-    Screen->ShowMessage("GAME OVER!");
-    Screen->PlayCue(cueGameOver);
+    screen_->ShowMessage("GAME OVER!");
+    screen_->PlayCue(cueGameOver);
     GameState = gsGameOver;
-    Screen->SetPenToButtonFace();
+    screen_->SetPenToButtonFace();
     SweepInset = 0;
     StepTicks = 0;
   } else {
     RestoreSnake();
-    Screen->ShowMessage("READY ...");
+    screen_->ShowMessage("READY ...");
     StartLife();
   }
 }
 
-void LevelDoneTick() {
+void TGame::LevelDoneTick() {
   if (++PhaseTicks < TicksPerShrink) return;
   PhaseTicks = 0;
   if (!TailHome) StartVanish(TailX, TailY);
   TailHome = TailX == HeadX && TailY == HeadY;
   if (TailHome && !HeadAnimating()) {
     Score += PointsPerSecondLeft * TimeLeft;
-    Screen->ShowScore();
+    screen_->ShowScore();
     Level += 1;
     LoadLevel();
     StartLife();
@@ -159,43 +111,37 @@ void LevelDoneTick() {
   if (!TailHome) {
     AdvanceHead(HeadX, HeadY, HeadDir, tcEmpty);
     Score += PointsPerRetractedCell;
-    Screen->ShowScore();
-    Screen->PlayCue(cueBonus);
+    screen_->ShowScore();
+    screen_->PlayCue(cueBonus);
   }
   DrawPass();
 }
 
-void GameOverTick() {
-  const int32_t w = Screen->PlayfieldWidth();
-  const int32_t h = Screen->PlayfieldHeight();
+void TGame::GameOverTick() {
+  const int32_t w = screen_->PlayfieldWidth();
+  const int32_t h = screen_->PlayfieldHeight();
   const int32_t i = SweepInset;
-  Screen->MoveTo(i, i);
-  Screen->LineTo(w - i, i);
-  Screen->LineTo(w - i, h - i);
-  Screen->LineTo(i, h - i);
-  Screen->LineTo(i, i);
+  screen_->MoveTo(i, i);
+  screen_->LineTo(w - i, i);
+  screen_->LineTo(w - i, h - i);
+  screen_->LineTo(i, h - i);
+  screen_->LineTo(i, i);
   SweepInset += 1;
   if (SweepInset <= w / 2) return;
-  Screen->ShowMessage("");
+  screen_->ShowMessage("");
   if (Score > HiScore) {
     HiScore = Score;
-    Screen->CopyScoreToHiScore();
-    Screen->ShowMessage("NEW HISCORE!");
-    Screen->PlayCue(cueHiScore);
+    screen_->CopyScoreToHiScore();
+    screen_->ShowMessage("NEW HISCORE!");
+    screen_->PlayCue(cueHiScore);
   } else {
-    Screen->ShowMessage("INSERT COIN ?!?");
+    screen_->ShowMessage("INSERT COIN ?!?");
   }
-  Screen->ShowIntroPicture();
+  screen_->ShowIntroPicture();
   GameState = gsIdle;
 }
 
-}  // namespace
-
-void SetGameScreen(TGameScreen* screen) { Screen = screen ? screen : &NoScreen; }
-
-TGameScreen& GameScreen() { return *Screen; }
-
-void Start1Click() {
+void TGame::Start1Click() {
   Level = 1;
   Score = 0;
   Lives = StartLives;
@@ -203,12 +149,12 @@ void Start1Click() {
   StartLife();
 }
 
-void LoadLevel() {
+void TGame::LoadLevel() {
   LoadMaze(MazeNumberForLevel(Level));
   for (int32_t y = 1; y <= Playfield.Height; ++y)
     for (int32_t x = 1; x <= Playfield.Width; ++x) Playfield.Cell(x, y).DrawnCode = -1;
   PrepareSnake();
-  Screen->SetPlayfieldSize(10 * Playfield.Width, 10 * Playfield.Height);
+  screen_->SetPlayfieldSize(10 * Playfield.Width, 10 * Playfield.Height);
   DrawPass();
 
   // "Level 123, READY ..." without touching the heap.
@@ -218,46 +164,44 @@ void LoadLevel() {
   char* p = std::copy(head.begin(), head.end(), text);
   p = std::to_chars(p, text + sizeof text, Level).ptr;
   p = std::copy(tail.begin(), tail.end(), p);
-  Screen->ShowMessage(std::string_view(text, static_cast<size_t>(p - text)));
+  screen_->ShowMessage(std::string_view(text, static_cast<size_t>(p - text)));
 }
 
-void SetHiScore(int32_t stored) { HiScore = stored; }
+int32_t TGame::TimeLimitForLife() const { return std::max(TimeLimitForLevel(Level), MinTimeLimit); }
 
-int32_t TimeLimitForLife() { return std::max(TimeLimitForLevel(Level), MinTimeLimit); }
-
-void StartLife() {
+void TGame::StartLife() {
   PhaseTicks = 0;
   TimeLeft = TimeLimitForLife();
   TimeLimit = TimeLeft;
-  Screen->SetTimeColorBlack();
-  Screen->ShowScore();
+  screen_->SetTimeColorBlack();
+  screen_->ShowScore();
   ShowClock();
-  Screen->ShowLevelAndLives();
+  screen_->ShowLevelAndLives();
   PrepareSnake();
   GameState = gsReady;
   PillsLeft = CountPills();
 }
 
-void TimeIsOver() {
-  Screen->ShowMessage("TIME IS OVER");
-  Screen->PlayCue(cueTimeOut);
+void TGame::TimeIsOver() {
+  screen_->ShowMessage("TIME IS OVER");
+  screen_->PlayCue(cueTimeOut);
   GameState = gsDying;
 }
 
-void Pause() {
+void TGame::Pause() {
   Paused = true;
-  Screen->SetPlayfieldVisible(false);
-  Screen->ShowMessage(PauseText);
+  screen_->SetPlayfieldVisible(false);
+  screen_->ShowMessage(PauseText);
 }
 
-void EndPause() {
+void TGame::EndPause() {
   if (!Paused) return;
-  Screen->SetPlayfieldVisible(true);
+  screen_->SetPlayfieldVisible(true);
   Paused = false;
-  Screen->ShowMessage("");
+  screen_->ShowMessage("");
 }
 
-void TM_MainTimerTimer() {
+void TGame::TM_MainTimerTimer() {
   if (Paused) return;
   switch (GameState) {
     case gsIdle: return;
@@ -269,7 +213,7 @@ void TM_MainTimerTimer() {
   }
 }
 
-int32_t TicksUntilWork() {
+int32_t TGame::TicksUntilWork() const {
   if (Paused) return 0;
   // Each state's tick handler above counts up to its threshold and works on reaching it.
   switch (GameState) {
@@ -283,25 +227,25 @@ int32_t TicksUntilWork() {
   return 1;
 }
 
-void TM_TimeTimer() {
+void TGame::TM_TimeTimer() {
   if (Paused || GameState != gsPlaying) return;
   TimeLeft -= 1;
   ShowClock();
-  if (TimeLeft > 0 && TimeLeft <= HurryAt) Screen->PlayCue(TimeLeft == HurryAt ? cueHurry : cueSecond);
+  if (TimeLeft > 0 && TimeLeft <= HurryAt) screen_->PlayCue(TimeLeft == HurryAt ? cueHurry : cueSecond);
   if (TimeLeft == 0) TimeIsOver();
 }
 
-void ResetCycle() {
+void TGame::ResetCycle() {
   GameState = gsIdle;
   Paused = false;
   StepTicks = 0;
   PhaseTicks = 0;
   SweepInset = 0;
   TailHome = false;
-  Screen = &NoScreen;
+  screen_.Attach(nullptr);
 }
 
-void ResetGame() {
+void TGame::ResetGame() {
   ResetModel();
   ResetCycle();
 }

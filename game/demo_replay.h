@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+class TGame;
+
 #include "levels.h"
 #include "replay_file.h"
 
@@ -12,7 +14,7 @@
 extern const char* const CataloguePlans[LevelCount];
 
 // Plays the plans from Start Game, maze after maze, the countdown on every 20th tick, and ends as
-// the maze after the last one begins. Runs on the game's globals with no screen attached and
-// leaves the game as after a replay (LeaveReplay on the screen that was attached).
-TReplay PlansReplay(const std::vector<std::string>& plans);
-TReplay DemoReplay();
+// the maze after the last one begins. Runs on `game` with no screen attached and leaves it as
+// after a replay (LeaveReplay on the screen that was attached).
+TReplay PlansReplay(TGame& game, const std::vector<std::string>& plans);
+TReplay DemoReplay(TGame& game);

@@ -1,8 +1,7 @@
 // The stack of held directions.
 #include "direction_input.h"
 
-#include "cycle.h"
-#include "playfield.h"
+#include "game.h"
 
 int32_t KeyDirection(uint16_t key) {
   switch (key) {
@@ -26,12 +25,12 @@ int32_t KeyDirection(uint16_t key) {
   }
 }
 
-void ResetKeyStack() {
+void TGame::ResetKeyStack() {
   KeyCount = 0;
   KeyStack[KeyCount] = -1;
 }
 
-void DirectionKeyDown(uint16_t key) {
+void TGame::DirectionKeyDown(uint16_t key) {
   EndPause();
   const int32_t d = KeyDirection(key);
   if (d < 0 || d == KeyStack[KeyCount]) return;
@@ -46,7 +45,7 @@ void DirectionKeyDown(uint16_t key) {
   KeyStack[KeyCount] = d;
 }
 
-void DirectionKeyUp(uint16_t key) {
+void TGame::DirectionKeyUp(uint16_t key) {
   const int32_t d = KeyDirection(key);
   if (d < 0) return;
   int32_t kept = 0;
@@ -55,4 +54,4 @@ void DirectionKeyUp(uint16_t key) {
   KeyCount = kept;
 }
 
-void ReleaseAllKeys() { KeyCount = 0; }
+void TGame::ReleaseAllKeys() { KeyCount = 0; }

@@ -1,6 +1,5 @@
-// Steering: the four letter keys and the arrow keys fill a stack of held directions whose top
-// entry is the player's request; the last key pressed wins and a release hands back to the one
-// before it. Any key press also ends a pause. The front ends turn their key events into these calls.
+// Steering keys: the four letter keys, the arrow keys and the pads' fill the game's stack of held
+// directions (TGame::DirectionKeyDown); the front ends turn their key events into those calls.
 #pragma once
 
 #include <cstdint>
@@ -35,18 +34,3 @@ constexpr uint16_t SteerKey(int32_t dir) {
   constexpr uint16_t keys[4] = {vkSteerLeft, vkSteerUp, vkSteerRight, vkSteerDown};
   return keys[dir];
 }
-
-// The stack as the main window's creation leaves it: no key held.
-void ResetKeyStack();
-
-// The work of FormKeyDown: a press of any key ends a pause (EndPause); a steering key then goes
-// on top unless it is there already (auto-repeat).
-void DirectionKeyDown(uint16_t key);
-
-// The work of FormKeyUp: the key's direction leaves the stack wherever it stands. Never touches
-// the pause. The toolkit layer keeps auto-repeat releases away from here.
-void DirectionKeyUp(uint16_t key);
-
-// The window has lost the keyboard, so the releases of the keys held now will go elsewhere: every
-// held direction is let go. A key still down counts again when it is pressed again or repeats.
-void ReleaseAllKeys();

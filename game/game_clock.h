@@ -14,11 +14,21 @@
 
 #include "cycle.h"
 #include "direction_input.h"
+#include "game.h"
 #include "replay_file.h"
 #include "tick_schedule.h"
 
 class TGameClock {
  public:
+  TGameClock() = default;
+  // The recorder and a replay being watched hold on to this clock's game.
+  TGameClock(const TGameClock&) = delete;
+  TGameClock& operator=(const TGameClock&) = delete;
+
+  // The game this clock runs: its state, and its screen to attach.
+  TGame& Game() { return game_; }
+  const TGame& Game() const { return game_; }
+
   // Tick 1 falls due one interval after `now`.
   void Start(int64_t now) { ticks_.Start(now); }
   // Runs the ticks due by `now`.
@@ -35,7 +45,7 @@ class TGameClock {
     At(now, [this] {
       StopWatching();
       recorder_.StartGame();
-      Start1Click();
+      game_.Start1Click();
     });
     ticks_.GameStarted(now);
   }
@@ -50,32 +60,32 @@ class TGameClock {
   void PauseNow() {
     if (Watching()) return;
     recorder_.Pause();
-    ::Pause();
+    game_.Pause();
   }
   void KeyDownNow(uint16_t key) {
     if (Watching()) return;
     recorder_.KeyDown(key);
-    DirectionKeyDown(key);
+    game_.DirectionKeyDown(key);
   }
   void KeyUpNow(uint16_t key) {
     if (Watching()) return;
     recorder_.KeyUp(key);
-    DirectionKeyUp(key);
+    game_.DirectionKeyUp(key);
   }
   void ReleaseKeysNow() {
     if (Watching()) return;
     recorder_.ReleaseKeys();
-    ReleaseAllKeys();
+    game_.ReleaseAllKeys();
   }
   void SecondNow() {
     if (Watching()) return;
     recorder_.Second();
-    TM_TimeTimer();
+    game_.TM_TimeTimer();
   }
 
   // When to call Wake next: the due time of the next tick with work, or -1 while none has any.
   int64_t NextWake() const {
-    if (!Watching()) return ticks_.NextWake();
+    if (!Watching()) return ticks_.NextWake(game_);
     if (watchPaused_ || run_->Done()) return -1;
     return origin_ + ((sinceOrigin_ + 1) * TTickSchedule::TickNs + speed_ - 1) / speed_;
   }
@@ -89,7 +99,7 @@ class TGameClock {
     recorder_.Leave();
     ticks_ = TTickSchedule();
     watchPaused_ = false;
-    run_ = std::make_unique<TReplayRun>(std::move(replay));
+    run_ = std::make_unique<TReplayRun>(game_, std::move(replay));
     // Its first tick one interval from now, not caught up from an earlier replay's pace.
     Rebase(now);
     SetWatchSpeed(now, speed);
@@ -121,9 +131,9 @@ class TGameClock {
   void RunDue(int64_t now) {
     if (Watching()) return RunWatched(now);
     // Paused, the schedule counts its ticks without running them: the game's ticks did not pass.
-    const bool resting = Paused && GameState != gsIdle;
+    const bool resting = game_.Paused && game_.GameState != gsIdle;
     const int64_t before = ticks_.TicksRun();
-    ticks_.RunDue(now);
+    ticks_.RunDue(game_, now);
     if (!resting) recorder_.Ran(ticks_.TicksRun() - before);
   }
 
@@ -141,8 +151,9 @@ class TGameClock {
     }
   }
 
+  TGame game_;
   TTickSchedule ticks_;
-  TReplayRecorder recorder_;
+  TReplayRecorder recorder_{game_};
   std::unique_ptr<TReplayRun> run_;
   int32_t speed_ = 1;
   bool watchPaused_ = false;

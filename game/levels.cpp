@@ -1,12 +1,12 @@
 // Loading a maze record and preparing the snake.
 #include "levels.h"
 
-#include "playfield.h"
+#include "game.h"
 
 const int32_t LevelTimes[LevelCount] = {40, 40, 40, 40, 40, 40, 40, 40, 40, 40, 40,
                                         40, 40, 40, 40, 40, 40, 40, 40, 40, 40, 40};
 
-bool LoadMazeRecord(const uint8_t* record) {
+bool TGame::LoadMazeRecord(const uint8_t* record) {
   const int32_t offset = record[LowByteOf(RecordTileDataOffsetAt)];
   const int32_t height = record[LowByteOf(RecordHeightAt)];
   const int32_t width = record[LowByteOf(RecordWidthAt)];
@@ -20,7 +20,7 @@ bool LoadMazeRecord(const uint8_t* record) {
   return true;
 }
 
-void PrepareSnake() {
+void TGame::PrepareSnake() {
   ClearStartSnapshot();
   const int32_t w = Playfield.Width;
   const int32_t h = Playfield.Height;

@@ -1,4 +1,5 @@
 // Loading a built-in maze by number.
+#include "game.h"
 #include "levels.h"
 
-void LoadMaze(int32_t n) { LoadMazeRecord(LevelTable + (n - 1) * LevelRecordSize); }
+void TGame::LoadMaze(int32_t n) { LoadMazeRecord(LevelTable + (n - 1) * LevelRecordSize); }

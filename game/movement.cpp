@@ -1,20 +1,14 @@
 // The movement rules. The order of the tests is the game's feel: request, straight on,
 // clockwise side, counter-clockwise side, else wait.
-#include "movement.h"
+#include "game.h"
 
-#include "playfield.h"
+TFreeCell TGame::Neighbour(int32_t dir) const { return IsFreeCell(HeadX + DirDX[dir], HeadY + DirDY[dir]); }
 
-namespace {
-
-TFreeCell Neighbour(int32_t dir) { return IsFreeCell(HeadX + DirDX[dir], HeadY + DirDY[dir]); }
-
-void EnterNeighbour(int32_t dir, int32_t code) {
+void TGame::EnterNeighbour(int32_t dir, int32_t code) {
   AdvanceHead(HeadX + DirDX[dir], HeadY + DirDY[dir], dir, code);
 }
 
-}  // namespace
-
-void StepSnake(int32_t request) {
+void TGame::StepSnake(int32_t request) {
   int32_t r = request;
   if (r < 0 || r > 3 || r == (HeadDir + 2) % 4) r = HeadDir;
 
@@ -34,7 +28,7 @@ void StepSnake(int32_t request) {
   EnterNeighbour(right, cr.Code);
 }
 
-void AdvanceHead(int32_t x, int32_t y, int32_t dir, int32_t enteredCode) {
+void TGame::AdvanceHead(int32_t x, int32_t y, int32_t dir, int32_t enteredCode) {
   TCell& old = Playfield.Cell(HeadX, HeadY);
   old.Code = tcBody;
   old.Dir = static_cast<uint8_t>(dir);
@@ -47,7 +41,7 @@ void AdvanceHead(int32_t x, int32_t y, int32_t dir, int32_t enteredCode) {
   if (enteredCode != tcPill) AdvanceTail();
 }
 
-void AdvanceTail() {
+void TGame::AdvanceTail() {
   Playfield.Cell(TailX, TailY).Code = tcEmpty;
   TailX += DirDX[TailDir];
   TailY += DirDY[TailDir];
@@ -56,7 +50,7 @@ void AdvanceTail() {
   tail.Code = tcTail + TailDir;
 }
 
-bool IsTrapped() {
+bool TGame::IsTrapped() const {
   for (int32_t d = dirLeft; d <= dirDown; ++d)
     if (Neighbour(d).Free) return false;
   return true;

@@ -1,37 +1,30 @@
 // The model's storage and its small operations.
 #include "playfield.h"
 
-#include <cstring>
+#include "game.h"
 
-TPlayfield Playfield;
-int32_t HeadX, HeadY, HeadDir;
-int32_t TailX, TailY, TailDir;
-TGameVariables GameVars;
-TStartSnapshot StartSnapshot;
-TPlayfieldPass PlayfieldPass;
-
-TFreeCell IsFreeCell(int32_t x, int32_t y) {
+TFreeCell TGame::IsFreeCell(int32_t x, int32_t y) const {
   // Beyond the maze counts as wall, so no test can ever look outside the storage.
   if (x < 1 || y < 1 || x > Playfield.Width || y > Playfield.Height) return {false, tcWallPost};
   const int32_t code = Playfield.Cell(x, y).Code;
   return {code == tcEmpty || code == tcPill, code};
 }
 
-int32_t CountPills() {
+int32_t TGame::CountPills() const {
   int32_t n = 0;
   for (int32_t y = 1; y <= Playfield.Height; ++y)
     for (int32_t x = 1; x <= Playfield.Width; ++x) n += Playfield.Cell(x, y).Code == tcPill;
   return n;
 }
 
-void AddStartCell(int32_t x, int32_t y, int32_t code) {
+void TGame::AddStartCell(int32_t x, int32_t y, int32_t code) {
   if (StartSnapshot.Count >= StartSnapshotCapacity) return;
   StartSnapshot.Entries[StartSnapshot.Count++] = {code, x, y};
 }
 
-void ClearStartSnapshot() { StartSnapshot.Count = 0; }
+void TGame::ClearStartSnapshot() { StartSnapshot.Count = 0; }
 
-void RestoreSnake() {
+void TGame::RestoreSnake() {
   for (int32_t i = 0; i < StartSnapshot.Count; ++i) {
     const TStartCell& e = StartSnapshot.Entries[i];
     Playfield.Cell(e.X, e.Y).Code = e.Code;
@@ -49,7 +42,7 @@ void StartAppear(TCell& cell, int32_t originX, int32_t originY) {
   cell.Animating = true;
 }
 
-void StartVanish(int32_t x, int32_t y) {
+void TGame::StartVanish(int32_t x, int32_t y) {
   TCell& cell = Playfield.Cell(x, y);
   cell.Code = tcEmpty;
   cell.Frame = 0;
@@ -93,7 +86,7 @@ bool PassCell(TCell& cell, int32_t& sheetX, int32_t& sheetY) {
 
 }  // namespace
 
-void PassPlayfield() {
+void TGame::PassPlayfield() {
   int32_t n = 0;
   const int32_t width = Playfield.Width, height = Playfield.Height;
   for (int32_t y = 1; y <= height; ++y) {
@@ -112,12 +105,13 @@ void PassPlayfield() {
   PlayfieldPass.Count = n;
 }
 
-void ResetModel() {
-  std::memset(&Playfield, 0, sizeof Playfield);
+void TGame::ResetModel() {
+  Playfield = {};
   HeadX = HeadY = HeadDir = 0;
   TailX = TailY = TailDir = 0;
-  std::memset(&GameVars, 0, sizeof GameVars);
+  for (int32_t& entry : KeyStack) entry = 0;
   KeyStack[0] = -1;  // the empty stack, as the window's creation leaves it: no request
-  std::memset(&StartSnapshot, 0, sizeof StartSnapshot);
+  KeyCount = TimeLimit = TimeLeft = Level = Lives = Score = HiScore = PillsLeft = 0;
+  StartSnapshot = {};
   PlayfieldPass.Count = 0;
 }

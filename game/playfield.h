@@ -1,5 +1,5 @@
-// The shared model of the one running game: the maze grid, the snake's registers,
-// the game variables and the start snapshot. Fixed-capacity globals; nothing here allocates.
+// The model's parts: the maze grid and its cells, the start snapshot, the playfield pass, and the
+// tile sheet's places the animations name. TGame (game.h) holds them.
 #pragma once
 
 #include <cstdint>
@@ -48,44 +48,16 @@ struct TPlayfield {
   int32_t Width;
   int32_t Height;
   // 1-based in use: Cell(x, y) is Cells[y - 1][x - 1].
-  TCell Cells[MaxMazeHeight][MaxMazeWidth];
+  // Rows start on a cache line wherever the game lies, so a step's time does not hang on where
+  // an allocation happened to fall (it did, by a sixth).
+  alignas(64) TCell Cells[MaxMazeHeight][MaxMazeWidth];
 
   TCell& Cell(int32_t x, int32_t y) { return Cells[y - 1][x - 1]; }
   const TCell& Cell(int32_t x, int32_t y) const { return Cells[y - 1][x - 1]; }
 };
 
-extern TPlayfield Playfield;
-
-// Snake registers.
-extern int32_t HeadX, HeadY, HeadDir;
-extern int32_t TailX, TailY, TailDir;
-
-// Game variables. KeyStack[0] holds -1 from the window's creation on (ResetKeyStack);
-// KeyStack[KeyCount] is the player's current request.
+// The key stack's entries past KeyStack[0], which holds -1 from the window's creation on.
 inline constexpr int32_t KeyStackCapacity = 8;
-struct TGameVariables {
-  int32_t KeyStack[KeyStackCapacity + 1];
-  int32_t KeyCount;
-  int32_t TimeLimit;
-  int32_t TimeLeft;
-  int32_t Level;
-  int32_t Lives;
-  int32_t Score;
-  int32_t HiScore;
-  int32_t PillsLeft;
-};
-extern TGameVariables GameVars;
-
-// The variables under their own names; they live in one block so the stack sits right before its count.
-inline int32_t (&KeyStack)[KeyStackCapacity + 1] = GameVars.KeyStack;
-inline int32_t& KeyCount = GameVars.KeyCount;
-inline int32_t& TimeLimit = GameVars.TimeLimit;
-inline int32_t& TimeLeft = GameVars.TimeLeft;
-inline int32_t& Level = GameVars.Level;
-inline int32_t& Lives = GameVars.Lives;
-inline int32_t& Score = GameVars.Score;
-inline int32_t& HiScore = GameVars.HiScore;
-inline int32_t& PillsLeft = GameVars.PillsLeft;
 
 // The snake as it lay when the life started, put back after a lost life.
 inline constexpr int32_t StartSnapshotCapacity = 8;
@@ -98,20 +70,11 @@ struct TStartSnapshot {
   TStartCell Entries[StartSnapshotCapacity];
   int32_t Count;
 };
-extern TStartSnapshot StartSnapshot;
 
 struct TFreeCell {
   bool Free;
   int32_t Code;
 };
-
-// Free means the snake may enter: floor or pill.
-TFreeCell IsFreeCell(int32_t x, int32_t y);
-int32_t CountPills();
-// Past the snapshot's capacity the surplus cells are dropped.
-void AddStartCell(int32_t x, int32_t y, int32_t code);
-void ClearStartSnapshot();
-void RestoreSnake();
 
 // The tile sheet's places that the model's animations name: each strip is a column of 10 x 10
 // frames, one under the other. The head strips lie 17 pixels apart, one per direction; the
@@ -136,9 +99,8 @@ constexpr int32_t SheetAppearX(int32_t dir) { return SheetAppearHeadX + SheetApp
 constexpr int32_t SheetStaticX(int32_t code) { return IsSnakeCode(code) ? SheetSnakeColumnX : 0; }
 constexpr int32_t SheetStaticY(int32_t code) { return (IsSnakeCode(code) ? code - tcHead : code) * SheetFrameSize; }
 
-// Cell animations: the start values live in the cell; view/ paints them.
+// Cell animations: the start values live in the cell; view/ paints them. The vanish is TGame's.
 void StartAppear(TCell& cell, int32_t originX, int32_t originY);
-void StartVanish(int32_t x, int32_t y);
 
 // A cell whose picture changes in a pass, with the tile-sheet square it shows from then on.
 struct TCellPaint {
@@ -151,14 +113,3 @@ struct TPlayfieldPass {
   TCellPaint Paints[MaxMazeWidth * MaxMazeHeight];
   int32_t Count;
 };
-// The cells the last pass changed, rows top to bottom, each row left to right.
-extern TPlayfieldPass PlayfieldPass;
-
-// One pass over the maze, made each time the game draws the playfield: every running animation
-// moves on one frame and each cell whose picture changes is listed in PlayfieldPass. The game
-// moves on so with or without a screen; the renderer only paints the list.
-void PassPlayfield();
-
-// Puts every global of the model back to its program-start state, all zero, with the key stack
-// empty as the window's creation leaves it (KeyStack[0] = -1). For tests and benchmarks.
-void ResetModel();

@@ -3,7 +3,7 @@
 
 #include "cycle.h"
 #include "direction_input.h"
-#include "playfield.h"
+#include "game.h"
 
 char ReplayKeyCode(uint16_t key, bool down) {
   const int32_t d = KeyDirection(key);
@@ -19,8 +19,8 @@ void TReplayRecorder::StartGame() {
   Add(rcStartGame);
   // Start Game keeps the held keys and the pause; the run begins with neither, so they are
   // given again right after it, which leaves the game in the same state.
-  for (int32_t i = 1; i <= KeyCount; ++i) Add(ReplayDownCodes[static_cast<size_t>(KeyStack[i])]);
-  if (Paused) Add(rcPause);
+  for (int32_t i = 1; i <= game_->KeyCount; ++i) Add(ReplayDownCodes[static_cast<size_t>(game_->KeyStack[i])]);
+  if (game_->Paused) Add(rcPause);
 }
 
 void TReplayRecorder::Pause() {
@@ -31,28 +31,28 @@ void TReplayRecorder::KeyDown(uint16_t key) {
   if (!recording_) return;
   const int32_t d = KeyDirection(key);
   // A key changes the game only by ending a pause or by a new direction on top.
-  if (Paused || (d >= 0 && d != KeyStack[KeyCount])) Add(ReplayKeyCode(key, true));
+  if (game_->Paused || (d >= 0 && d != game_->KeyStack[game_->KeyCount])) Add(ReplayKeyCode(key, true));
 }
 
 void TReplayRecorder::KeyUp(uint16_t key) {
   if (!recording_) return;
   const int32_t d = KeyDirection(key);
-  for (int32_t i = 1; d >= 0 && i <= KeyCount; ++i)
-    if (KeyStack[i] == d) return Add(ReplayKeyCode(key, false));
+  for (int32_t i = 1; d >= 0 && i <= game_->KeyCount; ++i)
+    if (game_->KeyStack[i] == d) return Add(ReplayKeyCode(key, false));
 }
 
 void TReplayRecorder::ReleaseKeys() {
-  if (recording_ && KeyCount > 0) Add(rcReleaseKeys);
+  if (recording_ && game_->KeyCount > 0) Add(rcReleaseKeys);
 }
 
 void TReplayRecorder::Second() {
-  if (recording_ && !Paused && GameState == gsPlaying) Add(rcSecond);
+  if (recording_ && !game_->Paused && game_->GameState == gsPlaying) Add(rcSecond);
 }
 
 void TReplayRecorder::Ran(int64_t n) {
   if (!recording_) return;
   current_.Ticks += n;
-  if (GameState == gsIdle) Finish(true);
+  if (game_->GameState == gsIdle) Finish(true);
 }
 
 void TReplayRecorder::Leave() {
@@ -62,8 +62,8 @@ void TReplayRecorder::Leave() {
 TReplay TReplayRecorder::Snapshot() const {
   TReplay replay = current_;
   if (recording_) {
-    replay.Score = Score;
-    replay.Level = Level;
+    replay.Score = game_->Score;
+    replay.Level = game_->Level;
     replay.Over = false;
   }
   return replay;
@@ -73,8 +73,8 @@ void TReplayRecorder::Add(char code) { current_.Events.push_back({current_.Ticks
 
 void TReplayRecorder::Finish(bool over) {
   recording_ = false;
-  current_.Score = Score;
-  current_.Level = Level;
+  current_.Score = game_->Score;
+  current_.Level = game_->Level;
   current_.Over = over;
   if (OnGameRecorded) OnGameRecorded(current_);
 }

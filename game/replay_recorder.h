@@ -6,12 +6,16 @@
 
 #include "replay_format.h"
 
+class TGame;
+
 // A key's event letter for a down or an up (rcAnyKey for a key that steers nothing).
 char ReplayKeyCode(uint16_t key, bool down);
 
 // Keeps the inputs from Start Game until the game is over or left; afterwards Last() is that game.
 class TReplayRecorder {
  public:
+  // Records the inputs given to `game`.
+  explicit TReplayRecorder(const TGame& game) : game_(&game) {}
   bool Recording() const { return recording_; }
   // The game ticks run since Start Game.
   int64_t Ticks() const { return current_.Ticks; }
@@ -38,6 +42,7 @@ class TReplayRecorder {
   void Add(char code);
   void Finish(bool over);
 
+  const TGame* game_;
   bool recording_ = false;
   TReplay current_;
 };

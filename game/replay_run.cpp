@@ -5,64 +5,65 @@
 
 #include "cycle.h"
 #include "direction_input.h"
+#include "game.h"
 #include "game_screen.h"
-#include "playfield.h"
 
 namespace {
 
-void Apply(char code) {
+void Apply(TGame& game, char code) {
   switch (code) {
-    case rcStartGame: return Start1Click();
-    case rcPause: return Pause();
-    case rcSecond: return TM_TimeTimer();
-    case rcReleaseKeys: return ReleaseAllKeys();
-    case rcAnyKey: return DirectionKeyDown(0);
+    case rcStartGame: return game.Start1Click();
+    case rcPause: return game.Pause();
+    case rcSecond: return game.TM_TimeTimer();
+    case rcReleaseKeys: return game.ReleaseAllKeys();
+    case rcAnyKey: return game.DirectionKeyDown(0);
     default: break;
   }
   if (const size_t d = ReplayDownCodes.find(code); d != std::string_view::npos)
-    return DirectionKeyDown(SteerKey(static_cast<int32_t>(d)));
+    return game.DirectionKeyDown(SteerKey(static_cast<int32_t>(d)));
   if (const size_t d = ReplayUpCodes.find(code); d != std::string_view::npos)
-    DirectionKeyUp(SteerKey(static_cast<int32_t>(d)));
+    game.DirectionKeyUp(SteerKey(static_cast<int32_t>(d)));
 }
 
 }  // namespace
 
-TReplayRun::TReplayRun(TReplay replay) : replay_(std::move(replay)) {
-  ResetKeyStack();
-  EndPause();
+TReplayRun::TReplayRun(TGame& game, TReplay replay) : game_(&game), replay_(std::move(replay)) {
+  game_->ResetKeyStack();
+  game_->EndPause();
   ApplyDue();
   done_ = ticks_ >= replay_.Ticks;
 }
 
 void TReplayRun::ApplyDue() {
   for (; next_ < replay_.Events.size() && replay_.Events[next_].Tick == ticks_; ++next_)
-    Apply(replay_.Events[next_].Code);
+    Apply(*game_, replay_.Events[next_].Code);
 }
 
 void TReplayRun::Tick() {
   if (done_) return;
   // Paused, no tick of the game runs; a file that says ticks passed here is not this game's.
-  if (GameState == gsIdle || Paused) {
+  TGame& game = *game_;
+  if (game.GameState == gsIdle || game.Paused) {
     done_ = true;
     return;
   }
-  const int32_t hiScore = HiScore;
-  TM_MainTimerTimer();
-  HiScore = hiScore;
+  const int32_t hiScore = game.HiScore;
+  game.TM_MainTimerTimer();
+  game.HiScore = hiScore;
   ++ticks_;
   ApplyDue();
-  done_ = GameState == gsIdle || ticks_ >= replay_.Ticks;
+  done_ = game.GameState == gsIdle || ticks_ >= replay_.Ticks;
 }
 
 bool TReplayRun::Matches() const {
-  return done_ && ticks_ == replay_.Ticks && Score == replay_.Score && Level == replay_.Level &&
-         (GameState == gsIdle) == replay_.Over;
+  return done_ && ticks_ == replay_.Ticks && game_->Score == replay_.Score && game_->Level == replay_.Level &&
+         (game_->GameState == gsIdle) == replay_.Over;
 }
 
-void LeaveReplay() {
-  EndPause();
-  ResetKeyStack();
-  GameState = gsIdle;
-  GameScreen().ShowMessage("");
-  GameScreen().ShowIntroPicture();
+void LeaveReplay(TGame& game) {
+  game.EndPause();
+  game.ResetKeyStack();
+  game.GameState = gsIdle;
+  game.GameScreen().ShowMessage("");
+  game.GameScreen().ShowIntroPicture();
 }

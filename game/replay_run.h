@@ -6,12 +6,14 @@
 
 #include "replay_format.h"
 
-// Plays a replay through the game's handlers on the game's globals, tick by tick. The high score
+class TGame;
+
+// Plays a replay through the game's handlers on a game, tick by tick. The high score
 // is kept as it was before every tick: a replay never changes it.
 class TReplayRun {
  public:
   // Begins at once: the key stack empty, no pause, the first tick's events applied.
-  explicit TReplayRun(TReplay replay);
+  TReplayRun(TGame& game, TReplay replay);
   const TReplay& Replay() const { return replay_; }
   int64_t Ticks() const { return ticks_; }
   // The claimed end reached (or the game ended early, which Matches tells).
@@ -24,6 +26,7 @@ class TReplayRun {
  private:
   void ApplyDue();
 
+  TGame* game_;
   TReplay replay_;
   size_t next_ = 0;
   int64_t ticks_ = 0;
@@ -32,4 +35,4 @@ class TReplayRun {
 
 // The game after a replay was watched, whether it ended or was left: idle, no pause, no key held,
 // the board blank and the intro picture up, as after a game over.
-void LeaveReplay();
+void LeaveReplay(TGame& game);

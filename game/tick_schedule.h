@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "cycle.h"
+#include "game.h"
 
 class TTickSchedule {
  public:
@@ -31,13 +32,13 @@ class TTickSchedule {
     if (!running_) Start(now);
   }
 
-  // Runs the ticks due by `now` that have not run yet, in order.
-  void RunDue(int64_t now) {
+  // Runs the game's ticks due by `now` that have not run yet, in order.
+  void RunDue(TGame& game, int64_t now) {
     if (!running_) return;
     int64_t due = (now - origin_) / TickNs - run_;
     if (due <= 0) return;
     // Paused, a tick counts nothing and no tick ends the pause: they count as run, however many.
-    if (Paused && GameState != gsIdle) {
+    if (game.Paused && game.GameState != gsIdle) {
       run_ += due;
       return;
     }
@@ -46,9 +47,9 @@ class TTickSchedule {
       due = 1;
     }
     for (; due > 0; --due) {
-      TM_MainTimerTimer();
+      game.TM_MainTimerTimer();
       ++run_;
-      if (GameState == gsIdle) {
+      if (game.GameState == gsIdle) {
         running_ = false;
         return;
       }
@@ -57,11 +58,11 @@ class TTickSchedule {
 
   // When the owner must wake next: the due time of the next tick with work, or -1 while none
   // has any until a command or a key (no schedule, or paused).
-  int64_t NextWake() const {
+  int64_t NextWake(const TGame& game) const {
     if (!running_) return -1;
     // The tick that finds the game idle ends the schedule.
-    if (GameState == gsIdle) return DueTime(1);
-    const int32_t ahead = TicksUntilWork();
+    if (game.GameState == gsIdle) return DueTime(1);
+    const int32_t ahead = game.TicksUntilWork();
     return ahead == 0 ? -1 : DueTime(ahead);
   }
 

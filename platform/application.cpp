@@ -192,10 +192,11 @@ std::string TApplication::Title() const {
 
 bool TApplication::HelpContext(int topic) {
   QByteArray html;
-  if (helpFile_.empty() || !ReadHelpFile(helpFile_, html)) {
+  std::string error;
+  if (helpFile_.empty() || !ReadHelpFile(helpFile_, html, error)) {
     RunMessageBox(Title(), mtError,
                   helpFile_.empty() ? std::string("No help file has been named.")
-                                    : "Unable to open the help file " + helpFile_ + ".",
+                                    : "Unable to open the help file " + helpFile_ + ": " + error + ".",
                   {mbOK});
     return false;
   }

@@ -2,6 +2,7 @@
 // images that repaint only what changed, and push buttons.
 #include "controls.h"
 
+#include <QCheckBox>
 #include <QFontInfo>
 #include <QIcon>
 #include <QImage>
@@ -10,6 +11,8 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
+#include <QSignalBlocker>
+#include <QSlider>
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -40,17 +43,47 @@ void ApplyBoundsAround(TControlPeer& peer);
 // set a size scales the desktop's, so its controls grow with it.
 void ApplyFont(TControlPeer& peer) {
   QFont font = peer.ownFont;
+  // Below 1, rounded down: a text is not narrower by the same share as its font, and a label
+  // must still hold it.
+  const auto zoomed = [&peer](int pixels) {
+    const double size = pixels * peer.zoom;
+    return std::max(1, static_cast<int>(peer.zoom < 1 ? std::floor(size) : std::lround(size)));
+  };
   if (peer.ownFont.resolveMask() & QFont::SizeResolved)
-    font.setPixelSize(peer.ownFont.pixelSize() * peer.zoom);
+    font.setPixelSize(zoomed(peer.ownFont.pixelSize()));
   else if (peer.zoom != 1 && peer.widget->isWindow())
-    font.setPixelSize(QFontInfo(QApplication::font()).pixelSize() * peer.zoom);
+    font.setPixelSize(zoomed(QFontInfo(QApplication::font()).pixelSize()));
   peer.client->setFont(font);
   if (qobject_cast<const QLabel*>(peer.widget.data())) ApplyBoundsAround(peer);
 }
 
+// The control's design place within its window, its parents' places added.
+QPoint DesignOrigin(const TControlPeer& peer) {
+  QPoint at;
+  for (const TControl* c = peer.owner; c && c->Parent(); c = c->Parent()) at += c->Peer().bounds.topLeft();
+  return at;
+}
+
+// Edges rounded where they lie in the window, not within the parent, so that a zoom of a
+// fraction does not add up its roundings down the nesting; outwards, so the control covers its
+// exact place (a picture is clipped to it). A whole zoom gives the products.
+int Floor(int v, double zoom) { return static_cast<int>(std::floor(v * zoom + 1e-9)); }
+int Ceil(int v, double zoom) { return static_cast<int>(std::ceil(v * zoom - 1e-9)); }
+int Scaled(int v, double zoom) { return static_cast<int>(std::lround(v * zoom)); }
+
+// The box the game gave, zoomed, within the parent.
+QRect ZoomedBox(const TControlPeer& peer) {
+  const QRect& b = peer.bounds;
+  const double z = peer.zoom;
+  const QPoint at = DesignOrigin(peer), parent = at - b.topLeft();
+  const int left = Floor(at.x(), z), top = Floor(at.y(), z);
+  return QRect(left - Floor(parent.x(), z), top - Floor(parent.y(), z), Ceil(at.x() + b.width(), z) - left,
+               Ceil(at.y() + b.height(), z) - top);
+}
+
 // The width a left-aligned label needs on screen for its whole text, at least its box's.
 int ShownWidth(const TControlPeer& peer) {
-  const int boxWidth = peer.bounds.width() * peer.zoom;
+  const int boxWidth = ZoomedBox(peer).width();
   const auto* label = qobject_cast<const QLabel*>(peer.widget.data());
   if (!label || (label->alignment() & Qt::AlignHCenter) || label->text().isEmpty()) return boxWidth;
   const QFontMetricsF metrics(label->font(), label);
@@ -73,27 +106,31 @@ std::vector<TControlPeer*> SiblingPeers(const TControlPeer& peer) {
 // reach it, keeping a gap of a few pixels, so no text is ever cut short or run into.
 void ApplyBounds(TControlPeer& peer) {
   const QRect& b = peer.bounds;
-  const int z = peer.zoom;
+  const double z = peer.zoom;
+  const QRect box = ZoomedBox(peer);
+  const QPoint at = DesignOrigin(peer);
+  peer.shift = QPointF(at.x() * z - Floor(at.x(), z), at.y() * z - Floor(at.y(), z));
   int push = 0;
   for (const TControlPeer* left : SiblingPeers(peer)) {
     const QRect& l = left->bounds;
     // A label only, at this zoom (one not yet zoomed lays this out again when it is).
     if (!qobject_cast<const QLabel*>(left->widget.data()) || left->zoom != z) continue;
     if (l.right() >= b.left() || l.bottom() < b.top() || l.top() > b.bottom()) continue;
+    const QRect leftBox = ZoomedBox(*left);
     const int shown = ShownWidth(*left);
-    if (shown <= l.width() * z) continue;
-    const int gap = std::min(b.left() - (l.left() + l.width()), 6) * z;
-    push = std::max(push, l.left() * z + shown + gap - b.left() * z);
+    if (shown <= leftBox.width()) continue;
+    const int gap = Scaled(std::min(b.left() - (l.left() + l.width()), 6), z);
+    push = std::max(push, leftBox.x() + shown + gap - box.x());
   }
   const int width = ShownWidth(peer);
-  int x = b.x() * z + push;
+  int x = box.x() + push;
   // One grown past its panel's edge (a label in the corner) grows to the left instead.
   if (const TControlPeer* parent = PeerOfWidget(peer.widget->parentWidget());
-      parent && width > b.width() * z && !parent->widget->isWindow() && parent->zoom == z) {
+      parent && width > box.width() && !parent->widget->isWindow() && parent->zoom == z) {
     const QMargins frame = peer.widget->parentWidget()->contentsMargins();
-    x = std::max(0, std::min(x, parent->bounds.width() * z - frame.right() - width));
+    x = std::max(0, std::min(x, ZoomedBox(*parent).width() - frame.right() - width));
   }
-  peer.widget->setGeometry(x, b.y() * z, width, b.height() * z);
+  peer.widget->setGeometry(x, box.y(), width, box.height());
 }
 
 // After a label's text or font changed: itself, and what lies to its right.
@@ -129,7 +166,7 @@ int TFont::Size() const {
   if (p.ownFont.resolveMask() & QFont::SizeResolved) return p.ownFont.pixelSize();
   const QFont f = Client(owner_).font();
   const int shown = f.pixelSize() > 0 ? f.pixelSize() : QFontInfo(f).pixelSize();
-  return (shown + p.zoom / 2) / p.zoom;
+  return static_cast<int>(std::lround(shown / p.zoom));
 }
 
 void TFont::SetSize(int pixels) {
@@ -230,6 +267,8 @@ void TControl::SetBounds(int left, int top, int width, int height) {
 }
 
 bool TControl::Visible() const { return !peer_->widget->isHidden(); }
+bool TControl::Enabled() const { return peer_->widget->isEnabled(); }
+void TControl::SetEnabled(bool enabled) { peer_->widget->setEnabled(enabled); }
 void TControl::SetVisible(bool visible) { peer_->widget->setVisible(visible); }
 
 TColor TControl::Color() const { return FromQColor(peer_->client->palette().color(QPalette::Window)); }
@@ -254,12 +293,12 @@ class PanelWidget : public QWidget {
  public:
   explicit PanelWidget(QWidget* parent) : QWidget(parent) {}
   TBevelCut bevel = bvRaised;
-  int zoom = 1;  // the frame's thickness
+  double zoom = 1;  // the frame's thickness
 
  protected:
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
-    const int w = width(), h = height(), t = zoom;
+    const qreal w = width(), h = height(), t = zoom;
     p.fillRect(rect(), palette().color(QPalette::Window));
     if (bevel == bvNone || w < 1 || h < 1) return;
     // The classic one-pixel frame: the top-left colour owns the top row and left column up to
@@ -267,10 +306,10 @@ class PanelWidget : public QWidget {
     const QColor light = palette().color(QPalette::Light), dark = palette().color(QPalette::Dark);
     const QColor& topLeft = bevel == bvRaised ? light : dark;
     const QColor& bottomRight = bevel == bvRaised ? dark : light;
-    p.fillRect(0, 0, w - t, t, topLeft);
-    p.fillRect(0, 0, t, h - t, topLeft);
-    p.fillRect(w - t, 0, t, h, bottomRight);
-    p.fillRect(0, h - t, w, t, bottomRight);
+    p.fillRect(QRectF(0, 0, w - t, t), topLeft);
+    p.fillRect(QRectF(0, 0, t, h - t), topLeft);
+    p.fillRect(QRectF(w - t, 0, t, h), bottomRight);
+    p.fillRect(QRectF(0, h - t, w, t), bottomRight);
   }
 };
 
@@ -351,7 +390,7 @@ namespace {
 class PixelGrid {
  public:
   // `origin`: where the control's logical origin lies in device pixels.
-  PixelGrid(qreal origin, qreal dpr, int zoom, int count) : origin_(origin), step_(dpr * zoom), count_(count) {}
+  PixelGrid(qreal origin, qreal dpr, double zoom, int count) : origin_(origin), step_(dpr * zoom), count_(count) {}
 
   int Edge(int i) const { return static_cast<int>(std::floor(origin_ + step_ * i + 0.5)); }
 
@@ -373,12 +412,19 @@ class ImageWidget : public QWidget {
  public:
   explicit ImageWidget(QWidget* parent) : QWidget(parent) {}
   TBitmap* picture = nullptr;  // the owner's, or none yet
-  int zoom = 1;                // logical pixels per picture pixel
+  double zoom = 1;             // logical pixels per picture pixel
+  // Where the picture's exact place lies from the control's rounded one (a zoom of a fraction).
+  QPointF Shift() const {
+    const TControlPeer* peer = PeerOfWidget(this);
+    return peer ? peer->shift : QPointF();
+  }
 
   // Qt rounds the rectangle outwards to device pixels, which covers the blocks' rounded edges.
   void PictureChanged(const TRect& r) {
     UpdateOpacity();
-    update(QRect(r.Left * zoom, r.Top * zoom, r.Width() * zoom, r.Height() * zoom));
+    const QPointF shift = Shift();
+    update(QRectF(r.Left * zoom + shift.x(), r.Top * zoom + shift.y(), r.Width() * zoom, r.Height() * zoom)
+               .toAlignedRect());
   }
 
   // Where the picture covers the whole control nothing behind it needs painting first.
@@ -396,8 +442,9 @@ class ImageWidget : public QWidget {
     // Drawn in the device pixels of whatever is painted on (the window, or a grab of this
     // control alone), so each block's edges follow that surface's own pixel grid.
     const qreal dpr = devicePixelRatioF();
-    const QPointF origin = p.deviceTransform().map(QPointF(0, 0));
-    const PixelGrid columns(origin.x(), dpr, zoom, picture->Width()), rows(origin.y(), dpr, zoom, picture->Height());
+    const QPointF origin = p.deviceTransform().map(QPointF(0, 0)), shift = Shift();
+    const PixelGrid columns(origin.x() + shift.x() * dpr, dpr, zoom, picture->Width()),
+        rows(origin.y() + shift.y() * dpr, dpr, zoom, picture->Height());
     // Rectangle by rectangle: a step changes a few cells that may lie at opposite corners,
     // and their bounding box would be most of the picture.
     for (const QRect& r : event->region()) PaintRect(p, r, origin, dpr, columns, rows);
@@ -499,6 +546,56 @@ void TButton::Click() {
   if (OnClick) OnClick();
 }
 
+// ---- TCheckBox, TTrackBar ----
+
+namespace {
+
+QCheckBox& CheckBoxOf(const TControl& c) { return static_cast<QCheckBox&>(*c.Peer().widget); }
+QSlider& SliderOf(const TControl& c) { return static_cast<QSlider&>(*c.Peer().widget); }
+
+QCheckBox* MakeCheckBox(QWidget* parent) {
+  auto* box = new QCheckBox(parent);
+  box->setFocusPolicy(Qt::StrongFocus);
+  return box;
+}
+
+QSlider* MakeSlider(QWidget* parent) {
+  auto* slider = new QSlider(Qt::Horizontal, parent);
+  slider->setFocusPolicy(Qt::StrongFocus);
+  return slider;
+}
+
+}  // namespace
+
+TCheckBox::TCheckBox(TWinControl* parent)
+    : TWinControl(parent, std::make_unique<TControlPeer>(MakeCheckBox(ClientWidgetOf(parent)))) {
+  QObject::connect(&CheckBoxOf(*this), &QCheckBox::clicked, [this] { RunHandler(OnClick); });
+}
+
+void TCheckBox::SetCaption(const std::string& caption) {
+  caption_ = caption;
+  ShowText(CheckBoxOf(*this), caption);
+}
+
+bool TCheckBox::Checked() const { return CheckBoxOf(*this).isChecked(); }
+void TCheckBox::SetChecked(bool checked) { CheckBoxOf(*this).setChecked(checked); }
+
+TTrackBar::TTrackBar(TWinControl* parent)
+    : TWinControl(parent, std::make_unique<TControlPeer>(MakeSlider(ClientWidgetOf(parent)))) {
+  QObject::connect(&SliderOf(*this), &QSlider::actionTriggered, [this](int) {
+    // The slider takes its new value after this signal; the handler reads it then.
+    QMetaObject::invokeMethod(
+        &SliderOf(*this), [this] { RunHandler(OnChange); }, Qt::QueuedConnection);
+  });
+}
+
+void TTrackBar::SetRange(int min, int max) { SliderOf(*this).setRange(min, max); }
+int TTrackBar::Position() const { return SliderOf(*this).value(); }
+void TTrackBar::SetPosition(int position) {
+  const QSignalBlocker quiet(&SliderOf(*this));
+  SliderOf(*this).setValue(position);
+}
+
 TBitBtn::TBitBtn(TWinControl* parent) : TButton(parent), glyph_(std::make_unique<TBitmap>()) {}
 TBitBtn::~TBitBtn() = default;
 
@@ -525,7 +622,7 @@ void TBitBtn::SetGlyph(const TBitmap& glyph, std::optional<TColor> transparent) 
 
 // ---- zoom ----
 
-void ZoomControl(TControlPeer& peer, int zoom) {
+void ZoomControl(TControlPeer& peer, double zoom) {
   peer.zoom = zoom;
   ApplyFont(peer);
   if (!peer.widget->isWindow()) ApplyBounds(peer);

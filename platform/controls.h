@@ -22,6 +22,12 @@ inline constexpr uint16_t VK_LEFT = 37;
 inline constexpr uint16_t VK_UP = 38;
 inline constexpr uint16_t VK_RIGHT = 39;
 inline constexpr uint16_t VK_DOWN = 40;
+// The number pad's arrows, Num Lock on or off: a steering binding of their own beside the keys
+// the player chooses.
+inline constexpr uint16_t VK_NUMPAD2 = 98;
+inline constexpr uint16_t VK_NUMPAD4 = 100;
+inline constexpr uint16_t VK_NUMPAD6 = 102;
+inline constexpr uint16_t VK_NUMPAD8 = 104;
 inline constexpr uint16_t VK_ADD = 107;        // the number pad's +; as a shortcut, "+" on any key
 inline constexpr uint16_t VK_SUBTRACT = 109;   // the number pad's -
 inline constexpr uint16_t VK_F11 = 122;
@@ -111,6 +117,9 @@ class TControl {
   virtual void SetVisible(bool visible);
   void Show() { SetVisible(true); }
   void Hide() { SetVisible(false); }
+  // A disabled control shows greyed and takes no input.
+  bool Enabled() const;
+  void SetEnabled(bool enabled);
 
   // Background colour (a form's client area, a panel's face, an opaque label's box).
   TColor Color() const;
@@ -203,6 +212,35 @@ class TButton : public TWinControl {
 
  private:
   std::string caption_;
+};
+
+// A box to tick, its caption beside it. Space on the focused box or a click ticks it or clears it,
+// then OnClick runs.
+class TCheckBox : public TWinControl {
+ public:
+  explicit TCheckBox(TWinControl* parent);
+
+  const std::string& Caption() const { return caption_; }
+  void SetCaption(const std::string& caption);
+  bool Checked() const;
+  void SetChecked(bool checked);  // without OnClick
+
+  std::function<void()> OnClick;
+
+ private:
+  std::string caption_;
+};
+
+// A slider across a range of whole numbers; OnChange runs after the user moved it.
+class TTrackBar : public TWinControl {
+ public:
+  explicit TTrackBar(TWinControl* parent);
+
+  void SetRange(int min, int max);
+  int Position() const;
+  void SetPosition(int position);  // without OnChange
+
+  std::function<void()> OnChange;
 };
 
 // A push button with a picture left of its caption.

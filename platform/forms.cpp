@@ -11,6 +11,7 @@
 #include <QScreen>
 #include <QWindow>
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 #include "qt_bridge.h"
@@ -83,6 +84,8 @@ class FormWindow : public QWidget {
   QSize design;     // ClientWidth x ClientHeight
   int zoom = 1;     // as asked for
   int shown = 1;    // as shown: larger when maximised
+  // As shown exactly: below 1 only where the screen cannot hold the design size (ReducedZoom).
+  double shownExactly = 1;
   QPointer<QMenuBar> menuBar;
   QEventLoop* modalLoop = nullptr;
   bool shownBefore = false;
@@ -108,12 +111,40 @@ class FormWindow : public QWidget {
     if (menuBar) menuBar->setGeometry(0, 0, width(), mh);
     const QSize area(width(), std::max(0, height() - mh));
     client->setGeometry(0, mh, area.width(), area.height());
-    int z = zoom;
-    if ((FillsScreen() || sizeable) && design.width() > 0 && design.height() > 0)
+    double z = zoom;
+    if ((FillsScreen() || sizeable) && design.width() > 0 && design.height() > 0) {
       z = std::max(1, std::min(area.width() / design.width(), area.height() / design.height()));
-    if (z != shown) ShowZoom(z);
-    const QSize size = design * shown;
+      if (area.width() < design.width() || area.height() < design.height()) z = ReducedZoom(area);
+    }
+    if (z != shownExactly) ShowZoom(z);
+    const QSize size = ShownSize();
     stage->setGeometry(QRect(QPoint((area.width() - size.width()) / 2, (area.height() - size.height()) / 2), size));
+  }
+
+  QSize ShownSize() const {
+    return QSize(static_cast<int>(std::lround(design.width() * shownExactly)),
+                 static_cast<int>(std::lround(design.height() * shownExactly)));
+  }
+
+  // Where `area` cannot hold the design size (a high screen scale on a small screen: 337 x 286
+  // at scale 3 is 1011 x 858 device pixels), the largest whole number of device pixels per design
+  // pixel that it holds, as a zoom below 1; 1 where there is no such number short of the scale.
+  double ReducedZoom(QSize area) const {
+    const qreal dpr = devicePixelRatioF();
+    const int k = static_cast<int>(std::floor(
+        std::min(area.width() * dpr / design.width(), area.height() * dpr / design.height()) + 1e-9));
+    return k >= 1 && k < dpr ? k / dpr : 1.0;
+  }
+
+  // The smallest zoom the window takes: 1, or what the screen's work area holds where it cannot
+  // hold zoom 1 (the desktop's frame and the menu bar taken off).
+  double FloorZoom() const {
+    const QScreen* s = isVisible() ? screen() : QGuiApplication::primaryScreen();
+    if (!s || design.width() <= 0 || design.height() <= 0) return 1;
+    const QSize frame = frameGeometry().size() - size();
+    const QSize room = s->availableGeometry().size() - frame - QSize(0, MenuHeight(design.width()));
+    if (room.width() >= design.width() && room.height() >= design.height()) return 1;
+    return ReducedZoom(room);
   }
 
   // A move in neither state is the place to go back to; but the desktop may move a window that it
@@ -138,18 +169,23 @@ class FormWindow : public QWidget {
     return pos();
   }
 
-  void ShowZoom(int z) {
-    shown = z;
+  void ShowZoom(double z) {
+    shownExactly = z;
+    shown = std::max(1, static_cast<int>(z));
     ZoomControl(form->Peer(), z);
     for (QWidget* child : stage->findChildren<QWidget*>())
       if (TControlPeer* peer = PeerOfWidget(child)) ZoomControl(*peer, z);
   }
 
-  // The window's size for the design size at the zoom asked for; no smaller by hand than zoom 1.
+  // The window's size for the design size at the zoom asked for; no smaller by hand than zoom 1,
+  // or than what the screen holds where it cannot hold zoom 1.
   void Fit() {
-    if (sizeable) setMinimumSize(design.width(), design.height() + MenuHeight(design.width()));
+    const double least = FloorZoom();
+    const QSize smallest(static_cast<int>(std::lround(design.width() * least)),
+                         static_cast<int>(std::lround(design.height() * least)));
+    if (sizeable) setMinimumSize(smallest.width(), smallest.height() + MenuHeight(smallest.width()));
     if (FillsScreen()) return LayOut();
-    const QSize size = design * zoom;
+    const QSize size = least < 1 ? smallest : design * zoom;
     SetSize(QSize(size.width(), size.height() + MenuHeight(size.width())));
   }
 

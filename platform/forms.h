@@ -120,7 +120,9 @@ class TForm : public TWinControl {
   // font, a panel's bevel and each picture pixel; the client area is Zoom times ClientWidth x
   // ClientHeight. The menu bar keeps the desktop's size. Maximised or full screen, the form shows
   // the largest multiple that fits, centred; a new zoom ends that state. A shown window that would
-  // now reach past the screen's work area moves back just enough. At least 1.
+  // now reach past the screen's work area moves back just enough. At least 1; but where the
+  // screen cannot hold zoom 1, the form shows the largest whole number of device pixels per pixel
+  // that it holds (ShownZoom then says 1).
   int Zoom() const;
   void SetZoom(int zoom);
   // The zoom on screen: larger than Zoom maximised, smaller in a window made smaller by hand.

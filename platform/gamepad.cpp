@@ -5,11 +5,18 @@
 
 #include <QFileSystemWatcher>
 #include <QFileInfo>
+#include <QSocketNotifier>
 #include <QTimer>
 #include <algorithm>
 #include <bitset>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -62,6 +69,10 @@ SDL_GameControllerButton ButtonOf(TPadControl c) {
   }
 }
 
+// The test hook's names of the controls, in TPadControl's order.
+constexpr const char* kControlNames[kControls] = {"left",       "up",         "right", "down",  "stick-left", "stick-up",
+                                                  "stick-right", "stick-down", "a",     "start", "back"};
+
 }  // namespace
 
 struct TGamepads::TImpl {
@@ -73,6 +84,44 @@ struct TGamepads::TImpl {
   QFileSystemWatcher devices;
   int testPad = -1;  // the virtual joystick's device index, while attached
   SDL_Joystick* testJoystick = nullptr;
+  int script = -1;  // the test hook's FIFO
+  std::unique_ptr<QSocketNotifier> scriptReady;
+  std::string scriptLine;
+
+  // Only a FIFO: the hook never reads a file that happens to be named. Opened for writing too,
+  // so that a test's writer closing it is no end of file.
+  void OpenScript() {
+    const char* path = std::getenv("ZUMBRAX_TEST_GAMEPAD");
+    if (!path || !*path) return;
+    struct stat st;
+    if (stat(path, &st) != 0 || !S_ISFIFO(st.st_mode)) return;
+    script = open(path, O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    if (script < 0) return;
+    scriptReady = std::make_unique<QSocketNotifier>(script, QSocketNotifier::Read);
+    QObject::connect(scriptReady.get(), &QSocketNotifier::activated, [this] { ReadScript(); });
+  }
+
+  void ReadScript() {
+    char buffer[256];
+    const ssize_t n = ::read(script, buffer, sizeof buffer);
+    for (ssize_t i = 0; i < n; ++i) {
+      if (buffer[i] != '\n') {
+        if (scriptLine.size() < 64) scriptLine += buffer[i];
+        continue;
+      }
+      RunScriptLine(scriptLine);
+      scriptLine.clear();
+    }
+  }
+
+  void RunScriptLine(const std::string& line) {
+    if (line == "attach") return owner->AttachTestPad();
+    if (line == "detach") return owner->DetachTestPad();
+    const size_t space = line.find(' ');
+    const std::string name = line.substr(0, space);
+    for (int c = 0; c < kControls; ++c)
+      if (name == kControlNames[c]) owner->SetTestPadControl(static_cast<TPadControl>(c), line.substr(space + 1) == "1");
+  }
 
   void Start() {
     if (started) return;
@@ -134,9 +183,12 @@ TGamepads::TGamepads() : impl_(std::make_unique<TImpl>()) {
   QObject::connect(&impl_->devices, &QFileSystemWatcher::directoryChanged,
                    [impl = impl_.get()] { impl->LookAgain(); });
   QTimer::singleShot(kStartDelayMs, &impl_->read, [impl = impl_.get()] { impl->Start(); });
+  impl_->OpenScript();
 }
 
 TGamepads::~TGamepads() {
+  impl_->scriptReady.reset();
+  if (impl_->script >= 0) close(impl_->script);
   if (!impl_->started) return;
   for (SDL_GameController* pad : impl_->pads) SDL_GameControllerClose(pad);
   if (impl_->testPad >= 0) SDL_JoystickDetachVirtual(impl_->testPad);

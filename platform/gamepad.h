@@ -26,7 +26,10 @@ class TGamepads {
   int Connected() const;
 
   // A test hook: a pad made inside the program (SDL's virtual joystick), as if plugged in now;
-  // its controls set by hand. These machines have no /dev/uinput for a real one.
+  // its controls set by hand. These machines have no /dev/uinput for a real one. An end-to-end
+  // test names a FIFO in ZUMBRAX_TEST_GAMEPAD and writes lines to it: "attach", "detach", or a
+  // control ("left", "up", "right", "down", "stick-left", "stick-up", "stick-right",
+  // "stick-down", "a", "start", "back") and 1 or 0.
   void AttachTestPad();
   void SetTestPadControl(TPadControl control, bool held);
   void DetachTestPad();

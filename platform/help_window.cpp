@@ -2,39 +2,53 @@
 #include "help_window.h"
 
 #include <QAction>
+#include <QImage>
+#include <QTextDocument>
 #include <QFile>
 #include <QScreen>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include <cerrno>
+#include "store_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-bool ReadHelpFile(const std::string& path, QByteArray& text) {
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (fd < 0) return false;
-  struct stat st {};
-  bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-  text.clear();
-  char buf[64 * 1024];
-  while (ok) {
-    const ssize_t n = read(fd, buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      ok = n == 0;
-      break;
-    }
-    text.append(buf, n);
-  }
-  close(fd);
-  return ok;
+bool ReadHelpFile(const std::string& path, QByteArray& text, std::string& error) {
+  const TReadResult read = ReadFileCapped(path, HelpMaxFileSize);
+  text = QByteArray::fromStdString(read.Text);
+  error = read.Error;
+  return read.State == TReadState::Loaded;
 }
 
-HelpWindow::HelpWindow() : browser(new QTextBrowser(this)) {
+namespace {
+
+// What the help file refers to (pictures, style sheets) is read as the file itself is: a regular
+// file only, without blocking, capped; nothing from anywhere else.
+class THelpBrowser : public QTextBrowser {
+ public:
+  explicit THelpBrowser(QWidget* parent, const std::string& folder) : QTextBrowser(parent), folder_(folder) {}
+  std::string folder_;
+
+ protected:
+  QVariant loadResource(int type, const QUrl& name) override {
+    std::string path;
+    if (name.scheme().isEmpty() || name.isLocalFile())
+      path = (name.isLocalFile() ? name.toLocalFile() : name.path()).toStdString();
+    TReadResult read;
+    if (!path.empty()) read = ReadFileCapped(path[0] == '/' ? path : folder_ + "/" + path, HelpMaxFileSize);
+    if (read.State == TReadState::Loaded) return QByteArray::fromStdString(read.Text);
+    // Something in its place, for the document would otherwise open the name itself.
+    if (type == QTextDocument::ImageResource) {
+      QImage none(1, 1, QImage::Format_ARGB32);
+      none.fill(Qt::transparent);
+      return none;
+    }
+    return QByteArray();
+  }
+};
+
+}  // namespace
+
+HelpWindow::HelpWindow() : browser(new THelpBrowser(this, ".")) {
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(browser);
@@ -56,6 +70,7 @@ void HelpWindow::Open(const std::string& path, const QByteArray& html, int topic
   if (path != shownPath || html != shownHtml) {
     shownPath = path;
     shownHtml = html;
+    static_cast<THelpBrowser*>(browser)->folder_ = path.substr(0, path.find_last_of('/') + 1);
     browser->setHtml(QString::fromUtf8(html));
   }
   const QString title = browser->documentTitle();

@@ -8,9 +8,13 @@
 #include <QWidget>
 #include <string>
 
-// The help file's text, read by its bytes: a folder name that is not UTF-8 has no QString that
-// names it. False when it is no readable file.
-bool ReadHelpFile(const std::string& path, QByteArray& text);
+// No help file of ours is near this size.
+inline constexpr size_t HelpMaxFileSize = size_t{1} << 20;
+
+// The help file's text, read by its bytes (a folder name that is not UTF-8 has no QString that
+// names it), without blocking, a regular file of at most HelpMaxFileSize. False, with the reason,
+// when it is no such file.
+bool ReadHelpFile(const std::string& path, QByteArray& text, std::string& error);
 
 class HelpWindow : public QWidget {
  public:

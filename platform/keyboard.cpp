@@ -26,16 +26,20 @@ constexpr std::array<std::pair<int, uint16_t>, 10> kKeys{{
     {Qt::Key_Underscore, VK_OEM_MINUS},
 }};
 
-// The number pad's + and -, and the digits on its arrows: Num Lock, which many desktops switch on
-// at login, must not take the steering away.
+// The number pad's + and -, and its arrows by the same codes whatever Num Lock says: Num Lock,
+// which many desktops switch on at login, must not take the steering away.
 uint16_t KeypadKey(int key) {
   switch (key) {
     case Qt::Key_Plus: return VK_ADD;
     case Qt::Key_Minus: return VK_SUBTRACT;
-    case Qt::Key_4: return VK_LEFT;
-    case Qt::Key_8: return VK_UP;
-    case Qt::Key_6: return VK_RIGHT;
-    case Qt::Key_2: return VK_DOWN;
+    case Qt::Key_4:
+    case Qt::Key_Left: return VK_NUMPAD4;
+    case Qt::Key_8:
+    case Qt::Key_Up: return VK_NUMPAD8;
+    case Qt::Key_6:
+    case Qt::Key_Right: return VK_NUMPAD6;
+    case Qt::Key_2:
+    case Qt::Key_Down: return VK_NUMPAD2;
     default: return 0;
   }
 }

@@ -7,6 +7,7 @@
 #include <QFont>
 #include <QPalette>
 #include <QPointer>
+#include <QPointF>
 #include <QRect>
 #include <QString>
 #include <QWidget>
@@ -27,8 +28,12 @@ class TControlPeer {
   QPointer<QWidget> inner;   // where children sit: a form's stage, otherwise the client
   TControl* owner = nullptr;
   // A child control's place and size as the game gives them; on screen they are `zoom` times that.
+  // A whole number but on a screen too small for the design size, where it is a whole number of
+  // device pixels per design pixel (2/3 for 2 of them at scale 3).
   QRect bounds;
-  int zoom = 1;
+  double zoom = 1;
+  // Where the exact place lies from the rounded one the widget has, at a zoom of a fraction.
+  QPointF shift;
   // Only what was set on this control, so the rest keeps following the parent.
   QPalette ownPalette;
   QFont ownFont;
@@ -72,7 +77,7 @@ bool IsFormWindow(const QWidget* widget);
 void MenuBarChanged(TForm& form);
 
 // Puts a control on screen at `zoom` times its place, size, font size and picture pixels.
-void ZoomControl(TControlPeer& peer, int zoom);
+void ZoomControl(TControlPeer& peer, double zoom);
 // The control behind a widget that the toolkit made for one; null for Qt's own widgets.
 TControlPeer* PeerOfWidget(const QWidget* widget);
 // Lays a control out again after its text changed (a label grows to hold it).

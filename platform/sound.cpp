@@ -16,6 +16,7 @@
 #include <QThread>
 #include <QTimer>
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -128,6 +129,7 @@ struct TSoundEffects::TImpl {
   std::vector<size_t> queued;
   bool kicked = false;  // game thread only: a hand-over is due at the end of this turn
   QObject gameSide;     // on the game's thread, for the hand-over's timer
+  std::atomic<double> volume{1.0};  // set on the game's thread, read on the sound thread
 
   void Open() {
     const QAudioDevice device = DefaultOutput();
@@ -142,6 +144,7 @@ struct TSoundEffects::TImpl {
     format.setSampleFormat(QAudioFormat::Int16);
     sink = new QAudioSink(device, format, home);
     sink->setBufferSize(kBufferBytes);
+    sink->setVolume(volume);
     // Opened once: a stream opened for each cue finds the server's output running with the long
     // latency of an idle one, and is heard up to seconds late. Between effects it is suspended,
     // once what it held has gone out.
@@ -222,6 +225,16 @@ TSoundEffects::~TSoundEffects() {
   impl_->thread.quit();
   impl_->thread.wait();
 }
+
+void TSoundEffects::SetVolume(double volume) {
+  impl_->volume = std::clamp(volume, 0.0, 1.0);
+  // The sink is the sound thread's.
+  QMetaObject::invokeMethod(impl_->home, [impl = impl_.get()] {
+    if (impl->sink) impl->sink->setVolume(impl->volume);
+  });
+}
+
+double TSoundEffects::Volume() const { return impl_->volume; }
 
 void TSoundEffects::Play(size_t index) {
   if (index >= impl_->effects.size() || impl_->effects[index].empty()) return;

@@ -20,6 +20,9 @@ class TSoundEffects {
   // Starts effect `index` from its beginning, mixed with the others sounding, the same one still
   // sounding started again. Nothing without a device.
   void Play(size_t index);
+  // The loudness of every effect, 0 to 1 (1 as recorded), kept for a device reached later.
+  void SetVolume(double volume);
+  double Volume() const;
 
  private:
   struct TImpl;

@@ -8,12 +8,12 @@ set -euo pipefail
 build_packages=(
   g++ cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev qt6-multimedia-dev
-  libfontconfig-dev libsdl2-dev
+  libfontconfig-dev libsdl2-dev nlohmann-json3-dev
 )
 play_packages=(fonts-liberation qt6-wayland)
 # dpkg-buildflags and dpkg-shlibdeps; CPack looks at the program with file.
 package_packages=(dpkg-dev file)
-web_packages=(cmake ninja-build emscripten python3)
+web_packages=(cmake ninja-build emscripten python3 nlohmann-json3-dev)
 case ${1:-test} in
   web) packages=("${web_packages[@]}") ;;
   play) packages=("${build_packages[@]}" "${play_packages[@]}") ;;

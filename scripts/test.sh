@@ -39,6 +39,12 @@ build-fuzz/bin/replay_fuzz -max_total_time=20 -print_final_stats=1 -artifact_pre
   build-fuzz/corpus/replay fuzz/corpus/replay 2>build-fuzz/replay_fuzz.log ||
   { tail -n 60 build-fuzz/replay_fuzz.log >&2; echo "replay_fuzz found a fault; the input is in build-fuzz/" >&2; exit 1; }
 grep -E '^stat::number_of_executed_units' build-fuzz/replay_fuzz.log || true
+# The hall of fame's rules on arbitrary stored halls and typed names.
+mkdir -p build-fuzz/corpus/hall
+build-fuzz/bin/hall_fuzz -max_total_time=20 -print_final_stats=1 -dict=fuzz/ini.dict \
+  -artifact_prefix=build-fuzz/ build-fuzz/corpus/hall 2>build-fuzz/hall_fuzz.log ||
+  { tail -n 60 build-fuzz/hall_fuzz.log >&2; echo "hall_fuzz found a fault; the input is in build-fuzz/" >&2; exit 1; }
+grep -E '^stat::number_of_executed_units' build-fuzz/hall_fuzz.log || true
 # The settings logic as a whole: where the file goes and the merge of the high scores.
 mkdir -p build-fuzz/corpus/settings
 build-fuzz/bin/settings_fuzz -max_total_time=30 -print_final_stats=1 -dict=fuzz/ini.dict \

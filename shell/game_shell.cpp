@@ -26,7 +26,7 @@ constexpr bool IsModifier(uint16_t key) { return key == vkShift || key == vkCont
 }  // namespace
 
 TGameShell::TGameShell(TFrontEnd frontEnd, TColor buttonFace, TShellHost& host)
-    : frontEnd_(frontEnd), host_(host), view_(buttonFace) {
+    : frontEnd_(frontEnd), host_(host), view_(buttonFace, clock_.Game()) {
   enabled_.fill(true);
   checked_[Index(TCommandId::Sound)] = true;
   view_.OnNewHiScore = [this] { host_.KeepHiScore(); };
@@ -39,8 +39,9 @@ TGameShell::TGameShell(TFrontEnd frontEnd, TColor buttonFace, TShellHost& host)
 
 TGameShell::~TGameShell() { clock_.Recorder().OnGameRecorded = nullptr; }
 
-bool TGameShell::GameRuns() {
-  return GameState == gsReady || GameState == gsPlaying || GameState == gsDying || GameState == gsLevelDone;
+bool TGameShell::GameRuns() const {
+  const TGameState state = Game().GameState;
+  return state == gsReady || state == gsPlaying || state == gsDying || state == gsLevelDone;
 }
 
 void TGameShell::SetEnabled(TCommandId id, bool enabled) {
@@ -77,7 +78,7 @@ void TGameShell::PauseForAway(int64_t now, TAway why) {
     if (Watching()) {
       const TReplayRun* run = clock_.Run();
       if (run && !run->Done() && !clock_.WatchPaused()) player_.Pause(now);
-    } else if (GameRuns() && !Paused) {
+    } else if (GameRuns() && !Game().Paused) {
       clock_.PauseNow();
     }
   });
@@ -122,7 +123,7 @@ void TGameShell::Command(int64_t now, TCommandId id) {
         player_.End();
         clock_.Recorder().Leave();
       });
-      Watch(now, DemoReplay(), false);
+      Watch(now, DemoReplay(Game()), false);
       return;
     case WatchReplay:
       PauseForAway(now, TAway::FileDialog);
@@ -172,7 +173,7 @@ std::optional<TCommandId> TGameShell::PageCommandFor(uint16_t key, uint8_t mods)
     // Plain S, next to A, starts a game only where none runs; Ctrl+S and the menu drop one.
     if (c.Id == TCommandId::StartGame && GameRuns() && !Watching()) continue;
     // A pause ends at any key, P as well.
-    if (c.Id == TCommandId::Pause && (Watching() ? clock_.WatchPaused() : Paused)) continue;
+    if (c.Id == TCommandId::Pause && (Watching() ? clock_.WatchPaused() : Game().Paused)) continue;
     return c.Id;
   }
   return std::nullopt;
@@ -226,8 +227,8 @@ bool TGameShell::Key(int64_t now, uint16_t key, bool down, uint8_t mods) {
 
 void TGameShell::StartOrPlayOn(int64_t now, uint16_t code) {
   Wake(now);
-  if (GameState == gsIdle) return Command(now, TCommandId::StartGame);
-  if (Watching() ? clock_.WatchPaused() : Paused) {
+  if (Game().GameState == gsIdle) return Command(now, TCommandId::StartGame);
+  if (Watching() ? clock_.WatchPaused() : Game().Paused) {
     Key(now, code, true);
     Key(now, code, false);
   }
@@ -235,7 +236,7 @@ void TGameShell::StartOrPlayOn(int64_t now, uint16_t code) {
 
 void TGameShell::PauseButton(int64_t now) {
   Wake(now);
-  if (GameState != gsIdle && !(Watching() ? clock_.WatchPaused() : Paused)) Command(now, TCommandId::Pause);
+  if (Game().GameState != gsIdle && !(Watching() ? clock_.WatchPaused() : Game().Paused)) Command(now, TCommandId::Pause);
 }
 
 bool TGameShell::WatchReplayText(int64_t now, const std::string& text, const std::string& source) {
@@ -255,9 +256,9 @@ bool TGameShell::Watch(int64_t now, const TReplay& replay, bool check) {
     clock_.Recorder().Leave();
   });
   if (check) {
-    const std::string report = CheckReplay(replay);
+    const std::string report = CheckReplay(Game(), replay);
     if (!report.empty()) {
-      LeaveReplay();
+      LeaveReplay(Game());
       checking_ = false;
       ShowError(now, "This replay " + report + ".");
       return false;
@@ -271,18 +272,20 @@ bool TGameShell::Watch(int64_t now, const TReplay& replay, bool check) {
 
 void TGameShell::KeepFigures() {
   if (figures_ || Watching()) return;
-  figures_ = TFigures{Score, TimeLeft, TimeLimit, Level, Lives,
+  const TGame& g = Game();
+  figures_ = TFigures{g.Score, g.TimeLeft, g.TimeLimit, g.Level, g.Lives,
                       view_.Box(TGameView::LAB_Time).Font.Color == clRed};
 }
 
 void TGameShell::PutBackFigures() {
   const TFigures f = *figures_;
   figures_.reset();
-  Score = f.Score;
-  TimeLeft = f.TimeLeft;
-  TimeLimit = f.TimeLimit;
-  Level = f.Level;
-  Lives = f.Lives;
+  TGame& g = Game();
+  g.Score = f.Score;
+  g.TimeLeft = f.TimeLeft;
+  g.TimeLimit = f.TimeLimit;
+  g.Level = f.Level;
+  g.Lives = f.Lives;
   view_.ShowScore();
   view_.ShowTime();
   view_.ShowLevelAndLives();

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "commands.h"
+#include "game.h"
 #include "game_clock.h"
 #include "game_view.h"
 #include "replay_file.h"
@@ -114,8 +115,11 @@ class TGameShell {
   // The last game that ended or was dropped; not one still being played.
   const TReplay* LastGame() const { return lastGame_ ? &*lastGame_ : nullptr; }
 
-  // A game is being played: from Start Game to the game-over sweep, a replay not counted.
-  static bool GameRuns();
+  // The game the clock runs and the view shows.
+  TGame& Game() { return clock_.Game(); }
+  const TGame& Game() const { return clock_.Game(); }
+  // A game is being played: from Start Game to the game-over sweep.
+  bool GameRuns() const;
   // Shows an error in a box, which pauses a game being played.
   void ShowError(int64_t now, const std::string& text);
 
@@ -140,8 +144,9 @@ class TGameShell {
 
   TFrontEnd frontEnd_;
   TShellHost& host_;
-  TGameView view_;
+  // The clock and its game first: the view shows that game and must not outlive it.
   TGameClock clock_;
+  TGameView view_;
   TReplayPlayer player_{clock_};
   std::optional<TReplay> lastGame_;
   std::optional<TReplay> gameOver_;

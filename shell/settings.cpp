@@ -6,6 +6,8 @@
 
 namespace {
 
+constexpr const char* kKeysKeys[4] = {"KeysLeft", "KeysUp", "KeysRight", "KeysDown"};
+
 constexpr const char* kSection = "main";
 
 TIniFile Open(const TSettingsFile& file) { return TIniFile(file.Path, file.ReadFrom); }
@@ -36,6 +38,8 @@ int32_t HiScoreCheck(int32_t n) {
 }
 
 TSettings ReadSettings(const TSettingsFile& file) {
+  // What a write killed half way left is gone before anything is read.
+  RemoveLeftovers(file.Path);
   const TIniFile ini = Open(file);
   TSettings settings;
   settings.Window.Left = ini.ReadInteger(kSection, "Left", settings.Window.Left);
@@ -54,6 +58,13 @@ TSettings ReadSettings(const TSettingsFile& file) {
   else
     for (const TLanguageInfo& info : Languages())
       if (language == info.Code) settings.Language = language;
+  std::array<std::string, 4> keys;
+  for (int d = 0; d < 4; ++d) keys[d] = ini.ReadString(kSection, kKeysKeys[d], "");
+  settings.Keys = ParseKeyBindings(keys);
+  const int32_t volume = ini.ReadInteger(kSection, "Volume", -1);
+  if (volume >= 0 && volume <= 100) settings.Volume = volume;
+  const int32_t ask = ini.ReadInteger(kSection, "AskBeforeNewGame", -1);
+  if (ask == 0 || ask == 1) settings.AskBeforeNewGame = ask == 1;
   return settings;
 }
 
@@ -74,5 +85,9 @@ void WriteSettings(const TSettingsFile& file, const TSettings& settings) {
     now.WriteInteger(kSection, "WindowState", settings.Window.State);
     now.WriteInteger(kSection, "Sound", settings.Sound ? 1 : 0);
     if (settings.Language) now.WriteString(kSection, "Language", *settings.Language);
+    if (settings.Keys)
+      for (int d = 0; d < 4; ++d) now.WriteString(kSection, kKeysKeys[d], FormatDirectionKeys(*settings.Keys, d));
+    if (settings.Volume) now.WriteInteger(kSection, "Volume", *settings.Volume);
+    if (settings.AskBeforeNewGame) now.WriteInteger(kSection, "AskBeforeNewGame", *settings.AskBeforeNewGame ? 1 : 0);
   });
 }

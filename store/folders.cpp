@@ -58,6 +58,9 @@ std::string UserConfigDir() { return UserDir("XDG_CONFIG_HOME", "/.config"); }
 
 std::string UserDataDir() { return UserDir("XDG_DATA_HOME", "/.local/share"); }
 
+#ifdef __EMSCRIPTEN__
+std::string UserFullName() { return {}; }  // a page knows no account
+#else
 std::string UserFullName() {
   std::vector<char> buffer(16 * 1024);
   passwd entry {};
@@ -68,6 +71,7 @@ std::string UserFullName() {
   name = name.substr(0, name.find(','));
   return name.empty() && found->pw_name ? found->pw_name : name;
 }
+#endif
 
 TSettingsFile SettingsFileFor(const std::string& programDir, bool installed) {
   const std::string beside = programDir + SettingsFileName;

@@ -66,7 +66,8 @@ bool RemoveKept(const std::string& dir, const std::string& name, std::string& re
 
 // Removes what a write of the kept file at `path` killed half way left behind (".<name>.tmp" and
 // ".<name>.<pid>.tmp" of a process no longer running), where it is this user's own regular file.
-// Taken under the writers' lock, so a write under way keeps its file.
+// Taken under the writers' lock, so a write under way keeps its file. On the page: the settings'
+// keys under the names of a page of long ago, moved to their names of now.
 void RemoveLeftovers(const std::string& path);
 
 // Whether a file can be kept at `path`: a regular file there (or at the end of the user's own

@@ -219,5 +219,89 @@
         <source>Hi Score:</source>
         <translation>Rekord:</translation>
     </message>
+    <message>
+        <source>Preferences</source>
+        <translation>Einstellungen</translation>
+    </message>
+    <message>
+        <source>Steering keys</source>
+        <translation>Lenktasten</translation>
+    </message>
+    <message>
+        <source>Left:</source>
+        <translation>Links:</translation>
+    </message>
+    <message>
+        <source>Up:</source>
+        <translation>Hoch:</translation>
+    </message>
+    <message>
+        <source>Right:</source>
+        <translation>Rechts:</translation>
+    </message>
+    <message>
+        <source>Down:</source>
+        <translation>Runter:</translation>
+    </message>
+    <message>
+        <source>&amp;Defaults</source>
+        <translation>&amp;Standard</translation>
+    </message>
+    <message>
+        <source>Volume:</source>
+        <translation>Lautstärke:</translation>
+    </message>
+    <message>
+        <source>&amp;Ask before Start Game drops a game</source>
+        <translation>&amp;Nachfragen, bevor „Spiel starten“ ein Spiel abbricht</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Press a key</source>
+        <translation>Taste drücken</translation>
+    </message>
+    <message>
+        <source>Steering keys are pressed alone.</source>
+        <translation>Lenktasten werden allein gedrückt.</translation>
+    </message>
+    <message>
+        <source>%1 steers left already.</source>
+        <translation>%1 lenkt schon nach links.</translation>
+    </message>
+    <message>
+        <source>%1 steers up already.</source>
+        <translation>%1 lenkt schon nach oben.</translation>
+    </message>
+    <message>
+        <source>%1 steers right already.</source>
+        <translation>%1 lenkt schon nach rechts.</translation>
+    </message>
+    <message>
+        <source>%1 steers down already.</source>
+        <translation>%1 lenkt schon nach unten.</translation>
+    </message>
+    <message>
+        <source>F11 switches full screen.</source>
+        <translation>F11 schaltet den Vollbildmodus um.</translation>
+    </message>
+    <message>
+        <source>Escape leaves full screen.</source>
+        <translation>Escape verlässt den Vollbildmodus.</translation>
+    </message>
+    <message>
+        <source>The number pad steers already.</source>
+        <translation>Der Ziffernblock lenkt schon.</translation>
+    </message>
+    <message>
+        <source>This key cannot steer.</source>
+        <translation>Diese Taste kann nicht lenken.</translation>
+    </message>
+    <message>
+        <source>Drop the game in play and start a new one?</source>
+        <translation>Das laufende Spiel abbrechen und ein neues starten?</translation>
+    </message>
 </context>
 </TS>

@@ -219,5 +219,89 @@
         <source>Hi Score:</source>
         <translation>Récord:</translation>
     </message>
+    <message>
+        <source>Preferences</source>
+        <translation>Preferencias</translation>
+    </message>
+    <message>
+        <source>Steering keys</source>
+        <translation>Teclas de dirección</translation>
+    </message>
+    <message>
+        <source>Left:</source>
+        <translation>Izquierda:</translation>
+    </message>
+    <message>
+        <source>Up:</source>
+        <translation>Arriba:</translation>
+    </message>
+    <message>
+        <source>Right:</source>
+        <translation>Derecha:</translation>
+    </message>
+    <message>
+        <source>Down:</source>
+        <translation>Abajo:</translation>
+    </message>
+    <message>
+        <source>&amp;Defaults</source>
+        <translation>Pre&amp;determinadas</translation>
+    </message>
+    <message>
+        <source>Volume:</source>
+        <translation>Volumen:</translation>
+    </message>
+    <message>
+        <source>&amp;Ask before Start Game drops a game</source>
+        <translation>&amp;Preguntar antes de que Iniciar partida abandone una partida</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>Press a key</source>
+        <translation>Pulsa una tecla</translation>
+    </message>
+    <message>
+        <source>Steering keys are pressed alone.</source>
+        <translation>Las teclas de dirección se pulsan solas.</translation>
+    </message>
+    <message>
+        <source>%1 steers left already.</source>
+        <translation>%1 ya gira a la izquierda.</translation>
+    </message>
+    <message>
+        <source>%1 steers up already.</source>
+        <translation>%1 ya gira hacia arriba.</translation>
+    </message>
+    <message>
+        <source>%1 steers right already.</source>
+        <translation>%1 ya gira a la derecha.</translation>
+    </message>
+    <message>
+        <source>%1 steers down already.</source>
+        <translation>%1 ya gira hacia abajo.</translation>
+    </message>
+    <message>
+        <source>F11 switches full screen.</source>
+        <translation>F11 cambia a pantalla completa.</translation>
+    </message>
+    <message>
+        <source>Escape leaves full screen.</source>
+        <translation>Escape sale de la pantalla completa.</translation>
+    </message>
+    <message>
+        <source>The number pad steers already.</source>
+        <translation>El teclado numérico ya dirige.</translation>
+    </message>
+    <message>
+        <source>This key cannot steer.</source>
+        <translation>Esta tecla no puede dirigir.</translation>
+    </message>
+    <message>
+        <source>Drop the game in play and start a new one?</source>
+        <translation>¿Abandonar la partida en curso y empezar una nueva?</translation>
+    </message>
 </context>
 </TS>

@@ -219,5 +219,89 @@
         <source>Hi Score:</source>
         <translation>Record :</translation>
     </message>
+    <message>
+        <source>Preferences</source>
+        <translation>Préférences</translation>
+    </message>
+    <message>
+        <source>Steering keys</source>
+        <translation>Touches de direction</translation>
+    </message>
+    <message>
+        <source>Left:</source>
+        <translation>Gauche :</translation>
+    </message>
+    <message>
+        <source>Up:</source>
+        <translation>Haut :</translation>
+    </message>
+    <message>
+        <source>Right:</source>
+        <translation>Droite :</translation>
+    </message>
+    <message>
+        <source>Down:</source>
+        <translation>Bas :</translation>
+    </message>
+    <message>
+        <source>&amp;Defaults</source>
+        <translation>&amp;Par défaut</translation>
+    </message>
+    <message>
+        <source>Volume:</source>
+        <translation>Volume :</translation>
+    </message>
+    <message>
+        <source>&amp;Ask before Start Game drops a game</source>
+        <translation>&amp;Demander avant que Nouvelle partie abandonne une partie</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuler</translation>
+    </message>
+    <message>
+        <source>Press a key</source>
+        <translation>Une touche</translation>
+    </message>
+    <message>
+        <source>Steering keys are pressed alone.</source>
+        <translation>Les touches de direction s’utilisent seules.</translation>
+    </message>
+    <message>
+        <source>%1 steers left already.</source>
+        <translation>%1 dirige déjà vers la gauche.</translation>
+    </message>
+    <message>
+        <source>%1 steers up already.</source>
+        <translation>%1 dirige déjà vers le haut.</translation>
+    </message>
+    <message>
+        <source>%1 steers right already.</source>
+        <translation>%1 dirige déjà vers la droite.</translation>
+    </message>
+    <message>
+        <source>%1 steers down already.</source>
+        <translation>%1 dirige déjà vers le bas.</translation>
+    </message>
+    <message>
+        <source>F11 switches full screen.</source>
+        <translation>F11 bascule le plein écran.</translation>
+    </message>
+    <message>
+        <source>Escape leaves full screen.</source>
+        <translation>Échap quitte le plein écran.</translation>
+    </message>
+    <message>
+        <source>The number pad steers already.</source>
+        <translation>Le pavé numérique dirige déjà.</translation>
+    </message>
+    <message>
+        <source>This key cannot steer.</source>
+        <translation>Cette touche ne peut pas diriger.</translation>
+    </message>
+    <message>
+        <source>Drop the game in play and start a new one?</source>
+        <translation>Abandonner la partie en cours et en commencer une nouvelle ?</translation>
+    </message>
 </context>
 </TS>

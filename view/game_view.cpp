@@ -1,9 +1,6 @@
 // The layout table and the screen calls: every number and text of the window's contents lives here.
 #include "game_view.h"
 
-#include "cycle.h"
-#include "direction_input.h"
-#include "playfield.h"
 #include "status_text.h"
 #include "tile_renderer.h"
 
@@ -43,8 +40,9 @@ TBox Image(int parent, int left, int top, int width, int height) {
 
 }  // namespace
 
-TGameView::TGameView(TColor buttonFace)
-    : buttonFace_(buttonFace),
+TGameView::TGameView(TColor buttonFace, TGame& game)
+    : game_(game),
+      buttonFace_(buttonFace),
       playfield_(190, 210),
       table_(LedBoardWidth, LedBoardHeight) {
   boxes_[PAN_Playfield] = Panel(-1, 120, 8, 209, 225, buttonFace, bvRaised);
@@ -80,21 +78,21 @@ TGameView::TGameView(TColor buttonFace)
 
 TGameView::~TGameView() {
   // The cycle must not draw through a view that is gone.
-  if (&GameScreen() == this) SetGameScreen(nullptr);
+  if (&game_.GameScreen() == this) game_.SetGameScreen(nullptr);
 }
 
 void TGameView::StartUp(TPictureLoader load, int32_t storedHiScore) {
-  SetHiScore(storedHiScore);
+  game_.SetHiScore(storedHiScore);
   load(tileSheet_, "tiles");
   load(introPicture_, "intro");
   DrawIntroPicture(playfield_.Canvas(), introPicture_);
-  ResetKeyStack();
+  game_.ResetKeyStack();
   SetUpLedBoard(led_, load);
   board_.ShowWelcome();
-  SetGameScreen(this);
+  game_.SetGameScreen(this);
 }
 
-void TGameView::ShowHiScore() { SetCaption(LAB_HiScore, ScoreCaption(HiScore)); }
+void TGameView::ShowHiScore() { SetCaption(LAB_HiScore, ScoreCaption(game_.HiScore)); }
 
 TBitmap& TGameView::Picture(TBoxId image) { return image == IM_Table ? table_ : playfield_; }
 
@@ -114,17 +112,17 @@ void TGameView::SetFontColor(TBoxId id, TColor color) {
   Changed(id);
 }
 
-void TGameView::DrawPlayfield() { ::DrawPlayfield(playfield_.Canvas(), tileSheet_.Canvas()); }
+void TGameView::DrawPlayfield() { ::DrawPlayfield(playfield_.Canvas(), tileSheet_.Canvas(), game_.PlayfieldPass); }
 
 void TGameView::ShowMessage(std::string_view text) { board_.ShowMessage(text); }
 
-void TGameView::ShowScore() { SetCaption(LAB_Score, ScoreCaption(Score)); }
+void TGameView::ShowScore() { SetCaption(LAB_Score, ScoreCaption(game_.Score)); }
 
-void TGameView::ShowTime() { SetCaption(LAB_Time, SmallCaption(TimeLeft)); }
+void TGameView::ShowTime() { SetCaption(LAB_Time, SmallCaption(game_.TimeLeft)); }
 
 void TGameView::ShowLevelAndLives() {
-  SetCaption(LAB_Level, SmallCaption(Level));
-  SetCaption(LAB_Lives, SmallCaption(Lives));
+  SetCaption(LAB_Level, SmallCaption(game_.Level));
+  SetCaption(LAB_Lives, SmallCaption(game_.Lives));
 }
 
 void TGameView::SetTimeColorBlack() { SetFontColor(LAB_Time, clBlack); }

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "game.h"
 #include "game_screen.h"
 #include "graphics.h"
 #include "led_display.h"
@@ -73,8 +74,9 @@ class TGameView final : public TGameScreen {
   static constexpr int ClientHeight = 278 + 8;
   static constexpr TColor ClientColor = clTeal;
 
-  // `buttonFace` is the desktop's colour of 3D surfaces, which the panels take.
-  explicit TGameView(TColor buttonFace);
+  // `buttonFace` is the desktop's colour of 3D surfaces, which the panels take. `game` is the one
+  // it shows; the view draws it and reads its variables, and changes it only at start-up.
+  TGameView(TColor buttonFace, TGame& game);
   ~TGameView() override;
   TGameView(const TGameView&) = delete;
   TGameView& operator=(const TGameView&) = delete;
@@ -86,6 +88,7 @@ class TGameView final : public TGameScreen {
   // The window's show event: the high score label shows the stored score.
   void ShowHiScore();
 
+  const TGame& Game() const { return game_; }
   const TBox& Box(TBoxId id) const { return boxes_[id]; }
   // The pictures of the two images (IM_PlayField, IM_Table); their canvases report every change.
   TBitmap& Picture(TBoxId image);
@@ -123,6 +126,7 @@ class TGameView final : public TGameScreen {
   void SetFontColor(TBoxId id, TColor color);
   void Changed(TBoxId id);
 
+  TGame& game_;
   TColor buttonFace_;
   std::array<TBox, BoxCount> boxes_;
   TBitmap playfield_;

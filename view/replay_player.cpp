@@ -2,6 +2,7 @@
 #include "replay_player.h"
 
 #include "cycle.h"
+#include "game.h"
 
 namespace {
 
@@ -31,8 +32,9 @@ void TReplayScreen::ShowMessage(std::string_view text) {
 
 void TReplayPlayer::Watch(int64_t now, TReplay replay, int32_t speed) {
   End();
-  screen_ = std::make_unique<TReplayScreen>(GameScreen());
-  SetGameScreen(screen_.get());
+  TGame& game = clock_.Game();
+  screen_ = std::make_unique<TReplayScreen>(game.GameScreen());
+  game.SetGameScreen(screen_.get());
   screen_->SetCaption(ReplayCaption(speed, false, false));
   clock_.Watch(now, std::move(replay), speed);
   Update();
@@ -61,10 +63,11 @@ bool TReplayPlayer::Pause(int64_t now) {
 void TReplayPlayer::End() {
   if (!Watching()) return;
   clock_.StopWatching();
+  TGame& game = clock_.Game();
   TGameScreen& inner = screen_->Inner();
-  if (&GameScreen() == screen_.get()) SetGameScreen(&inner);
+  if (&game.GameScreen() == screen_.get()) game.SetGameScreen(&inner);
   screen_.reset();
-  LeaveReplay();
+  LeaveReplay(game);
 }
 
 void TReplayPlayer::Update() {

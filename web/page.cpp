@@ -8,6 +8,7 @@
 #include "about.h"
 #include "commands.h"
 #include "cycle.h"
+#include "game.h"
 #include "game_shell.h"
 #include "game_view.h"
 #include "graphics.h"
@@ -17,6 +18,7 @@
 #include "replay_file.h"
 #include "settings.h"
 #include "state_digest.h"
+#include "storage_keys.h"
 #include "web_export.h"
 
 #ifdef __EMSCRIPTEN__
@@ -38,10 +40,9 @@ void AskPageScript(const char* what, const char* a, const char* b) {
 
 namespace {
 
-// The page's settings file lives in the browser's memory; the page script fills it from the
-// browser's storage before start-up and stores it again whenever the game writes it.
+// The page's settings are the browser's storage keys of the game's name (store/storage_keys.h).
 #ifdef __EMSCRIPTEN__
-TSettingsFile SettingsFile() { return {"/ZUMBRAX.INI", {}}; }
+TSettingsFile SettingsFile() { return {StorageSettingsPrefix, {}}; }
 #else
 TSettingsFile SettingsFile() { return {web_native_settings_path, {}}; }
 #endif
@@ -97,7 +98,8 @@ struct TPage final : TShellHost {
         const int64_t after = Page.Shell.Clock().Schedule().TicksRun();
         // A schedule started anew counts from 0.
         Page.Ticks += after >= Before ? after - Before : after;
-        if (after != Before && GameState == gsPlaying && !Paused && StepTicks == 0) ++Page.Steps;
+        const TGame& game = Page.Shell.Game();
+        if (after != Before && game.GameState == gsPlaying && !game.Paused && game.StepTicks == 0) ++Page.Steps;
       }
     } counting{*this, before};
     return call();
@@ -109,18 +111,26 @@ struct TPage final : TShellHost {
                 std::max(a.Bottom, b.Bottom));
   }
 
+  // Read, merged and written in one call: a better score another tab stored stays, and shows. A
+  // refused write is told by the page (Module.onStorageRefused); the game plays on.
+  void KeepSettings() {
+    Settings.HiScore = Shell.Game().HiScore;
+    WriteSettings(SettingsFile(), Settings);
+    TakeStoredSettings(false);
+  }
+
   // The stored settings changed under the page (another tab): a better believed high score there
-  // is taken and shown; with `writeAgain`, the page's own settings are written anew over that
-  // text, which keeps the better of the two scores.
+  // is taken and shown; with `writeAgain`, a better score of the page's own that the other tab's
+  // write lost is written again. A pair that is not believed may be another tab's write half
+  // done (its keys come one by one) and is left to it.
   void TakeStoredSettings(bool writeAgain) {
-    if (int32_t stored = 0; ReadStoredHiScore(SettingsFile(), stored) && stored > HiScore) {
-      SetHiScore(stored);
+    int32_t stored = 0;
+    const bool believed = ReadStoredHiScore(SettingsFile(), stored);
+    if (believed && stored > Shell.Game().HiScore) {
+      Shell.Game().SetHiScore(stored);
       View.ShowHiScore();
     }
-    if (!writeAgain) return;
-    Settings.HiScore = HiScore;
-    WriteSettings(SettingsFile(), Settings);
-    Ask("settingsWritten");
+    if (writeAgain && believed && stored < Shell.Game().HiScore) KeepSettings();
   }
 
   // The shell's asks, each handed to the page script by name.
@@ -132,11 +142,8 @@ struct TPage final : TShellHost {
   void SaveReplay(const std::string& name, const std::string& text) override { Ask("saveReplay", name, text); }
   void ShowError(const std::string& text) override { Ask("error", text); }
   void LeaveFullScreen() override { Ask("leaveFullScreen"); }
-  void KeepHiScore() override {
-    Settings.HiScore = HiScore;
-    WriteSettings(SettingsFile(), Settings);
-    Ask("settingsWritten");
-  }
+  // A page has no quit to write the settings at, so a new high score is written at once.
+  void KeepHiScore() override { KeepSettings(); }
   void OpenMenuBar() override { Ask("menuBar"); }
   void GameOver(const TReplay& game) override {
     // The hall of fame lives in the page script (web/replays.js); it takes each game over here.
@@ -353,12 +360,12 @@ WEB_EXPORT const char* web_about_json() {
 // The game's whole state as one number, for tests that hold the page equal to the window.
 WEB_EXPORT double web_state_digest() {
   // The low 52 bits, which a JavaScript number holds exactly.
-  return static_cast<double>(StateDigest(true) & ((uint64_t{1} << 52) - 1));
+  return static_cast<double>(StateDigest(page->Shell.Game(), true) & ((uint64_t{1} << 52) - 1));
 }
 
-WEB_EXPORT int web_running() { return GameState != gsIdle; }
+WEB_EXPORT int web_running() { return page->Shell.Game().GameState != gsIdle; }
 
-WEB_EXPORT int web_paused() { return Paused; }
+WEB_EXPORT int web_paused() { return page->Shell.Game().Paused; }
 
 // The board's text as the game last showed it, for the page's live region.
 WEB_EXPORT const char* web_last_message() { return page->View.LastMessage().c_str(); }
@@ -435,7 +442,7 @@ WEB_EXPORT int web_replay_state() {
   return run->Matches() ? 1 : 2;
 }
 
-WEB_EXPORT int web_score() { return Score; }
+WEB_EXPORT int web_score() { return page->Shell.Game().Score; }
 
 // The replay of a game over since the last call, once; empty when there was none.
 WEB_EXPORT const char* web_take_game_over() {

@@ -61,37 +61,11 @@
   replays.note = note;
   window.zumbraxReplays = replays;
 
-  // ---- The hall of fame: the ten best games of this browser, each with its replay, in its storage.
+  // ---- The hall of fame: the ten best games of this browser, each with its replay, kept and ranked
+  // by the game's own code (web_hall_*); this shows the name box and the rows.
 
-  const HALL_KEY = "zumbrax.hall";
   const HALL_PLACES = 10;
-  let hallInMemory = [];  // where the browser keeps no data for the page
-
-  function readHall() {
-    try {
-      const list = JSON.parse(localStorage.getItem(HALL_KEY) || "[]");
-      return Array.isArray(list) ? list.filter((e) => e && Number.isInteger(e.score) && typeof e.replay === "string") : [];
-    } catch {
-      return hallInMemory;
-    }
-  }
-
-  function writeHall(list) {
-    hallInMemory = list;
-    try {
-      localStorage.setItem(HALL_KEY, JSON.stringify(list));
-    } catch {
-      note("The hall of fame will not be kept: the browser refuses to store it.");
-    }
-  }
-
-  // The place a score takes (0 the best), -1 when it does not enter: a tie goes below the games
-  // that made the score first.
-  function hallPlace(list, score) {
-    let place = 0;
-    while (place < list.length && list[place].score >= score) place += 1;
-    return place < HALL_PLACES ? place : -1;
-  }
+  const call = (name, type, types = [], args = []) => page.gameCall((game) => game.ccall(name, type, types, args), true);
 
   // The name box, under the game: it never takes the keyboard by itself, and the game keeps its
   // keys while it is open. `done` gets the name typed; tests put their own box.
@@ -106,43 +80,36 @@
       done(input.value);
     };
   };
-  replays.hall = readHall;
+  // The rows as stored, checked or not yet, each with its replay's text.
+  replays.hall = () => JSON.parse(call("web_hall_rows", "string", ["number"], [0]))
+    .map((e, i) => ({ ...e, replay: call("web_hall_replay", "string", ["number"], [i]) }));
 
-  function cleanName(typed) {
-    return typed.replace(/[\x00-\x1f\x7f]/g, "").trim().slice(0, 22);
+  // A game is entered once its name is given, as on the desktop; a game over that comes while the
+  // box is still open enters the one before under the name the box holds.
+  let pending = null;
+  function enter(name, text) {
+    pending = null;
+    const error = call("web_hall_enter", "string", ["string", "string"], [name, text]);
+    if (error) note(`The hall of fame will not keep this game: ${error}.`);
   }
 
-  // The game takes its place at once under the name last entered; the name box then renames it.
   function enterHall(text) {
-    const list = readHall();
-    const claim = Object.fromEntries(text.split("\n").slice(2, 4).map((line) => line.split(" ")));
-    const score = Number(claim.score);
-    const place = hallPlace(list, score);
-    if (place < 0) return;
-    let lastName = "";
-    try { lastName = localStorage.getItem("zumbrax.hallName") || ""; } catch { /* no storage */ }
-    const entry = { name: lastName, date: new Date().toISOString().slice(0, 10), level: Number(claim.level), score, replay: text };
-    list.splice(place, 0, entry);
-    writeHall(list.slice(0, HALL_PLACES));
-    replays.askName(lastName, (typed) => {
-      const name = cleanName(typed);
-      if (!name) return;
-      try { localStorage.setItem("zumbrax.hallName", name); } catch { /* no storage */ }
-      const now = readHall();
-      const mine = now.find((e) => e.replay === text && e.score === score);
-      if (mine) {
-        mine.name = name;
-        writeHall(now);
-      }
-    });
+    if (pending) {
+      $("hall-name").hidden = true;
+      enter($("hall-name-input").value, pending);
+    }
+    if (call("web_hall_place", "number", ["string"], [text]) < 0) return;
+    pending = text;
+    replays.askName(call("web_hall_offered_name", "string"), (typed) => enter(typed, text));
   }
 
+  // Rows are shown once their replays check; one check a turn, so the box opens at once.
   function showHall() {
     const table = $("hall-table");
     table.textContent = "";
-    const list = readHall();
+    const rows = JSON.parse(page.gameCall((game) => game.ccall("web_hall_rows", "string", ["number"], [1]), true));
     for (let i = 0; i < HALL_PLACES; i += 1) {
-      const e = list[i];
+      const e = rows[i];
       const row = table.insertRow();
       const cells = e ? [`${i + 1}.`, e.name || "?", String(e.score), String(e.level), e.date] : [`${i + 1}.`, "...", "", "", ""];
       cells.forEach((text, c) => {
@@ -151,18 +118,21 @@
         if (c === 2) cell.className = "score";
       });
       const watch = row.insertCell();
-      if (e) {
+      if (e && !e.checked) {
+        watch.textContent = "not checked yet";
+      } else if (e) {
         const button = document.createElement("button");
         button.type = "button";
         button.textContent = "Watch";
         button.addEventListener("click", () => {
           $("hall").hidden = true;
-          replays.watch(e.replay);
+          replays.watch(call("web_hall_replay", "string", ["number"], [i]));
         });
         watch.appendChild(button);
       }
     }
     $("hall").hidden = false;
+    if (rows.some((e) => !e.checked)) setTimeout(() => { if (!$("hall").hidden) showHall(); }, 0);
   }
   $("hall-close").addEventListener("click", () => { $("hall").hidden = true; });
   // Typing a name is no steering.

@@ -7,7 +7,6 @@
   const TICK_MS = 50;
   const SECOND_MS = 1000;
   const PICTURES = ["tiles", "intro", "letters", "brush"];
-  const SETTINGS_PATH = "/ZUMBRAX.INI";
   // The shell's reasons for an absence (TAway).
   const AWAY_HIDDEN = 0, AWAY_KEYBOARD_LOST = 2;
   // The desktop's virtual key codes of the keys that have one apart from letters and digits.
@@ -89,21 +88,6 @@
   page.onShow = [];
 
   const $ = (id) => document.getElementById(id);
-
-  // ---- Settings: the browser's storage (zumbrax_storage.js) stands in for the file beside the program.
-
-  function settingsText() { return zumbraxStorage.load(); }
-
-  // The stored text where the game reads it, and the game told to take a better score from it.
-  function takeStoredSettings(text, writeAgain) {
-    game.FS.writeFile(SETTINGS_PATH, text);
-    game.ccall("web_settings_changed", null, ["number"], [writeAgain ? 1 : 0]);
-  }
-
-  function storeSettings() {
-    zumbraxStorage.save(game.FS.readFile(SETTINGS_PATH, { encoding: "utf8" }),
-                        (stored) => takeStoredSettings(stored, true));
-  }
 
   // ---- Showing the controls the game's code laid out.
 
@@ -322,7 +306,6 @@
     leaveFullScreen: () => document.fullscreenElement && document.exitFullscreen(),
     menuBar: () => openMenuBar(),
     gameOver: () => game.onGameOver && game.onGameOver(),
-    settingsWritten: () => storeSettings(),
     commandsChanged: () => { if (page.ready) showCommands(); },
   };
 
@@ -538,10 +521,13 @@
       api.addPicture(p.name, p.width, p.height, address);
       game._free(address);
     }
-    game.FS.writeFile(SETTINGS_PATH, settingsText());
+    // The settings live in the browser's storage, read and written by the game's own code; a
+    // better score another tab stores is taken at once.
+    zumbraxStorage.attach(game);
+    if (window.zumbraxSound && zumbraxSound.attach) zumbraxSound.attach(game);
     game.onAsk = (what, a, b) => asks[what] && asks[what](a, b);
-    zumbraxStorage.watch((stored) => {
-      takeStoredSettings(stored, false);
+    zumbraxStorage.watch(() => {
+      game.ccall("web_settings_changed", null, ["number"], [0]);
       show();
     });
     clockOrigin = now();

@@ -4,26 +4,12 @@
 "use strict";
 
 (() => {
-  // The settings file's name for it, under the page's own prefix.
-  const STORAGE_KEY = "zumbrax.Sound";
-  // A browser that keeps no data for the page throws at its storage; the switch then lasts the visit.
-  function stored() {
-    try {
-      return window.localStorage.getItem(STORAGE_KEY);
-    } catch (error) {
-      return null;
-    }
-  }
-  function store(value) {
-    try {
-      window.localStorage.setItem(STORAGE_KEY, value);
-    } catch (error) {
-      // Kept for this visit only.
-    }
-  }
+  // The switch is the settings' Sound key, kept by the game's own code; until the game has loaded
+  // it is on, as a first visit's is.
+  let game = null;
 
   const sound = {
-    on: stored() !== "0",
+    on: true,
     names: [],
     decoded: 0,  // effects ready to play
     asked: 0,    // cues the game gave
@@ -93,7 +79,14 @@
 
   sound.toggle = () => {
     sound.on = !sound.on;
-    store(sound.on ? "1" : "0");
+    if (game) game.ccall("web_keep_sound", null, ["number"], [sound.on ? 1 : 0]);
+    showSwitch();
+  };
+
+  // The game's module once it runs: the stored switch is taken from it.
+  sound.attach = (module) => {
+    game = module;
+    sound.on = game.ccall("web_stored_sound", "number", [], []) !== 0;
     showSwitch();
   };
 

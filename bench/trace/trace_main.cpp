@@ -34,19 +34,19 @@ int64_t MonotonicNs() {
 // cycle follows at once with a new "Level 1" text (so the reader can drop it).
 class TTracingScreen final : public TGameScreen {
  public:
-  TTracingScreen(TGameScreen& inner, std::FILE* out, const TPaintProbe& paint)
-      : inner_(inner), out_(out), paint_(paint) {}
+  TTracingScreen(const TGame& game, TGameScreen& inner, std::FILE* out, const TPaintProbe& paint)
+      : game_(game), inner_(inner), out_(out), paint_(paint) {}
 
   void DrawPlayfield() override {
     inner_.DrawPlayfield();
-    if (GameState != gsPlaying) return;
+    if (game_.GameState != gsPlaying) return;
     // What the image controls have painted so far; the paint of this step follows later in the
     // same turn of the event loop, so the difference between two step lines is one step's paint.
     const TPaintProbe& paint = paint_;
-    const bool moved = HeadX != lastHeadX_ || HeadY != lastHeadY_;
-    lastHeadX_ = HeadX;
-    lastHeadY_ = HeadY;
-    std::fprintf(out_, "step %" PRId64 " %d %d %d %" PRId64 " %" PRId64 "\n", MonotonicNs(), HeadX, HeadY,
+    const bool moved = game_.HeadX != lastHeadX_ || game_.HeadY != lastHeadY_;
+    lastHeadX_ = game_.HeadX;
+    lastHeadY_ = game_.HeadY;
+    std::fprintf(out_, "step %" PRId64 " %d %d %d %" PRId64 " %" PRId64 "\n", MonotonicNs(), game_.HeadX, game_.HeadY,
                  moved ? 1 : 0, paint.Events, paint.Pixels);
   }
   void ShowMessage(std::string_view text) override {
@@ -57,8 +57,8 @@ class TTracingScreen final : public TGameScreen {
   void ShowTime() override {
     inner_.ShowTime();
     // The countdown's own calls; StartLife shows the full clock in other states.
-    if (GameState == gsPlaying && TimeLeft < TimeLimit)
-      std::fprintf(out_, "second %" PRId64 " %d\n", MonotonicNs(), TimeLeft);
+    if (game_.GameState == gsPlaying && game_.TimeLeft < game_.TimeLimit)
+      std::fprintf(out_, "second %" PRId64 " %d\n", MonotonicNs(), game_.TimeLeft);
   }
   void ShowLevelAndLives() override { inner_.ShowLevelAndLives(); }
   void SetTimeColorBlack() override { inner_.SetTimeColorBlack(); }
@@ -80,6 +80,7 @@ class TTracingScreen final : public TGameScreen {
   }
 
  private:
+  const TGame& game_;
   TGameScreen& inner_;
   std::FILE* out_;
   const TPaintProbe& paint_;
@@ -119,10 +120,11 @@ int main(int argc, char** argv) {
   TPaintProbe paint;
   paint.Watch(QtWidgetOf(FM_Main->IM_PlayField));
   paint.Watch(QtWidgetOf(FM_Main->IM_Table));
-  TTracingScreen screen(FM_Main->View, out, paint);
-  SetGameScreen(&screen);
+  TGame& game = FM_Main->Game();
+  TTracingScreen screen(game, FM_Main->View, out, paint);
+  game.SetGameScreen(&screen);
   const int code = Application.Run();
-  SetGameScreen(nullptr);
+  game.SetGameScreen(nullptr);
   std::fclose(out);
   return code;
 }

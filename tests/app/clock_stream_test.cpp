@@ -27,6 +27,7 @@ void web_command(int id, double now);
 int web_key(int code, int down, int mods, double now);
 void web_away(int why, double now);
 double web_wake(double now);
+double web_state_digest();
 void web_second(double now);
 extern void (*web_native_ask)(const char* what, const char* a, const char* b);
 extern const char* web_native_settings_path;
@@ -38,6 +39,8 @@ void PlayPageCue(TCue, int64_t) {}
 namespace {
 
 constexpr int64_t kMs = 1'000'000;
+// What the page's digest keeps of the game's: the bits a JavaScript number holds.
+constexpr uint64_t kDigestBits = (uint64_t{1} << 52) - 1;
 std::vector<std::string> pageAsked;  // what the page was asked to do, by name
 int64_t fakeNow = 0;
 int64_t FakeNow() { return fakeNow; }
@@ -122,7 +125,6 @@ class FrontEnds : public TMainWindowTest {
   }
 
   std::vector<uint64_t> PlayOnTheWindow(const std::vector<TEvent>& events) {
-    ResetGame();
     fakeNow = 0;
     TFM_Main::NowNs = FakeNow;
     CreateAndShow();
@@ -143,7 +145,7 @@ class FrontEnds : public TMainWindowTest {
           break;
         case TKind::Hidden: Window->OnAway(); break;
       }
-      digests.push_back(StateDigest(true));
+      digests.push_back(StateDigest(Game(), true) & kDigestBits);
     }
     hallEntries_ = ReadHall(Window->Replays->HallFiles().Path).Entries.size();
     Window.reset();
@@ -151,7 +153,6 @@ class FrontEnds : public TMainWindowTest {
   }
 
   std::vector<uint64_t> PlayOnThePage(const std::vector<TEvent>& events) {
-    ResetGame();
     const std::string settings = Dir + "/page.ini";
     web_native_settings_path = settings.c_str();
     pageAsked.clear();
@@ -180,7 +181,7 @@ class FrontEnds : public TMainWindowTest {
         case TKind::FocusLost: web_away(static_cast<int>(TAway::KeyboardLost), ms); break;
         case TKind::Hidden: web_away(static_cast<int>(TAway::Hidden), ms); break;
       }
-      digests.push_back(StateDigest(true));
+      digests.push_back(static_cast<uint64_t>(web_state_digest()));
     }
     web_shut_down();
     web_native_ask = nullptr;

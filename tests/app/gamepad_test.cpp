@@ -31,9 +31,9 @@ class Gamepad : public TMainWindowTest {
     QTest::qWait(60);
   }
   // The request the snake would get: the top of the key stack.
-  static int32_t Request() { return KeyStack[KeyCount]; }
-  static bool RequestBecomes(int32_t dir) {
-    return QTest::qWaitFor([dir] { return Request() == dir; }, 2000);
+  int32_t Request() const { return Game().KeyStack[Game().KeyCount]; }
+  bool RequestBecomes(int32_t dir) const {
+    return QTest::qWaitFor([this, dir] { return Request() == dir; }, 2000);
   }
 };
 
@@ -63,20 +63,20 @@ TEST_F(Gamepad, TheDPadAndTheStickAreHeldAsKeysAndTheLastPressedWins) {
 }
 
 TEST_F(Gamepad, AStartsAGameBackPausesAndAOrStartPlaysOn) {
-  ASSERT_EQ(GameState, gsIdle);
+  ASSERT_EQ(Game().GameState, gsIdle);
   Press(TPadControl::A);
-  ASSERT_TRUE(QTest::qWaitFor([] { return GameState == gsReady; }, 2000)) << "A starts a game";
+  ASSERT_TRUE(QTest::qWaitFor([this] { return Game().GameState == gsReady; }, 2000)) << "A starts a game";
   Press(TPadControl::A);
-  EXPECT_EQ(GameState, gsReady) << "A during a game starts no other";
-  EXPECT_FALSE(Paused);
+  EXPECT_EQ(Game().GameState, gsReady) << "A during a game starts no other";
+  EXPECT_FALSE(Game().Paused);
   for (TPadControl playOn : {TPadControl::A, TPadControl::Start}) {
     Press(TPadControl::Back);
-    ASSERT_TRUE(QTest::qWaitFor([] { return Paused; }, 2000)) << "Back pauses";
+    ASSERT_TRUE(QTest::qWaitFor([this] { return Game().Paused; }, 2000)) << "Back pauses";
     EXPECT_EQ(Window->LastMessage(), "PAUSE (HIT A KEY)");
     Press(TPadControl::Back);
-    EXPECT_TRUE(Paused) << "Back again keeps the pause";
+    EXPECT_TRUE(Game().Paused) << "Back again keeps the pause";
     Press(playOn);
-    EXPECT_TRUE(QTest::qWaitFor([] { return !Paused; }, 2000)) << "control " << static_cast<int>(playOn) << " plays on";
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !Game().Paused; }, 2000)) << "control " << static_cast<int>(playOn) << " plays on";
   }
 }
 

@@ -120,7 +120,7 @@ class HallWindow : public TMainWindowTest {
     Window->Start1.Click();
     std::mt19937 random(3);
     const Qt::Key keys[] = {Qt::Key_N, Qt::Key_Q, Qt::Key_M, Qt::Key_A};
-    for (; GameState != gsIdle || fakeNow < 1000 * 1'000'000; fakeNow += 1'000'000) {
+    for (; Game().GameState != gsIdle || fakeNow < 1000 * 1'000'000; fakeNow += 1'000'000) {
       if (fakeNow % 50'000'000 == 0) Window->TM_MainTimer.OnTimer();
       if (fakeNow % 1'000'000'000 == 0) Window->TM_Time.OnTimer();
       if (fakeNow % 97'000'000 == 0) QTest::keyPress(Widget(), keys[random() % 4]);
@@ -142,12 +142,12 @@ TEST_F(HallWindow, AGameOverThatEntersAsksForANameOnceAndKeepsAReplayThatMatches
   ASSERT_EQ(hall.Entries.size(), 1u);
   EXPECT_EQ(hall.Entries[0].Name, "Zed");
   EXPECT_EQ(hall.LastName, "Zed");
-  EXPECT_EQ(hall.Entries[0].Score, Score);
+  EXPECT_EQ(hall.Entries[0].Score, Game().Score);
   TReplay replay;
   std::string error;
   ASSERT_TRUE(TReplayCommands::ReadReplayFile(files.ReplayDir + "/" + hall.Entries[0].Replay, replay, error)) << error;
-  ResetGame();
-  EXPECT_EQ(CheckReplay(replay), "");
+  TGame check;
+  EXPECT_EQ(CheckReplay(check, replay), "");
 }
 
 std::string openedFile;
@@ -170,14 +170,14 @@ TEST_F(HallWindow, TheHallsBestIsTheHighScoreAndAReplayWatchedChangesNeither) {
   zero.HiScore = 0;
   WriteSettings(SettingsFileFor(ProgramDir()), zero);
   CreateAndShow();
-  ASSERT_EQ(HiScore, 0);
+  ASSERT_EQ(Game().HiScore, 0);
   ASSERT_NO_FATAL_FAILURE(PlayAGame());
   const THallFiles files = Window->Replays->HallFiles();
   const THall hall = ReadHall(files.Path);
   ASSERT_EQ(hall.Entries.size(), 1u);
   const int32_t best = hall.Entries[0].Score;
   ASSERT_GT(best, 0);
-  EXPECT_EQ(HiScore, best);
+  EXPECT_EQ(Game().HiScore, best);
   EXPECT_EQ(ReadSettings(SettingsFileFor(ProgramDir(), false)).HiScore, best);
 
   int32_t scoreAtTheEnd = -1;
@@ -189,13 +189,13 @@ TEST_F(HallWindow, TheHallsBestIsTheHighScoreAndAReplayWatchedChangesNeither) {
       Window->TM_MainTimer.OnTimer();
       ASSERT_LT(fakeNow, 1'200'000'000'000);
     }
-    scoreAtTheEnd = Score;
+    scoreAtTheEnd = Game().Score;
     QTest::keyClick(Widget(), Qt::Key_Escape);
   };
   const std::string hallText = Contents(files.Path), settingsText = Contents(SettingsPath());
   Window->Replays->WatchLast1.Click();
   ASSERT_NO_FATAL_FAILURE(watchToTheEnd());
-  EXPECT_EQ(HiScore, best);
+  EXPECT_EQ(Game().HiScore, best);
   EXPECT_EQ(Contents(files.Path), hallText);
   EXPECT_EQ(Contents(SettingsPath()), settingsText);
 
@@ -206,16 +206,15 @@ TEST_F(HallWindow, TheHallsBestIsTheHighScoreAndAReplayWatchedChangesNeither) {
   openedFile = files.ReplayDir + "/" + hall.Entries[0].Replay;
   TReplayCommands::OpenFile = OpenChosen;
   Window.reset();
-  ResetGame();
   Window = NewForm<TFM_Main>(other + "/");
   ASSERT_TRUE(ShowAndActivate(*Window));
-  ASSERT_EQ(HiScore, 0);
+  ASSERT_EQ(Game().HiScore, 0);
   Window->Replays->WatchReplay1.Click();
   const std::string hiScoreCaption = Window->LAB_HiScore.Caption();
   ASSERT_NO_FATAL_FAILURE(watchToTheEnd());
   TReplayCommands::OpenFile = OpenFileDialog;
   EXPECT_EQ(scoreAtTheEnd, best);
-  EXPECT_EQ(HiScore, 0);
+  EXPECT_EQ(Game().HiScore, 0);
   EXPECT_EQ(Window->LAB_HiScore.Caption(), hiScoreCaption);
   EXPECT_EQ(ReadSettings(SettingsFileFor(other + "/", false)).HiScore, 0);
   EXPECT_TRUE(ReadHall(Window->Replays->HallFiles().Path).Entries.empty());

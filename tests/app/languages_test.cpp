@@ -14,6 +14,7 @@
 #include "about_box.h"
 #include "hall_window.h"
 #include "ini_file.h"
+#include "preferences.h"
 #include "translations.h"
 #include "translator.h"
 #include "window_fixture.h"
@@ -45,7 +46,8 @@ std::vector<TShown> TextsOf(const QWidget* window) {
 // Texts that are the same in every language: the game's name, figures, dates, a row not yet
 // filled, and the languages' own names.
 bool StaysAsWritten(const std::string& text) {
-  static const std::regex kSame(R"(zUMbRAX|[0-9.:()/ -]*|\.\.\.|1\.1)");
+  // A key as its button shows it: a letter, a digit or an arrow.
+  static const std::regex kSame(R"(zUMbRAX|[0-9.:()/ -]*|\.\.\.|1\.1|[A-Z]|\xe2\x86[\x90-\x93])");
   if (std::regex_match(text, kSame)) return true;
   for (const TLanguageInfo& info : Languages())
     if (text == info.Caption) return true;
@@ -65,7 +67,10 @@ TEST_F(Languages_, EveryTextOfTheWindowsHasAnEntryAndShowsAsTheTableHasIt) {
   TFormPtr<TFM_About> about = NewForm<TFM_About>();
   TFormPtr<TFM_HallOfFame> hall = NewForm<TFM_HallOfFame>();
   hall->Show(THall{});
-  const std::vector<const QWidget*> windows = {Widget(), QtWidgetOf(*about), QtWidgetOf(*hall)};
+  TFormPtr<TFM_Preferences> preferences = NewForm<TFM_Preferences>();
+  preferences->Load(TPreferenceValues());
+  const std::vector<const QWidget*> windows = {Widget(), QtWidgetOf(*about), QtWidgetOf(*hall),
+                                               QtWidgetOf(*preferences)};
   Window->Language->Choose("en");
   std::vector<std::vector<TShown>> english;
   for (const QWidget* w : windows) english.push_back(TextsOf(w));
@@ -97,7 +102,9 @@ TEST_F(Languages_, TheBoxesTextsHaveEntries) {
   for (const char* text : {"Really quit?", "Quit without saving?", "Confirm", "Error", "&No", "OK",
                            "No game has been played yet.", "Hall of Fame",
                            "Your game earns a place in the hall of fame. Your name:", "Watch Replay",
-                           "Save Last Game As", ReplayFileFilter, "No help file has been named.", "Unknown error"})
+                           "Save Last Game As", ReplayFileFilter, "No help file has been named.", "Unknown error",
+                           DropGameText, "Press a key", "Steering keys are pressed alone.", "This key cannot steer.",
+                           "F11 switches full screen.", "Escape leaves full screen.", "The number pad steers already."})
     for (const TLanguageInfo& language : Languages())
       if (language.Id != TLanguage::English) {
         EXPECT_NE(Translation(language.Id, text), nullptr) << text;

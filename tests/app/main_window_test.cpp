@@ -89,8 +89,8 @@ class MainWindow : public TMainWindowTest {
   // Start Game and the ready phase run by hand, so the snake is moving when this returns.
   void StartPlaying() {
     Window->Start1.Click();
-    for (int i = 0; i < 200 && GameState != gsPlaying; ++i) TM_MainTimerTimer();
-    ASSERT_EQ(GameState, gsPlaying);
+    for (int i = 0; i < 200 && Game().GameState != gsPlaying; ++i) Game().TM_MainTimerTimer();
+    ASSERT_EQ(Game().GameState, gsPlaying);
     // The window's timer wakes only for ticks with work; it takes its next wake from the game as
     // the ticks by hand left it.
     Window->TM_MainTimer.OnTimer();
@@ -115,8 +115,8 @@ class MainWindow : public TMainWindowTest {
     return fired;
   }
   // Whether the snake leaves (x, y) while the event loop runs, as the window's timers drive it.
-  static bool SnakeMovesOn(int32_t x, int32_t y) {
-    return QTest::qWaitFor([x, y] { return HeadX != x || HeadY != y; }, 5000);
+  bool SnakeMovesOn(int32_t x, int32_t y) const {
+    return QTest::qWaitFor([this, x, y] { return Game().HeadX != x || Game().HeadY != y; }, 5000);
   }
 
 };
@@ -180,21 +180,19 @@ TEST_F(MainWindow, ShowsTheIntroAndTheWelcomeOnScreenAtTheirPlaces) {
 
 TEST_F(MainWindow, StartUpReadsTheSettingsAndLeavesTheGameWaiting) {
   WriteFile(SettingsPath(), "[MAIN]\nleft=33\nTOP=44\nHiScore=5000\nHi2=25\n");
-  KeyCount = 3;  // whatever was there, creation empties the stack
-  KeyStack[0] = dirDown;
   Create();
   EXPECT_EQ(Window->ProgramDir, ProgramDir());
   EXPECT_EQ(Application.HelpFile(), ProgramDir() + "zumbrax.hlp");
   EXPECT_EQ(Window->Left(), 33);
   EXPECT_EQ(Window->Top(), 44);
-  EXPECT_EQ(HiScore, 5000);
-  EXPECT_EQ(KeyCount, 0);
-  EXPECT_EQ(KeyStack[0], -1);
+  EXPECT_EQ(Game().HiScore, 5000);
+  EXPECT_EQ(Game().KeyCount, 0);
+  EXPECT_EQ(Game().KeyStack[0], -1);
   EXPECT_EQ(Window->LastMessage(), "") << "the welcome text is not remembered";
   EXPECT_TRUE(SamePixels(Window->IM_PlayField.Picture(), *Resource("intro")));
   EXPECT_TRUE(SamePixels(Window->IM_Table.Picture(), *BoardShowing(WelcomeText)));
-  EXPECT_EQ(&GameScreen(), &Window->View);
-  EXPECT_EQ(GameState, gsIdle);
+  EXPECT_EQ(&Game().GameScreen(), &Window->View);
+  EXPECT_EQ(Game().GameState, gsIdle);
   EXPECT_FALSE(Window->Visible()) << "made hidden";
 
   EXPECT_EQ(Window->LAB_HiScore.Caption(), "00000000") << "filled in by the show";
@@ -289,14 +287,14 @@ TEST_F(MainWindow, MenuHasItsCommandsCaptionsAndShortcuts) {
   EXPECT_EQ(seen.join("|").toStdString(),
             "&File|  &Start Game|  &Pause|  &Quit|"
             "&Game|  Watch &Last Game|  &Watch Replay...|  &Save Last Game As...|  Watch &Demo|  &Hall of Fame...|"
-            "&View|  Zoom &In|  Zoom &Out|  &Actual Size|  &Full Screen|  &Sound|  &Language|"
+            "&View|  Zoom &In|  Zoom &Out|  &Actual Size|  &Full Screen|  &Sound|  &Language|  &Preferences...|"
             "&Help|  &Help|  How to P&lay|  &About ...");
 }
 
 TEST_F(MainWindow, StartGamePaintsMazeOneFromTheTileSheet) {
   CreateAndShow();
   Window->Start1.Click();
-  EXPECT_EQ(GameState, gsReady);
+  EXPECT_EQ(Game().GameState, gsReady);
   EXPECT_EQ(Window->LastMessage(), "Level 1, READY ...");
   EXPECT_EQ(BoundsOf(Window->IM_PlayField), (std::vector<int>{10, 7, 190, 210}));
   // Cell (1, 1) is a wall corner with arms right and down: tile code 1, at (0, 10) in the sheet.
@@ -305,7 +303,7 @@ TEST_F(MainWindow, StartGamePaintsMazeOneFromTheTileSheet) {
   int wrong = 0;
   for (int y = 0; y < 10; ++y)
     for (int x = 0; x < 10; ++x) wrong += view.Pixel(x, y) != tiles->Pixel(x, 10 + y);
-  EXPECT_EQ(Playfield.Cell(1, 1).Code, 1);
+  EXPECT_EQ(Game().Playfield.Cell(1, 1).Code, 1);
   EXPECT_EQ(wrong, 0);
   EXPECT_EQ(Window->LAB_Level.Caption(), "01");
   EXPECT_EQ(Window->LAB_Lives.Caption(), "02");
@@ -344,9 +342,9 @@ TEST_F(MainWindow, TheStatusValuesUseFixedPitchPixelFontsAndTheTitleIsNavyOverAY
 TEST_F(MainWindow, TheClockLabelTurnsRedAtTenSecondsLeftAndBlackForTheNextLife) {
   Create();
   Window->Start1.Click();
-  while (GameState != gsPlaying) TM_MainTimerTimer();
-  TimeLeft = HurryAt + 1;
-  TM_TimeTimer();
+  while (Game().GameState != gsPlaying) Game().TM_MainTimerTimer();
+  Game().TimeLeft = HurryAt + 1;
+  Game().TM_TimeTimer();
   EXPECT_EQ(Window->LAB_Time.Caption(), "10");
   EXPECT_EQ(Window->LAB_Time.Font().Color(), clRed);
   EXPECT_EQ(Window->LastMessage(), HurryText);
@@ -377,27 +375,27 @@ TEST_F(MainWindow, AGameToItsEndSetsTheHighScoreThatQuittingKeeps) {
   CreateAndShow();
   ASSERT_EQ(Window->LAB_HiScore.Caption(), "00000000");
   Window->Start1.Click();
-  for (int tick = 1; tick < 20000 && !(GameState == gsIdle && tick > 1); ++tick) {
-    TM_MainTimerTimer();
-    if (tick % 20 == 0) TM_TimeTimer();
+  for (int tick = 1; tick < 20000 && !(Game().GameState == gsIdle && tick > 1); ++tick) {
+    Game().TM_MainTimerTimer();
+    if (tick % 20 == 0) Game().TM_TimeTimer();
   }
-  ASSERT_EQ(GameState, gsIdle);
-  ASSERT_GT(Score, 0);
-  EXPECT_EQ(HiScore, Score);
+  ASSERT_EQ(Game().GameState, gsIdle);
+  ASSERT_GT(Game().Score, 0);
+  EXPECT_EQ(Game().HiScore, Game().Score);
   EXPECT_EQ(Window->LastMessage(), "NEW HISCORE!");
   EXPECT_EQ(Window->LAB_HiScore.Caption(), Window->LAB_Score.Caption());
   EXPECT_EQ(Window->LAB_Lives.Caption(), "00");
   EXPECT_TRUE(SamePixels(Window->IM_PlayField.Picture(), *Resource("intro")));
   // Kept the moment it was made, before any quit.
-  EXPECT_EQ(ReadSettings({SettingsPath(), {}}).HiScore, Score);
+  EXPECT_EQ(ReadSettings({SettingsPath(), {}}).HiScore, Game().Score);
 
   auto answered = OnModalBox([](QWidget* box) { Press(box, "OK"); });
   Window->Quit1.Click();
   EXPECT_TRUE(*answered);
   EXPECT_FALSE(Window->Visible());
   const std::string ini = ReadFile(SettingsPath());
-  EXPECT_NE(ini.find("HiScore=" + std::to_string(Score) + "\n"), std::string::npos) << ini;
-  EXPECT_NE(ini.find("Hi2=" + std::to_string(HiScoreCheck(Score)) + "\n"), std::string::npos) << ini;
+  EXPECT_NE(ini.find("HiScore=" + std::to_string(Game().Score) + "\n"), std::string::npos) << ini;
+  EXPECT_NE(ini.find("Hi2=" + std::to_string(HiScoreCheck(Game().Score)) + "\n"), std::string::npos) << ini;
 }
 
 // A logout or shutdown while playing, after a new high score: each way the session ends from
@@ -407,11 +405,11 @@ TEST_F(MainWindow, TheSessionEndingFromOutsideKeepsTheNewHighScoreWithoutABox) {
   CreateAndShow();
   OnSessionEnd([this] { Window->SaveForSessionEnd(); });
   Window->Start1.Click();
-  for (int tick = 1; tick < 20000 && !(GameState == gsIdle && tick > 1); ++tick) {
-    TM_MainTimerTimer();
-    if (tick % 20 == 0) TM_TimeTimer();
+  for (int tick = 1; tick < 20000 && !(Game().GameState == gsIdle && tick > 1); ++tick) {
+    Game().TM_MainTimerTimer();
+    if (tick % 20 == 0) Game().TM_TimeTimer();
   }
-  ASSERT_GT(HiScore, 0);
+  ASSERT_GT(Game().HiScore, 0);
   ASSERT_NO_FATAL_FAILURE(StartPlaying());
   struct TCase {
     const char* name;
@@ -436,7 +434,7 @@ TEST_F(MainWindow, TheSessionEndingFromOutsideKeepsTheNewHighScoreWithoutABox) {
     c.end();
     EXPECT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(SettingsPath()); }, 5000));
     EXPECT_FALSE(boxShown);
-    EXPECT_EQ(ReadSettings({SettingsPath(), {}}).HiScore, HiScore);
+    EXPECT_EQ(ReadSettings({SettingsPath(), {}}).HiScore, Game().HiScore);
     EXPECT_TRUE(Window->Visible()) << "the window is closed by the event loop's end, not by a close";
   }
   OnSessionEnd({});
@@ -445,7 +443,7 @@ TEST_F(MainWindow, TheSessionEndingFromOutsideKeepsTheNewHighScoreWithoutABox) {
 TEST_F(MainWindow, PauseHidesTheMazeUntilAnyKeyIsPressed) {
   CreateAndShow();
   Window->Pause1.Click();
-  EXPECT_TRUE(Paused);
+  EXPECT_TRUE(Game().Paused);
   EXPECT_FALSE(Window->IM_PlayField.Visible());
   EXPECT_FALSE(QtWidgetOf(Window->IM_PlayField)->isVisible());
   EXPECT_TRUE(Window->PAN_Playfield.Visible()) << "the frame stays, empty";
@@ -454,12 +452,12 @@ TEST_F(MainWindow, PauseHidesTheMazeUntilAnyKeyIsPressed) {
 
   // A second Pause changes nothing the player could see.
   Window->Pause1.Click();
-  EXPECT_TRUE(Paused);
+  EXPECT_TRUE(Game().Paused);
   EXPECT_FALSE(Window->IM_PlayField.Visible());
   EXPECT_TRUE(SamePixels(Window->IM_Table.Picture(), *BoardShowing(PauseText)));
 
   QTest::keyClick(Widget(), Qt::Key_X);
-  EXPECT_FALSE(Paused);
+  EXPECT_FALSE(Game().Paused);
   EXPECT_TRUE(Window->IM_PlayField.Visible());
   EXPECT_TRUE(QtWidgetOf(Window->IM_PlayField)->isVisible());
   EXPECT_EQ(Window->LastMessage(), "");
@@ -471,14 +469,14 @@ TEST_F(MainWindow, PauseStopsAGameUntilAKeyGoesDown) {
   CreateAndShow();
   ASSERT_NO_FATAL_FAILURE(StartPlaying());
   Window->Pause1.Click();
-  const int32_t headX = HeadX, headY = HeadY, timeLeft = TimeLeft;
+  const int32_t headX = Game().HeadX, headY = Game().HeadY, timeLeft = Game().TimeLeft;
   // The countdown fires and does nothing; the tick timer has no tick with work to wake for
   // until the key that ends the pause.
   EXPECT_FALSE(Window->TM_MainTimer.Enabled());
   ASSERT_TRUE(WaitForTimers(0, 1));
-  EXPECT_EQ(HeadX, headX);
-  EXPECT_EQ(HeadY, headY);
-  EXPECT_EQ(TimeLeft, timeLeft);
+  EXPECT_EQ(Game().HeadX, headX);
+  EXPECT_EQ(Game().HeadY, headY);
+  EXPECT_EQ(Game().TimeLeft, timeLeft);
   QTest::keyClick(Widget(), Qt::Key_Space);
   EXPECT_TRUE(SnakeMovesOn(headX, headY)) << "the snake stood still after the pause ended";
 }
@@ -497,7 +495,7 @@ TEST_F(MainWindow, CtrlPWhilePausedStaysPausedWithTheTextDrawnAnew) {
   };
   QTest::keyClick(Widget(), Qt::Key_P, Qt::ControlModifier);
   board.OnChange = repaint;
-  EXPECT_TRUE(Paused);
+  EXPECT_TRUE(Game().Paused);
   EXPECT_FALSE(Window->IM_PlayField.Visible());
   EXPECT_EQ(Window->LastMessage(), PauseText);
   ASSERT_FALSE(shown.empty());
@@ -509,7 +507,7 @@ TEST_F(MainWindow, CtrlPWhilePausedStaysPausedWithTheTextDrawnAnew) {
 TEST_F(MainWindow, RealKeyEventsFillTheStackOfHeldDirections) {
   CreateAndShow();
   QWidget* w = Widget();
-  auto held = [] { return std::vector<int32_t>(KeyStack + 1, KeyStack + 1 + KeyCount); };
+  auto held = [this] { return std::vector<int32_t>(Game().KeyStack + 1, Game().KeyStack + 1 + Game().KeyCount); };
 
   QTest::keyPress(w, Qt::Key_M);
   EXPECT_EQ(held(), (std::vector<int32_t>{dirRight})) << "M pushes right";
@@ -527,7 +525,7 @@ TEST_F(MainWindow, RealKeyEventsFillTheStackOfHeldDirections) {
   EXPECT_EQ(held(), (std::vector<int32_t>{}));
 
   for (Qt::Key other : {Qt::Key_W, Qt::Key_S, Qt::Key_Space}) QTest::keyPress(w, other);
-  EXPECT_EQ(KeyCount, 0) << "only N, Q, M, A and the arrows steer";
+  EXPECT_EQ(Game().KeyCount, 0) << "only N, Q, M, A and the arrows steer";
   for (Qt::Key other : {Qt::Key_W, Qt::Key_S, Qt::Key_Space}) QTest::keyRelease(w, other);
 
   QTest::keyPress(w, Qt::Key_Up);
@@ -535,34 +533,34 @@ TEST_F(MainWindow, RealKeyEventsFillTheStackOfHeldDirections) {
   EXPECT_EQ(held(), (std::vector<int32_t>{dirUp, dirLeft})) << "the arrows and the number pad's arrows";
   QTest::keyRelease(w, Qt::Key_Up);
   QTest::keyRelease(w, Qt::Key_Left, Qt::KeypadModifier);
-  EXPECT_EQ(KeyCount, 0);
+  EXPECT_EQ(Game().KeyCount, 0);
 
   QTest::keyPress(w, Qt::Key_N, Qt::ControlModifier);
   EXPECT_EQ(held(), (std::vector<int32_t>{dirLeft})) << "Ctrl+N is no shortcut, so it pushes left";
   QTest::keyRelease(w, Qt::Key_N, Qt::ControlModifier);
   QTest::keyRelease(w, Qt::Key_Control);
-  EXPECT_EQ(KeyCount, 0);
+  EXPECT_EQ(Game().KeyCount, 0);
 }
 
 TEST_F(MainWindow, ShiftAloneOnlyEndsAPause) {
   CreateAndShow();
   Window->Pause1.Click();
   QTest::keyPress(Widget(), Qt::Key_Shift);
-  EXPECT_FALSE(Paused);
+  EXPECT_FALSE(Game().Paused);
   EXPECT_TRUE(Window->IM_PlayField.Visible());
-  EXPECT_EQ(KeyCount, 0);
+  EXPECT_EQ(Game().KeyCount, 0);
   QTest::keyRelease(Widget(), Qt::Key_Shift);
 
   // M while paused ends the pause and at once requests right.
   Window->Pause1.Click();
   QTest::keyPress(Widget(), Qt::Key_M);
-  EXPECT_FALSE(Paused);
-  EXPECT_EQ(KeyStack[KeyCount], dirRight);
+  EXPECT_FALSE(Game().Paused);
+  EXPECT_EQ(Game().KeyStack[Game().KeyCount], dirRight);
   // A release never touches the pause.
   Window->Pause1.Click();
   QTest::keyRelease(Widget(), Qt::Key_M);
-  EXPECT_TRUE(Paused);
-  EXPECT_EQ(KeyCount, 0);
+  EXPECT_TRUE(Game().Paused);
+  EXPECT_EQ(Game().KeyCount, 0);
 }
 
 // Ctrl+A is the About shortcut: the box opens, the game goes on behind it, and no direction is
@@ -570,7 +568,7 @@ TEST_F(MainWindow, ShiftAloneOnlyEndsAPause) {
 TEST_F(MainWindow, AboutDuringPlayLetsTheGameGoOnBehindIt) {
   CreateAndShow();
   ASSERT_NO_FATAL_FAILURE(StartPlaying());
-  const int32_t headX = HeadX, headY = HeadY;
+  const int32_t headX = Game().HeadX, headY = Game().HeadY;
   bool moved = false, modal = false;
   auto closed = OnModalBox([&](QWidget* box) {
     modal = box == QtWidgetOf(*Window->FM_About);
@@ -581,10 +579,10 @@ TEST_F(MainWindow, AboutDuringPlayLetsTheGameGoOnBehindIt) {
   EXPECT_TRUE(*closed) << "no About box came up";
   EXPECT_TRUE(modal);
   EXPECT_TRUE(moved) << "the snake stood still behind the About box";
-  EXPECT_FALSE(Paused);
-  EXPECT_EQ(KeyCount, 0) << "Ctrl+A pushed a direction";
+  EXPECT_FALSE(Game().Paused);
+  EXPECT_EQ(Game().KeyCount, 0) << "Ctrl+A pushed a direction";
   QTest::keyRelease(Widget(), Qt::Key_A, Qt::ControlModifier);
-  EXPECT_EQ(KeyCount, 0);
+  EXPECT_EQ(Game().KeyCount, 0);
 }
 
 // F11 goes to full screen and Escape back without ending a pause; every other key ends it.
@@ -594,12 +592,12 @@ TEST_F(MainWindow, APauseHoldsThroughFullScreenAndBack) {
   Window->Pause1.Click();
   QTest::keyClick(Widget(), Qt::Key_F11);
   EXPECT_EQ(Window->WindowState(), wsFullScreen);
-  EXPECT_TRUE(Paused) << "F11 ended the pause";
+  EXPECT_TRUE(Game().Paused) << "F11 ended the pause";
   QTest::keyClick(Widget(), Qt::Key_Escape);
   EXPECT_EQ(Window->WindowState(), wsNormal);
-  EXPECT_TRUE(Paused) << "Escape leaving full screen ended the pause";
+  EXPECT_TRUE(Game().Paused) << "Escape leaving full screen ended the pause";
   QTest::keyClick(Widget(), Qt::Key_Escape);
-  EXPECT_FALSE(Paused) << "Escape in the window is any key";
+  EXPECT_FALSE(Game().Paused) << "Escape in the window is any key";
 }
 
 // The Game menu's boxes pause a game being played before they open, as Help does.
@@ -608,19 +606,21 @@ TEST_F(MainWindow, TheGameMenusBoxesPauseTheGameBehindThem) {
   ASSERT_NO_FATAL_FAILURE(StartPlaying());
   bool pausedBehind = false;
   auto closed = OnModalBox([&](QWidget* box) {
-    pausedBehind = Paused;
+    pausedBehind = Game().Paused;
     box->close();
   });
   Window->Replays->HallOfFame1.Click();
   EXPECT_TRUE(*closed) << "no hall of fame came up";
   EXPECT_TRUE(pausedBehind) << "the game ran on behind the hall of fame";
   QTest::keyClick(Widget(), Qt::Key_X);
-  ASSERT_FALSE(Paused);
+  ASSERT_FALSE(Game().Paused);
 
   static bool pausedInTheFileBox;
+  static const TGame* game;
   pausedInTheFileBox = false;
+  game = &Game();
   TReplayCommands::OpenFile = [](const std::string&, const std::string&, const std::string&) {
-    pausedInTheFileBox = Paused;
+    pausedInTheFileBox = game->Paused;
     return std::string();
   };
   Window->Replays->WatchReplay1.Click();
@@ -639,13 +639,13 @@ TEST_F(MainWindow, KeysHeldWhenTheKeyboardGoesElsewhereAreLetGo) {
 
   QTest::keyPress(w, Qt::Key_M);
   QTest::keyPress(w, Qt::Key_Up);
-  ASSERT_EQ(KeyCount, 2);
+  ASSERT_EQ(Game().KeyCount, 2);
   bool letGo = false, stillPlaying = false;
   auto closed = OnModalBox([&](QWidget* box) {
     // The window hears of the lost keyboard through the event queue, not at once.
-    letGo = QTest::qWaitFor([] { return KeyCount == 0; });
+    letGo = QTest::qWaitFor([this] { return Game().KeyCount == 0; });
     QTest::keyRelease(box, Qt::Key_M);  // the player lets go while the box is up
-    stillPlaying = GameState == gsPlaying && !Paused;
+    stillPlaying = Game().GameState == gsPlaying && !Game().Paused;
     Window->FM_About->BT_Close.Click();
   });
   Window->Info1Click();
@@ -653,16 +653,16 @@ TEST_F(MainWindow, KeysHeldWhenTheKeyboardGoesElsewhereAreLetGo) {
   EXPECT_TRUE(letGo) << "the directions held stayed on the stack behind the box";
   EXPECT_TRUE(stillPlaying) << "a box pauses nothing";
   ASSERT_TRUE(QTest::qWaitForWindowActive(w));
-  EXPECT_EQ(KeyStack[KeyCount], -1) << "a key let go behind the box still steers";
+  EXPECT_EQ(Game().KeyStack[Game().KeyCount], -1) << "a key let go behind the box still steers";
   // Up is still held: its next repeat counts again.
   QTest::simulateEvent(w, true, Qt::Key_Up, Qt::NoModifier, "", true);
-  EXPECT_EQ(KeyStack[KeyCount], dirUp);
+  EXPECT_EQ(Game().KeyStack[Game().KeyCount], dirUp);
 
   Window->Help2Click();
   QWidget* help = QtHelpBrowser() ? QtHelpBrowser()->window() : nullptr;
   ASSERT_NE(help, nullptr);
   ASSERT_TRUE(QTest::qWaitForWindowActive(help));
-  EXPECT_TRUE(QTest::qWaitFor([] { return KeyCount == 0; })) << "the help window took the keyboard and Up stayed held";
+  EXPECT_TRUE(QTest::qWaitFor([this] { return Game().KeyCount == 0; })) << "the help window took the keyboard and Up stayed held";
   help->close();
 }
 
@@ -683,7 +683,6 @@ const TBoxAnswer kBoxAnswers[] = {
 TEST_F(MainWindow, OnlyOkToReallyQuitLetsTheWindowClose) {
   for (const TBoxAnswer& c : kBoxAnswers) {
     std::filesystem::remove(SettingsPath());
-    ResetGame();
     CreateAndShow();
     TBoxSeen seen;
     auto answered = OnModalBox([&](QWidget* box) {
@@ -708,7 +707,7 @@ TEST_F(MainWindow, OnlyOkToReallyQuitLetsTheWindowClose) {
 TEST_F(MainWindow, AnsweringNoDuringPlayLetsTheGameGoOn) {
   CreateAndShow();
   ASSERT_NO_FATAL_FAILURE(StartPlaying());
-  const int32_t headX = HeadX, headY = HeadY;
+  const int32_t headX = Game().HeadX, headY = Game().HeadY;
   bool movedWhileAsking = false;
   auto answered = OnModalBox([&](QWidget* box) {
     movedWhileAsking = SnakeMovesOn(headX, headY);
@@ -718,8 +717,8 @@ TEST_F(MainWindow, AnsweringNoDuringPlayLetsTheGameGoOn) {
   ASSERT_TRUE(*answered);
   EXPECT_TRUE(movedWhileAsking) << "the snake stood still while the box was open";
   EXPECT_TRUE(Window->Visible());
-  EXPECT_EQ(GameState, gsPlaying);
-  EXPECT_TRUE(SnakeMovesOn(HeadX, HeadY)) << "play did not go on";
+  EXPECT_EQ(Game().GameState, gsPlaying);
+  EXPECT_TRUE(SnakeMovesOn(Game().HeadX, Game().HeadY)) << "play did not go on";
 }
 
 // Settings that can be kept nowhere: the file's place beside the program holds a directory, and
@@ -767,7 +766,6 @@ TEST_F(MainWindowInstalled, KeepsItsSettingsInThePlayersOwnFolderUnlessItsHelpIs
   for (const bool portable : {false, true}) {
     SCOPED_TRACE(portable ? "help beside the program" : "help in the installed tree");
     if (portable) WriteFile(bin + "zumbrax.hlp", "<title>zUMbRAX Help</title>");
-    ResetGame();
     Window = NewForm<TFM_Main>(bin);
     ASSERT_TRUE(ShowAndActivate(*Window));
     EXPECT_EQ(Application.HelpFile(), portable ? bin + "zumbrax.hlp" : installedHelp.string());
@@ -787,7 +785,6 @@ TEST_F(MainWindowInstalled, KeepsItsSettingsInThePlayersOwnFolderUnlessItsHelpIs
 TEST_F(MainWindowCannotSave, AFailedWriteShowsWhyThenAsksOnceWhetherToQuitWithoutSaving) {
   for (const TBoxAnswer& c : kBoxAnswers) {
     SCOPED_TRACE(c.name);
-    ResetGame();
     CreateAndShow();
     ASSERT_NO_FATAL_FAILURE(StartPlaying());
     std::vector<TBoxSeen> boxes;
@@ -820,7 +817,7 @@ TEST_F(MainWindowCannotSave, AFailedWriteShowsWhyThenAsksOnceWhetherToQuitWithou
     EXPECT_EQ(Window->Visible(), !c.closes);
     EXPECT_EQ(QtWidgetOf(*Window)->isVisible(), !c.closes);
     if (!c.closes) {
-      EXPECT_EQ(GameState, gsPlaying) << "the game went on";
+      EXPECT_EQ(Game().GameState, gsPlaying) << "the game went on";
       bool askedAgain = false;
       auto again = OnModalBox([&](QWidget* box) {
         askedAgain = BoxText(box) == "Really quit?";
@@ -919,10 +916,9 @@ TEST_F(MainWindow, MinimisedItPausesAGameButNotTheIntro) {
     }
     Widget()->showMinimized();
     QTest::qWait(20);
-    EXPECT_EQ(Paused, playing) << (playing ? "in play" : "no game");
+    EXPECT_EQ(Game().Paused, playing) << (playing ? "in play" : "no game");
     EXPECT_EQ(Window->LastMessage(), playing ? "PAUSE (HIT A KEY)" : "") << (playing ? "in play" : "no game");
     Window.reset();
-    ResetGame();
   }
 }
 
@@ -943,13 +939,13 @@ TEST_F(MainWindow, HelpOpensBesideTheGameAtItsTopic) {
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << c.topic;
     EXPECT_EQ(TopLine(browser), c.heading) << c.topic;
     // The player reads: the game waits as Pause has it, until a key in the game window.
-    EXPECT_TRUE(Paused) << c.topic;
+    EXPECT_TRUE(Game().Paused) << c.topic;
     EXPECT_EQ(Window->LastMessage(), "PAUSE (HIT A KEY)") << c.topic;
-    EXPECT_FALSE(SnakeMovesOn(HeadX, HeadY)) << c.topic;
+    EXPECT_FALSE(SnakeMovesOn(Game().HeadX, Game().HeadY)) << c.topic;
     QTest::keyClick(browser, Qt::Key_Escape);
     EXPECT_FALSE(browser->window()->isVisible()) << "Escape closes the help window";
     QTest::keyClick(QtWidgetOf(*Window), Qt::Key_Space);
-    EXPECT_FALSE(Paused) << c.topic;
+    EXPECT_FALSE(Game().Paused) << c.topic;
   }
 }
 
@@ -962,7 +958,7 @@ TEST_F(MainWindow, HelpAndSettingsWorkInAFolderWhoseNameIsNotUtf8) {
   Window = NewForm<TFM_Main>(folder);
   ASSERT_TRUE(ShowAndActivate(*Window));
   EXPECT_EQ(Window->Left(), 40);
-  EXPECT_EQ(HiScore, 5000);
+  EXPECT_EQ(Game().HiScore, 5000);
   bool boxShown = false;
   {
     // An error box would hold Click up: closed after a while, and that is the failure.
@@ -1038,7 +1034,7 @@ TEST_F(MainWindow, SoundStartsOnTurnsOffByItsShortcutAndMenuAndTheQuitKeepsIt) {
   QTest::keyClick(Widget(), Qt::Key_M, Qt::ControlModifier);
   EXPECT_FALSE(Window->Sounds->On());
   EXPECT_FALSE(action->isChecked());
-  EXPECT_EQ(KeyCount, 0) << "the shortcut steers nothing";
+  EXPECT_EQ(Game().KeyCount, 0) << "the shortcut steers nothing";
   action->trigger();  // as a click in the menu
   EXPECT_TRUE(Window->Sounds->On());
   EXPECT_TRUE(action->isChecked());
@@ -1051,7 +1047,6 @@ TEST_F(MainWindow, SoundStartsOnTurnsOffByItsShortcutAndMenuAndTheQuitKeepsIt) {
   EXPECT_NE(ReadFile(SettingsPath()).find("\nSound=0\n"), std::string::npos) << ReadFile(SettingsPath());
 
   Window.reset();
-  ResetGame();
   Create();
   EXPECT_FALSE(Window->Sounds->On());
   EXPECT_FALSE(QtActionOf(Window->Sound1)->isChecked());

@@ -58,10 +58,10 @@ class ReplayCommands : public TMainWindowTest {
 
 TEST_F(ReplayCommands, AGameSavedOpenedAndWatchedAt4xEndsAsItDidAndLeavesTheHighScore) {
   CreateAndShow();
-  SetHiScore(0);
+  Game().SetHiScore(0);
   Window->Start1.Click();
   std::mt19937 random(11);
-  while (GameState != gsIdle) {
+  while (Game().GameState != gsIdle) {
     RunTo(fakeNow + (20 + random() % 200) * kMs);
     const Qt::Key key = kSteering[random() % 4];
     if (random() % 2) QTest::keyPress(Widget(), key);
@@ -69,10 +69,10 @@ TEST_F(ReplayCommands, AGameSavedOpenedAndWatchedAt4xEndsAsItDidAndLeavesTheHigh
     ASSERT_LT(fakeNow, 600'000 * kMs);
   }
   RunTo(fakeNow + 200 * kMs);
-  const int32_t liveLevel = Level;
+  const int32_t liveLevel = Game().Level;
   const std::vector<TColor> livePicture = PixelsOf(Window->IM_PlayField.Picture());
-  const int32_t liveScore = Score;
-  ASSERT_EQ(HiScore, liveScore);  // the live game set it
+  const int32_t liveScore = Game().Score;
+  ASSERT_EQ(Game().HiScore, liveScore);  // the live game set it
 
   chosenFile = Dir + "/best";
   Window->Replays->SaveLastAs1.Click();
@@ -80,7 +80,7 @@ TEST_F(ReplayCommands, AGameSavedOpenedAndWatchedAt4xEndsAsItDidAndLeavesTheHigh
   std::ifstream saved(chosenFile);
   ASSERT_TRUE(saved) << "nothing saved at " << chosenFile;
 
-  SetHiScore(0);
+  Game().SetHiScore(0);
   Window->View.ShowHiScore();
   const std::string hiScoreCaption = Window->LAB_HiScore.Caption();
   Window->Replays->WatchReplay1.Click();
@@ -92,21 +92,21 @@ TEST_F(ReplayCommands, AGameSavedOpenedAndWatchedAt4xEndsAsItDidAndLeavesTheHigh
     sawReplayCaption |= Window->LastMessage() == "REPLAY 4X";
     // A steering key changes nothing of the game being watched.
     Window->TM_MainTimer.OnTimer();
-    const uint64_t before = StateDigest(true);
+    const uint64_t before = StateDigest(Game(), true);
     QTest::keyPress(Widget(), kSteering[random() % 4]);
-    ASSERT_EQ(StateDigest(true), before);
+    ASSERT_EQ(StateDigest(Game(), true), before);
     ASSERT_LT(fakeNow, 600'000 * kMs);
   }
   EXPECT_TRUE(sawReplayCaption);
-  EXPECT_EQ(Score, liveScore);
-  EXPECT_EQ(HiScore, 0);
+  EXPECT_EQ(Game().Score, liveScore);
+  EXPECT_EQ(Game().HiScore, 0);
   EXPECT_EQ(Window->LAB_HiScore.Caption(), hiScoreCaption);
   EXPECT_EQ(PixelsOf(Window->IM_PlayField.Picture()), livePicture);
-  EXPECT_EQ(Level, liveLevel);
+  EXPECT_EQ(Game().Level, liveLevel);
 
   QTest::keyClick(Widget(), Qt::Key_Escape);
   EXPECT_FALSE(Window->Replays->Watching());
-  EXPECT_EQ(GameState, gsIdle);
+  EXPECT_EQ(Game().GameState, gsIdle);
 }
 
 // The screen calls that reach the window's view, each with the tick it fell in (the ticks begun
@@ -202,9 +202,9 @@ std::vector<std::pair<int64_t, std::string>> AsShown(const std::vector<std::pair
 
 TEST_F(ReplayCommands, AGameWatchedAt4xMakesTheLiveGamesScreenCallsTickForTick) {
   CreateAndShow();
-  SetHiScore(0);
+  Game().SetHiScore(0);
   TCallLog log(Window->View);
-  SetGameScreen(&log);
+  Game().SetGameScreen(&log);
 
   // A game started on a tick's due time, woken as each tick falls due so each wake runs one and
   // no key or second runs a tick before its wake; keys in between, the countdown on a phase of its own, one pause held for two seconds.
@@ -215,22 +215,22 @@ TEST_F(ReplayCommands, AGameWatchedAt4xMakesTheLiveGamesScreenCallsTickForTick) 
   int64_t nextKey = fakeNow + 130 * kMs;
   const int64_t pauseAt = fakeNow + 4017 * kMs;
   bool paused = false;
-  while (GameState != gsIdle) {
+  while (Game().GameState != gsIdle) {
     fakeNow += kMs;
     ASSERT_LT(fakeNow, 900'000 * kMs);
     if (fakeNow % (50 * kMs) == 0 && fakeNow > startAt) {
       // A paused game's ticks do not pass.
-      if (!(Paused && GameState != gsIdle)) ++log.Tick;
+      if (!(Game().Paused && Game().GameState != gsIdle)) ++log.Tick;
       Window->TM_MainTimer.OnTimer();
     }
     if (fakeNow % (1000 * kMs) == 370 * kMs) Window->TM_Time.OnTimer();
     if (fakeNow == pauseAt) {
       Window->Pause1.Click();
-      ASSERT_TRUE(Paused);
+      ASSERT_TRUE(Game().Paused);
       paused = true;
     } else if (fakeNow == pauseAt + 2000 * kMs) {
       QTest::keyClick(Widget(), Qt::Key_Space);
-      ASSERT_FALSE(Paused);
+      ASSERT_FALSE(Game().Paused);
     } else if (fakeNow == nextKey) {
       const Qt::Key key = kSteering[random() % 4];
       if (random() % 2) QTest::keyPress(Widget(), key);
@@ -240,7 +240,7 @@ TEST_F(ReplayCommands, AGameWatchedAt4xMakesTheLiveGamesScreenCallsTickForTick) 
   }
   ASSERT_TRUE(paused) << "the game ended before its pause";
   const std::vector<std::pair<int64_t, std::string>> live = log.Calls;
-  const int32_t liveScore = Score;
+  const int32_t liveScore = Game().Score;
 
   chosenFile = Dir + "/scripted" + ReplayFileExtension;
   Window->Replays->SaveLastAs1.Click();
@@ -252,7 +252,7 @@ TEST_F(ReplayCommands, AGameWatchedAt4xMakesTheLiveGamesScreenCallsTickForTick) 
 
   // Watched through the window's own path, at 4× from its first tick: one tick every 12.5 ms. The
   // game over compares with the high score as it stands, so it stands as it did before the game.
-  SetHiScore(0);
+  Game().SetHiScore(0);
   Window->View.ShowHiScore();
   fakeNow += 777 * kMs;
   log.Calls.clear();
@@ -268,8 +268,8 @@ TEST_F(ReplayCommands, AGameWatchedAt4xMakesTheLiveGamesScreenCallsTickForTick) 
     Window->TM_MainTimer.OnTimer();
   }
   EXPECT_EQ(log.Tick, saved.Ticks);
-  EXPECT_EQ(Score, liveScore);
-  EXPECT_EQ(HiScore, 0);
+  EXPECT_EQ(Game().Score, liveScore);
+  EXPECT_EQ(Game().HiScore, 0);
   // The end of the replay is the replay's own word, over the game's last text.
   ASSERT_FALSE(log.Calls.empty());
   EXPECT_EQ(log.Calls.back().second, "ShowMessage END OF REPLAY");
@@ -293,7 +293,7 @@ TEST_F(ReplayCommands, AGameWatchedAt4xMakesTheLiveGamesScreenCallsTickForTick) 
   EXPECT_EQ(liveOther, watchedOther);
 
   QTest::keyClick(Widget(), Qt::Key_Escape);
-  SetGameScreen(&Window->View);
+  Game().SetGameScreen(&Window->View);
 }
 
 TEST_F(ReplayCommands, ABadFileIsNamedWithWhatIsWrongAndNothingPlays) {
@@ -315,10 +315,10 @@ TEST_F(ReplayCommands, StartGameEndsTheDemoAndStartsAGame) {
   Window->Replays->WatchDemo1.Click();
   ASSERT_TRUE(Window->Replays->Watching());
   RunTo(fakeNow + 8000 * kMs);
-  EXPECT_EQ(GameState, gsPlaying) << Window->LastMessage();
+  EXPECT_EQ(Game().GameState, gsPlaying) << Window->LastMessage();
   Window->Start1.Click();
   EXPECT_FALSE(Window->Replays->Watching());
-  EXPECT_EQ(GameState, gsReady);
+  EXPECT_EQ(Game().GameState, gsReady);
   EXPECT_EQ(Window->LastMessage(), "Level 1, READY ...");
 }
 

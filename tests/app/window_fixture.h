@@ -8,6 +8,7 @@
 
 #include "../platform/widget_fixture.h"
 #include "cycle.h"
+#include "game.h"
 #include "file_fixture.h"
 #include "main_window.h"
 #include "qt_bridge.h"
@@ -23,14 +24,11 @@ class TMainWindowTest : public TFileFixture {
     static char arg0[] = "test_app";
     static char* argv[] = {arg0, nullptr};
     Application.Initialize(argc, argv);
-    // The window's creation runs on start-up state, as in a fresh program.
-    ResetGame();
     // A game over that enters the hall of fame answers its name box at once, as cancelled.
     TReplayCommands::AskName = [](const std::string&, const std::string&, std::string&) { return false; };
   }
   void TearDown() override {
     Window.reset();
-    ResetGame();
     TReplayCommands::AskName = InputQuery;
     TFileFixture::TearDown();
   }
@@ -44,6 +42,8 @@ class TMainWindowTest : public TFileFixture {
     ASSERT_TRUE(ShowAndActivate(*Window));
   }
   QWidget* Widget() const { return QtWidgetOf(*Window); }
+  // The window's game.
+  TGame& Game() const { return Window->Game(); }
 
   TFormPtr<TFM_Main> Window;
 };

@@ -16,6 +16,7 @@
 
 #include "../platform/widget_fixture.h"
 #include "about_box.h"
+#include "preferences.h"
 #include "cycle.h"
 #include "main_window.h"
 #include "qt_bridge.h"
@@ -106,8 +107,8 @@ TEST_F(ZoomedWindow, EveryPictureFillsItsFrameAsSolidBlocksAndTheLabelsStayInLin
   for (const char* shows : {"the intro", "the maze"}) {
     if (std::string(shows) == "the maze") {
       Window->Start1.Click();
-      for (int i = 0; i < 200 && GameState != gsPlaying; ++i) TM_MainTimerTimer();
-      ASSERT_EQ(GameState, gsPlaying);
+      for (int i = 0; i < 200 && Game().GameState != gsPlaying; ++i) Game().TM_MainTimerTimer();
+      ASSERT_EQ(Game().GameState, gsPlaying);
     }
     for (int zoom : {1, 2, 3}) {
       Window->SetZoom(zoom);  // a grab needs no screen to hold it
@@ -152,10 +153,11 @@ std::vector<std::string> LabelsCutShort(const QWidget* window) {
 std::vector<std::string> CaptionsOverValues(const std::vector<std::pair<const TControl*, const TControl*>>& pairs) {
   std::vector<std::string> overlapping;
   for (const auto& [caption, value] : pairs) {
-    const auto* a = static_cast<const QLabel*>(QtWidgetOf(*caption));
-    const auto* b = static_cast<const QLabel*>(QtWidgetOf(*value));
+    const QWidget* a = QtWidgetOf(*caption);
+    const QWidget* b = QtWidgetOf(*value);
     if (a->geometry().intersects(b->geometry()))
-      overlapping.push_back('"' + a->text().toStdString() + "\" over \"" + b->text().toStdString() + '"');
+      overlapping.push_back('"' + a->property("text").toString().toStdString() + "\" over \"" +
+                            b->property("text").toString().toStdString() + '"');
   }
   return overlapping;
 }
@@ -163,8 +165,10 @@ std::vector<std::string> CaptionsOverValues(const std::vector<std::pair<const TC
 TEST_F(ZoomedWindow, EveryLabelHoldsItsWholeTextAtEveryZoomInEveryLanguage) {
   CreateAndShow();
   Window->Start1.Click();
-  for (int i = 0; i < 200 && GameState != gsPlaying; ++i) TM_MainTimerTimer();
+  for (int i = 0; i < 200 && Game().GameState != gsPlaying; ++i) Game().TM_MainTimerTimer();
   TFormPtr<TFM_About> about = NewForm<TFM_About>();
+  TFormPtr<TFM_Preferences> preferences = NewForm<TFM_Preferences>();
+  preferences->Load(TPreferenceValues());
   for (const TLanguageInfo& language : Languages()) {
     Window->Language->Choose(language.Code);
     for (int zoom = MinZoom; zoom <= MaxZoom; ++zoom) {
@@ -182,6 +186,15 @@ TEST_F(ZoomedWindow, EveryLabelHoldsItsWholeTextAtEveryZoomInEveryLanguage) {
     EXPECT_EQ(CaptionsOverValues({{&about->Label3, &about->LAB_Version}}), std::vector<std::string>())
         << "the About box in " << language.Code;
     about->Close();
+    ASSERT_TRUE(ShowAndActivate(*preferences));
+    // The longest text its problem line shows.
+    preferences->LAB_Problem.SetCaption("Steering keys are pressed alone.");
+    EXPECT_EQ(LabelsCutShort(QtWidgetOf(*preferences)), std::vector<std::string>()) << "Preferences in " << language.Code;
+    std::vector<std::pair<const TControl*, const TControl*>> rows;
+    for (int d = 0; d < 4; ++d) rows.push_back({&preferences->LAB_Direction[d], preferences->BT_Key[d][0].get()});
+    rows.push_back({&preferences->LAB_Volume, &preferences->TB_Volume});
+    EXPECT_EQ(CaptionsOverValues(rows), std::vector<std::string>()) << "Preferences in " << language.Code;
+    preferences->Close();
   }
   Window->Language->Choose(SystemLanguageCode);
 }
@@ -235,6 +248,41 @@ TEST_F(ZoomedWindow, ZoomInAfterAHandResizeStepsUpFromTheZoomShown) {
   EXPECT_EQ(Window->Zoom(), 2);
   EXPECT_EQ(Window->ShownZoom(), 2);
   EXPECT_EQ(QtClientOf(*Window)->size(), kClient * 2);
+}
+
+// At screen scale 3 on 1366 x 768 (455 x 256 pixels of the layout) even zoom 1 does not fit:
+// each picture pixel is then the largest whole number of device pixels that fits (2 there), as
+// the page does, and the window fits the screen.
+TEST_F(ZoomedWindow, WhereZoom1DoesNotFitEachPicturePixelIsTheMostWholeDevicePixelsThatFit) {
+  CreateAndShow();
+  const QSize room = Room();
+  const int menu = Client().y();
+  if (kClient.width() <= room.width() && kClient.height() + menu <= room.height()) GTEST_SKIP() << "zoom 1 fits";
+  const double dpr = Widget()->devicePixelRatioF();
+  const int k = static_cast<int>(std::floor(std::min(room.width() * dpr / kClient.width(),
+                                                     (room.height() - menu) * dpr / kClient.height())));
+  ASSERT_GE(k, 1);
+  ASSERT_LT(k, dpr) << "zoom 1 would fit";
+  EXPECT_LE(Widget()->frameGeometry().width(), room.width());
+  EXPECT_LE(Widget()->frameGeometry().height(), room.height());
+  // Every picture pixel of the two pictures a k x k block, where k times the design place puts it.
+  const QImage shot = Shot();
+  const QPoint stage = QtWidgetOf(Window->PAN_Playfield)->parentWidget()->mapTo(Widget(), QPoint(0, 0));
+  const QPoint origin(DeviceEdge(stage.x(), dpr), DeviceEdge(stage.y(), dpr));
+  for (const auto& [picture, at] : {std::pair{&Window->IM_PlayField.Picture(), kPlayfieldAt},
+                                    std::pair{&Window->IM_Table.Picture(), kBoardAt}}) {
+    int wrong = 0;
+    for (int j = 0; j < picture->Height(); ++j)
+      for (int i = 0; i < picture->Width(); ++i)
+        for (int dy = 0; dy < k; ++dy)
+          for (int dx = 0; dx < k; ++dx) {
+            const int x = origin.x() + (at.x() + i) * k + dx, y = origin.y() + (at.y() + j) * k + dy;
+            if ((shot.pixel(x, y) & 0xFFFFFFu) != picture->Pixel(i, j) && wrong++ == 0)
+              ADD_FAILURE() << "device pixel " << x << "," << y << " of picture pixel " << i << "," << j;
+          }
+    EXPECT_EQ(wrong, 0) << "device pixels off the blocks of the picture at " << at.x() << "," << at.y();
+  }
+  EXPECT_EQ(Window->Zoom(), 1) << "the zoom asked for";
 }
 
 // Without a stored zoom, the largest whole zoom whose window fits in about two thirds of the work

@@ -5,8 +5,10 @@ hand, and the boxes and keys a player tries there.
 Each test class has an X server of its own, of the screen size it names.
 """
 import os
+import shutil
 import subprocess
 import sys
+import tempfile
 import time
 import unittest
 
@@ -86,8 +88,8 @@ class DesktopTestCase(unittest.TestCase):
     def tearDownClass(cls):
         cls.x.close()
 
-    def start(self, settings=None, find_playfield=True):
-        game = Game(self.x, EXECUTABLE, settings=settings, find_playfield=False)
+    def start(self, settings=None, find_playfield=True, extra_env=None):
+        game = Game(self.x, EXECUTABLE, settings=settings, find_playfield=False, extra_env=extra_env)
         self.addCleanup(game.kill)
         wait_for("the window managed", lambda: self.x.states(game.window) and self.frame_known(game))
         if find_playfield:
@@ -187,9 +189,9 @@ class WindowFits(DesktopTestCase):
         self.x.key("F11")
         wait_for("full screen", lambda: "FULLSCREEN" in self.x.states(game.window))
         wait_for("the whole screen", lambda: self.x.client_rect(game.window) == (0, 0, 1024, 768))
-        # 1024 x 768 holds zoom 2 under the menu bar, centred across.
-        zoom, left, _ = wait_for("the game at zoom 2", lambda: self.zoom_shown(game))
-        self.assertEqual(zoom, 2)
+        # 1024 x 768 holds zoom 2 under the menu bar, centred across. Until the window manager
+        # has made it full screen the window may still show zoom 1.
+        zoom, left, _ = wait_for("the game at zoom 2", lambda: (lambda z: z and z[0] == 2 and z)(self.zoom_shown(game)))
         self.assertEqual(left, (1024 - CLIENT[0] * 2) // 2 + 130 * 2)
         self.x.key("Escape")
         wait_for("full screen left", lambda: "FULLSCREEN" not in self.x.states(game.window))
@@ -232,10 +234,12 @@ class WindowFits(DesktopTestCase):
         self.x.keycode(KEY_NUM_LOCK, True)
         self.x.keycode(KEY_NUM_LOCK, False)
         self.addCleanup(lambda: (self.x.keycode(KEY_NUM_LOCK, True), self.x.keycode(KEY_NUM_LOCK, False)))
-        self.x.key("ctrl+s")
-        self.wait_board(game, "Level 1, READY ...")
+        # Held from before the start: pressed after "READY" on a loaded machine, it could land
+        # once the head had passed column 12.
         self.x.keycode(KEY_KP_8, True)  # 8, Num Lock on: up
         try:
+            self.x.key("ctrl+s")
+            self.wait_board(game, "Level 1, READY ...")
             wait_for("the head going up column 12",
                      lambda: (lambda h: h is not None and h[0] == 12 and h[1] < 20)(game.head()), timeout=15)
         finally:
@@ -248,6 +252,38 @@ class WindowFits(DesktopTestCase):
         self.addCleanup(self.x.run, "setxkbmap", "us")
         self.x.key("ctrl+agrave")  # the 0 key, which gives "à" without Shift
         wait_for("zoom 1", lambda: self.x.client_rect(game.window)[2] == CLIENT[0])
+
+
+class Gamepad(DesktopTestCase):
+    """A pad made inside the game (SDL's virtual joystick), driven through the test hook's FIFO."""
+
+    def start_with_pad(self):
+        folder = tempfile.mkdtemp(prefix="zumbrax-pad-")
+        self.addCleanup(shutil.rmtree, folder, True)
+        fifo = os.path.join(folder, "pad")
+        os.mkfifo(fifo)
+        game = self.start(settings="[main]\nZoom=1\n", extra_env={"ZUMBRAX_TEST_GAMEPAD": fifo})
+        # Opened for reading and writing, so the game never sees an end of it between lines.
+        pad = os.open(fifo, os.O_RDWR)
+        self.addCleanup(os.close, pad)
+        return game, lambda *lines: os.write(pad, "".join(line + "\n" for line in lines).encode())
+
+    def test_a_starts_the_d_pad_steers_back_pauses_and_start_plays_on(self):
+        game, pad = self.start_with_pad()
+        pad("attach", "up 1")  # held from before the start, as a key may be
+        pad("a 1")
+        time.sleep(0.1)
+        pad("a 0")
+        self.wait_board(game, "Level 1, READY ...")
+        self.wait_board(game, "GO!")
+        wait_for("the head going up column 12",
+                 lambda: (lambda c: c is not None and c[0] == 12 and c[1] < 20)(game.head()), timeout=15)
+        pad("up 0", "back 1")
+        self.wait_board(game, "PAUSE (HIT A KEY)")
+        pad("back 0", "start 1")
+        self.wait_board(game, "")
+        pad("start 0", "detach")
+        self.assertTrue(game.alive())
 
 
 class FirstStartFullHd(DesktopTestCase):

@@ -16,7 +16,7 @@
 #include "game_driver.h"
 #include "levels.h"
 #include "maze_fixture.h"
-#include "movement.h"
+#include "game.h"
 #include "playfield.h"
 #include "solver.h"
 
@@ -24,57 +24,57 @@ namespace {
 
 using Strings = std::vector<std::string>;
 
-int SnakeCells() {
+int SnakeCells(const TGame& game) {
   int n = 0;
-  for (int32_t y = 1; y <= Playfield.Height; ++y)
-    for (int32_t x = 1; x <= Playfield.Width; ++x) n += IsSnakeCode(Playfield.Cell(x, y).Code);
+  for (int32_t y = 1; y <= game.Playfield.Height; ++y)
+    for (int32_t x = 1; x <= game.Playfield.Width; ++x) n += IsSnakeCode(game.Playfield.Cell(x, y).Code);
   return n;
 }
 
-bool GridIsMaze(int32_t maze) {
+bool GridIsMaze(const TGame& game, int32_t maze) {
   const uint8_t* record = LevelTable + (maze - 1) * LevelRecordSize;
-  if (Playfield.Width != record[LowByteOf(RecordWidthAt)] || Playfield.Height != record[LowByteOf(RecordHeightAt)])
+  if (game.Playfield.Width != record[LowByteOf(RecordWidthAt)] || game.Playfield.Height != record[LowByteOf(RecordHeightAt)])
     return false;
-  for (int32_t y = 1; y <= Playfield.Height; ++y)
-    for (int32_t x = 1; x <= Playfield.Width; ++x)
-      if (Playfield.Cell(x, y).Code != record[LevelTileDataOffset + (y - 1) * Playfield.Width + x - 1])
+  for (int32_t y = 1; y <= game.Playfield.Height; ++y)
+    for (int32_t x = 1; x <= game.Playfield.Width; ++x)
+      if (game.Playfield.Cell(x, y).Code != record[LevelTileDataOffset + (y - 1) * game.Playfield.Width + x - 1])
         return false;
   return true;
 }
 
 // The snake where a built-in maze starts it.
-bool SnakeAtItsStart() {
-  return TailX == 8 && TailY == 20 && HeadX == 11 && HeadY == 20 && Playfield.Cell(8, 20).Code == 24 &&
-         Playfield.Cell(9, 20).Code == tcBody && Playfield.Cell(10, 20).Code == tcBody &&
-         Playfield.Cell(11, 20).Code == 20 && SnakeCells() == 4;
+bool SnakeAtItsStart(const TGame& game) {
+  return game.TailX == 8 && game.TailY == 20 && game.HeadX == 11 && game.HeadY == 20 && game.Playfield.Cell(8, 20).Code == 24 &&
+         game.Playfield.Cell(9, 20).Code == tcBody && game.Playfield.Cell(10, 20).Code == tcBody &&
+         game.Playfield.Cell(11, 20).Code == 20 && SnakeCells(game) == 4;
 }
 
 // A four-cell snake whose one step eats the only pill, in a dead end.
-void LoadLastPillInADeadEnd() { LoadFixture({"#######", "#T==>o#", "#######"}); }
+void LoadLastPillInADeadEnd(TGame& game) { LoadFixture(game, {"#######", "#T==>o#", "#######"}); }
 
 // The snake eats one pill on its way and runs into a dead end; the walled-in pill keeps the
 // level from being cleared.
-void LoadDeadEndCorridor() {
-  LoadFixture({"##########", "#T==>.o..#", "##########", "#o########", "##########"});
+void LoadDeadEndCorridor(TGame& game) {
+  LoadFixture(game, {"##########", "#T==>.o..#", "##########", "#o########", "##########"});
 }
 
 // Starts a life in the fixture already in the grid, as the cycle would in a loaded level.
-void StartFixtureLife(int32_t level, int32_t lives = StartLives, int32_t score = 0) {
-  Level = level;
-  Lives = lives;
-  Score = score;
-  ResetKeyStack();
-  StartLife();
+void StartFixtureLife(TGame& game, int32_t level, int32_t lives = StartLives, int32_t score = 0) {
+  game.Level = level;
+  game.Lives = lives;
+  game.Score = score;
+  game.ResetKeyStack();
+  game.StartLife();
 }
 
 TEST(StartGame, ShowsTheLevelsReadyTextAndGoesAfter77Ticks) {
   TGameDriver game;
-  Start1Click();
-  EXPECT_EQ(GameState, gsReady);
+  game.Start1Click();
+  EXPECT_EQ(game.GameState, gsReady);
   EXPECT_EQ(game.Screen.LastMessage, "Level 1, READY ...");
-  EXPECT_TRUE(GridIsMaze(1));
-  EXPECT_TRUE(SnakeAtItsStart());
-  EXPECT_EQ(PillsLeft, 40);
+  EXPECT_TRUE(GridIsMaze(game, 1));
+  EXPECT_TRUE(SnakeAtItsStart(game));
+  EXPECT_EQ(game.PillsLeft, 40);
   EXPECT_EQ(game.Screen.Width, 190);
   EXPECT_EQ(game.Screen.Height, 210);
   EXPECT_EQ(game.Screen.ScoreCaption, "00000000");
@@ -87,18 +87,18 @@ TEST(StartGame, ShowsTheLevelsReadyTextAndGoesAfter77Ticks) {
   EXPECT_EQ(game.RunUntilState(gsPlaying, 200), 77);
   EXPECT_EQ(game.Screen.LastMessage, "GO!");
   // The clock stood still while the snake appeared.
-  EXPECT_EQ(TimeLeft, 40);
+  EXPECT_EQ(game.TimeLeft, 40);
   // Ready redraws only every 11th tick: the load's pass and seven more.
   EXPECT_EQ(game.Screen.Passes, 8);
-  EXPECT_EQ(HeadX, 11);
+  EXPECT_EQ(game.HeadX, 11);
   game.Ticks(2);
-  EXPECT_EQ(HeadX, 12);
+  EXPECT_EQ(game.HeadX, 12);
   // The key pressed last steers: up, where (12, 19) is open, not right.
   game.Press(keyM);
   game.Press(keyQ);
   game.Ticks(2);
-  EXPECT_EQ(HeadX, 12);
-  EXPECT_EQ(HeadY, 19);
+  EXPECT_EQ(game.HeadX, 12);
+  EXPECT_EQ(game.HeadY, 19);
 }
 
 TEST(WholeGame, ClearingLevelOnePaysPillsCellsAndSecondsLeftThenReadiesLevelTwo) {
@@ -107,32 +107,32 @@ TEST(WholeGame, ClearingLevelOnePaysPillsCellsAndSecondsLeftThenReadiesLevelTwo)
 
   TGameDriver game;
   game.CountdownPhase = 7;
-  Start1Click();
+  game.Start1Click();
   EXPECT_EQ(game.Screen.LastMessage, "Level 1, READY ...");
   ASSERT_EQ(game.RunUntilState(gsPlaying, 200), 77);
   game.PlayPlan(plan);
-  ASSERT_EQ(GameState, gsLevelDone) << "the plan left " << CountPills() << " pills";
+  ASSERT_EQ(game.GameState, gsLevelDone) << "the plan left " << game.CountPills() << " pills";
   EXPECT_EQ(game.Screen.LastMessage, "CONGRATULATIONS");
-  EXPECT_EQ(Score, 2 * 40);
-  EXPECT_EQ(Lives, 2);
-  const int32_t secondsShown = TimeLeft;
+  EXPECT_EQ(game.Score, 2 * 40);
+  EXPECT_EQ(game.Lives, 2);
+  const int32_t secondsShown = game.TimeLeft;
   EXPECT_EQ(game.Screen.TimeCaption, PaddedNumber(secondsShown, 2));
-  const int snakeLength = SnakeCells();
+  const int snakeLength = SnakeCells(game);
   EXPECT_EQ(snakeLength, 4 + 40);
 
   // Every cell of the snake fades with the vanish animation, the head's own included.
   std::set<std::pair<int32_t, int32_t>> snake, vanished;
-  for (int32_t y = 1; y <= Playfield.Height; ++y)
-    for (int32_t x = 1; x <= Playfield.Width; ++x)
-      if (IsSnakeCode(Playfield.Cell(x, y).Code)) snake.insert({x, y});
-  std::vector<int32_t> scores{Score};
+  for (int32_t y = 1; y <= game.Playfield.Height; ++y)
+    for (int32_t x = 1; x <= game.Playfield.Width; ++x)
+      if (IsSnakeCode(game.Playfield.Cell(x, y).Code)) snake.insert({x, y});
+  std::vector<int32_t> scores{game.Score};
   game.AfterEvent = [&] {
-    if (GameState != gsLevelDone) return;
-    if (scores.back() != Score) scores.push_back(Score);
-    EXPECT_EQ(TimeLeft, secondsShown) << "the clock ran during the retraction";
-    for (int32_t y = 1; y <= Playfield.Height; ++y)
-      for (int32_t x = 1; x <= Playfield.Width; ++x) {
-        const TCell& c = Playfield.Cell(x, y);
+    if (game.GameState != gsLevelDone) return;
+    if (scores.back() != game.Score) scores.push_back(game.Score);
+    EXPECT_EQ(game.TimeLeft, secondsShown) << "the clock ran during the retraction";
+    for (int32_t y = 1; y <= game.Playfield.Height; ++y)
+      for (int32_t x = 1; x <= game.Playfield.Width; ++x) {
+        const TCell& c = game.Playfield.Cell(x, y);
         if (c.Animating && c.LastFrame == 13 && c.FrameOriginY == 97) vanished.insert({x, y});
       }
   };
@@ -144,13 +144,13 @@ TEST(WholeGame, ClearingLevelOnePaysPillsCellsAndSecondsLeftThenReadiesLevelTwo)
   // 3 points per retracted cell, one shrink step every 2nd tick.
   ASSERT_EQ(static_cast<int>(scores.size()), snakeLength);
   for (size_t i = 0; i < scores.size(); ++i) EXPECT_EQ(scores[i], 80 + 3 * static_cast<int32_t>(i));
-  EXPECT_EQ(Score, 80 + 3 * (snakeLength - 1) + secondsShown);
-  EXPECT_EQ(game.Screen.ScoreCaption, PaddedNumber(Score, 8));
+  EXPECT_EQ(game.Score, 80 + 3 * (snakeLength - 1) + secondsShown);
+  EXPECT_EQ(game.Screen.ScoreCaption, PaddedNumber(game.Score, 8));
   EXPECT_EQ(game.Screen.Messages(callsBefore), Strings{"Level 2, READY ..."});
-  EXPECT_EQ(Level, 2);
-  EXPECT_TRUE(GridIsMaze(2));
-  EXPECT_TRUE(SnakeAtItsStart());
-  EXPECT_EQ(TimeLeft, 40);
+  EXPECT_EQ(game.Level, 2);
+  EXPECT_TRUE(GridIsMaze(game, 2));
+  EXPECT_TRUE(SnakeAtItsStart(game));
+  EXPECT_EQ(game.TimeLeft, 40);
   EXPECT_EQ(game.Screen.LevelCaption, "02");
   EXPECT_FALSE(game.Screen.TimeRed);
 
@@ -162,25 +162,25 @@ TEST(WholeGame, ClearingLevelOnePaysPillsCellsAndSecondsLeftThenReadiesLevelTwo)
 TEST(WholeGame, ACrashCostsALifeAndPutsTheSnakeBackKeepingScoreAndEatenPills) {
   TGameDriver game;
   game.Countdown = false;
-  LoadDeadEndCorridor();
-  StartFixtureLife(1);
+  LoadDeadEndCorridor(game);
+  StartFixtureLife(game, 1);
   ASSERT_EQ(game.RunUntilState(gsPlaying, 200), 77);
   ASSERT_GT(game.RunUntilState(gsDying, 20), 0);
   EXPECT_EQ(game.Screen.LastMessage, "OUCH!");
-  EXPECT_EQ(Score, 2);
-  EXPECT_EQ(HeadX, 9);
-  EXPECT_EQ(SnakeCells(), 5);
+  EXPECT_EQ(game.Score, 2);
+  EXPECT_EQ(game.HeadX, 9);
+  EXPECT_EQ(SnakeCells(game), 5);
 
   // Nothing moves for nine ticks, then the tail moves on the 10th and every 2nd after it.
   std::vector<int64_t> shrinkTicks;
   int64_t tick = 0;
-  int32_t tailX = TailX;
+  int32_t tailX = game.TailX;
   const size_t callsBefore = game.Screen.Calls.size();
   game.AfterEvent = [&] {
     ++tick;
-    if (GameState == gsDying && TailX != tailX) {
+    if (game.GameState == gsDying && game.TailX != tailX) {
       shrinkTicks.push_back(tick);
-      tailX = TailX;
+      tailX = game.TailX;
     }
   };
   const int64_t dying = game.RunUntilState(gsReady, 100);
@@ -189,14 +189,14 @@ TEST(WholeGame, ACrashCostsALifeAndPutsTheSnakeBackKeepingScoreAndEatenPills) {
   // The fourth shrink step takes the life.
   EXPECT_EQ(dying, 16);
 
-  EXPECT_EQ(Lives, 1);
+  EXPECT_EQ(game.Lives, 1);
   EXPECT_EQ(game.Screen.LivesCaption, "01");
   EXPECT_EQ(game.Screen.Messages(callsBefore), Strings{"READY ..."});
-  EXPECT_EQ(Score, 2);
-  EXPECT_EQ(TimeLeft, TimeLimit);
-  EXPECT_EQ(TimeLeft, 40);
-  EXPECT_EQ(DrawnGrid(), (Strings{"##########", "#T==>....#", "##########", "#o########", "##########"}));
-  EXPECT_EQ(PillsLeft, 1);
+  EXPECT_EQ(game.Score, 2);
+  EXPECT_EQ(game.TimeLeft, game.TimeLimit);
+  EXPECT_EQ(game.TimeLeft, 40);
+  EXPECT_EQ(DrawnGrid(game), (Strings{"##########", "#T==>....#", "##########", "#o########", "##########"}));
+  EXPECT_EQ(game.PillsLeft, 1);
   EXPECT_EQ(game.RunUntilState(gsPlaying, 200), 77);
 }
 
@@ -207,26 +207,26 @@ TEST(WholeGame, ATimeOutShrinksTheSnakeWithinTwoTicks) {
     SCOPED_TRACE(oddTick);
     TGameDriver game;
     game.Countdown = false;
-    Start1Click();
+    game.Start1Click();
     ASSERT_EQ(game.RunUntilState(gsPlaying, 200), 77);
     game.Ticks(oddTick);
     for (int32_t s = 1; s <= 40; ++s) {
-      ASSERT_EQ(GameState, gsPlaying) << "second " << s;
+      ASSERT_EQ(game.GameState, gsPlaying) << "second " << s;
       game.Ticks(TicksPerSecond);
       game.Second();
     }
-    EXPECT_EQ(GameState, gsDying);
-    EXPECT_EQ(TimeLeft, 0);
+    EXPECT_EQ(game.GameState, gsDying);
+    EXPECT_EQ(game.TimeLeft, 0);
     EXPECT_EQ(game.Screen.TimeCaption, "00");
     // The panel's own cues came on the way: the board cleared after 5 s, the hurry-up at 10 s left.
     EXPECT_EQ(game.Screen.Messages(),
               (Strings{"Level 1, READY ...", "GO!", "", "HURRY UP!", "TIME IS OVER"}));
     EXPECT_TRUE(game.Screen.TimeRed);
-    const int32_t tailX = TailX, tailY = TailY;
+    const int32_t tailX = game.TailX, tailY = game.TailY;
     game.RunTick();
-    EXPECT_EQ(TailX != tailX || TailY != tailY, oddTick == 1);
+    EXPECT_EQ(game.TailX != tailX || game.TailY != tailY, oddTick == 1);
     game.RunTick();
-    EXPECT_TRUE(TailX != tailX || TailY != tailY);
+    EXPECT_TRUE(game.TailX != tailX || game.TailY != tailY);
   }
 }
 
@@ -242,23 +242,23 @@ class GameOver : public ::testing::TestWithParam<HiScoreCase> {};
 
 TEST_P(GameOver, SweepsTheMazeThenChecksTheHighScoreAndShowsTheIntro) {
   TGameDriver game;
-  HiScore = 1;
-  Start1Click();
+  game.HiScore = 1;
+  game.Start1Click();
   // With no key held the snake laps the outer corridor until the clock runs out, twice.
   ASSERT_GT(game.RunUntilState(gsDying, 2000), 0);
   ASSERT_GT(game.RunUntilState(gsReady, 100), 0);
   EXPECT_EQ(game.Screen.LastMessage, "READY ...");
-  EXPECT_EQ(Lives, 1);
+  EXPECT_EQ(game.Lives, 1);
   ASSERT_GT(game.RunUntilState(gsDying, 2000), 0);
   ASSERT_GT(game.RunUntilState(gsGameOver, 100), 0);
   EXPECT_EQ(game.Screen.LastMessage, "GAME OVER!");
-  EXPECT_EQ(Lives, 0);
+  EXPECT_EQ(game.Lives, 0);
   EXPECT_EQ(game.Screen.LivesCaption, "00");
   EXPECT_TRUE(game.Screen.PenIsButtonFace);
-  EXPECT_EQ(SnakeCells(), 0);
-  const int32_t score = Score;
+  EXPECT_EQ(SnakeCells(game), 0);
+  const int32_t score = game.Score;
   ASSERT_GT(score, 1);
-  if (GetParam().tieTheHighScore) HiScore = score;
+  if (GetParam().tieTheHighScore) game.HiScore = score;
   const std::string hiCaption = game.Screen.HiScoreCaption;
 
   const size_t from = game.Screen.Calls.size();
@@ -281,13 +281,13 @@ TEST_P(GameOver, SweepsTheMazeThenChecksTheHighScoreAndShowsTheIntro) {
   EXPECT_EQ(game.Screen.Messages(from), (Strings{"", GetParam().text}));
   EXPECT_EQ(calls.back().Kind, TCall::ShowIntroPicture);
   EXPECT_TRUE(game.Screen.IntroShown);
-  EXPECT_EQ(Score, score);
+  EXPECT_EQ(game.Score, score);
   if (GetParam().tieTheHighScore) {
-    EXPECT_EQ(HiScore, score);
+    EXPECT_EQ(game.HiScore, score);
     EXPECT_EQ(game.Screen.HiScoreCaption, hiCaption);
     EXPECT_EQ(game.Screen.Count(TCall::CopyScoreToHiScore), 0);
   } else {
-    EXPECT_EQ(HiScore, score);
+    EXPECT_EQ(game.HiScore, score);
     EXPECT_EQ(game.Screen.HiScoreCaption, PaddedNumber(score, 8));
   }
 
@@ -322,27 +322,27 @@ TEST(LevelCleared, GivesAnExtraLifeEveryFifthLevelAndLoadsTheNextMazeWithItsCloc
   for (const ClearCase& c : cases) {
     SCOPED_TRACE(c.level);
     TGameDriver game;
-    LoadLastPillInADeadEnd();
-    StartFixtureLife(c.level, 2, 100);
+    LoadLastPillInADeadEnd(game);
+    StartFixtureLife(game, c.level, 2, 100);
     ASSERT_EQ(game.RunUntilState(gsPlaying, 200), 77);
     game.Ticks(2);
     // The snake is trapped in the dead end, but the clear test comes first.
-    ASSERT_EQ(GameState, gsLevelDone);
-    EXPECT_TRUE(IsTrapped());
+    ASSERT_EQ(game.GameState, gsLevelDone);
+    EXPECT_TRUE(game.IsTrapped());
     EXPECT_EQ(game.Screen.LastMessage, c.text);
-    EXPECT_EQ(Lives, c.livesAfter);
+    EXPECT_EQ(game.Lives, c.livesAfter);
     EXPECT_EQ(game.Screen.LivesCaption, PaddedNumber(c.livesAfter, 2));
-    EXPECT_EQ(Score, 102);
-    const int32_t secondsLeft = TimeLeft;
+    EXPECT_EQ(game.Score, 102);
+    const int32_t secondsLeft = game.TimeLeft;
 
     ASSERT_GT(game.RunUntilState(gsReady, 200), 0);
-    EXPECT_EQ(Lives, c.livesAfter);
-    EXPECT_EQ(Score, 102 + 3 * 4 + secondsLeft);
-    EXPECT_EQ(Level, c.level + 1);
+    EXPECT_EQ(game.Lives, c.livesAfter);
+    EXPECT_EQ(game.Score, 102 + 3 * 4 + secondsLeft);
+    EXPECT_EQ(game.Level, c.level + 1);
     EXPECT_EQ(game.Screen.LastMessage, "Level " + std::to_string(c.level + 1) + ", READY ...");
-    EXPECT_TRUE(GridIsMaze(c.nextMaze));
-    EXPECT_EQ(TimeLeft, c.nextClock);
-    EXPECT_EQ(TimeLimit, c.nextClock);
+    EXPECT_TRUE(GridIsMaze(game, c.nextMaze));
+    EXPECT_EQ(game.TimeLeft, c.nextClock);
+    EXPECT_EQ(game.TimeLimit, c.nextClock);
     EXPECT_EQ(game.Screen.TimeCaption, PaddedNumber(c.nextClock, 2));
     for (const std::string& m : game.Screen.Messages()) EXPECT_NE(m, "OUCH!");
   }
@@ -363,32 +363,32 @@ TEST(StartLife, SetsTheClockOfTheLevelNeverBelowFiveSeconds) {
   for (const ClockCase& c : cases) {
     SCOPED_TRACE(c.level);
     TGameDriver game;
-    Level = c.level;
-    Lives = 2;
-    LoadLevel();
-    StartLife();
-    EXPECT_TRUE(GridIsMaze(c.maze));
+    game.Level = c.level;
+    game.Lives = 2;
+    game.LoadLevel();
+    game.StartLife();
+    EXPECT_TRUE(GridIsMaze(game, c.maze));
     // A 10 s clock brings the panel's hurry-up at once, after the READY text.
     EXPECT_EQ(game.Screen.Messages().front(), "Level " + std::to_string(c.level) + ", READY ...");
-    EXPECT_EQ(TimeLeft, c.seconds);
-    EXPECT_EQ(TimeLimit, c.seconds);
-    EXPECT_EQ(TimeLimitForLife(), c.seconds);
+    EXPECT_EQ(game.TimeLeft, c.seconds);
+    EXPECT_EQ(game.TimeLimit, c.seconds);
+    EXPECT_EQ(game.TimeLimitForLife(), c.seconds);
   }
 }
 
 TEST(Countdown, RunsOutAtLevel177) {
   TGameDriver game;
   game.Countdown = false;
-  Level = 177;
-  Lives = 2;
-  LoadLevel();
-  StartLife();
+  game.Level = 177;
+  game.Lives = 2;
+  game.LoadLevel();
+  game.StartLife();
   ASSERT_EQ(game.RunUntilState(gsPlaying, 200), 77);
   for (int s = 0; s < 5; ++s) {
-    ASSERT_EQ(GameState, gsPlaying);
+    ASSERT_EQ(game.GameState, gsPlaying);
     game.Second();
   }
-  EXPECT_EQ(GameState, gsDying);
+  EXPECT_EQ(game.GameState, gsDying);
   EXPECT_EQ(game.Screen.LastMessage, "TIME IS OVER");
 }
 
@@ -407,13 +407,13 @@ TEST(Countdown, HurriesAtTenLeftAndClearsTheBoardFiveSecondsIntoTheLife) {
   };
   for (const TCase& c : cases) {
     TGameDriver game;
-    Start1Click();
+    game.Start1Click();
     ASSERT_GE(game.RunUntilState(gsPlaying, 200), 0);
     // One second before the limit, so the first second shows the clock as a life starts with it.
-    TimeLimit = c.limit;
-    TimeLeft = c.limit + 1;
+    game.TimeLimit = c.limit;
+    game.TimeLeft = c.limit + 1;
     const size_t from = game.Screen.Calls.size();
-    for (int32_t left = c.limit; left >= 0; --left) TM_TimeTimer();
+    for (int32_t left = c.limit; left >= 0; --left) game.TM_TimeTimer();
     Strings cues;
     int32_t left = c.limit + 1;
     for (size_t i = from; i < game.Screen.Calls.size(); ++i) {
@@ -431,14 +431,14 @@ TEST(Countdown, RunsOnlyWhilePlaying) {
   TGameDriver game;
   game.Countdown = false;
   game.Second();
-  EXPECT_EQ(TimeLeft, 0);
-  Start1Click();
+  EXPECT_EQ(game.TimeLeft, 0);
+  game.Start1Click();
   game.Second();
-  EXPECT_EQ(TimeLeft, 40);
+  EXPECT_EQ(game.TimeLeft, 40);
   EXPECT_EQ(game.Screen.Count(TCall::ShowTime), 1);  // StartLife's own
   game.RunUntilState(gsPlaying, 200);
   game.Second();
-  EXPECT_EQ(TimeLeft, 39);
+  EXPECT_EQ(game.TimeLeft, 39);
   EXPECT_EQ(game.Screen.TimeCaption, "39");
 }
 
@@ -451,13 +451,13 @@ struct Situation {
 };
 
 void ToPlaying(TGameDriver& g) {
-  Start1Click();
+  g.Start1Click();
   g.RunUntilState(gsPlaying, 200);
   g.Ticks(30);
 }
 
 void ToGameOver(TGameDriver& g) {
-  Start1Click();
+  g.Start1Click();
   g.RunUntilState(gsDying, 2000);
   g.RunUntilState(gsReady, 100);
   g.RunUntilState(gsDying, 2000);
@@ -465,10 +465,10 @@ void ToGameOver(TGameDriver& g) {
 }
 
 void ToLevelDone(TGameDriver& g) {
-  LoadDeadEndCorridor();
+  LoadDeadEndCorridor(g);
   // Without the walled-in pill the corridor's one pill clears it.
-  Playfield.Cell(2, 4).Code = tcEmpty;
-  StartFixtureLife(3);
+  g.Playfield.Cell(2, 4).Code = tcEmpty;
+  StartFixtureLife(g, 3);
   g.RunUntilState(gsLevelDone, 200);
 }
 
@@ -482,7 +482,7 @@ const Situation kSituations[] = {
      gsIdle},
     {"Ready",
      [](TGameDriver& g) {
-       Start1Click();
+       g.Start1Click();
        g.Ticks(40);
      },
      gsReady},
@@ -496,8 +496,8 @@ const Situation kSituations[] = {
      gsPlaying},
     {"DyingAfterACrash",
      [](TGameDriver& g) {
-       LoadDeadEndCorridor();
-       StartFixtureLife(1, 2, 50);
+       LoadDeadEndCorridor(g);
+       StartFixtureLife(g, 1, 2, 50);
        g.RunUntilState(gsDying, 200);
        g.Ticks(11);
      },
@@ -511,7 +511,7 @@ const Situation kSituations[] = {
     {"WaitingForTheHeadToFade",
      [](TGameDriver& g) {
        ToLevelDone(g);
-       g.RunUntil([] { return TailHome; }, 100);
+       g.RunUntil([&g] { return g.TailHome; }, 100);
        g.Ticks(4);
      },
      gsLevelDone},
@@ -528,49 +528,53 @@ class InEverySituation : public ::testing::TestWithParam<Situation> {};
 TEST_P(InEverySituation, StartGameRestartsAtLevelOneWithTwoLivesAndNoScore) {
   TGameDriver game;
   GetParam().reach(game);
-  ASSERT_EQ(GameState, GetParam().state);
+  ASSERT_EQ(game.GameState, GetParam().state);
   game.Hold(dirUp);  // a held key stays held across the restart
-  Start1Click();
-  EXPECT_EQ(GameState, gsReady);
-  EXPECT_EQ(Level, 1);
-  EXPECT_EQ(Lives, 2);
-  EXPECT_EQ(Score, 0);
-  EXPECT_EQ(TimeLeft, 40);
-  EXPECT_TRUE(GridIsMaze(1));
-  EXPECT_TRUE(SnakeAtItsStart());
-  EXPECT_EQ(PillsLeft, 40);
+  game.Start1Click();
+  EXPECT_EQ(game.GameState, gsReady);
+  EXPECT_EQ(game.Level, 1);
+  EXPECT_EQ(game.Lives, 2);
+  EXPECT_EQ(game.Score, 0);
+  EXPECT_EQ(game.TimeLeft, 40);
+  EXPECT_TRUE(GridIsMaze(game, 1));
+  EXPECT_TRUE(SnakeAtItsStart(game));
+  EXPECT_EQ(game.PillsLeft, 40);
   EXPECT_EQ(game.Screen.LastMessage, "Level 1, READY ...");
   EXPECT_EQ(game.Screen.ScoreCaption, "00000000");
   EXPECT_EQ(game.Screen.LivesCaption, "02");
   EXPECT_EQ(game.Screen.LevelCaption, "01");
   EXPECT_FALSE(game.Screen.TimeRed);
-  EXPECT_EQ(KeyStack[KeyCount], dirUp);
+  EXPECT_EQ(game.KeyStack[game.KeyCount], dirUp);
 
   // The new game runs on its own: no sweep line, no leftover retraction, GO after 77 ticks.
   const size_t from = game.Screen.Calls.size();
   EXPECT_EQ(game.RunUntilState(gsPlaying, 200), 77);
   EXPECT_EQ(game.Screen.Count(TCall::LineTo, from), 0);
   EXPECT_EQ(game.Screen.Count(TCall::ShowScore, from), 0);
-  EXPECT_EQ(Score, 0);
+  EXPECT_EQ(game.Score, 0);
 }
 
 // A snapshot of everything the timers could change.
 struct TModelImage {
   TPlayfield playfield;
-  TGameVariables vars;
+  int32_t vars[KeyStackCapacity + 9];
   int32_t registers[6];
   int32_t cycle[4];
   bool tailHome;
 
-  static TModelImage Take() {
+  static TModelImage Take(const TGame& game) {
     TModelImage m;
-    std::memcpy(&m.playfield, &Playfield, sizeof Playfield);
-    std::memcpy(&m.vars, &GameVars, sizeof GameVars);
-    const int32_t regs[6] = {HeadX, HeadY, HeadDir, TailX, TailY, TailDir};
+    std::memcpy(&m.playfield, &game.Playfield, sizeof game.Playfield);
+    int32_t* vars = m.vars;
+    for (const int32_t v : game.KeyStack) *vars++ = v;
+    for (const int32_t v : {game.KeyCount, game.TimeLimit, game.TimeLeft, game.Level, game.Lives, game.Score,
+                            game.HiScore, game.PillsLeft})
+      *vars++ = v;
+    const int32_t regs[6] = {game.HeadX, game.HeadY, game.HeadDir, game.TailX, game.TailY, game.TailDir};
     std::memcpy(m.registers, regs, sizeof regs);
-    const int32_t cyc[4] = {GameState, StepTicks, PhaseTicks, SweepInset};
+    const int32_t cyc[4] = {game.GameState, game.StepTicks, game.PhaseTicks, game.SweepInset};
     std::memcpy(m.cycle, cyc, sizeof cyc);
-    m.tailHome = TailHome;
+    m.tailHome = game.TailHome;
     return m;
   }
   bool operator==(const TModelImage& o) const {
@@ -584,24 +588,24 @@ struct TModelImage {
 TEST_P(InEverySituation, PauseFreezesTheTickAndTheCountdownUntilAKeyIsPressed) {
   TGameDriver game;
   GetParam().reach(game);
-  ASSERT_EQ(GameState, GetParam().state);
+  ASSERT_EQ(game.GameState, GetParam().state);
   game.Pause();
   EXPECT_FALSE(game.Screen.PlayfieldVisible);
   EXPECT_EQ(game.Screen.LastMessage, PauseText);
-  const TModelImage before = TModelImage::Take();
+  const TModelImage before = TModelImage::Take(game);
   const size_t from = game.Screen.Calls.size();
   game.Ticks(10 * TicksPerSecond);
   for (int s = 0; s < 10; ++s) game.Second();
-  EXPECT_TRUE(TModelImage::Take() == before);
+  EXPECT_TRUE(TModelImage::Take(game) == before);
   EXPECT_EQ(game.Screen.Calls.size(), from);
 
   // Any key ends the pause, and the game goes on where it stood.
   game.Press(keyX);
-  EXPECT_FALSE(Paused);
+  EXPECT_FALSE(game.Paused);
   EXPECT_TRUE(game.Screen.PlayfieldVisible);
   EXPECT_EQ(game.Screen.LastMessage, "");
   game.Ticks(12);
-  EXPECT_EQ(TModelImage::Take() == before, GetParam().state == gsIdle);
+  EXPECT_EQ(TModelImage::Take(game) == before, GetParam().state == gsIdle);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cycle, InEverySituation, ::testing::ValuesIn(kSituations),
@@ -611,38 +615,36 @@ TEST(Pause, StartGameWhilePausedSetsUpMazeOneButNothingMoves) {
   TGameDriver game;
   ToPlaying(game);
   game.Pause();
-  Start1Click();
-  EXPECT_TRUE(Paused);
+  game.Start1Click();
+  EXPECT_TRUE(game.Paused);
   EXPECT_EQ(game.Screen.LastMessage, "Level 1, READY ...");
-  EXPECT_TRUE(GridIsMaze(1));
-  const TModelImage before = TModelImage::Take();
+  EXPECT_TRUE(GridIsMaze(game, 1));
+  const TModelImage before = TModelImage::Take(game);
   const int32_t passes = game.Screen.Passes;
   game.Ticks(300);
-  EXPECT_TRUE(TModelImage::Take() == before);
+  EXPECT_TRUE(TModelImage::Take(game) == before);
   EXPECT_EQ(game.Screen.Passes, passes);
 
   game.Press(keyM);
-  EXPECT_EQ(KeyStack[KeyCount], dirRight);
+  EXPECT_EQ(game.KeyStack[game.KeyCount], dirRight);
   EXPECT_EQ(game.RunUntilState(gsPlaying, 200), 77);
 }
 
 TEST(ResetGame, PutsTheCycleBackToProgramStart) {
-  {
-    TGameDriver game;
-    ToLevelDone(game);
-    game.Ticks(3);
-    game.Pause();
-  }
-  ResetGame();
-  EXPECT_EQ(GameState, gsIdle);
-  EXPECT_FALSE(Paused);
-  EXPECT_EQ(StepTicks, 0);
-  EXPECT_EQ(PhaseTicks, 0);
-  EXPECT_EQ(SweepInset, 0);
-  EXPECT_FALSE(TailHome);
-  EXPECT_EQ(Score, 0);
-  EXPECT_EQ(Playfield.Width, 0);
-  EXPECT_EQ(KeyCount, 0);
+  TGameDriver game;
+  ToLevelDone(game);
+  game.Ticks(3);
+  game.Pause();
+  game.ResetGame();
+  EXPECT_EQ(game.GameState, gsIdle);
+  EXPECT_FALSE(game.Paused);
+  EXPECT_EQ(game.StepTicks, 0);
+  EXPECT_EQ(game.PhaseTicks, 0);
+  EXPECT_EQ(game.SweepInset, 0);
+  EXPECT_FALSE(game.TailHome);
+  EXPECT_EQ(game.Score, 0);
+  EXPECT_EQ(game.Playfield.Width, 0);
+  EXPECT_EQ(game.KeyCount, 0);
 }
 
 // The cues since call `from`, in order, a run of one cue written once with its length ("pill*40").
@@ -690,10 +692,10 @@ void ExpectCuesBesideWhatTheyAnnounce(const TScreenRecorder& screen) {
 TEST(Cues, ClearingMazeOneGivesAPillPerPillTheClearAndOneBonusPerRetractedCell) {
   const std::vector<int32_t> plan = SolveMaze(1);
   TGameDriver game;
-  Start1Click();
+  game.Start1Click();
   ASSERT_EQ(game.RunUntilState(gsPlaying, 200), 77);
   game.PlayPlan(plan);
-  ASSERT_EQ(GameState, gsLevelDone);
+  ASSERT_EQ(game.GameState, gsLevelDone);
   ASSERT_GT(game.RunUntilState(gsPlaying, 2000), 0);
   // The snake of 44 cells retracts in 43 steps; the time bonus is paid without a cue of its own.
   EXPECT_EQ(Cues(game.Screen), "go pill*40 clear bonus*43 go");
@@ -710,9 +712,9 @@ TEST(Cues, ACrashOnTheLastLifeGivesTheCrashThenGameOverThenANewHighScoreOnlyWhen
     SCOPED_TRACE(c.cues);
     TGameDriver game;
     game.Countdown = false;
-    LoadDeadEndCorridor();
-    HiScore = c.hiScore;
-    StartFixtureLife(1, 1);
+    LoadDeadEndCorridor(game);
+    game.HiScore = c.hiScore;
+    StartFixtureLife(game, 1, 1);
     ASSERT_GT(game.RunUntilState(gsIdle, 500), 0);
     EXPECT_EQ(Cues(game.Screen), c.cues);
     ExpectCuesBesideWhatTheyAnnounce(game.Screen);
@@ -722,11 +724,11 @@ TEST(Cues, ACrashOnTheLastLifeGivesTheCrashThenGameOverThenANewHighScoreOnlyWhen
 TEST(Cues, TheLastTenSecondsTickFromHurryUpAndTheTimeOutEndsThem) {
   TGameDriver game;
   game.Countdown = false;
-  Start1Click();
+  game.Start1Click();
   ASSERT_EQ(game.RunUntilState(gsPlaying, 200), 77);
   size_t lastTen = 0;
   for (int32_t s = 1; s <= 40; ++s) {
-    if (TimeLeft == HurryAt + 1) lastTen = game.Screen.Calls.size();
+    if (game.TimeLeft == HurryAt + 1) lastTen = game.Screen.Calls.size();
     game.Ticks(TicksPerSecond);
     game.Second();
   }
@@ -740,8 +742,8 @@ TEST(Cues, EveryFifthClearGivesTheExtraLifeInsteadOfTheClear) {
   for (const auto& [level, cues] : {std::pair{4, "go pill clear"}, std::pair{5, "go pill extralife"}}) {
     SCOPED_TRACE(level);
     TGameDriver game;
-    LoadLastPillInADeadEnd();
-    StartFixtureLife(level);
+    LoadLastPillInADeadEnd(game);
+    StartFixtureLife(game, level);
     ASSERT_GT(game.RunUntilState(gsLevelDone, 200), 0);
     EXPECT_EQ(Cues(game.Screen), cues);
     ExpectCuesBesideWhatTheyAnnounce(game.Screen);

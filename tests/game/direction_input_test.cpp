@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "cycle.h"
-#include "playfield.h"
+#include "game.h"
 #include "screen_recorder.h"
 
 namespace {
@@ -17,13 +17,17 @@ namespace {
 // Notes what ending a pause asks of the screen, and whether the game was still paused then.
 class TRecordingHost : public TScreenRecorder {
  public:
+  explicit TRecordingHost(const TGame& game) : TScreenRecorder(game), game(game) {}
   void SetPlayfieldVisible(bool visible) override {
-    Notes.push_back(std::string(visible ? "show" : "hide") + " playfield" + (Paused ? " (paused)" : ""));
+    Notes.push_back(std::string(visible ? "show" : "hide") + " playfield" + (game.Paused ? " (paused)" : ""));
   }
   void ShowMessage(std::string_view text) override {
-    Notes.push_back(std::string(Paused ? "(paused) " : "") + "message \"" + std::string(text) + "\"");
+    Notes.push_back(std::string(game.Paused ? "(paused) " : "") + "message \"" + std::string(text) + "\"");
   }
   std::vector<std::string> Notes;
+
+ private:
+  const TGame& game;
 };
 
 uint16_t KeyCode(const std::string& name) {
@@ -50,12 +54,12 @@ uint16_t KeyCode(const std::string& name) {
 
 // A script of key events: "+Q" presses Q, "-Q" releases it, "+M*40" is a press auto-repeated 40 times,
 // "!" the window losing the keyboard.
-void Play(const std::string& script) {
+void Play(TGame& game, const std::string& script) {
   std::istringstream in(script);
   std::string token;
   while (in >> token) {
     if (token == "!") {
-      ReleaseAllKeys();
+      game.ReleaseAllKeys();
       continue;
     }
     const bool down = token[0] == '+';
@@ -67,24 +71,23 @@ void Play(const std::string& script) {
     }
     for (int i = 0; i < repeat; ++i) {
       if (down) {
-        DirectionKeyDown(KeyCode(name));
+        game.DirectionKeyDown(KeyCode(name));
       } else {
-        DirectionKeyUp(KeyCode(name));
+        game.DirectionKeyUp(KeyCode(name));
       }
     }
   }
 }
 
-std::vector<int32_t> HeldDirections() { return {KeyStack + 1, KeyStack + 1 + KeyCount}; }
+std::vector<int32_t> HeldDirections(const TGame& game) { return {game.KeyStack + 1, game.KeyStack + 1 + game.KeyCount}; }
 
 class DirectionInput : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ResetGame();
-    SetGameScreen(&Host);
-  }
-  void TearDown() override { ResetGame(); }
-  TRecordingHost Host;
+  void SetUp() override { game.SetGameScreen(&Host); }
+  void Play(const std::string& script) { ::Play(game, script); }
+  std::vector<int32_t> HeldDirections() const { return ::HeldDirections(game); }
+  TGame game;
+  TRecordingHost Host{game};
 };
 
 TEST_F(DirectionInput, HeldKeysStackUpAndTheLastPressedWins) {
@@ -135,47 +138,49 @@ TEST_F(DirectionInput, HeldKeysStackUpAndTheLastPressedWins) {
       {"+Q +M +Q -Q", {dirRight}},
   };
   for (const TCase& c : cases) {
-    ResetKeyStack();
+    game.ResetKeyStack();
     Play(c.keys);
     EXPECT_EQ(HeldDirections(), c.held) << c.keys;
-    EXPECT_EQ(KeyStack[0], -1) << c.keys;
-    EXPECT_EQ(KeyStack[KeyCount], c.held.empty() ? -1 : c.held.back()) << c.keys << ": the request";
+    EXPECT_EQ(game.KeyStack[0], -1) << c.keys;
+    EXPECT_EQ(game.KeyStack[game.KeyCount], c.held.empty() ? -1 : c.held.back()) << c.keys << ": the request";
   }
   EXPECT_TRUE(Host.Notes.empty());
 }
 
 TEST_F(DirectionInput, LosingTheKeyboardEmptiesAFullStackAndKeepsEntryZero) {
   Play("+Q +M +Q +M +Q +M +Q +M");
-  ASSERT_EQ(KeyCount, KeyStackCapacity);
+  ASSERT_EQ(game.KeyCount, KeyStackCapacity);
   Play("!");
-  EXPECT_EQ(KeyCount, 0);
-  EXPECT_EQ(KeyStack[0], -1);
-  EXPECT_EQ(KeyStack[KeyCount], -1) << "the request";
+  EXPECT_EQ(game.KeyCount, 0);
+  EXPECT_EQ(game.KeyStack[0], -1);
+  EXPECT_EQ(game.KeyStack[game.KeyCount], -1) << "the request";
 }
 
 // A program driving the game without a window (a test, a benchmark) starts from these resets;
 // the bottom entry left at 0 would read as a held Left.
 TEST_F(DirectionInput, TheResetsLeaveAnEmptyStackWithNoRequest) {
-  const std::pair<const char*, void (*)()> resets[] = {{"ResetModel", ResetModel}, {"ResetGame", ResetGame}};
+  const std::pair<const char*, void (TGame::*)()> resets[] = {
+      {"ResetModel", &TGame::ResetModel}, {"ResetGame", &TGame::ResetGame}, {"a new game", nullptr}};
   for (const auto& [name, reset] : resets) {
     Play("+Q +M");
-    reset();
-    EXPECT_EQ(KeyCount, 0) << name;
-    EXPECT_EQ(KeyStack[0], -1) << name;
-    EXPECT_EQ(KeyStack[KeyCount], -1) << name << ": the request";
+    if (reset) (game.*reset)();
+    else game = TGame();
+    EXPECT_EQ(game.KeyCount, 0) << name;
+    EXPECT_EQ(game.KeyStack[0], -1) << name;
+    EXPECT_EQ(game.KeyStack[game.KeyCount], -1) << name << ": the request";
   }
 }
 
 TEST_F(DirectionInput, AFullStackDropsItsOldestEntryAndWritesNothingBeyond) {
-  TimeLimit = 77;  // the variable right after the stack's count
+  game.TimeLimit = 77;  // the variable right after the stack's count
   Play("+Q +M +Q +M +Q +M +Q +M");
-  ASSERT_EQ(KeyCount, KeyStackCapacity);
+  ASSERT_EQ(game.KeyCount, KeyStackCapacity);
   Play("+A");
   EXPECT_EQ(HeldDirections(), (std::vector<int32_t>{dirRight, dirUp, dirRight, dirUp, dirRight, dirUp, dirRight, dirDown}));
   Play("+N");
   EXPECT_EQ(HeldDirections(), (std::vector<int32_t>{dirUp, dirRight, dirUp, dirRight, dirUp, dirRight, dirDown, dirLeft}));
-  EXPECT_EQ(KeyStack[0], -1);
-  EXPECT_EQ(TimeLimit, 77);
+  EXPECT_EQ(game.KeyStack[0], -1);
+  EXPECT_EQ(game.TimeLimit, 77);
   Play("-Q -M");
   EXPECT_EQ(HeldDirections(), (std::vector<int32_t>{dirDown, dirLeft}));
 }
@@ -195,11 +200,11 @@ TEST_F(DirectionInput, AnyKeyPressEndsThePauseButNoRelease) {
       {"!", {}, true},  // losing the keyboard is no key press
   };
   for (const TCase& c : cases) {
-    ResetKeyStack();
+    game.ResetKeyStack();
     Host.Notes.clear();
-    Paused = true;
+    game.Paused = true;
     Play(c.keys);
-    EXPECT_EQ(Paused, c.pausedAfter) << c.keys;
+    EXPECT_EQ(game.Paused, c.pausedAfter) << c.keys;
     EXPECT_EQ(HeldDirections(), c.held) << c.keys;
     const std::vector<std::string> resumed = {"show playfield (paused)", "message \"\""};
     EXPECT_EQ(Host.Notes, c.pausedAfter ? std::vector<std::string>{} : resumed) << c.keys;
@@ -208,19 +213,19 @@ TEST_F(DirectionInput, AnyKeyPressEndsThePauseButNoRelease) {
 
 TEST_F(DirectionInput, AReleaseWhilePausedStillLetsGoOfTheDirection) {
   Play("+Q +M");
-  Paused = true;
+  game.Paused = true;
   Play("-M");
   EXPECT_EQ(HeldDirections(), std::vector<int32_t>{dirUp});
-  EXPECT_TRUE(Paused);
+  EXPECT_TRUE(game.Paused);
   Play("+M");
-  EXPECT_FALSE(Paused);
+  EXPECT_FALSE(game.Paused);
   EXPECT_EQ(HeldDirections(), (std::vector<int32_t>{dirUp, dirRight}));
 }
 
 TEST_F(DirectionInput, KeysPressedOutsideAPauseLeaveTheScreenAlone) {
   Play("+M +Shift +Space -M");
   EXPECT_TRUE(Host.Notes.empty());
-  EXPECT_FALSE(Paused);
+  EXPECT_FALSE(game.Paused);
 }
 
 }  // namespace

@@ -1,12 +1,27 @@
 // The game needs nothing but itself: with no screen attached and nothing of the view linked, seeded
 // random players play whole games through every state to game over, and the run fails if one
-// never ends. Exits 0 when every game ended with the intro state and a plausible score.
+// never ends or the game takes memory from the heap while it runs. Exits 0 when every game ended
+// with the intro state and a plausible score, and nothing was allocated.
+#include <atomic>
 #include <cstdio>
+#include <cstdlib>
+#include <new>
 #include <random>
 
 #include "cycle.h"
 #include "direction_input.h"
-#include "playfield.h"
+#include "game.h"
+
+// Every allocation of the program is counted.
+std::atomic<long> allocations{0};
+
+void* operator new(std::size_t size) {
+  allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -16,24 +31,23 @@ constexpr long kMaxTicks = 20'000;
 constexpr int kTicksPerSecond = CountdownInterval / MainTickInterval;
 
 bool PlayOne(unsigned seed) {
-  ResetGame();
-  ResetKeyStack();
-  SetGameScreen(nullptr);
+  // Each game starts from the program-start state, so every new score is a new high score.
+  TGame game;
   std::mt19937 random(seed);
   const uint16_t keys[] = {vkSteerLeft, vkSteerUp, vkSteerRight, vkSteerDown};
-  Start1Click();
+  game.Start1Click();
   for (long tick = 1; tick <= kMaxTicks; ++tick) {
     // Now and then a key pressed or let go, as a restless player would.
     if (random() % 6 == 0) {
       const uint16_t key = keys[random() % 4];
-      if (random() % 2) DirectionKeyDown(key);
-      else DirectionKeyUp(key);
+      if (random() % 2) game.DirectionKeyDown(key);
+      else game.DirectionKeyUp(key);
     }
-    TM_MainTimerTimer();
-    if (tick % kTicksPerSecond == 0) TM_TimeTimer();
-    if (GameState == gsIdle) return Lives == 0 && Score >= 0 && HiScore == Score;
+    game.TM_MainTimerTimer();
+    if (tick % kTicksPerSecond == 0) game.TM_TimeTimer();
+    if (game.GameState == gsIdle) return game.Lives == 0 && game.Score >= 0 && game.HiScore == game.Score;
   }
-  std::fprintf(stderr, "game %u: still in state %d after %ld ticks\n", seed, static_cast<int>(GameState), kMaxTicks);
+  std::fprintf(stderr, "game %u: still in state %d after %ld ticks\n", seed, static_cast<int>(game.GameState), kMaxTicks);
   return false;
 }
 
@@ -41,10 +55,11 @@ bool PlayOne(unsigned seed) {
 
 int main() {
   int ended = 0;
+  const long before = allocations.load();
   for (int g = 0; g < kGames; ++g) {
-    // Each game starts from the program-start state, so every new score is a new high score.
     if (PlayOne(static_cast<unsigned>(g + 1))) ++ended;
   }
-  std::printf("%d of %d games played to game over with no screen\n", ended, kGames);
-  return ended == kGames ? 0 : 1;
+  const long allocated = allocations.load() - before;
+  std::printf("%d of %d games played to game over with no screen, %ld allocations\n", ended, kGames, allocated);
+  return ended == kGames && allocated == 0 ? 0 : 1;
 }

@@ -1,5 +1,5 @@
-// Drives the game cycle headless: explicit ticks and countdown seconds, the player's keys as
-// the direction input would turn them into the key stack, and the Pause command.
+// A game driven headless: explicit ticks and countdown seconds, the player's keys as the direction
+// input would turn them into the key stack, and the Pause command (the game's own).
 #pragma once
 
 #include <cstdint>
@@ -8,7 +8,7 @@
 
 #include "cycle.h"
 #include "direction_input.h"
-#include "playfield.h"
+#include "game.h"
 #include "screen_recorder.h"
 
 inline constexpr int32_t TicksPerSecond = CountdownInterval / MainTickInterval;
@@ -20,9 +20,9 @@ inline int32_t DirectionKey(int32_t dir) { return SteerKey(dir); }
 
 const char* StateName(int32_t state);
 
-class TGameDriver {
+class TGameDriver : public TGame {
  public:
-  TScreenRecorder Screen;
+  TScreenRecorder Screen{*this};
   int64_t Tick = 0;  // main ticks run so far, paused ones included
   // The countdown fires after every TicksPerSecond-th tick, offset by this phase.
   bool Countdown = true;
@@ -30,11 +30,7 @@ class TGameDriver {
   // Called after every tick and every countdown second.
   std::function<void()> AfterEvent;
 
-  TGameDriver() {
-    ResetGame();
-    SetGameScreen(&Screen);
-  }
-  ~TGameDriver() { SetGameScreen(nullptr); }
+  TGameDriver() { SetGameScreen(&Screen); }
   TGameDriver(const TGameDriver&) = delete;
   TGameDriver& operator=(const TGameDriver&) = delete;
 
@@ -60,7 +56,7 @@ class TGameDriver {
     return -1;
   }
   int64_t RunUntilState(int32_t state, int64_t maxTicks) {
-    return RunUntil([state] { return GameState == state; }, maxTicks);
+    return RunUntil([this, state] { return GameState == state; }, maxTicks);
   }
 
   // The direction input: any key press ends a pause; a held direction goes on top once.
@@ -72,7 +68,6 @@ class TGameDriver {
     while (KeyCount > 0) Release(DirectionKey(KeyStack[KeyCount]));
     if (dir >= 0) Press(DirectionKey(dir));
   }
-  void Pause() { ::Pause(); }
 
   // Plays per-step requests from the first step of a life, each held for its step; ends when
   // the plan runs out or the snake stops playing. The number of steps taken.

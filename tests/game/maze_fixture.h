@@ -6,13 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "game.h"
 #include "levels.h"
-#include "playfield.h"
 
-inline void LoadFixture(const std::vector<std::string>& lines) {
-  ResetModel();
-  Playfield.Height = static_cast<int32_t>(lines.size());
-  Playfield.Width = static_cast<int32_t>(lines.front().size());
+inline void LoadFixture(TGame& game, const std::vector<std::string>& lines) {
+  game.ResetModel();
+  TPlayfield& field = game.Playfield;
+  field.Height = static_cast<int32_t>(lines.size());
+  field.Width = static_cast<int32_t>(lines.front().size());
   int32_t headDir = dirRight;
   for (const std::string& line : lines)
     for (char c : line) {
@@ -21,8 +22,8 @@ inline void LoadFixture(const std::vector<std::string>& lines) {
       if (c == '>') headDir = dirRight;
       if (c == 'v') headDir = dirDown;
     }
-  for (int32_t y = 1; y <= Playfield.Height; ++y)
-    for (int32_t x = 1; x <= Playfield.Width; ++x) {
+  for (int32_t y = 1; y <= field.Height; ++y)
+    for (int32_t x = 1; x <= field.Width; ++x) {
       int32_t code = tcEmpty;
       switch (lines[y - 1][x - 1]) {
         case '#': code = tcWallPost; break;
@@ -32,19 +33,20 @@ inline void LoadFixture(const std::vector<std::string>& lines) {
         case '<': case '^': case '>': case 'v': code = tcHead + headDir; break;
         default: break;
       }
-      Playfield.Cell(x, y).Code = code;
+      field.Cell(x, y).Code = code;
     }
-  PrepareSnake();
+  game.PrepareSnake();
 }
 
 // The grid drawn back in the fixture's characters, with the snake's real codes shown as
 // 'T' (tail), '=' (body) and the head's arrow.
-inline std::vector<std::string> DrawnGrid() {
+inline std::vector<std::string> DrawnGrid(const TGame& game) {
+  const TPlayfield& field = game.Playfield;
   std::vector<std::string> out;
-  for (int32_t y = 1; y <= Playfield.Height; ++y) {
+  for (int32_t y = 1; y <= field.Height; ++y) {
     std::string line;
-    for (int32_t x = 1; x <= Playfield.Width; ++x) {
-      const int32_t code = Playfield.Cell(x, y).Code;
+    for (int32_t x = 1; x <= field.Width; ++x) {
+      const int32_t code = field.Cell(x, y).Code;
       char c = '?';
       if (code == tcEmpty) c = '.';
       else if (code == tcPill) c = 'o';

@@ -13,7 +13,7 @@
 #include "maze_one.h"
 #include "maze_check.h"
 #include "maze_source.h"
-#include "movement.h"
+#include "game.h"
 #include "playfield.h"
 #include "solver.h"
 
@@ -174,21 +174,22 @@ TEST(ParseMazeSource, MarksOnlyTheMazeWithABadRowAsBroken) {
 
 // The game-cycle tests replay these plans, so check them against the real rules step by step here.
 TEST(SolveMaze, ClearsEveryMazeWithin290Steps) {
+  TGame game;
   for (int32_t maze = 1; maze <= LevelCount; ++maze) {
     const std::vector<int32_t> plan = SolveMaze(maze);
     ASSERT_FALSE(plan.empty()) << "maze " << maze << " has no plan";
     EXPECT_LE(plan.size(), 290u) << "maze " << maze;
-    ResetModel();
-    LoadMaze(maze);
-    PrepareSnake();
+    game.ResetModel();
+    game.LoadMaze(maze);
+    game.PrepareSnake();
     std::size_t step = 0;
     for (; step < plan.size(); ++step) {
-      StepSnake(plan[step]);
-      if (CountPills() == 0) break;
-      ASSERT_FALSE(IsTrapped()) << "maze " << maze << ": trapped after step " << step + 1;
+      game.StepSnake(plan[step]);
+      if (game.CountPills() == 0) break;
+      ASSERT_FALSE(game.IsTrapped()) << "maze " << maze << ": trapped after step " << step + 1;
     }
     EXPECT_EQ(step + 1, plan.size()) << "maze " << maze << ": the plan does not end as the last pill goes";
-    EXPECT_EQ(CountPills(), 0) << "maze " << maze;
+    EXPECT_EQ(game.CountPills(), 0) << "maze " << maze;
   }
 }
 
@@ -274,14 +275,14 @@ TEST(SolveRecord, FindsAPlanOnlyWhileAtMostOnePillLiesInADeadEnd) {
 }
 
 TEST(SolveRecord, LeavesTheModelAsItFoundIt) {
-  ResetModel();
-  LoadMaze(2);
-  PrepareSnake();
-  StepSnake(-1);
-  const int32_t headX = HeadX, pills = CountPills();
-  const int32_t code = Playfield.Cell(HeadX, HeadY).Code;
+  TGame game;
+  game.LoadMaze(2);
+  game.PrepareSnake();
+  game.StepSnake(-1);
+  const int32_t headX = game.HeadX, pills = game.CountPills();
+  const int32_t code = game.Playfield.Cell(game.HeadX, game.HeadY).Code;
   ASSERT_FALSE(SolveMaze(1).empty());
-  EXPECT_EQ(HeadX, headX);
-  EXPECT_EQ(CountPills(), pills);
-  EXPECT_EQ(Playfield.Cell(HeadX, HeadY).Code, code);
+  EXPECT_EQ(game.HeadX, headX);
+  EXPECT_EQ(game.CountPills(), pills);
+  EXPECT_EQ(game.Playfield.Cell(game.HeadX, game.HeadY).Code, code);
 }

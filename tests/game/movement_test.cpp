@@ -5,19 +5,19 @@
 #include <vector>
 
 #include "maze_fixture.h"
-#include "movement.h"
+#include "game.h"
 
 namespace {
 
 // Walks the chain from the tail along the Dir bytes: it must reach the head, every cell on
 // the way must hold the right code, and the tail code must face its own Dir.
-int ChainLength() {
-  int32_t x = TailX, y = TailY;
+int ChainLength(const TGame& game) {
+  int32_t x = game.TailX, y = game.TailY;
   int length = 1;
-  EXPECT_EQ(Playfield.Cell(x, y).Code, tcTail + TailDir);
-  EXPECT_EQ(Playfield.Cell(x, y).Dir, TailDir);
-  while (x != HeadX || y != HeadY) {
-    const int32_t d = Playfield.Cell(x, y).Dir;
+  EXPECT_EQ(game.Playfield.Cell(x, y).Code, tcTail + game.TailDir);
+  EXPECT_EQ(game.Playfield.Cell(x, y).Dir, game.TailDir);
+  while (x != game.HeadX || y != game.HeadY) {
+    const int32_t d = game.Playfield.Cell(x, y).Dir;
     x += DirDX[d];
     y += DirDY[d];
     ++length;
@@ -25,12 +25,12 @@ int ChainLength() {
       ADD_FAILURE() << "the chain never reaches the head";
       return -1;
     }
-    if (x != HeadX || y != HeadY) {
-      EXPECT_EQ(Playfield.Cell(x, y).Code, tcBody) << x << "," << y;
+    if (x != game.HeadX || y != game.HeadY) {
+      EXPECT_EQ(game.Playfield.Cell(x, y).Code, tcBody) << x << "," << y;
     }
   }
-  EXPECT_EQ(Playfield.Cell(HeadX, HeadY).Code, tcHead + HeadDir);
-  EXPECT_EQ(Playfield.Cell(HeadX, HeadY).Dir, HeadDir);
+  EXPECT_EQ(game.Playfield.Cell(game.HeadX, game.HeadY).Code, tcHead + game.HeadDir);
+  EXPECT_EQ(game.Playfield.Cell(game.HeadX, game.HeadY).Dir, game.HeadDir);
   return length;
 }
 
@@ -48,14 +48,15 @@ const int none = -1;
 class StepSnakeTable : public ::testing::TestWithParam<StepCase> {};
 
 TEST_P(StepSnakeTable, MovesAsTheRulesSay) {
+  TGame game;
   const StepCase& c = GetParam();
-  LoadFixture(c.maze);
-  const int lengthBefore = ChainLength();
-  int pillsBefore = CountPills();
-  for (int32_t r : c.requests) StepSnake(r);
-  EXPECT_EQ(DrawnGrid(), c.expected);
+  LoadFixture(game, c.maze);
+  const int lengthBefore = ChainLength(game);
+  int pillsBefore = game.CountPills();
+  for (int32_t r : c.requests) game.StepSnake(r);
+  EXPECT_EQ(DrawnGrid(game), c.expected);
   // Every pill eaten makes the snake one cell longer.
-  EXPECT_EQ(ChainLength(), lengthBefore + (pillsBefore - CountPills()));
+  EXPECT_EQ(ChainLength(game), lengthBefore + (pillsBefore - game.CountPills()));
 }
 
 const std::vector<std::string> kBend = {"######", "#T=>.#", "####.#", "####.#", "######"};
@@ -108,27 +109,30 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<StepCase>& info) { return std::string(info.param.name); });
 
 TEST(StepSnake, AFreeCellEnteredEmptiesTheOldTailAndTurnsTheNewTail) {
-  LoadFixture({"######", "#T=>.#", "####.#", "######"});
-  StepSnake(none);
-  StepSnake(none);  // the head turns down; the tail follows along the chain
-  EXPECT_EQ(Playfield.Cell(2, 2).Code, tcEmpty);
-  EXPECT_EQ(Playfield.Cell(3, 2).Code, tcEmpty);
-  EXPECT_EQ(TailX, 4);
-  EXPECT_EQ(Playfield.Cell(4, 2).Code, tcTail + dirRight);
-  EXPECT_EQ(Playfield.Cell(5, 2).Dir, dirDown);
-  EXPECT_EQ(ChainLength(), 3);
+  TGame game;
+  LoadFixture(game, {"######", "#T=>.#", "####.#", "######"});
+  game.StepSnake(none);
+  game.StepSnake(none);  // the head turns down; the tail follows along the chain
+  EXPECT_EQ(game.Playfield.Cell(2, 2).Code, tcEmpty);
+  EXPECT_EQ(game.Playfield.Cell(3, 2).Code, tcEmpty);
+  EXPECT_EQ(game.TailX, 4);
+  EXPECT_EQ(game.Playfield.Cell(4, 2).Code, tcTail + dirRight);
+  EXPECT_EQ(game.Playfield.Cell(5, 2).Dir, dirDown);
+  EXPECT_EQ(ChainLength(game), 3);
 }
 
 TEST(StepSnake, StaysPutWithNoFreeNeighbour) {
-  LoadFixture({"#####", "#T=>#", "#####"});
-  const std::vector<std::string> before = DrawnGrid();
-  StepSnake(none);
-  StepSnake(dirUp);
-  EXPECT_EQ(DrawnGrid(), before);
-  EXPECT_EQ(HeadX, 4);
+  TGame game;
+  LoadFixture(game, {"#####", "#T=>#", "#####"});
+  const std::vector<std::string> before = DrawnGrid(game);
+  game.StepSnake(none);
+  game.StepSnake(dirUp);
+  EXPECT_EQ(DrawnGrid(game), before);
+  EXPECT_EQ(game.HeadX, 4);
 }
 
 TEST(IsTrapped, AnswersForEveryPosition) {
+  TGame game;
   struct Case {
     std::vector<std::string> maze;
     bool trapped;
@@ -140,29 +144,31 @@ TEST(IsTrapped, AnswersForEveryPosition) {
       {{"#####", "#...#", "#T=>#", "#####"}, false},
   };
   for (const Case& c : cases) {
-    LoadFixture(c.maze);
-    EXPECT_EQ(IsTrapped(), c.trapped);
+    LoadFixture(game, c.maze);
+    EXPECT_EQ(game.IsTrapped(), c.trapped);
   }
 }
 
 TEST(IsTrapped, HoldsAfterRunningIntoADeadEnd) {
-  LoadFixture({"######", "#T=>.#", "######"});
-  StepSnake(none);
-  EXPECT_EQ(HeadX, 5);
-  EXPECT_TRUE(IsTrapped());
+  TGame game;
+  LoadFixture(game, {"######", "#T=>.#", "######"});
+  game.StepSnake(none);
+  EXPECT_EQ(game.HeadX, 5);
+  EXPECT_TRUE(game.IsTrapped());
 }
 
 TEST(AdvanceHead, ShrinkingAFourCellSnakeEndsWithTheTailOnTheHead) {
-  LoadFixture({"#######", "#T==>.#", "#######"});
+  TGame game;
+  LoadFixture(game, {"#######", "#T==>.#", "#######"});
   for (int i = 0; i < 3; ++i) {
-    EXPECT_FALSE(TailX == HeadX && TailY == HeadY) << "too early after " << i << " calls";
-    AdvanceHead(HeadX, HeadY, HeadDir, 0);
+    EXPECT_FALSE(game.TailX == game.HeadX && game.TailY == game.HeadY) << "too early after " << i << " calls";
+    game.AdvanceHead(game.HeadX, game.HeadY, game.HeadDir, 0);
   }
-  EXPECT_EQ(TailX, HeadX);
-  EXPECT_EQ(TailY, HeadY);
-  EXPECT_EQ(HeadX, 5);
-  EXPECT_EQ(Playfield.Cell(5, 2).Code, tcTail + dirRight);
-  for (int x = 2; x <= 4; ++x) EXPECT_EQ(Playfield.Cell(x, 2).Code, tcEmpty);
+  EXPECT_EQ(game.TailX, game.HeadX);
+  EXPECT_EQ(game.TailY, game.HeadY);
+  EXPECT_EQ(game.HeadX, 5);
+  EXPECT_EQ(game.Playfield.Cell(5, 2).Code, tcTail + dirRight);
+  for (int x = 2; x <= 4; ++x) EXPECT_EQ(game.Playfield.Cell(x, 2).Code, tcEmpty);
 }
 
 }  // namespace

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "cycle.h"
+#include "game.h"
 #include "game_driver.h"
-#include "playfield.h"
 
 namespace {
 
@@ -46,11 +46,11 @@ class TReplayLog {
       Line((text == board_ ? "board (same) \"" : "board \"") + text + "\"");
       board_ = text;
     }
-    if (GameState != state_) Line(std::string("state ") + StateName(state_ = GameState));
-    if (Level != level_) Line("level " + std::to_string(level_ = Level));
-    if (Lives != lives_) Line("lives " + std::to_string(lives_ = Lives));
-    if (Score != score_) Line("score " + std::to_string(score_ = Score));
-    if (HiScore != hiScore_) Line("hiscore " + std::to_string(hiScore_ = HiScore));
+    if (game_.GameState != state_) Line(std::string("state ") + StateName(state_ = game_.GameState));
+    if (game_.Level != level_) Line("level " + std::to_string(level_ = game_.Level));
+    if (game_.Lives != lives_) Line("lives " + std::to_string(lives_ = game_.Lives));
+    if (game_.Score != score_) Line("score " + std::to_string(score_ = game_.Score));
+    if (game_.HiScore != hiScore_) Line("hiscore " + std::to_string(hiScore_ = game_.HiScore));
   }
 
   std::string Text() const { return out_.str(); }
@@ -76,23 +76,23 @@ std::string Replay() {
   game.CountdownPhase = 3;
   TReplayLog log(game);
   game.AfterEvent = [&] { log.Observe(); };
-  auto command = [&](const char* name, void (*run)()) {
+  auto command = [&](const char* name, void (TGame::*run)()) {
     log.Note(name);
-    run();
+    (game.*run)();
     log.Observe();
   };
-  HiScore = 20;
+  game.HiScore = 20;
   log.Observe();
 
   // Game 1: the first life ends in a coil, the second runs out of time in the outer corridor.
-  command("Start Game", Start1Click);
+  command("Start Game", &TGame::Start1Click);
   game.RunUntilState(gsPlaying, 200);
   game.PlayPlan(Plan(kCoil));
   game.RunUntilState(gsIdle, 3000);
   game.Ticks(50);
 
   // Game 2: a pause while getting ready, maze 1 cleared, and a restart in level 2.
-  command("Start Game", Start1Click);
+  command("Start Game", &TGame::Start1Click);
   game.Ticks(30);
   log.Note("Pause");
   game.Pause();
@@ -106,7 +106,7 @@ std::string Replay() {
   game.RunUntilState(gsPlaying, 2000);
   // Before the first step, so nothing of maze 2 but its start shows in the log.
   game.Ticks(1);
-  command("Start Game", Start1Click);
+  command("Start Game", &TGame::Start1Click);
   game.RunUntilState(gsPlaying, 200);
   game.Ticks(10);
   log.Note("end");

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "demo_replay.h"
+#include "game.h"
 #include "game_clock.h"
 #include "replay_file.h"
 #include "screen_recorder.h"
@@ -25,18 +26,18 @@ const uint16_t kKeys[] = {'N', 'Q', 'M', 'A', 'X', 37, 39};
 // The game's state without what no rule reads and a replay need not make the same: the key
 // stack's entries above its top (a replay gives only the keys that changed something) and the
 // directions left on cells that are no longer snake (an earlier game's).
-uint64_t LiveState() {
-  for (int32_t i = KeyCount + 1; i <= KeyStackCapacity; ++i) KeyStack[i] = 0;
+uint64_t LiveState(TGame& game) {
+  for (int32_t i = game.KeyCount + 1; i <= KeyStackCapacity; ++i) game.KeyStack[i] = 0;
   uint8_t dirs[MaxMazeHeight][MaxMazeWidth];
   for (int32_t y = 0; y < MaxMazeHeight; ++y)
     for (int32_t x = 0; x < MaxMazeWidth; ++x) {
-      TCell& c = Playfield.Cells[y][x];
+      TCell& c = game.Playfield.Cells[y][x];
       dirs[y][x] = c.Dir;
       if (!IsSnakeCode(c.Code)) c.Dir = 0;
     }
-  const uint64_t digest = StateDigest(true);
+  const uint64_t digest = StateDigest(game, true);
   for (int32_t y = 0; y < MaxMazeHeight; ++y)
-    for (int32_t x = 0; x < MaxMazeWidth; ++x) Playfield.Cells[y][x].Dir = dirs[y][x];
+    for (int32_t x = 0; x < MaxMazeWidth; ++x) game.Playfield.Cells[y][x].Dir = dirs[y][x];
   return digest;
 }
 
@@ -47,10 +48,7 @@ struct TStream {
   std::vector<TReplay> Games;
 
   explicit TStream(unsigned seed, int64_t end = 300'000 * kMs) {
-    ResetGame();
-    ResetKeyStack();
-    SetGameScreen(nullptr);
-    SetHiScore(1'000'000);
+    Clock.Game().SetHiScore(1'000'000);
     Clock.Recorder().OnGameRecorded = [this](const TReplay& r) { Games.push_back(r); };
     Clock.Start(0);
     std::mt19937 random(seed);
@@ -78,7 +76,6 @@ struct TStream {
     }
     Clock.Wake(end);
     Clock.Recorder().Leave();
-    SetGameScreen(nullptr);
   }
 };
 
@@ -93,9 +90,9 @@ TEST(ReplayFile, EveryGameOfARestlessPlayerReadsBackAndReplaysToItsClaim) {
       const TReplayParse read = ParseReplay(text);
       ASSERT_TRUE(read.Ok) << read.Error << "\n" << text;
       EXPECT_EQ(read.Replay, game);
-      ResetGame();
-      SetHiScore(1'000'000);
-      EXPECT_EQ(CheckReplay(read.Replay), "") << text;
+      TGame check;
+      check.SetHiScore(1'000'000);
+      EXPECT_EQ(CheckReplay(check, read.Replay), "") << text;
       over += game.Over;
     }
     EXPECT_GE(over, 1) << "no game of the stream reached game over";
@@ -107,7 +104,8 @@ TEST(ReplayFile, AGameThatDoesNotReachItsClaimIsReportedAsNotMatching) {
   ASSERT_FALSE(stream.Games.empty());
   TReplay replay = stream.Games.front();
   replay.Score += 2;
-  const std::string report = CheckReplay(replay);
+  TGame check;
+  const std::string report = CheckReplay(check, replay);
   EXPECT_NE(report.find("instead of score " + std::to_string(replay.Score)), std::string::npos) << report;
   EXPECT_NE(report.find("does not match this version of the game"), std::string::npos) << report;
 }
@@ -129,6 +127,7 @@ std::string CataloguePlan(int maze) {
 // Plays a plan on the clock as a player would: each request's key pressed before its step and let
 // go when the next request differs; the countdown every 20 ticks.
 TReplay PlayPlanOnClock(TGameClock& clock, const std::string& plan) {
+  const TGame& game = clock.Game();
   TReplay recorded;
   clock.Recorder().OnGameRecorded = [&](const TReplay& r) { recorded = r; };
   clock.Start(0);
@@ -140,12 +139,12 @@ TReplay PlayPlanOnClock(TGameClock& clock, const std::string& plan) {
     clock.Wake(to);
     t = to;
   };
-  while (GameState != gsPlaying) advance(t + kTick);
+  while (game.GameState != gsPlaying) advance(t + kTick);
   int held = -1;
   for (char c : plan) {
     const int want = c == '.' ? -1 : static_cast<int>(std::string_view("LURD").find(c));
     // Just before the step's tick.
-    while (StepTicks != TicksPerStep - 1) advance(t + kTick);
+    while (game.StepTicks != TicksPerStep - 1) advance(t + kTick);
     if (want != held) {
       if (held >= 0) clock.KeyUp(t + kMs, SteerKey(held));
       if (want >= 0) clock.KeyDown(t + kMs, SteerKey(want));
@@ -155,7 +154,7 @@ TReplay PlayPlanOnClock(TGameClock& clock, const std::string& plan) {
   }
   if (held >= 0) clock.KeyUp(t + kMs, SteerKey(held));
   // Into level 2, then left.
-  while (Level == 1) advance(t + kTick);
+  while (game.Level == 1) advance(t + kTick);
   clock.Recorder().Leave();
   return recorded;
 }
@@ -163,15 +162,14 @@ TReplay PlayPlanOnClock(TGameClock& clock, const std::string& plan) {
 TEST(ReplayFile, AClearOfMaze1FitsInUnderAKilobyteAndReplays) {
   const std::string plan = CataloguePlan(1);
   ASSERT_EQ(plan.size(), 199u);
-  ResetGame();
-  SetHiScore(2000);
   TGameClock clock;
+  clock.Game().SetHiScore(2000);
   const TReplay replay = PlayPlanOnClock(clock, plan);
   ASSERT_EQ(replay.Level, 2);
   const std::string text = FormatReplay(replay);
   EXPECT_LT(text.size(), 1024u) << text;
-  ResetGame();
-  EXPECT_EQ(CheckReplay(ParseReplay(text).Replay), "");
+  TGame check;
+  EXPECT_EQ(CheckReplay(check, ParseReplay(text).Replay), "");
   // The page's test watches this very file (tests/web/test_web.py).
   const std::string committed = ZUMBRAX_SOURCE_DIR "/tests/game/maze1_clear.zumbrax-replay";
   std::ifstream in(committed, std::ios::binary);
@@ -189,9 +187,9 @@ TEST(ReplayFile, AGameRecordedOnThePagePlaysHereToItsClaim) {
   const TReplayParse read = ParseReplay(text);
   ASSERT_TRUE(read.Ok) << read.Error;
   EXPECT_TRUE(read.Replay.Over);
-  ResetGame();
-  EXPECT_EQ(CheckReplay(read.Replay), "");
-  EXPECT_EQ(Score, read.Replay.Score);
+  TGame game;
+  EXPECT_EQ(CheckReplay(game, read.Replay), "");
+  EXPECT_EQ(game.Score, read.Replay.Score);
 }
 
 // The live game's screen calls and state after each tick, against the same game watched at 4×.
@@ -201,47 +199,47 @@ struct TTickLog {
 };
 
 TEST(ReplayFile, WatchedAt4xTheGameMakesTheLiveGamesScreenCallsTickForTick) {
-  TScreenRecorder live;
-  TTickLog liveLog;
-  ResetGame();
-  SetHiScore(1'000'000);
   TGameClock clock;
+  TGame& game = clock.Game();
+  TScreenRecorder live(game);
+  TTickLog liveLog;
+  game.SetHiScore(1'000'000);
   TReplay replay;
   clock.Recorder().OnGameRecorded = [&](const TReplay& r) {
     if (replay.Events.empty()) replay = r;
   };
   clock.Start(0);
-  SetGameScreen(&live);
+  game.SetGameScreen(&live);
   std::mt19937 random(7);
   clock.StartGame(kMs);
-  for (int64_t t = kMs; GameState != gsIdle || t < 2 * kTick; t += kMs) {
+  for (int64_t t = kMs; game.GameState != gsIdle || t < 2 * kTick; t += kMs) {
     if (t % kTick == kMs) clock.Wake(t);
     if (t % (20 * kTick) == 17 * kMs) clock.Second(t);
     if (random() % 90 == 0) clock.KeyDown(t, kKeys[random() % 4]);
     if (random() % 90 == 0) clock.KeyUp(t, kKeys[random() % 4]);
     if (random() % 9000 == 0) clock.Pause(t);
-    liveLog.State[clock.Recorder().Ticks()] = LiveState();
+    liveLog.State[clock.Recorder().Ticks()] = LiveState(game);
     ASSERT_LT(t, 3'600'000 * kMs);
   }
   ASSERT_TRUE(replay.Over);
   liveLog.Calls = live.Calls;
 
   // From the state the live game began in, so that even what no rule reads compares.
-  ResetGame();
-  SetHiScore(1'000'000);
-  TScreenRecorder watched;
-  TTickLog watchedLog;
-  SetGameScreen(&watched);
   TGameClock player;
+  TGame& watchedGame = player.Game();
+  watchedGame.SetHiScore(1'000'000);
+  TScreenRecorder watched(watchedGame);
+  TTickLog watchedLog;
+  watchedGame.SetGameScreen(&watched);
   player.Start(0);
   player.Watch(0, ParseReplay(FormatReplay(replay)).Replay, 4);
   const int64_t stepNs = kTick / 4;
   for (int64_t t = 0; !player.Run()->Done(); t += stepNs / 3) {
     player.Wake(t);
-    watchedLog.State[player.Run()->Ticks()] = LiveState();
+    watchedLog.State[player.Run()->Ticks()] = LiveState(watchedGame);
     ASSERT_LT(t, 3'600'000 * kMs);
   }
-  SetGameScreen(nullptr);
+  watchedGame.SetGameScreen(nullptr);
   EXPECT_TRUE(player.Run()->Matches());
   EXPECT_EQ(player.Run()->Ticks(), replay.Ticks);
   watchedLog.Calls = watched.Calls;
@@ -323,13 +321,13 @@ TEST(ReplayFile, EveryKindOfBadFileGetsAMessageNamingWhatIsWrong) {
 namespace {
 
 TEST(DemoReplay, PlaysTheCataloguesPlansThroughAll22MazesAndReplaysToItsClaim) {
-  ResetGame();
-  const TReplay demo = DemoReplay();
+  TGame game;
+  const TReplay demo = DemoReplay(game);
   EXPECT_EQ(demo.Level, LevelCount + 1);
   EXPECT_FALSE(demo.Over);
-  ResetGame();
-  EXPECT_EQ(CheckReplay(ParseReplay(FormatReplay(demo)).Replay), "");
-  EXPECT_EQ(Level, LevelCount + 1);
+  game = TGame();
+  EXPECT_EQ(CheckReplay(game, ParseReplay(FormatReplay(demo)).Replay), "");
+  EXPECT_EQ(game.Level, LevelCount + 1);
 }
 
 }  // namespace

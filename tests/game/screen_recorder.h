@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "game.h"
 #include "game_screen.h"
-#include "playfield.h"
 
 // Zeros in front, a longer number in full, as the panel writes its numbers.
 inline std::string PaddedNumber(int32_t value, size_t digits) {
@@ -46,7 +46,8 @@ struct TScreenCall {
 
 class TScreenRecorder : public TGameScreen {
  public:
-  TScreenRecorder() = default;
+  // The game whose variables the status refreshes read.
+  explicit TScreenRecorder(const TGame& game) : game_(game) {}
   TScreenRecorder(const TScreenRecorder&) = delete;
   TScreenRecorder& operator=(const TScreenRecorder&) = delete;
 
@@ -74,7 +75,7 @@ class TScreenRecorder : public TGameScreen {
     Log({TCall::DrawPlayfield, {}});
     ++Passes;
     IntroShown = false;
-    CellsPainted = PlayfieldPass.Count;
+    CellsPainted = game_.PlayfieldPass.Count;
   }
 
   void ShowMessage(std::string_view text) override {
@@ -86,18 +87,18 @@ class TScreenRecorder : public TGameScreen {
 
   void ShowScore() override {
     Log({TCall::ShowScore, {}});
-    ScoreCaption = PaddedNumber(Score, 8);
+    ScoreCaption = PaddedNumber(game_.Score, 8);
   }
 
   void ShowTime() override {
     Log({TCall::ShowTime, {}});
-    TimeCaption = PaddedNumber(TimeLeft, 2);
+    TimeCaption = PaddedNumber(game_.TimeLeft, 2);
   }
 
   void ShowLevelAndLives() override {
     Log({TCall::ShowLevelAndLives, {}});
-    LevelCaption = PaddedNumber(Level, 2);
-    LivesCaption = PaddedNumber(Lives, 2);
+    LevelCaption = PaddedNumber(game_.Level, 2);
+    LivesCaption = PaddedNumber(game_.Lives, 2);
   }
 
   void SetTimeColorBlack() override {
@@ -156,4 +157,5 @@ class TScreenRecorder : public TGameScreen {
     if (KeepCalls) Calls.push_back(std::move(call));
   }
 
+  const TGame& game_;
 };

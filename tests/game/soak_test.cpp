@@ -17,27 +17,26 @@
 #include "cycle.h"
 #include "game_driver.h"
 #include "levels.h"
-#include "playfield.h"
 #include "solver.h"
 
 namespace {
 
 // The first fault found in the model, or the empty text.
-std::string ModelFault() {
+std::string ModelFault(const TGame& game) {
   std::ostringstream why;
-  if (KeyStack[0] != -1) return "KeyStack[0] is no longer -1";
-  if (KeyCount < 0 || KeyCount > 4) return "KeyCount " + std::to_string(KeyCount) + " for four keys";
-  for (int32_t i = 1; i <= KeyCount; ++i)
-    if (KeyStack[i] < 0 || KeyStack[i] > 3) return "a key stack entry is no direction";
-  if (StartSnapshot.Count < 0 || StartSnapshot.Count > StartSnapshotCapacity)
+  if (game.KeyStack[0] != -1) return "KeyStack[0] is no longer -1";
+  if (game.KeyCount < 0 || game.KeyCount > 4) return "KeyCount " + std::to_string(game.KeyCount) + " for four keys";
+  for (int32_t i = 1; i <= game.KeyCount; ++i)
+    if (game.KeyStack[i] < 0 || game.KeyStack[i] > 3) return "a key stack entry is no direction";
+  if (game.StartSnapshot.Count < 0 || game.StartSnapshot.Count > StartSnapshotCapacity)
     return "snapshot count out of range";
-  if (Playfield.Width < 0 || Playfield.Width > MaxMazeWidth || Playfield.Height < 0 ||
-      Playfield.Height > MaxMazeHeight)
+  if (game.Playfield.Width < 0 || game.Playfield.Width > MaxMazeWidth || game.Playfield.Height < 0 ||
+      game.Playfield.Height > MaxMazeHeight)
     return "grid size out of range";
   int snakeCells = 0;
-  for (int32_t y = 1; y <= Playfield.Height; ++y)
-    for (int32_t x = 1; x <= Playfield.Width; ++x) {
-      const int32_t code = Playfield.Cell(x, y).Code;
+  for (int32_t y = 1; y <= game.Playfield.Height; ++y)
+    for (int32_t x = 1; x <= game.Playfield.Width; ++x) {
+      const int32_t code = game.Playfield.Cell(x, y).Code;
       if (code < 0 || code >= tcCodeCount) {
         why << "code " << code << " at " << x << "," << y;
         return why.str();
@@ -47,23 +46,23 @@ std::string ModelFault() {
 
   // Whether the snake lies in the grid at all in this state.
   const bool noSnake =
-      GameState == gsIdle || GameState == gsGameOver || (GameState == gsLevelDone && TailHome);
+      game.GameState == gsIdle || game.GameState == gsGameOver || (game.GameState == gsLevelDone && game.TailHome);
   if (noSnake) return snakeCells == 0 ? "" : "snake cells left where no snake should be";
-  auto inside = [](int32_t x, int32_t y) {
-    return x >= 1 && y >= 1 && x <= Playfield.Width && y <= Playfield.Height;
+  auto inside = [&game](int32_t x, int32_t y) {
+    return x >= 1 && y >= 1 && x <= game.Playfield.Width && y <= game.Playfield.Height;
   };
-  if (!inside(HeadX, HeadY) || !inside(TailX, TailY)) return "a snake register points outside the maze";
-  const TCell& tail = Playfield.Cell(TailX, TailY);
-  if (TailX == HeadX && TailY == HeadY) {
+  if (!inside(game.HeadX, game.HeadY) || !inside(game.TailX, game.TailY)) return "a snake register points outside the maze";
+  const TCell& tail = game.Playfield.Cell(game.TailX, game.TailY);
+  if (game.TailX == game.HeadX && game.TailY == game.HeadY) {
     // Shrunk into its head: one cell, written as a tail.
-    if (tail.Code != tcTail + HeadDir || snakeCells != 1)
+    if (tail.Code != tcTail + game.HeadDir || snakeCells != 1)
       return "a snake shrunk into its head is not one tail cell";
     return "";
   }
-  if (tail.Code != tcTail + TailDir || tail.Dir != TailDir) return "the tail cell does not face its Dir";
-  int32_t x = TailX, y = TailY, length = 1;
-  while (x != HeadX || y != HeadY) {
-    const int32_t d = Playfield.Cell(x, y).Dir;
+  if (tail.Code != tcTail + game.TailDir || tail.Dir != game.TailDir) return "the tail cell does not face its Dir";
+  int32_t x = game.TailX, y = game.TailY, length = 1;
+  while (x != game.HeadX || y != game.HeadY) {
+    const int32_t d = game.Playfield.Cell(x, y).Dir;
     if (d > 3) return "a snake cell's Dir is no direction";
     x += DirDX[d];
     y += DirDY[d];
@@ -71,14 +70,14 @@ std::string ModelFault() {
       why << "the chain from the tail leaves the snake at " << x << "," << y;
       return why.str();
     }
-    const int32_t code = Playfield.Cell(x, y).Code;
-    if ((x != HeadX || y != HeadY) && code != tcBody) {
+    const int32_t code = game.Playfield.Cell(x, y).Code;
+    if ((x != game.HeadX || y != game.HeadY) && code != tcBody) {
       why << "the chain meets code " << code << " at " << x << "," << y;
       return why.str();
     }
   }
-  const TCell& head = Playfield.Cell(HeadX, HeadY);
-  if (head.Code != tcHead + HeadDir || head.Dir != HeadDir) return "the head cell does not match HeadDir";
+  const TCell& head = game.Playfield.Cell(game.HeadX, game.HeadY);
+  if (head.Code != tcHead + game.HeadDir || head.Dir != game.HeadDir) return "the head cell does not match HeadDir";
   if (length != snakeCells) return "snake cells lie outside the chain";
   return "";
 }
@@ -109,18 +108,18 @@ class TSoak {
   int32_t Pick(int32_t lo, int32_t hi) { return std::uniform_int_distribution<int32_t>(lo, hi)(rng_); }
 
   void StartGame() {
-    Start1Click();
+    game_.Start1Click();
     // Now and then a game as if it had got far: other mazes, short clocks, extra lives; often
     // one whose maze has a plan.
     if (Chance(3)) {
-      Level = Pick(1, 400);
+      game_.Level = Pick(1, 400);
       if (Chance(2)) {
         auto it = plans_.begin();
         std::advance(it, Pick(0, static_cast<int32_t>(plans_.size()) - 1));
-        Level = it->first + LevelCount * Pick(0, 17);
+        game_.Level = it->first + LevelCount * Pick(0, 17);
       }
-      LoadLevel();
-      StartLife();
+      game_.LoadLevel();
+      game_.StartLife();
     }
     ++games_;
     score_ = 0;
@@ -128,22 +127,22 @@ class TSoak {
   }
 
   void Tick() {
-    if (GameState == gsIdle && Chance(60)) StartGame();
+    if (game_.GameState == gsIdle && Chance(60)) StartGame();
     if (Chance(4000)) StartGame();
-    if (!Paused && Chance(1500)) {
+    if (!game_.Paused && Chance(1500)) {
       game_.Pause();
       ++pausesInStint_;
     }
-    if (Paused && Chance(80)) PressKey(Pick(0, 4));
+    if (game_.Paused && Chance(80)) PressKey(Pick(0, 4));
     Steer();
     game_.RunTick();
   }
 
   // The player: a plan for some lives, random keys the rest of the time.
   void Steer() {
-    if (GameState != gsPlaying) return;
-    if (following_ && StepTicks == TicksPerStep - 1 && !Paused) {
-      const std::vector<int32_t>& plan = *PlanFor(MazeNumberForLevel(Level));
+    if (game_.GameState != gsPlaying) return;
+    if (following_ && game_.StepTicks == TicksPerStep - 1 && !game_.Paused) {
+      const std::vector<int32_t>& plan = *PlanFor(MazeNumberForLevel(game_.Level));
       const int32_t want = planStep_ < plan.size() && !Chance(400) ? plan[planStep_] : Pick(-1, 3);
       ++planStep_;
       for (int32_t d = 0; d < 4; ++d)
@@ -157,7 +156,7 @@ class TSoak {
     // The keyboard's auto-repeat of the key pressed last.
     if (lastPressed_ >= 0 && held_[lastPressed_] && Chance(5)) game_.Press(DirectionKey(lastPressed_));
     // Another window takes the keyboard for a moment: the keys stay down, the stack lets go.
-    if (Chance(300)) ReleaseAllKeys();
+    if (Chance(300)) game_.ReleaseAllKeys();
   }
 
   // key 4 steers nothing. A key already down is not pressed again, as on a real keyboard.
@@ -182,57 +181,57 @@ class TSoak {
 
   void OnCommand() {
     stint_ = 0;
-    state_ = GameState;
+    state_ = game_.GameState;
     EnterState();
   }
 
   void EnterState() {
     stint_ = 0;
-    pausesInStint_ = Paused ? 1 : 0;
+    pausesInStint_ = game_.Paused ? 1 : 0;
     snakeAtEntry_ = 0;
-    for (int32_t y = 1; y <= Playfield.Height; ++y)
-      for (int32_t x = 1; x <= Playfield.Width; ++x) snakeAtEntry_ += IsSnakeCode(Playfield.Cell(x, y).Code);
-    if (GameState == gsPlaying) {
-      following_ = PlanFor(MazeNumberForLevel(Level)) && Chance(2);
+    for (int32_t y = 1; y <= game_.Playfield.Height; ++y)
+      for (int32_t x = 1; x <= game_.Playfield.Width; ++x) snakeAtEntry_ += IsSnakeCode(game_.Playfield.Cell(x, y).Code);
+    if (game_.GameState == gsPlaying) {
+      following_ = PlanFor(MazeNumberForLevel(game_.Level)) && Chance(2);
       planStep_ = 0;
     }
-    if (GameState == gsLevelDone) ++cleared_;
-    if (Level > highestLevel_) highestLevel_ = Level;
+    if (game_.GameState == gsLevelDone) ++cleared_;
+    if (game_.Level > highestLevel_) highestLevel_ = game_.Level;
   }
 
   void Fail(const std::string& what) {
     if (fault_.empty())
-      fault_ = "tick " + std::to_string(game_.Tick) + " in " + StateName(GameState) + ", level " +
-               std::to_string(Level) + ": " + what;
+      fault_ = "tick " + std::to_string(game_.Tick) + " in " + StateName(game_.GameState) + ", level " +
+               std::to_string(game_.Level) + ": " + what;
   }
 
   void Check() {
     if (!fault_.empty()) return;
-    if (const std::string why = ModelFault(); !why.empty()) return Fail(why);
+    if (const std::string why = ModelFault(game_); !why.empty()) return Fail(why);
     const bool ticked = game_.Tick != lastTick_;
     lastTick_ = game_.Tick;
-    if (GameState != state_) {
-      state_ = GameState;
+    if (game_.GameState != state_) {
+      state_ = game_.GameState;
       EnterState();
-    } else if (ticked && !Paused) {
+    } else if (ticked && !game_.Paused) {
       ++stint_;
     }
-    if (Score < score_) return Fail("the score went down");
-    score_ = Score;
-    if (GameState == gsIdle) return;
-    if (TimeLimit < MinTimeLimit || TimeLeft < 0 || TimeLeft > TimeLimit)
+    if (game_.Score < score_) return Fail("the score went down");
+    score_ = game_.Score;
+    if (game_.GameState == gsIdle) return;
+    if (game_.TimeLimit < MinTimeLimit || game_.TimeLeft < 0 || game_.TimeLeft > game_.TimeLimit)
       return Fail("the clock is out of range");
-    if (Lives < 0 || (Lives == 0 && GameState != gsGameOver)) return Fail("no lives left outside game over");
-    if ((GameState == gsReady || GameState == gsPlaying || GameState == gsDying) && PillsLeft != CountPills())
+    if (game_.Lives < 0 || (game_.Lives == 0 && game_.GameState != gsGameOver)) return Fail("no lives left outside game over");
+    if ((game_.GameState == gsReady || game_.GameState == gsPlaying || game_.GameState == gsDying) && game_.PillsLeft != game_.CountPills())
       return Fail("PillsLeft disagrees with the census");
-    if (GameState == gsLevelDone && CountPills() != 0) return Fail("a level is done with pills left");
+    if (game_.GameState == gsLevelDone && game_.CountPills() != 0) return Fail("a level is done with pills left");
 
     // Every state ends in time.
     int64_t limit = 0;
-    switch (GameState) {
+    switch (game_.GameState) {
       case gsReady: limit = 7 * TicksPerReadyRedraw; break;
       // A second of the clock comes every TicksPerSecond ticks; one that falls in a pause is lost.
-      case gsPlaying: limit = TicksPerSecond * (TimeLimit + 1 + pausesInStint_); break;
+      case gsPlaying: limit = TicksPerSecond * (game_.TimeLimit + 1 + pausesInStint_); break;
       case gsDying: limit = -StepTicksAfterCrash + 2 + TicksPerShrink * snakeAtEntry_; break;
       case gsLevelDone: limit = TicksPerShrink * (snakeAtEntry_ + 28) + 2; break;
       case gsGameOver: limit = game_.Screen.Width / 2 + 1; break;

@@ -17,7 +17,6 @@
 
 #include "cycle.h"
 #include "game_driver.h"
-#include "playfield.h"
 #include "solver.h"
 #include "state_digest.h"
 #include "tick_schedule.h"
@@ -64,15 +63,15 @@ class TTimeline {
     what();
     for (size_t i = from; i < game_.Screen.Calls.size(); ++i) Log.push_back({ms, game_.Screen.Calls[i]});
   }
-  void Mark(int64_t ms) { Log.push_back({ms, {}, StateDigest(true), true}); }
+  void Mark(int64_t ms) { Log.push_back({ms, {}, StateDigest(game_, true), true}); }
 
   void Apply(const TScriptEntry& e) {
     switch (e.Input) {
-      case TInput::Start: Start1Click(); break;
+      case TInput::Start: game_.Start1Click(); break;
       case TInput::Pause: game_.Pause(); break;
       case TInput::KeyDown: game_.Press(e.Key); break;
       case TInput::KeyUp: game_.Release(e.Key); break;
-      case TInput::Countdown: TM_TimeTimer(); break;
+      case TInput::Countdown: game_.TM_TimeTimer(); break;
     }
   }
 
@@ -122,7 +121,7 @@ TReferenceRun PlayAgainstPlainTimer(uint32_t seed) {
         timerOn = true;
         nextTick = ms + MainTickInterval;
       }
-      following = Level == 1 && chance(2);
+      following = game.Level == 1 && chance(2);
       planStep = 0;
     }
   };
@@ -140,38 +139,38 @@ TReferenceRun PlayAgainstPlainTimer(uint32_t seed) {
   for (int64_t ms = 0; ms <= kPlayMs && run.RuleFault.empty(); ++ms) {
     if (timerOn && ms == nextTick) {
       // The rule under test: which ticks have work.
-      const int32_t ahead = TicksUntilWork();
-      const uint64_t before = StateDigest(false), beforeAll = StateDigest(true);
+      const int32_t ahead = game.TicksUntilWork();
+      const uint64_t before = StateDigest(game, false), beforeAll = StateDigest(game, true);
       const size_t calls = game.Screen.Calls.size();
-      run.TicksIn[Paused ? -1 : GameState] += 1;
-      line.At(ms, [] { TM_MainTimerTimer(); });
+      run.TicksIn[game.Paused ? -1 : game.GameState] += 1;
+      line.At(ms, [&game] { game.TM_MainTimerTimer(); });
       ++run.Ticks;
       const bool drew = game.Screen.Calls.size() != calls;
-      if (ahead == 0 && (drew || StateDigest(true) != beforeAll))
+      if (ahead == 0 && (drew || StateDigest(game, true) != beforeAll))
         run.RuleFault = "a tick with none due changed the game at " + std::to_string(ms) + " ms";
-      if (ahead > 1 && (drew || StateDigest(false) != before))
+      if (ahead > 1 && (drew || StateDigest(game, false) != before))
         run.RuleFault = "a tick " + std::to_string(ahead) + " before the next with work did some at " +
                         std::to_string(ms) + " ms";
       if (ahead == 1 && !drew) run.RuleFault = "the tick with work drew nothing at " + std::to_string(ms) + " ms";
       nextTick += MainTickInterval;
-      if (GameState == gsIdle) timerOn = false;
-      if (StepTicks == 0) steeredThisStep = false;
+      if (game.GameState == gsIdle) timerOn = false;
+      if (game.StepTicks == 0) steeredThisStep = false;
     }
     if (ms == nextSecond) {
       input(ms, TInput::Countdown);
       nextSecond += CountdownInterval;
     }
     // The player.
-    if (GameState == gsIdle && chance(2000)) input(ms, TInput::Start);
+    if (game.GameState == gsIdle && chance(2000)) input(ms, TInput::Start);
     if (chance(90'000)) input(ms, TInput::Start);
-    if (!Paused && GameState != gsIdle && chance(20'000)) input(ms, TInput::Pause);
-    if (Paused && chance(1500)) {
+    if (!game.Paused && game.GameState != gsIdle && chance(20'000)) input(ms, TInput::Pause);
+    if (game.Paused && chance(1500)) {
       const int32_t d = pick(0, 3);
       if (held[d]) release(ms, d);
       press(ms, d);
     }
-    if (GameState == gsPlaying && following && !Paused) {
-      if (StepTicks == TicksPerStep - 1 && !steeredThisStep && chance(8)) {
+    if (game.GameState == gsPlaying && following && !game.Paused) {
+      if (game.StepTicks == TicksPerStep - 1 && !steeredThisStep && chance(8)) {
         steeredThisStep = true;
         const int32_t want = planStep < Maze1Plan().size() ? Maze1Plan()[planStep] : -1;
         ++planStep;
@@ -190,7 +189,7 @@ TReferenceRun PlayAgainstPlainTimer(uint32_t seed) {
   }
   line.Mark(kPlayMs);
   run.Log = std::move(line.Log);
-  run.FinalDigest = StateDigest(true);
+  run.FinalDigest = StateDigest(game, true);
   return run;
 }
 
@@ -203,28 +202,28 @@ std::vector<TStamped> ReplayWakingOnlyForWork(const std::vector<TScriptEntry>& s
   TTimeline line(game);
   TTickSchedule ticks;
   ticks.Start(0);
-  int64_t wake = ticks.NextWake();
+  int64_t wake = ticks.NextWake(game);
   wakes = 0;
   auto wakeUntil = [&](int64_t ms) {
     while (wake >= 0 && wake <= ms * kMs) {
       const int64_t at = wake;
       ++wakes;
-      line.At(at / kMs, [&] { ticks.RunDue(at); });
-      wake = ticks.NextWake();
+      line.At(at / kMs, [&] { ticks.RunDue(game, at); });
+      wake = ticks.NextWake(game);
     }
   };
   for (const TScriptEntry& e : script) {
     wakeUntil(e.Ms);
-    line.At(e.Ms, [&] { ticks.RunDue(e.Ms * kMs); });
+    line.At(e.Ms, [&] { ticks.RunDue(game, e.Ms * kMs); });
     line.Mark(e.Ms);
     line.At(e.Ms, [&] { line.Apply(e); });
     if (e.Input == TInput::Start) ticks.GameStarted(e.Ms * kMs);
-    wake = ticks.NextWake();
+    wake = ticks.NextWake(game);
   }
   wakeUntil(kPlayMs);
-  line.At(kPlayMs, [&] { ticks.RunDue(kPlayMs * kMs); });
+  line.At(kPlayMs, [&] { ticks.RunDue(game, kPlayMs * kMs); });
   line.Mark(kPlayMs);
-  finalDigest = StateDigest(true);
+  finalDigest = StateDigest(game, true);
   return std::move(line.Log);
 }
 
@@ -262,41 +261,41 @@ TEST(TickSchedule, WakingOnlyForTicksWithWorkPlaysTheSameGame) {
 
 TEST(TickSchedule, ALateWakeRunsEveryDueTickInOrderAndAStallStartsAgain) {
   TGameDriver game;
-  Start1Click();
+  game.Start1Click();
   TTickSchedule ticks;
   ticks.Start(0);
   const int64_t tick = TTickSchedule::TickNs;
   // 3 ticks due at once: all run.
-  ticks.RunDue(3 * tick + tick / 2);
+  ticks.RunDue(game, 3 * tick + tick / 2);
   EXPECT_EQ(ticks.TicksRun(), 3);
-  EXPECT_EQ(PhaseTicks, 3);
+  EXPECT_EQ(game.PhaseTicks, 3);
   // Not yet due: nothing runs, and the wake keeps the phase.
-  ticks.RunDue(4 * tick - 1);
+  ticks.RunDue(game, 4 * tick - 1);
   EXPECT_EQ(ticks.TicksRun(), 3);
-  EXPECT_EQ(ticks.NextWake(), (TicksPerReadyRedraw)*tick);
+  EXPECT_EQ(ticks.NextWake(game), (TicksPerReadyRedraw)*tick);
   // A stall far past the catch-up bound runs one tick and counts the next from then.
   const int64_t late = 1000 * tick + 7;
-  ticks.RunDue(late);
+  ticks.RunDue(game, late);
   EXPECT_EQ(ticks.TicksRun(), 4);
-  EXPECT_EQ(PhaseTicks, 4);
-  EXPECT_EQ(ticks.NextWake(), late + (TicksPerReadyRedraw - 4) * tick);
+  EXPECT_EQ(game.PhaseTicks, 4);
+  EXPECT_EQ(ticks.NextWake(game), late + (TicksPerReadyRedraw - 4) * tick);
 }
 
 TEST(TickSchedule, PausedNoWakeIsDueAndTheKeyKeepsThePhase) {
   TGameDriver game;
-  Start1Click();
+  game.Start1Click();
   TTickSchedule ticks;
   ticks.Start(0);
   const int64_t tick = TTickSchedule::TickNs;
-  ticks.RunDue(2 * tick);
+  ticks.RunDue(game, 2 * tick);
   game.Pause();
-  EXPECT_EQ(ticks.NextWake(), -1);
+  EXPECT_EQ(ticks.NextWake(game), -1);
   // Ten minutes of pause: the ticks count nothing and none is run.
-  ticks.RunDue(12'000 * tick + tick / 3);
-  EXPECT_EQ(PhaseTicks, 2);
+  ticks.RunDue(game, 12'000 * tick + tick / 3);
+  EXPECT_EQ(game.PhaseTicks, 2);
   EXPECT_EQ(ticks.TicksRun(), 12'000);
   game.Press(keyX);
-  EXPECT_EQ(ticks.NextWake(), (12'000 + TicksPerReadyRedraw - 2) * tick);
+  EXPECT_EQ(ticks.NextWake(game), (12'000 + TicksPerReadyRedraw - 2) * tick);
 }
 
 }  // namespace

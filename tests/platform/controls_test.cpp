@@ -154,6 +154,10 @@ int PicturePixelAt(int d, int origin, int step, int count, double dpr) {
 class ImageShows : public Controls {};
 
 TEST_F(ImageShows, EveryPicturePixelAsASolidBlockThatFillsTheControl) {
+  // Small enough for zoom 2 on the default screen at scale 3: a form the screen cannot hold shows
+  // at less than zoom 1.
+  form->SetClientWidth(40);
+  form->SetClientHeight(30);
   for (int zoom : {1, 2}) {
     form->SetZoom(zoom);
     TImage image(form.get());

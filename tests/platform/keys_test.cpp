@@ -39,15 +39,15 @@ TEST_F(KeyCodes, AreTheKeysNotTheCharacters) {
       {Qt::Key_Right, Qt::NoModifier, "", VK_RIGHT},
       {Qt::Key_Down, Qt::NoModifier, "", VK_DOWN},
       // The number pad's arrows, Num Lock off.
-      {Qt::Key_Left, Qt::KeypadModifier, "", VK_LEFT},
-      {Qt::Key_Up, Qt::KeypadModifier, "", VK_UP},
-      {Qt::Key_Right, Qt::KeypadModifier, "", VK_RIGHT},
-      {Qt::Key_Down, Qt::KeypadModifier, "", VK_DOWN},
+      {Qt::Key_Left, Qt::KeypadModifier, "", VK_NUMPAD4},
+      {Qt::Key_Up, Qt::KeypadModifier, "", VK_NUMPAD8},
+      {Qt::Key_Right, Qt::KeypadModifier, "", VK_NUMPAD6},
+      {Qt::Key_Down, Qt::KeypadModifier, "", VK_NUMPAD2},
       // The same keys with Num Lock on; the pad's other digits stay digits.
-      {Qt::Key_4, Qt::KeypadModifier, "4", VK_LEFT},
-      {Qt::Key_8, Qt::KeypadModifier, "8", VK_UP},
-      {Qt::Key_6, Qt::KeypadModifier, "6", VK_RIGHT},
-      {Qt::Key_2, Qt::KeypadModifier, "2", VK_DOWN},
+      {Qt::Key_4, Qt::KeypadModifier, "4", VK_NUMPAD4},
+      {Qt::Key_8, Qt::KeypadModifier, "8", VK_NUMPAD8},
+      {Qt::Key_6, Qt::KeypadModifier, "6", VK_NUMPAD6},
+      {Qt::Key_2, Qt::KeypadModifier, "2", VK_NUMPAD2},
       {Qt::Key_4, Qt::NoModifier, "4", '4'},
       // The zoom's keys: "=" and "-" with or without Shift, and the number pad's + and -.
       {Qt::Key_Equal, Qt::NoModifier, "=", VK_OEM_PLUS},

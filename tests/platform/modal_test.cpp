@@ -12,6 +12,8 @@
 #include <QTest>
 #include <stdexcept>
 
+#include <sys/stat.h>
+
 #include "controls.h"
 #include "dialogs.h"
 #include "forms.h"
@@ -300,6 +302,46 @@ TEST_F(Help, AMissingHelpFileGivesAnErrorBoxNamingIt) {
   ASSERT_TRUE(*ran);
   EXPECT_NE(text.find(path), std::string::npos) << text;
   EXPECT_TRUE(errorIcon);
+}
+
+// A help file is read as any file from outside: a pipe, a device or a huge file in its place is
+// named with what is wrong, at once; what the file refers to is read by the same rules.
+TEST_F(Help, AHelpFileThatIsNoSmallRegularFileIsRefusedAtOnceAndSaysWhy) {
+  QTemporaryDir dir;
+  const std::string fifo = dir.filePath("fifo.hlp").toStdString();
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+  const std::string huge = dir.filePath("huge.hlp").toStdString();
+  {
+    QFile file(QString::fromStdString(huge));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(file.resize(qint64{4} << 30));  // sparse: claims 4 GiB
+  }
+  struct TCase {
+    std::string Path;
+    std::string Reason;
+  } cases[] = {{fifo, "Not a regular file"},
+               {"/dev/zero", "Not a regular file"},
+               {huge, "File too large (more than 1048576 bytes)"}};
+  for (const TCase& c : cases) {
+    Application.SetHelpFile(c.Path);
+    std::string text;
+    const auto ran = OnModalBox([&](QWidget* box) {
+      text = BoxText(box);
+      box->close();
+    });
+    EXPECT_FALSE(Application.HelpContext(999));
+    ASSERT_TRUE(*ran);
+    EXPECT_NE(text.find("Unable to open the help file " + c.Path + ": " + c.Reason + "."), std::string::npos) << text;
+  }
+  // A picture of /dev/zero is no picture: the help opens, and nothing endless is read.
+  const QString path = dir.filePath("zumbrax.hlp");
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("<html><body><a name=\"999\"></a><h1>Help</h1><img src=\"/dev/zero\"><img src=\"fifo.hlp\"></body></html>");
+  file.close();
+  Application.SetHelpFile(path.toStdString());
+  ASSERT_TRUE(Application.HelpContext(999));
+  EXPECT_NE(QtHelpBrowser(), nullptr);
 }
 
 TEST_F(Help, OpensBesideTheGameAtTheTopicAndReusesItsWindow) {

@@ -12,6 +12,7 @@
 
 #include "cycle.h"
 #include "direction_input.h"
+#include "game.h"
 #include "playfield.h"
 
 namespace {
@@ -56,15 +57,12 @@ class TRecordingHost final : public TShellHost {
 class GameShell : public testing::TestWithParam<TFrontEnd> {
  protected:
   void SetUp() override {
-    ResetGame();
     shell_ = std::make_unique<TGameShell>(GetParam(), clSilver, host_);
     shell_->StartUp(LoadSynthetic, 0);
     shell_->StartClock(0);
   }
-  void TearDown() override {
-    shell_.reset();
-    ResetGame();
-  }
+  void TearDown() override { shell_.reset(); }
+  TGame& G() { return shell_->Game(); }
   // Time runs on to `t` with a wake for every tick and the countdown's seconds.
   void RunTo(int64_t t) {
     while (now_ < t) {
@@ -75,8 +73,8 @@ class GameShell : public testing::TestWithParam<TFrontEnd> {
   }
   void RunUntil(TGameState state) {
     const int64_t limit = now_ + 400'000 * kMs;
-    while (GameState != state && now_ < limit) RunTo(now_ + 50 * kMs);
-    ASSERT_EQ(GameState, state);
+    while (G().GameState != state && now_ < limit) RunTo(now_ + 50 * kMs);
+    ASSERT_EQ(G().GameState, state);
   }
   void StartPlaying() {
     shell_->Command(now_, TCommandId::StartGame);
@@ -111,23 +109,23 @@ TEST_P(GameShell, EveryAbsenceAndBoxPausesAGameBeingPlayedButAboutTheQuitBoxAndT
   for (const TCase& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.Why));
     shell_->Away(now_, c.Why);
-    EXPECT_EQ(Paused, c.Pauses);
+    EXPECT_EQ(G().Paused, c.Pauses);
     // A key ends the pause and the game goes on.
     shell_->Key(now_, 'X', true);
     shell_->Key(now_, 'X', false);
-    const int32_t time = TimeLeft;
+    const int32_t time = G().TimeLeft;
     RunTo(now_ + 3000 * kMs);
-    EXPECT_LT(TimeLeft, time);
+    EXPECT_LT(G().TimeLeft, time);
   }
 }
 
 TEST_P(GameShell, AwayAtTheIntroAndInTheGameOverSweepPausesNothing) {
   shell_->Away(now_, TAway::Hidden);
-  EXPECT_FALSE(Paused);
+  EXPECT_FALSE(G().Paused);
   shell_->Command(now_, TCommandId::StartGame);
   RunUntil(gsGameOver);
   shell_->Away(now_, TAway::Hidden);
-  EXPECT_FALSE(Paused) << "the sweep runs on to the intro, as the window's does";
+  EXPECT_FALSE(G().Paused) << "the sweep runs on to the intro, as the window's does";
   RunUntil(gsIdle);
 }
 
@@ -153,9 +151,9 @@ TEST_P(GameShell, TheBoxesOfTheGameMenuPauseBeforeTheyOpenAndAboutDoesNot) {
     host_.Asked.clear();
     shell_->Command(now_, c.Id);
     EXPECT_TRUE(Asked(c.Asked));
-    EXPECT_EQ(Paused, c.Pauses);
+    EXPECT_EQ(G().Paused, c.Pauses);
     shell_->Key(now_, 'X', true);
-    ASSERT_FALSE(Paused);
+    ASSERT_FALSE(G().Paused);
   }
 }
 
@@ -186,14 +184,14 @@ TEST_P(GameShell, AnyKeyEndsAPauseButTheFullScreenKeysAndThePagesMenuKey) {
     host_.Asked.clear();
     shell_->SetChecked(TCommandId::FullScreen, c.FullScreen);
     shell_->Command(now_, TCommandId::Pause);
-    ASSERT_TRUE(Paused);
+    ASSERT_TRUE(G().Paused);
     shell_->Key(now_, c.Key, true, c.Mods);
     shell_->Key(now_, c.Key, false, c.Mods);
-    EXPECT_EQ(!Paused, c.Ends);
+    EXPECT_EQ(!G().Paused, c.Ends);
     if (c.Asked) {
       EXPECT_TRUE(Asked(c.Asked));
     }
-    if (Paused) shell_->Key(now_, 'X', true);
+    if (G().Paused) shell_->Key(now_, 'X', true);
   }
   shell_->SetChecked(TCommandId::FullScreen, false);
 }
@@ -202,31 +200,31 @@ TEST_P(GameShell, ThePagesPlainLettersStartOnlyWhereNoGameRunsAndNeverTakeASteer
   if (GetParam() != TFrontEnd::Page) GTEST_SKIP() << "the desktop's shortcuts are its menus'";
   // At the intro, plain S starts a game.
   EXPECT_TRUE(shell_->Key(now_, 'S', true));
-  EXPECT_EQ(GameState, gsReady);
+  EXPECT_EQ(G().GameState, gsReady);
   RunUntil(gsPlaying);
   RunTo(now_ + 2000 * kMs);
-  const int32_t time = TimeLeft;
+  const int32_t time = G().TimeLeft;
   // In play it drops nothing; Ctrl+S does, as the menu's Start Game.
   EXPECT_FALSE(shell_->Key(now_, 'S', true));
   shell_->Key(now_, 'S', false);
-  EXPECT_EQ(GameState, gsPlaying);
-  EXPECT_EQ(TimeLeft, time);
+  EXPECT_EQ(G().GameState, gsPlaying);
+  EXPECT_EQ(G().TimeLeft, time);
   EXPECT_TRUE(shell_->Key(now_, 'S', true, kmCtrl));
-  EXPECT_EQ(GameState, gsReady);
+  EXPECT_EQ(G().GameState, gsReady);
   RunUntil(gsPlaying);
   // P pauses, and P again ends the pause as any key would; Ctrl+P keeps it.
   EXPECT_TRUE(shell_->Key(now_, 'P', true));
-  EXPECT_TRUE(Paused);
+  EXPECT_TRUE(G().Paused);
   shell_->Key(now_, 'P', false);
   EXPECT_FALSE(shell_->Key(now_, 'P', true));
-  EXPECT_FALSE(Paused);
+  EXPECT_FALSE(G().Paused);
   shell_->Key(now_, vkControl, true, kmCtrl);
   EXPECT_TRUE(shell_->Key(now_, 'P', true, kmCtrl));
-  EXPECT_TRUE(Paused);
+  EXPECT_TRUE(G().Paused);
   shell_->Key(now_, 'X', true);
   // A steering key steers; the plain letters of other commands run them.
   EXPECT_FALSE(shell_->Key(now_, vkSteerLeft, true));
-  EXPECT_EQ(KeyStack[KeyCount], 0);
+  EXPECT_EQ(G().KeyStack[G().KeyCount], 0);
   host_.Asked.clear();
   EXPECT_TRUE(shell_->Key(now_, 'I', true));
   EXPECT_TRUE(Asked("about"));
@@ -237,21 +235,21 @@ TEST_P(GameShell, ThePagesPlainLettersStartOnlyWhereNoGameRunsAndNeverTakeASteer
 TEST_P(GameShell, AStartButtonStartsOrEndsAPauseAndAPauseButtonOnlyPauses) {
   constexpr uint16_t kPadStart = 0xFA;
   shell_->StartOrPlayOn(now_, kPadStart);
-  EXPECT_EQ(GameState, gsReady);
+  EXPECT_EQ(G().GameState, gsReady);
   RunUntil(gsPlaying);
-  const int32_t time = TimeLeft;
+  const int32_t time = G().TimeLeft;
   shell_->StartOrPlayOn(now_, kPadStart);
-  EXPECT_EQ(GameState, gsPlaying);
-  EXPECT_EQ(TimeLeft, time) << "it started the game again";
+  EXPECT_EQ(G().GameState, gsPlaying);
+  EXPECT_EQ(G().TimeLeft, time) << "it started the game again";
   shell_->Command(now_, TCommandId::Pause);
   shell_->StartOrPlayOn(now_, kPadStart);
-  EXPECT_FALSE(Paused);
-  EXPECT_EQ(KeyCount, 0) << "its code stayed held";
+  EXPECT_FALSE(G().Paused);
+  EXPECT_EQ(G().KeyCount, 0) << "its code stayed held";
   // The pause button pauses, and pressed again keeps the pause.
   shell_->PauseButton(now_);
-  EXPECT_TRUE(Paused);
+  EXPECT_TRUE(G().Paused);
   shell_->PauseButton(now_);
-  EXPECT_TRUE(Paused);
+  EXPECT_TRUE(G().Paused);
 }
 
 TEST_P(GameShell, TheLastGameIsTheOneThatEndedOrWasDroppedNotTheOneJustStarted) {
@@ -320,7 +318,7 @@ TEST_P(GameShell, ADamagedReplayIsNamedAndNothingPlays) {
   EXPECT_FALSE(shell_->Watching());
   ASSERT_EQ(host_.Asked.size(), 1u);
   EXPECT_TRUE(host_.Asked[0].starts_with("error x.zumbrax-replay: ")) << host_.Asked[0];
-  EXPECT_TRUE(Paused) << "the error box came during play";
+  EXPECT_TRUE(G().Paused) << "the error box came during play";
 }
 
 TEST(Commands, EveryCommandHasOneNameAndNoShortcutTwice) {

@@ -37,12 +37,11 @@ void LoadSynthetic(TBitmap& bitmap, const std::string& name) {
 class GameView : public testing::Test {
  protected:
   void SetUp() override {
-    ResetGame();
     view_.OnBoxChanged = [this](TGameView::TBoxId id) { changed_.push_back(id); };
   }
-  void TearDown() override { ResetGame(); }
 
-  TGameView view_{kFace};
+  TGame game_;
+  TGameView view_{kFace, game_};
   std::vector<TGameView::TBoxId> changed_;
 };
 
@@ -103,8 +102,8 @@ TEST_F(GameView, LaysOutEveryBoxInItsParentWithItsCaption) {
 
 TEST_F(GameView, StartUpShowsTheIntroAndTheWelcomeAndTakesTheStoredHighScore) {
   view_.StartUp(LoadSynthetic, 2000);
-  EXPECT_EQ(&GameScreen(), &view_);
-  EXPECT_EQ(HiScore, 2000);
+  EXPECT_EQ(&game_.GameScreen(), &view_);
+  EXPECT_EQ(game_.HiScore, 2000);
   EXPECT_EQ(view_.Picture(TGameView::IM_PlayField).Pixel(100, 100), clYellow) << "the intro picture";
   EXPECT_EQ(view_.LastMessage(), "") << "the welcome text is not remembered";
   EXPECT_EQ(view_.Box(TGameView::LAB_HiScore).Caption, "00000000") << "until the window shows";
@@ -114,10 +113,10 @@ TEST_F(GameView, StartUpShowsTheIntroAndTheWelcomeAndTakesTheStoredHighScore) {
 }
 
 TEST_F(GameView, AMissingPictureFailsTheStartUpBeforeTheCycleDrawsThere) {
-  TGameView view(kFace);
+  TGameView view(kFace, game_);
   EXPECT_THROW(view.StartUp([](TBitmap&, const std::string& name) { throw std::runtime_error(name); }, 0),
                std::runtime_error);
-  EXPECT_NE(&GameScreen(), &view);
+  EXPECT_NE(&game_.GameScreen(), &view);
 }
 
 TEST_F(GameView, EachRefreshWritesItsValuePaddedAndTellsTheFrontEndOnlyOfRealChanges) {
@@ -131,13 +130,13 @@ TEST_F(GameView, EachRefreshWritesItsValuePaddedAndTellsTheFrontEndOnlyOfRealCha
     const char* Caption;
   };
   const TCase cases[] = {
-      {"score", &Score, 1234, &TGameView::ShowScore, V::LAB_Score, "00001234"},
-      {"score of 9 digits", &Score, 123456789, &TGameView::ShowScore, V::LAB_Score, "123456789"},
-      {"level", &Level, 7, &TGameView::ShowLevelAndLives, V::LAB_Level, "07"},
-      {"level 100", &Level, 100, &TGameView::ShowLevelAndLives, V::LAB_Level, "100"},
-      {"lives", &Lives, 2, &TGameView::ShowLevelAndLives, V::LAB_Lives, "02"},
-      {"time", &TimeLeft, 39, &TGameView::ShowTime, V::LAB_Time, "39"},
-      {"high score", &HiScore, 2000, &TGameView::ShowHiScore, V::LAB_HiScore, "00002000"},
+      {"score", &game_.Score, 1234, &TGameView::ShowScore, V::LAB_Score, "00001234"},
+      {"score of 9 digits", &game_.Score, 123456789, &TGameView::ShowScore, V::LAB_Score, "123456789"},
+      {"level", &game_.Level, 7, &TGameView::ShowLevelAndLives, V::LAB_Level, "07"},
+      {"level 100", &game_.Level, 100, &TGameView::ShowLevelAndLives, V::LAB_Level, "100"},
+      {"lives", &game_.Lives, 2, &TGameView::ShowLevelAndLives, V::LAB_Lives, "02"},
+      {"time", &game_.TimeLeft, 39, &TGameView::ShowTime, V::LAB_Time, "39"},
+      {"high score", &game_.HiScore, 2000, &TGameView::ShowHiScore, V::LAB_HiScore, "00002000"},
   };
   for (const TCase& c : cases) {
     *c.Variable = c.Value;
@@ -160,7 +159,7 @@ TEST_F(GameView, TheClockTurnsRedAndBlackAndANewHighScoreTakesTheScoreDigits) {
 
   int told = 0;
   view_.OnNewHiScore = [&] { ++told; };
-  Score = 1234;
+  game_.Score = 1234;
   view_.ShowScore();
   view_.CopyScoreToHiScore();
   EXPECT_EQ(view_.Box(TGameView::LAB_HiScore).Caption, "00001234");
@@ -169,10 +168,10 @@ TEST_F(GameView, TheClockTurnsRedAndBlackAndANewHighScoreTakesTheScoreDigits) {
 
 TEST_F(GameView, ThePauseHidesThePlayfieldAndTheSweepDrawsInTheFaceColour) {
   view_.StartUp(LoadSynthetic, 0);
-  Pause();
+  game_.Pause();
   EXPECT_FALSE(view_.Box(TGameView::IM_PlayField).Visible);
   EXPECT_EQ(view_.LastMessage(), PauseText);
-  EndPause();
+  game_.EndPause();
   EXPECT_TRUE(view_.Box(TGameView::IM_PlayField).Visible);
 
   view_.SetPenToButtonFace();

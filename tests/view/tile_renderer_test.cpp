@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "game.h"
 #include "graphics.h"
 #include "levels.h"
 #include "playfield.h"
@@ -38,7 +39,6 @@ const TSource kStaticTile[tcCodeCount] = {
 class TileRenderer : public testing::Test {
  protected:
   void SetUp() override {
-    ResetModel();
     for (int y = 0; y < sheet_.Height(); ++y)
       for (int x = 0; x < sheet_.Width(); ++x) sheet_.SetPixel(x, y, SheetColour(x, y));
     screen_.Canvas().OnChange = [this](const TRect& r) { painted_.push_back(r); };
@@ -46,12 +46,12 @@ class TileRenderer : public testing::Test {
 
   // A maze of these codes, row by row, every cell marked as not drawn, as a maze load leaves it.
   void Layout(int width, int height, const std::vector<int32_t>& codes) {
-    Playfield.Width = width;
-    Playfield.Height = height;
+    game.Playfield.Width = width;
+    game.Playfield.Height = height;
     for (int y = 1; y <= height; ++y)
       for (int x = 1; x <= width; ++x) {
-        Playfield.Cell(x, y).Code = codes[static_cast<size_t>((y - 1) * width + (x - 1))];
-        Playfield.Cell(x, y).DrawnCode = -1;
+        game.Playfield.Cell(x, y).Code = codes[static_cast<size_t>((y - 1) * width + (x - 1))];
+        game.Playfield.Cell(x, y).DrawnCode = -1;
       }
   }
 
@@ -59,8 +59,8 @@ class TileRenderer : public testing::Test {
   // in order.
   std::vector<TRect> Pass() {
     painted_.clear();
-    PassPlayfield();
-    DrawPlayfield(screen_.Canvas(), sheet_.Canvas());
+    game.PassPlayfield();
+    DrawPlayfield(screen_.Canvas(), sheet_.Canvas(), game.PlayfieldPass);
     return painted_;
   }
 
@@ -95,6 +95,7 @@ class TileRenderer : public testing::Test {
     }
   }
 
+  TGame game;
   TBitmap sheet_{320, 256};
   TBitmap screen_{300, 400};  // room for the largest maze
   std::vector<TRect> painted_;
@@ -127,8 +128,8 @@ TEST_F(TileRenderer, FirstPassPaintsEveryCellRowByRowWithItsTile) {
   for (int32_t c = tcCodeCount - 1; c >= 0; --c) codes.push_back(c);
   Layout(tcCodeCount, 2, codes);
   // A cell beyond the maze's width is never looked at.
-  Playfield.Cell(tcCodeCount + 1, 1) = {};
-  Playfield.Cell(tcCodeCount + 1, 1).DrawnCode = -1;
+  game.Playfield.Cell(tcCodeCount + 1, 1) = {};
+  game.Playfield.Cell(tcCodeCount + 1, 1).DrawnCode = -1;
 
   const std::vector<TRect> copies = Pass();
 
@@ -138,32 +139,32 @@ TEST_F(TileRenderer, FirstPassPaintsEveryCellRowByRowWithItsTile) {
   EXPECT_EQ(copies, rowByRow);
   for (int y = 1; y <= 2; ++y)
     for (int x = 1; x <= tcCodeCount; ++x) {
-      const int32_t code = Playfield.Cell(x, y).Code;
+      const int32_t code = game.Playfield.Cell(x, y).Code;
       EXPECT_EQ(Shown(x, y), kStaticTile[code]) << "code " << code;
-      EXPECT_EQ(Playfield.Cell(x, y).DrawnCode, code);
+      EXPECT_EQ(game.Playfield.Cell(x, y).DrawnCode, code);
     }
-  EXPECT_EQ(Playfield.Cell(tcCodeCount + 1, 1).DrawnCode, -1);
+  EXPECT_EQ(game.Playfield.Cell(tcCodeCount + 1, 1).DrawnCode, -1);
   EXPECT_EQ(Shown(tcCodeCount + 1, 1), std::nullopt);
 
   EXPECT_TRUE(Pass().empty()) << "nothing changed, so nothing is copied";
 }
 
 TEST_F(TileRenderer, AfterAMazeLoadOnlyTheAppearingSnakeIsRepainted) {
-  LoadMaze(1);
-  for (int y = 1; y <= Playfield.Height; ++y)
-    for (int x = 1; x <= Playfield.Width; ++x) Playfield.Cell(x, y).DrawnCode = -1;
-  PrepareSnake();
+  game.LoadMaze(1);
+  for (int y = 1; y <= game.Playfield.Height; ++y)
+    for (int x = 1; x <= game.Playfield.Width; ++x) game.Playfield.Cell(x, y).DrawnCode = -1;
+  game.PrepareSnake();
 
   std::vector<TRect> snake;
-  for (int y = 1; y <= Playfield.Height; ++y)
-    for (int x = 1; x <= Playfield.Width; ++x)
-      if (IsSnakeCode(Playfield.Cell(x, y).Code)) snake.push_back(Square(x, y));
+  for (int y = 1; y <= game.Playfield.Height; ++y)
+    for (int x = 1; x <= game.Playfield.Width; ++x)
+      if (IsSnakeCode(game.Playfield.Cell(x, y).Code)) snake.push_back(Square(x, y));
   ASSERT_FALSE(snake.empty());
 
-  EXPECT_EQ(Pass().size(), static_cast<size_t>(Playfield.Width * Playfield.Height));
-  for (int y = 1; y <= Playfield.Height; ++y)
-    for (int x = 1; x <= Playfield.Width; ++x) {
-      const TCell& cell = Playfield.Cell(x, y);
+  EXPECT_EQ(Pass().size(), static_cast<size_t>(game.Playfield.Width * game.Playfield.Height));
+  for (int y = 1; y <= game.Playfield.Height; ++y)
+    for (int x = 1; x <= game.Playfield.Width; ++x) {
+      const TCell& cell = game.Playfield.Cell(x, y);
       const TSource want = cell.Animating ? TSource{cell.FrameOriginX, cell.FrameOriginY} : kStaticTile[cell.Code];
       EXPECT_EQ(Shown(x, y), want) << "cell " << x << ", " << y;
     }
@@ -174,7 +175,7 @@ TEST_F(TileRenderer, AfterAMazeLoadOnlyTheAppearingSnakeIsRepainted) {
 TEST_F(TileRenderer, APillTurningIntoAHeadIsRepaintedOnceWithTheHead) {
   Layout(3, 1, {tcPill, tcPill, tcEmpty});
   Pass();
-  Playfield.Cell(2, 1).Code = tcHead + dirRight;
+  game.Playfield.Cell(2, 1).Code = tcHead + dirRight;
 
   EXPECT_EQ(Pass(), std::vector<TRect>{Square(2, 1)});
   EXPECT_EQ(Shown(2, 1), (TSource{32, 20}));
@@ -196,7 +197,7 @@ TEST_F(TileRenderer, AppearShowsSevenFramesThenTheStaticTile) {
   for (const TAppearCase& c : cases) {
     SCOPED_TRACE(c.Name);
     Layout(1, 1, {c.Code});
-    TCell& cell = Playfield.Cell(1, 1);
+    TCell& cell = game.Playfield.Cell(1, 1);
     StartAppear(cell, c.OriginX, c.OriginY);
     ExpectPasses(AppearPasses(c.OriginX, c.OriginY, kStaticTile[c.Code]), [&](int pass) {
       // The seventh pass paints the last frame and ends the animation.
@@ -221,14 +222,14 @@ TEST_F(TileRenderer, VanishPaintsEveryOtherPassThenTheFloor) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
     Layout(1, 1, {c.Code});
-    TCell& cell = Playfield.Cell(1, 1);
+    TCell& cell = game.Playfield.Cell(1, 1);
     Pass();
     if (c.AppearPassesFirst > 0) {
       StartAppear(cell, 130, 0);
       for (int i = 0; i < c.AppearPassesFirst; ++i) Pass();
       ASSERT_TRUE(cell.Animating);
     }
-    StartVanish(1, 1);
+    game.StartVanish(1, 1);
     ExpectPasses(VanishPasses(kStaticTile[tcEmpty]), [&](int pass) {
       EXPECT_EQ(cell.Animating, pass <= 27);
       if (pass == 28) {
@@ -254,13 +255,13 @@ TEST_F(TileRenderer, ACodeChangedDuringAnAnimationShowsOnlyAfterIt) {
     Layout(1, 1, {c.Vanish ? tcBody : tcHead + dirRight});
     Pass();
     if (c.Vanish)
-      StartVanish(1, 1);
+      game.StartVanish(1, 1);
     else
-      StartAppear(Playfield.Cell(1, 1), 147, 0);
+      StartAppear(game.Playfield.Cell(1, 1), 147, 0);
     const std::vector<TExpected> passes =
         c.Vanish ? VanishPasses(kStaticTile[c.NewCode]) : AppearPasses(147, 0, kStaticTile[c.NewCode]);
     ExpectPasses(passes, [&](int pass) {
-      if (pass == c.ChangeBeforePass) Playfield.Cell(1, 1).Code = c.NewCode;
+      if (pass == c.ChangeBeforePass) game.Playfield.Cell(1, 1).Code = c.NewCode;
     });
   }
 }
@@ -278,8 +279,8 @@ TEST_F(TileRenderer, FrameDelayHoldsEachFrameForDelayPlusOnePasses) {
     Layout(1, 1, {tcEmpty});
     Pass();
     // The vanish strip, held for other delays.
-    StartVanish(1, 1);
-    TCell& cell = Playfield.Cell(1, 1);
+    game.StartVanish(1, 1);
+    TCell& cell = game.Playfield.Cell(1, 1);
     cell.FrameDelay = c.Delay;
     cell.DelayCount = c.StartCount;
     std::vector<TExpected> passes(static_cast<size_t>(c.PaintPasses.back()));
@@ -292,7 +293,7 @@ TEST_F(TileRenderer, FrameDelayHoldsEachFrameForDelayPlusOnePasses) {
 TEST_F(TileRenderer, FrameStepsAreUnsignedBytes) {
   Layout(1, 1, {tcEmpty});
   Pass();
-  TCell& cell = Playfield.Cell(1, 1);
+  TCell& cell = game.Playfield.Cell(1, 1);
   cell.Frame = 0;
   cell.LastFrame = 1;
   cell.FrameStepX = 200;
@@ -319,7 +320,7 @@ TEST_F(TileRenderer, TheIntroPictureCoversItsOwnRectangleAndLeavesTheCellsAlone)
   for (int y = 0; y < 210; ++y)
     for (int x = 0; x < 190; ++x) ASSERT_EQ(screen_.Pixel(x, y), intro.Pixel(x, y)) << "at " << x << ", " << y;
   EXPECT_EQ(screen_.Pixel(195, 5), beyond);
-  EXPECT_EQ(Playfield.Cell(1, 1).DrawnCode, tcPill);
+  EXPECT_EQ(game.Playfield.Cell(1, 1).DrawnCode, tcPill);
   EXPECT_TRUE(Pass().empty()) << "the cells still believe their tiles are painted";
 }
 

@@ -9,7 +9,6 @@
 
 #include "cycle.h"
 #include "game_driver.h"
-#include "playfield.h"
 #include "replay.h"
 #include "solver.h"
 
@@ -41,16 +40,16 @@ int PlayPlan() {
   const std::vector<int32_t> plan = SolveMaze(1);
   TGameDriver game;
   game.CountdownPhase = 7;
-  Start1Click();
+  game.Start1Click();
   const int64_t go = game.RunUntilState(gsPlaying, 200);
   game.PlayPlan(plan);
-  if (GameState != gsLevelDone || game.RunUntilState(gsReady, 1000) < 0 || Level != 2) {
+  if (game.GameState != gsLevelDone || game.RunUntilState(gsReady, 1000) < 0 || game.Level != 2) {
     std::cerr << "the plan did not clear maze 1\n";
     return 1;
   }
   std::string keys;
   for (int32_t d : plan) keys += d < 0 ? '.' : "NQMA"[d];
-  std::cout << "plan " << keys << "\ngo " << go << "\nscore " << Score << "\nmessage " << game.Screen.LastMessage
+  std::cout << "plan " << keys << "\ngo " << go << "\nscore " << game.Score << "\nmessage " << game.Screen.LastMessage
             << "\n";
   return 0;
 }

@@ -14,6 +14,7 @@
 #include "icons.h"
 #include "intro_picture.h"
 #include "led_pictures.h"
+#include "game.h"
 #include "levels.h"
 #include "playfield.h"
 #include "png_writer.h"
@@ -33,10 +34,12 @@ std::vector<TGeneratedFile> DrawAll() {
 
 // Maze 1 as the game ships it, snake included, from the packed maze table.
 std::vector<std::vector<int>> MazeOne() {
-  LoadMaze(1);
-  std::vector<std::vector<int>> codes(Playfield.Height, std::vector<int>(Playfield.Width));
-  for (int32_t y = 1; y <= Playfield.Height; ++y)
-    for (int32_t x = 1; x <= Playfield.Width; ++x) codes[y - 1][x - 1] = Playfield.Cell(x, y).Code;
+  TGame game;
+  game.LoadMaze(1);
+  const TPlayfield& field = game.Playfield;
+  std::vector<std::vector<int>> codes(field.Height, std::vector<int>(field.Width));
+  for (int32_t y = 1; y <= field.Height; ++y)
+    for (int32_t x = 1; x <= field.Width; ++x) codes[y - 1][x - 1] = field.Cell(x, y).Code;
   return codes;
 }
 

@@ -218,8 +218,8 @@ std::vector<int32_t> PlanFromText(const std::string& text) {
   return plan;
 }
 
-// The thorough search on every maze, `jobs` mazes at a time. The model is one set of globals,
-// so each maze is searched in a child process that hands its result back through a pipe.
+// The thorough search on every maze, `jobs` mazes at a time, each in a child process that hands
+// its result back through a pipe: a search that runs out of memory takes only itself down.
 std::vector<TBestPlan> BestPlans(const std::vector<TLevelBytes>& records, const TBestPlanOptions& options, int32_t jobs) {
   struct TChild {
     pid_t Pid;

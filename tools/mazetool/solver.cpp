@@ -11,50 +11,25 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "game.h"
 #include "levels.h"
-#include "movement.h"
 #include "playfield.h"
 
 namespace {
-
-// The model as the caller left it, put back when the search is done.
-class TModelGuard {
- public:
-  TModelGuard()
-      : Field(std::make_unique<TPlayfield>(Playfield)),
-        Regs{HeadX, HeadY, HeadDir, TailX, TailY, TailDir},
-        Vars(GameVars),
-        Snapshot(StartSnapshot) {}
-  ~TModelGuard() {
-    Playfield = *Field;
-    HeadX = Regs[0], HeadY = Regs[1], HeadDir = Regs[2];
-    TailX = Regs[3], TailY = Regs[4], TailDir = Regs[5];
-    GameVars = Vars;
-    StartSnapshot = Snapshot;
-  }
-  TModelGuard(const TModelGuard&) = delete;
-  TModelGuard& operator=(const TModelGuard&) = delete;
-
- private:
-  std::unique_ptr<TPlayfield> Field;
-  int32_t Regs[6];
-  TGameVariables Vars;
-  TStartSnapshot Snapshot;
-};
 
 struct TRegs {
   int32_t HX, HY, HD, TX, TY, TD;
 };
 
-TRegs ReadRegs() { return {HeadX, HeadY, HeadDir, TailX, TailY, TailDir}; }
-void WriteRegs(const TRegs& r) {
-  HeadX = r.HX, HeadY = r.HY, HeadDir = r.HD;
-  TailX = r.TX, TailY = r.TY, TailDir = r.TD;
+TRegs ReadRegs(const TGame& game) { return {game.HeadX, game.HeadY, game.HeadDir, game.TailX, game.TailY, game.TailDir}; }
+void WriteRegs(TGame& game, const TRegs& r) {
+  game.HeadX = r.HX, game.HeadY = r.HY, game.HeadDir = r.HD;
+  game.TailX = r.TX, game.TailY = r.TY, game.TailDir = r.TD;
 }
 
-bool StartsLevel(const uint8_t* record) {
-  if (!LoadMazeRecord(record)) return false;
-  PrepareSnake();
+bool StartsLevel(TGame& game, const uint8_t* record) {
+  if (!game.LoadMazeRecord(record)) return false;
+  game.PrepareSnake();
   return true;
 }
 
@@ -93,11 +68,14 @@ struct TLeg {
 // is loaded onto it, moved with the real rules, taken back and unloaded again.
 class TBoard {
  public:
-  TBoard() {
+  // The game whose grid and snake the search moves on.
+  TGame& Game;
+
+  explicit TBoard(TGame& game) : Game(game) {
     RootSnake = ReadSnake();
-    for (int32_t y = 1; y <= Playfield.Height; ++y)
-      for (int32_t x = 1; x <= Playfield.Width; ++x)
-        if (Playfield.Cell(x, y).Code == tcPill) {
+    for (int32_t y = 1; y <= Game.Playfield.Height; ++y)
+      for (int32_t x = 1; x <= Game.Playfield.Width; ++x)
+        if (Game.Playfield.Cell(x, y).Code == tcPill) {
           if (PillCells.size() == 64) return;  // more than an eaten mask can hold
           PillIndex[y][x] = static_cast<int32_t>(PillCells.size());
           PillCells.push_back(Pos(x, y));
@@ -113,32 +91,32 @@ class TBoard {
 
   void Load(const std::vector<uint16_t>& snake, uint64_t eaten) {
     for (std::size_t i = 0; i < PillCells.size(); ++i)
-      if (eaten >> i & 1) Playfield.Cell(PosX(PillCells[i]), PosY(PillCells[i])).Code = tcEmpty;
+      if (eaten >> i & 1) Game.Playfield.Cell(PosX(PillCells[i]), PosY(PillCells[i])).Code = tcEmpty;
     const std::size_t n = snake.size();
     const int32_t headDir = DirBetween(snake[n - 2], snake[n - 1]);
     for (std::size_t i = 0; i < n; ++i) {
-      TCell& c = Playfield.Cell(PosX(snake[i]), PosY(snake[i]));
+      TCell& c = Game.Playfield.Cell(PosX(snake[i]), PosY(snake[i]));
       const int32_t d = i + 1 < n ? DirBetween(snake[i], snake[i + 1]) : headDir;
       c.Dir = static_cast<uint8_t>(d);
       c.Code = i == 0 ? tcTail + d : i + 1 == n ? tcHead + d : tcBody;
     }
-    WriteRegs({PosX(snake[n - 1]), PosY(snake[n - 1]), headDir, PosX(snake[0]), PosY(snake[0]),
-               Playfield.Cell(PosX(snake[0]), PosY(snake[0])).Dir});
+    WriteRegs(Game, {PosX(snake[n - 1]), PosY(snake[n - 1]), headDir, PosX(snake[0]), PosY(snake[0]),
+               Game.Playfield.Cell(PosX(snake[0]), PosY(snake[0])).Dir});
   }
 
   void Unload(const std::vector<uint16_t>& snake, uint64_t eaten) {
-    for (uint16_t p : snake) Playfield.Cell(PosX(p), PosY(p)).Code = tcEmpty;
+    for (uint16_t p : snake) Game.Playfield.Cell(PosX(p), PosY(p)).Code = tcEmpty;
     for (std::size_t i = 0; i < PillCells.size(); ++i)
-      if (eaten >> i & 1) Playfield.Cell(PosX(PillCells[i]), PosY(PillCells[i])).Code = tcPill;
+      if (eaten >> i & 1) Game.Playfield.Cell(PosX(PillCells[i]), PosY(PillCells[i])).Code = tcPill;
   }
 
   // The snake from the tail along the direction bytes to the head.
   std::vector<uint16_t> ReadSnake() const {
     std::vector<uint16_t> cells;
-    int32_t x = TailX, y = TailY;
+    int32_t x = Game.TailX, y = Game.TailY;
     cells.push_back(Pos(x, y));
-    while ((x != HeadX || y != HeadY) && cells.size() <= 400) {
-      const int32_t d = Playfield.Cell(x, y).Dir;
+    while ((x != Game.HeadX || y != Game.HeadY) && cells.size() <= 400) {
+      const int32_t d = Game.Playfield.Cell(x, y).Dir;
       x += DirDX[d];
       y += DirDY[d];
       cells.push_back(Pos(x, y));
@@ -151,13 +129,13 @@ class TBoard {
   // straight on, backward or into a wall does what no request does.
   int32_t MoveOptions(TOption (&out)[3]) {
     int32_t n = 0;
-    const int32_t hx = HeadX, hy = HeadY, heading = HeadDir;
+    const int32_t hx = Game.HeadX, hy = Game.HeadY, heading = Game.HeadDir;
     Step(-1);
-    if (HeadX != hx || HeadY != hy) out[n++] = {-1, HeadX, HeadY};
+    if (Game.HeadX != hx || Game.HeadY != hy) out[n++] = {-1, Game.HeadX, Game.HeadY};
     Undo();
     for (const int32_t side : {(heading + 1) % 4, (heading + 3) % 4}) {
       const int32_t x = hx + DirDX[side], y = hy + DirDY[side];
-      if (!IsFreeCell(x, y).Free || (n > 0 && out[0].X == x && out[0].Y == y)) continue;
+      if (!Game.IsFreeCell(x, y).Free || (n > 0 && out[0].X == x && out[0].Y == y)) continue;
       out[n++] = {side, x, y};
     }
     return n;
@@ -171,19 +149,19 @@ class TBoard {
     leg.Eaten = eaten;
     leg.Pills = pills;
     for (;;) {
-      const int32_t tailX = TailX, tailY = TailY;
+      const int32_t tailX = Game.TailX, tailY = Game.TailY;
       Step(request);
       ++leg.Steps;
       if (requests) requests->push_back(static_cast<int8_t>(request));
-      if (TailX == tailX && TailY == tailY) {
-        leg.Eaten |= uint64_t{1} << PillIndex[HeadY][HeadX];
+      if (Game.TailX == tailX && Game.TailY == tailY) {
+        leg.Eaten |= uint64_t{1} << PillIndex[Game.HeadY][Game.HeadX];
         // Before the trap test: the last pill may lie in a dead end.
         if (++leg.Pills == PillCount()) {
           leg.Cleared = true;
           return leg;
         }
       }
-      if (IsTrapped() || leg.Steps >= limit) return leg;
+      if (Game.IsTrapped() || leg.Steps >= limit) return leg;
       TOption next[3];
       const int32_t m = MoveOptions(next);
       if (m != 1) {
@@ -204,11 +182,11 @@ class TBoard {
     std::vector<bool> taken(PillCells.size(), false);
     Load(RootSnake, 0);
     for (int32_t request : plan) {
-      const int32_t tailX = TailX, tailY = TailY;
+      const int32_t tailX = Game.TailX, tailY = Game.TailY;
       Step(request);
-      if (TailX == tailX && TailY == tailY && !taken[PillIndex[HeadY][HeadX]]) {
-        order.push_back(PillIndex[HeadY][HeadX]);
-        taken[PillIndex[HeadY][HeadX]] = true;
+      if (Game.TailX == tailX && Game.TailY == tailY && !taken[PillIndex[Game.HeadY][Game.HeadX]]) {
+        order.push_back(PillIndex[Game.HeadY][Game.HeadX]);
+        taken[PillIndex[Game.HeadY][Game.HeadX]] = true;
       }
     }
     Undo(static_cast<int32_t>(plan.size()));
@@ -225,7 +203,7 @@ class TBoard {
   int32_t LowerBound(uint64_t eaten) const {
     int32_t left[64], key[64];
     int32_t n = 0;
-    const uint16_t* fromHead = &HeadDist[(Pos(HeadX, HeadY) * 4 + HeadDir) * PillCells.size()];
+    const uint16_t* fromHead = &HeadDist[(Pos(Game.HeadX, Game.HeadY) * 4 + Game.HeadDir) * PillCells.size()];
     for (int32_t p = 0; p < PillCount(); ++p)
       if (!(eaten >> p & 1)) {
         if (fromHead[p] == kFar) return kFar;
@@ -261,7 +239,7 @@ class TBoard {
 
   // A quick and loose bound: the way to the farthest pill left.
   int32_t FarthestPill(uint64_t eaten) const {
-    const uint16_t* fromHead = &HeadDist[(Pos(HeadX, HeadY) * 4 + HeadDir) * PillCells.size()];
+    const uint16_t* fromHead = &HeadDist[(Pos(Game.HeadX, Game.HeadY) * 4 + Game.HeadDir) * PillCells.size()];
     int32_t far = 0;
     for (int32_t p = 0; p < PillCount(); ++p)
       if (!(eaten >> p & 1)) far = std::max<int32_t>(far, fromHead[p]);
@@ -271,7 +249,7 @@ class TBoard {
   // The best lower bound there is for the loaded position; kFar when it cannot clear any more.
   // Many positions share their head and pills eaten, so the bounds are kept in a small cache.
   int32_t Bound(uint64_t eaten) {
-    const uint32_t state = static_cast<uint32_t>(Pos(HeadX, HeadY) * 4 + HeadDir);
+    const uint32_t state = static_cast<uint32_t>(Pos(Game.HeadX, Game.HeadY) * 4 + Game.HeadDir);
     if (Cache.empty()) Cache.resize(1 << 20);
     TCached& c = Cache[Mix(eaten, state) & (Cache.size() - 1)];
     if (c.Eaten != eaten || c.State != state) {
@@ -284,7 +262,7 @@ class TBoard {
 
   // The largest of the group bounds for the loaded head; 0 before the tables are built.
   int32_t GroupBound(uint64_t eaten) const {
-    const int32_t state = StateIndex[Pos(HeadX, HeadY) * 4 + HeadDir];
+    const int32_t state = StateIndex[Pos(Game.HeadX, Game.HeadY) * 4 + Game.HeadDir];
     int32_t best = 0;
     for (const TGroup& g : Groups) {
       uint32_t mask = 0;
@@ -296,7 +274,7 @@ class TBoard {
   }
 
  private:
-  // StepSnake writes only the codes and direction bytes of cells.
+  // Game.StepSnake writes only the codes and direction bytes of cells.
   struct TSaved {
     int16_t X, Y;
     int32_t Code;
@@ -333,7 +311,7 @@ class TBoard {
   void BuildGroupTable(TGroup& g) {
     const int32_t size = static_cast<int32_t>(g.Pills.size());
     const int32_t step[4] = {-1, -32, 1, 32};
-    std::vector<int32_t> bitAt(32 * (Playfield.Height + 2), -1);  // cell to the group bit of its pill
+    std::vector<int32_t> bitAt(32 * (Game.Playfield.Height + 2), -1);  // cell to the group bit of its pill
     for (int32_t i = 0; i < size; ++i) bitAt[PillCells[g.Pills[i]]] = i;
     g.Steps.assign(static_cast<std::size_t>(States) << size, kFar);
     std::fill(g.Steps.begin(), g.Steps.begin() + States, 0);
@@ -384,24 +362,24 @@ class TBoard {
     }
   }
 
-  static bool Inside(int32_t x, int32_t y) {
-    return x >= 1 && y >= 1 && x <= Playfield.Width && y <= Playfield.Height;
+  bool Inside(int32_t x, int32_t y) const {
+    return x >= 1 && y >= 1 && x <= Game.Playfield.Width && y <= Game.Playfield.Height;
   }
 
   void Save(int32_t x, int32_t y) {
     if (!Inside(x, y)) return;
-    const TCell& c = Playfield.Cell(x, y);
+    const TCell& c = Game.Playfield.Cell(x, y);
     Journal.push_back({static_cast<int16_t>(x), static_cast<int16_t>(y), c.Code, c.Dir});
   }
 
-  // StepSnake touches at most the head, one of its neighbours, the tail and the cell after it.
+  // Game.StepSnake touches at most the head, one of its neighbours, the tail and the cell after it.
   void Step(int32_t request) {
-    Frames.push_back({Journal.size(), ReadRegs()});
-    Save(HeadX, HeadY);
-    for (int32_t d = dirLeft; d <= dirDown; ++d) Save(HeadX + DirDX[d], HeadY + DirDY[d]);
-    Save(TailX, TailY);
-    if (TailDir >= 0 && TailDir < 4) Save(TailX + DirDX[TailDir], TailY + DirDY[TailDir]);
-    StepSnake(request);
+    Frames.push_back({Journal.size(), ReadRegs(Game)});
+    Save(Game.HeadX, Game.HeadY);
+    for (int32_t d = dirLeft; d <= dirDown; ++d) Save(Game.HeadX + DirDX[d], Game.HeadY + DirDY[d]);
+    Save(Game.TailX, Game.TailY);
+    if (Game.TailDir >= 0 && Game.TailDir < 4) Save(Game.TailX + DirDX[Game.TailDir], Game.TailY + DirDY[Game.TailDir]);
+    Game.StepSnake(request);
   }
 
   void Undo() {
@@ -409,22 +387,22 @@ class TBoard {
     Frames.pop_back();
     while (Journal.size() > f.JournalSize) {
       const TSaved& s = Journal.back();
-      TCell& c = Playfield.Cell(s.X, s.Y);
+      TCell& c = Game.Playfield.Cell(s.X, s.Y);
       c.Code = s.Code;
       c.Dir = s.Dir;
       Journal.pop_back();
     }
-    WriteRegs(f.Regs);
+    WriteRegs(Game, f.Regs);
   }
 
   // Breadth-first over (cell, heading) on the grid without the snake: a move may go any way but back.
   void MeasureDistances() {
-    const int32_t cells = 32 * (Playfield.Height + 2);
+    const int32_t cells = 32 * (Game.Playfield.Height + 2);
     const std::size_t pills = PillCells.size();
     std::vector<bool> floor(cells, false);
-    for (int32_t y = 1; y <= Playfield.Height; ++y)
-      for (int32_t x = 1; x <= Playfield.Width; ++x) {
-        const int32_t code = Playfield.Cell(x, y).Code;
+    for (int32_t y = 1; y <= Game.Playfield.Height; ++y)
+      for (int32_t x = 1; x <= Game.Playfield.Width; ++x) {
+        const int32_t code = Game.Playfield.Cell(x, y).Code;
         floor[Pos(x, y)] = code < tcWallFirst || code > tcWallLast;
       }
     const int32_t step[4] = {-1, -32, 1, 32};
@@ -563,7 +541,7 @@ class TBeam {
           succ.Parent = node;
           succ.Segment = std::move(segment);
           succ.Hash = HashOf(succ);
-          succ.Place = Mix(leg.Eaten, static_cast<uint64_t>(Pos(HeadX, HeadY)) * 4 + HeadDir);
+          succ.Place = Mix(leg.Eaten, static_cast<uint64_t>(Pos(Board.Game.HeadX, Board.Game.HeadY)) * 4 + Board.Game.HeadDir);
           buckets[steps].push_back(std::move(succ));
         }
       }
@@ -780,9 +758,10 @@ bool Replays(const uint8_t* record, const std::vector<int32_t>& plan) {
 std::vector<int32_t> SolveRecord(const uint8_t* record, const TSolveOptions& options) {
   std::vector<int32_t> plan;
   {
-    TModelGuard guard;
-    if (!StartsLevel(record) || IsTrapped()) return {};
-    TBoard board;
+    // A game of its own: the search leaves every other game alone.
+    const auto game = std::make_unique<TGame>();
+    if (!StartsLevel(*game, record) || game->IsTrapped()) return {};
+    TBoard board(*game);
     if (!board.Usable) return {};
     for (int32_t width = options.BeamWidth; plan.empty(); width *= 4) {
       plan = TBeam(board, width, TBeam::rkPills, options.MaxSteps).Run();
@@ -795,9 +774,10 @@ std::vector<int32_t> SolveRecord(const uint8_t* record, const TSolveOptions& opt
 TBestPlan BestPlan(const uint8_t* record, const TBestPlanOptions& options) {
   TBestPlan result;
   {
-    TModelGuard guard;
-    if (!StartsLevel(record) || IsTrapped()) return {};
-    TBoard board;
+    // A game of its own: the search leaves every other game alone.
+    const auto game = std::make_unique<TGame>();
+    if (!StartsLevel(*game, record) || game->IsTrapped()) return {};
+    TBoard board(*game);
     if (!board.Usable) return {};
     // Wider does not always find shorter, so every width gets its say, with either ranking, with
     // and without the crowding rule: each of the four finds the shortest on some maze.
@@ -823,15 +803,15 @@ TBestPlan BestPlan(const uint8_t* record, const TBestPlanOptions& options) {
 }
 
 int32_t ReplayPlan(const uint8_t* record, const std::vector<int32_t>& plan) {
-  TModelGuard guard;
-  if (!StartsLevel(record)) return -1;
-  int32_t pills = CountPills();
+  const auto game = std::make_unique<TGame>();
+  if (!StartsLevel(*game, record)) return -1;
+  int32_t pills = game->CountPills();
   for (std::size_t i = 0; i < plan.size(); ++i) {
-    StepSnake(plan[i]);
-    const int32_t left = CountPills();
+    game->StepSnake(plan[i]);
+    const int32_t left = game->CountPills();
     if (left == 0) return static_cast<int32_t>(i + 1);
     if (left != pills) pills = left;
-    if (IsTrapped()) return -1;
+    if (game->IsTrapped()) return -1;
   }
   return -1;
 }

@@ -14,7 +14,7 @@ struct TSolveOptions {
 };
 
 // One request per snake step from the start of the maze, as short as the search finds; empty when
-// no plan within MaxSteps turned up. Uses the model's globals and puts them back afterwards.
+// no plan within MaxSteps turned up. Plays on a game of its own.
 std::vector<int32_t> SolveRecord(const uint8_t* record, const TSolveOptions& options = {});
 // The same for built-in maze n (1..LevelCount); lives in mazetool_solver, which links the maze table.
 std::vector<int32_t> SolveMaze(int32_t maze, const TSolveOptions& options = {});
@@ -42,5 +42,5 @@ TBestPlan BestPlan(const uint8_t* record, const TBestPlanOptions& options = {});
 
 // Plays the plan from the start of the record with the real rules, as the game cycle would:
 // the number of steps after which the last pill was eaten, or -1 when the snake got trapped
-// first or pills were left. Puts the model's globals back afterwards.
+// first or pills were left.
 int32_t ReplayPlan(const uint8_t* record, const std::vector<int32_t>& plan);

@@ -6,7 +6,7 @@
 #include <sstream>
 #include <string>
 
-#include "cycle.h"
+#include "game.h"
 #include "replay_check.h"
 #include "replay_format.h"
 
@@ -37,8 +37,8 @@ int main(int argc, char** argv) {
       ++failed;
       continue;
     }
-    ResetGame();
-    const std::string report = CheckReplay(read.Replay);
+    TGame game;
+    const std::string report = CheckReplay(game, read.Replay);
     if (report.empty()) {
       std::cout << path << ": matches: score " << read.Replay.Score << ", level " << read.Replay.Level << ", "
                 << read.Replay.Ticks << " ticks" << (read.Replay.Over ? ", game over" : "") << "\n";
