@@ -39,6 +39,9 @@ THall shownHall;  // the hall as the rows last given showed it, for their Watch 
 
 extern "C" {
 
+// web/page.cpp's: whether a game is on the page's board.
+int web_running();
+
 // The place (0 the best) the game of this replay text would take, -1 when it does not enter.
 EMSCRIPTEN_KEEPALIVE int web_hall_place(const char* replayText) {
   const TReplayParse claim = ParseReplay(replayText);
@@ -65,7 +68,7 @@ EMSCRIPTEN_KEEPALIVE const char* web_hall_enter(const char* typedName, const cha
 EMSCRIPTEN_KEEPALIVE const char* web_hall_rows(int maxChecks) {
   static std::string json;
   shownHall = ReadPageHall(kHall);
-  const std::vector<TPageHallRow> rows = PageHallRows(shownHall, GameState == gsIdle ? maxChecks : 0);
+  const std::vector<TPageHallRow> rows = PageHallRows(shownHall, web_running() ? 0 : maxChecks);
   THall shown;
   json = "[";
   for (const TPageHallRow& row : rows) {
