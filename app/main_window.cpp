@@ -69,20 +69,15 @@ TFM_Main::TFM_Main(std::string programDir)
 
   Shell.StartClock(NowNs());
   TM_MainTimer.SetInterval(MainTickInterval);
-  // The timer wakes only for ticks with work and runs the ticks due by then (ScheduleTick); with
-  // no game running it rests until Start Game, as it did when it fired every 50 ms.
+  // The timer wakes only when the game clock asks, for a tick with work or a countdown second in
+  // play, and the clock runs what is due by then (ScheduleTick); with no game running it rests
+  // until Start Game, as it did when it fired every 50 ms.
   TM_MainTimer.OnTimer = [this] {
     armedFor_ = -1;  // the wake it was set for has come, so the next one is set anew
     Shell.Wake(NowNs());
     ScheduleTick();
   };
   TM_MainTimer.SetEnabled(true);
-  TM_Time.SetInterval(CountdownInterval);
-  TM_Time.OnTimer = [this] {
-    Shell.Second(NowNs());
-    ScheduleTick();
-  };
-  TM_Time.SetEnabled(true);
 
   SetMenu(&MainMenu1);
   File1.SetCaption(MenuCaption(TMenuId::File));

@@ -81,7 +81,6 @@ class TFM_Main : public TForm, private TShellHost {
   TPanel Panel1{this};
   TImage IM_Table{&Panel1};
   TTimer TM_MainTimer;
-  TTimer TM_Time;
 
   TMainMenu MainMenu1{this};
   TMenuItem File1{&MainMenu1};
@@ -177,7 +176,8 @@ class TFM_Main : public TForm, private TShellHost {
   uint16_t SteeringKeyOf(uint16_t key) const;
   // The view's box in its control.
   void ShowBox(TGameView::TBoxId id, bool whole);
-  // Sets TM_MainTimer to wake for the next tick with work, or rests it while there is none.
+  // Sets TM_MainTimer to wake when the game clock asks (a tick with work, a countdown second in
+  // play), or rests it while nothing has work.
   void ScheduleTick();
   // The window's place and zoom as they are now, and the high score. Throws EIniFileException.
   void WriteSettingsNow();

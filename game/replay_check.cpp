@@ -1,18 +1,22 @@
 // The headless check.
 #include "replay_check.h"
 
+#include <memory>
+
 #include "cycle.h"
 #include "game.h"
-#include "game_screen.h"
+#include "game_clock.h"
 #include "replay_run.h"
 
 std::string CheckReplay(TGame& game, const TReplay& replay) {
-  TGameScreen& screen = game.GameScreen();
-  // The cycle's own screen of none, which still takes the sweep's ticks as a window does.
-  game.SetGameScreen(nullptr);
-  TReplayRun run(game, replay);
-  while (!run.Done()) run.Tick();
-  game.SetGameScreen(&screen);
+  // On a clock of its own, whose game shows nothing but has the screen's size, which the sweep's
+  // ticks are read from; afterwards the game stands as the replay left it, on its own screen.
+  const auto clock = std::make_unique<TGameClock>();
+  clock->Game() = game;
+  clock->Watch(0, replay);
+  clock->RunWatchedToEnd();
+  const TReplayRun& run = *clock->Run();
+  game = clock->Game();
   if (run.Matches()) return {};
   std::string what = "reached score " + std::to_string(game.Score) + ", level " + std::to_string(game.Level) +
                      " at tick " + std::to_string(run.Ticks()) + (game.GameState == gsIdle ? " (game over)" : "") +
@@ -20,4 +24,3 @@ std::string CheckReplay(TGame& game, const TReplay& replay) {
                      std::to_string(replay.Level) + " at tick " + std::to_string(replay.Ticks) + ": ";
   return what.append(ReplayMismatchText);
 }
-

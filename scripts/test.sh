@@ -11,10 +11,10 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export QT_QPA_PLATFORM=offscreen
 # Every test belongs to a part that can be run alone (`ctest --preset test -L unit`).
-unlabelled=$(ctest --preset test -N -LE '^(unit|widget|picture|e2e|soak|packaging)$' | sed -n 's/^Total Tests: //p')
+unlabelled=$(ctest --preset test -N -LE '^(unit|widget|picture|e2e|soak|packaging|server)$' | sed -n 's/^Total Tests: //p')
 if [ "$unlabelled" != 0 ]; then
-  ctest --preset test -N -LE '^(unit|widget|picture|e2e|soak|packaging)$' >&2
-  echo "These tests carry none of the labels unit, widget, picture, e2e, soak, packaging (tests/CMakeLists.txt)" >&2
+  ctest --preset test -N -LE '^(unit|widget|picture|e2e|soak|packaging|server)$' >&2
+  echo "These tests carry none of the labels unit, widget, picture, e2e, soak, packaging, server (tests/CMakeLists.txt)" >&2
   exit 1
 fi
 ctest --preset test -j "$jobs"

@@ -61,11 +61,6 @@ void TGameShell::Wake(int64_t now) {
   AfterCall();
 }
 
-void TGameShell::Second(int64_t now) {
-  clock_.Second(now);
-  AfterCall();
-}
-
 void TGameShell::ReleaseKeys(int64_t now) {
   clock_.ReleaseKeys(now);
   AfterCall();

@@ -100,10 +100,8 @@ class TGameShell {
   void Away(int64_t now, TAway why);
   // The keyboard went to a menu or a box of the game's own: keys held now are let go.
   void ReleaseKeys(int64_t now);
-  // Runs what is due by `now`.
+  // Runs the ticks and countdown seconds due by `now`.
   void Wake(int64_t now);
-  // The countdown's second.
-  void Second(int64_t now);
   // When to call Wake next, or -1 while nothing is due until an event.
   int64_t NextWake() const { return clock_.NextWake(); }
 

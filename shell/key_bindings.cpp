@@ -54,14 +54,22 @@ std::string WhyNot(const TKeyBindings& bindings, int direction, int slot, uint16
   if (!CanSteer(key)) return "This key cannot steer.";
   for (int d = 0; d < 4; ++d)
     for (int s = 0; s < 2; ++s)
-      if ((d != direction || s != slot) && bindings.Keys[d][s] == key)
-        return KeyName(key) + " steers " + kDirectionNames[d] + " already.";
+      if ((d != direction || s != slot) && bindings.Keys[d][s] == key) {
+        std::string why = KeyName(key);
+        why += " steers ";
+        why += kDirectionNames[d];
+        why += " already.";
+        return why;
+      }
   return {};
 }
 
 std::string FormatDirectionKeys(const TKeyBindings& bindings, int direction) {
   std::string text = KeyName(bindings.Keys[direction][0]);
-  if (bindings.Keys[direction][1]) text += (text.empty() ? "" : ",") + KeyName(bindings.Keys[direction][1]);
+  if (bindings.Keys[direction][1]) {
+    if (!text.empty()) text += ',';
+    text += KeyName(bindings.Keys[direction][1]);
+  }
   return text;
 }
 

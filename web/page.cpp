@@ -325,16 +325,12 @@ WEB_EXPORT void web_release_keys(double now) {
   page->Counted([=] { page->Shell.ReleaseKeys(Ns(now)); });
 }
 
-// What is due by `now`; then when the page must wake next (its milliseconds), or -1 while nothing
-// is due until a command or a key.
+// The ticks and countdown seconds due by `now`; then when the page must wake next (its
+// milliseconds), or -1 while nothing has work until a command or a key.
 WEB_EXPORT double web_wake(double now) {
   page->Counted([=] { page->Shell.Wake(Ns(now)); });
   const int64_t next = page->Shell.NextWake();
   return next < 0 ? -1 : static_cast<double>(next) / 1e6;
-}
-
-WEB_EXPORT void web_second(double now) {
-  page->Counted([=] { page->Shell.Second(Ns(now)); });
 }
 
 // The page's own state of a checkable command (the sound switch), once it has changed it.

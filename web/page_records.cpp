@@ -39,9 +39,6 @@ THall shownHall;  // the hall as the rows last given showed it, for their Watch 
 
 extern "C" {
 
-// web/page.cpp's: whether a game is on the page's board.
-int web_running();
-
 // The place (0 the best) the game of this replay text would take, -1 when it does not enter.
 EMSCRIPTEN_KEEPALIVE int web_hall_place(const char* replayText) {
   const TReplayParse claim = ParseReplay(replayText);
@@ -64,11 +61,11 @@ EMSCRIPTEN_KEEPALIVE const char* web_hall_enter(const char* typedName, const cha
 
 // The rows to show, best first, as JSON: [{"name", "score", "level", "date", "checked"}]. Up to
 // `maxChecks` rows are checked now; the page asks again while a row says it is not checked. A
-// check plays the replay on the game's own state, so none is made while a game is on.
+// check plays the replay on a game of its own, so a game in play goes on untouched.
 EMSCRIPTEN_KEEPALIVE const char* web_hall_rows(int maxChecks) {
   static std::string json;
   shownHall = ReadPageHall(kHall);
-  const std::vector<TPageHallRow> rows = PageHallRows(shownHall, web_running() ? 0 : maxChecks);
+  const std::vector<TPageHallRow> rows = PageHallRows(shownHall, maxChecks);
   THall shown;
   json = "[";
   for (const TPageHallRow& row : rows) {

@@ -5,7 +5,6 @@
 
 (() => {
   const TICK_MS = 50;
-  const SECOND_MS = 1000;
   const PICTURES = ["tiles", "intro", "letters", "brush"];
   // The shell's reasons for an absence (TAway).
   const AWAY_HIDDEN = 0, AWAY_KEYBOARD_LOST = 2;
@@ -32,13 +31,11 @@
   let api = null;
   const controls = new Map();  // control id -> its element and, for images, its canvas
   let controlsVersion = -1;
-  let clockOrigin = 0;
   let running = false;
-  let nextTick = -1;  // when the game clock wants its next wake; -1: no tick has work
-  let nextSecond = 0;
+  let nextTick = -1;  // when the game clock wants its next wake; -1: nothing has work
   let frameRequest = 0;
   const held = new Set();  // key codes down now
-  const page = { ready: false, introShownAt: null, ticks: 0, seconds: 0, steps: 0, lastStepAt: null, frames: 0 };
+  const page = { ready: false, introShownAt: null, ticks: 0, steps: 0, lastStepAt: null, frames: 0 };
   page.running = () => running;
   // The game's own counters of the ticks it ran and the steps it took.
   function count(t) {
@@ -157,15 +154,9 @@
 
   // ---- The clock: ten steps a second on the page's own time, whatever the display's rate.
 
-  // The game clock (the desktop's own) runs the ticks due and says when the next one has work. A
-  // countdown second keeps the phase it had since the page opened and, as the window's timer does,
-  // comes at the moment the page wakes, after the ticks due by then.
+  // The game clock (the desktop's own) runs the ticks and the countdown seconds due and says when
+  // it must be woken next; the page keeps no time of its own.
   function runDue(t) {
-    if (running && nextSecond <= t) {
-      api.second(t);
-      page.seconds += 1;
-      do nextSecond += SECOND_MS; while (nextSecond <= t);
-    }
     nextTick = api.wake(t);
     running = api.running() !== 0;
     count(t);
@@ -179,21 +170,15 @@
     schedule();
   }
 
-  // Between ticks there is nothing to draw, so the page sleeps until the next one is due and then
-  // asks for an animation frame, rather than taking all sixty frames a second.
+  // Between ticks there is nothing to draw, so the page sleeps until the clock's next wake is due
+  // and then asks for an animation frame, rather than taking all sixty frames a second. Paused or
+  // idle, it sleeps until a key or a command.
   let wakeTimer = 0;
-  // Paused, no tick and no second has work: the page sleeps until a key or a command.
-  let restingInPause = false;
   function schedule() {
-    if (manualClock || frameRequest || wakeTimer || !running || document.hidden) return;
-    if (api.paused()) {
-      restingInPause = true;
-      return;
-    }
-    const due = nextTick < 0 ? nextSecond : Math.min(nextTick, nextSecond);
-    // Asked for once the tick is due: a frame asked for sooner may come before it, run nothing and
+    if (manualClock || frameRequest || wakeTimer || nextTick < 0 || document.hidden) return;
+    // Asked for once the wake is due: a frame asked for sooner may come before it, run nothing and
     // need a second frame, so that each tick took two frames on average.
-    const wait = due - now();
+    const wait = nextTick - now();
     if (wait <= 0) {
       frameRequest = requestAnimationFrame(frame);
       return;
@@ -204,23 +189,9 @@
     }, wait);
   }
 
-  // The countdown keeps the phase it had since the page opened, as the window's runs from its start.
-  function nextSecondAfter(t) {
-    return clockOrigin + (Math.floor((t - clockOrigin) / SECOND_MS) + 1) * SECOND_MS;
-  }
-
   // After a command or a key: the game may run now, or its next tick may come sooner.
   function wake() {
-    const t = now();
-    nextTick = api.wake(t);
-    if (!running) {
-      running = api.running() !== 0;
-      if (!running) return;
-      nextSecond = nextSecondAfter(t);
-    } else if (restingInPause && !api.paused()) {
-      restingInPause = false;
-      nextSecond = nextSecondAfter(t);
-    }
+    runDue(now());
     schedule();
   }
 
@@ -499,7 +470,6 @@
       pauseButton: game.cwrap("web_pause_button", null, ["number"]),
       releaseKeys: game.cwrap("web_release_keys", null, ["number"]),
       wake: game.cwrap("web_wake", "number", ["number"]),
-      second: game.cwrap("web_second", null, ["number"]),
       running: game.cwrap("web_running", "number", []),
       paused: game.cwrap("web_paused", "number", []),
       lastMessage: game.cwrap("web_last_message", "string", []),
@@ -530,8 +500,7 @@
       game.ccall("web_settings_changed", null, ["number"], [0]);
       show();
     });
-    clockOrigin = now();
-    api.startUp(clockOrigin);
+    api.startUp(now());
     buildMenus();
     api.setChecked(commandIds.get("sound"), zumbraxSound.on ? 1 : 0);
     showAboutTexts();
@@ -597,7 +566,6 @@
     if (document.hidden) {
       away(AWAY_HIDDEN);
     } else if (running) {
-      nextSecond = nextSecondAfter(now());
       wake();
     }
   });

@@ -28,7 +28,6 @@ int web_key(int code, int down, int mods, double now);
 void web_away(int why, double now);
 double web_wake(double now);
 double web_state_digest();
-void web_second(double now);
 extern void (*web_native_ask)(const char* what, const char* a, const char* b);
 extern const char* web_native_settings_path;
 }
@@ -45,7 +44,7 @@ std::vector<std::string> pageAsked;  // what the page was asked to do, by name
 int64_t fakeNow = 0;
 int64_t FakeNow() { return fakeNow; }
 
-enum class TKind { Command, KeyDown, KeyUp, Second, Wake, FocusLost, Hidden };
+enum class TKind { Command, KeyDown, KeyUp, Wake, FocusLost, Hidden };
 struct TEvent {
   int64_t At;  // ns
   TKind Kind;
@@ -69,7 +68,7 @@ constexpr int kEscapeKey = 7;
 
 // A restless player: Start Game now and then, pauses, keys pressed and let go at any moment of a
 // tick, Help, the keyboard lost and the window hidden, the demo and the last game watched and left
-// by Escape, the countdown on a phase of its own, and a wake for every tick. With `toTheEnd` the
+// by Escape, and a wake for every tick; each clock keeps the countdown's seconds itself. With `toTheEnd` the
 // first game runs to its game over, which enters the hall of fame.
 std::vector<TEvent> Stream(unsigned seed, bool toTheEnd) {
   std::mt19937 random(seed);
@@ -105,7 +104,6 @@ std::vector<TEvent> Stream(unsigned seed, bool toTheEnd) {
       events.push_back({t, r % 2 ? TKind::KeyDown : TKind::KeyUp, key});
     }
   }
-  for (int64_t t = 640 * kMs + 12'345; t < end; t += 1000 * kMs) events.push_back({t, TKind::Second});
   // A wake a little after each tick falls due, as a timer's would come.
   for (int64_t t = 50 * kMs + 300'000; t < end; t += 50 * kMs) events.push_back({t, TKind::Wake});
   std::stable_sort(events.begin(), events.end(), [](const TEvent& a, const TEvent& b) { return a.At < b.At; });
@@ -135,7 +133,6 @@ class FrontEnds : public TMainWindowTest {
         case TKind::Command: ItemOf(static_cast<TCommandId>(e.Arg)).Click(); break;
         case TKind::KeyDown: QTest::keyPress(Widget(), kKeys[e.Arg].Qt, kKeys[e.Arg].Mods); break;
         case TKind::KeyUp: QTest::keyRelease(Widget(), kKeys[e.Arg].Qt, Qt::NoModifier); break;
-        case TKind::Second: Window->TM_Time.OnTimer(); break;
         case TKind::Wake: Window->TM_MainTimer.OnTimer(); break;
         // As the toolkit tells of another program taking the keyboard: the window deactivated,
         // then the application.
@@ -176,7 +173,6 @@ class FrontEnds : public TMainWindowTest {
         case TKind::Command: web_command(e.Arg, ms); break;
         case TKind::KeyDown: web_key(kKeys[e.Arg].Code, 1, kKeys[e.Arg].PageMods, ms); break;
         case TKind::KeyUp: web_key(kKeys[e.Arg].Code, 0, 0, ms); break;
-        case TKind::Second: web_second(ms); break;
         case TKind::Wake: web_wake(ms); break;
         case TKind::FocusLost: web_away(static_cast<int>(TAway::KeyboardLost), ms); break;
         case TKind::Hidden: web_away(static_cast<int>(TAway::Hidden), ms); break;

@@ -122,7 +122,6 @@ class HallWindow : public TMainWindowTest {
     const Qt::Key keys[] = {Qt::Key_N, Qt::Key_Q, Qt::Key_M, Qt::Key_A};
     for (; Game().GameState != gsIdle || fakeNow < 1000 * 1'000'000; fakeNow += 1'000'000) {
       if (fakeNow % 50'000'000 == 0) Window->TM_MainTimer.OnTimer();
-      if (fakeNow % 1'000'000'000 == 0) Window->TM_Time.OnTimer();
       if (fakeNow % 97'000'000 == 0) QTest::keyPress(Widget(), keys[random() % 4]);
       ASSERT_LT(fakeNow, 600'000'000'000);
     }

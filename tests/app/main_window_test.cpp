@@ -96,24 +96,6 @@ class MainWindow : public TMainWindowTest {
     Window->TM_MainTimer.OnTimer();
   }
 
-  // Runs the event loop until the window's own timers have fired, the tick `ticks` times and the
-  // countdown `seconds` times; false if they did not within a generous bound.
-  bool WaitForTimers(int ticks, int seconds) {
-    int ticked = 0, counted = 0;
-    const std::function<void()> tick = Window->TM_MainTimer.OnTimer, count = Window->TM_Time.OnTimer;
-    Window->TM_MainTimer.OnTimer = [&] {
-      ++ticked;
-      tick();
-    };
-    Window->TM_Time.OnTimer = [&] {
-      ++counted;
-      count();
-    };
-    const bool fired = QTest::qWaitFor([&] { return ticked >= ticks && counted >= seconds; }, 10000);
-    Window->TM_MainTimer.OnTimer = tick;
-    Window->TM_Time.OnTimer = count;
-    return fired;
-  }
   // Whether the snake leaves (x, y) while the event loop runs, as the window's timers drive it.
   bool SnakeMovesOn(int32_t x, int32_t y) const {
     return QTest::qWaitFor([this, x, y] { return Game().HeadX != x || Game().HeadY != y; }, 5000);
@@ -155,9 +137,7 @@ TEST_F(MainWindow, PlacesEveryControlOfItsLayout) {
   EXPECT_EQ(Window->IM_Table.Picture().Width(), 309);
 
   EXPECT_EQ(Window->TM_MainTimer.Interval(), 50u);
-  EXPECT_EQ(Window->TM_Time.Interval(), 1000u);
   EXPECT_TRUE(Window->TM_MainTimer.Enabled());
-  EXPECT_TRUE(Window->TM_Time.Enabled());
 }
 
 TEST_F(MainWindow, ShowsTheIntroAndTheWelcomeOnScreenAtTheirPlaces) {
@@ -470,10 +450,11 @@ TEST_F(MainWindow, PauseStopsAGameUntilAKeyGoesDown) {
   ASSERT_NO_FATAL_FAILURE(StartPlaying());
   Window->Pause1.Click();
   const int32_t headX = Game().HeadX, headY = Game().HeadY, timeLeft = Game().TimeLeft;
-  // The countdown fires and does nothing; the tick timer has no tick with work to wake for
-  // until the key that ends the pause.
+  // Neither a tick nor a countdown second has work to wake for until the key that ends the
+  // pause; a second and more goes by.
   EXPECT_FALSE(Window->TM_MainTimer.Enabled());
-  ASSERT_TRUE(WaitForTimers(0, 1));
+  QTest::qWait(1200);
+  EXPECT_FALSE(Window->TM_MainTimer.Enabled());
   EXPECT_EQ(Game().HeadX, headX);
   EXPECT_EQ(Game().HeadY, headY);
   EXPECT_EQ(Game().TimeLeft, timeLeft);

@@ -3,6 +3,7 @@
 // default with its line kept, and Start Game asks when the player wants it to.
 #include <gtest/gtest.h>
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QTest>
 #include <string>
@@ -98,6 +99,15 @@ TEST_F(Preferences, ChosenKeysSteerAndEveryChoiceComesBackFromTheFile) {
   EXPECT_EQ(Game().KeyStack[Game().KeyCount], dirDown);
   QTest::keyRelease(w, Qt::Key_N);
   QTest::keyRelease(w, Qt::Key_J);
+  // On a Russian layout the key at the US J's place gives Cyrillic O: it steers as J does.
+  for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+    QKeyEvent cyrillic(type, 0x041E, Qt::NoModifier, 44, 0, 0, QString(QChar(0x043E)));
+    QApplication::sendEvent(w, &cyrillic);
+    if (type == QEvent::KeyPress) {
+      EXPECT_EQ(Game().KeyStack[Game().KeyCount], dirLeft) << "by its place";
+    }
+  }
+  EXPECT_EQ(Game().KeyCount, 0);
   QTest::keyPress(w, Qt::Key_Left, Qt::KeypadModifier);  // the number pad steers still
   EXPECT_EQ(Game().KeyStack[Game().KeyCount], dirLeft);
   QTest::keyRelease(w, Qt::Key_Left, Qt::KeypadModifier);

@@ -47,11 +47,11 @@ class ReplayCommands : public TMainWindowTest {
     TReplayCommands::OpenFile = OpenFileDialog;
     TReplayCommands::SaveFile = SaveFileDialog;
   }
-  // Time moves on to `t`, the window's timers firing as they fall due.
+  // Time moves on to `t`, the window's timer firing every tick (the clock takes the countdown's
+  // seconds in turn).
   void RunTo(int64_t t) {
     for (; fakeNow < t; fakeNow += kMs) {
       if (fakeNow % (50 * kMs) == 0) Window->TM_MainTimer.OnTimer();
-      if (fakeNow % (1000 * kMs) == 370 * kMs && !Window->Replays->Watching()) Window->TM_Time.OnTimer();
     }
   }
 };
@@ -223,7 +223,6 @@ TEST_F(ReplayCommands, AGameWatchedAt4xMakesTheLiveGamesScreenCallsTickForTick) 
       if (!(Game().Paused && Game().GameState != gsIdle)) ++log.Tick;
       Window->TM_MainTimer.OnTimer();
     }
-    if (fakeNow % (1000 * kMs) == 370 * kMs) Window->TM_Time.OnTimer();
     if (fakeNow == pauseAt) {
       Window->Pause1.Click();
       ASSERT_TRUE(Game().Paused);

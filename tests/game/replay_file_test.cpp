@@ -50,17 +50,16 @@ struct TStream {
   explicit TStream(unsigned seed, int64_t end = 300'000 * kMs) {
     Clock.Game().SetHiScore(1'000'000);
     Clock.Recorder().OnGameRecorded = [this](const TReplay& r) { Games.push_back(r); };
-    Clock.Start(0);
+    // The countdown's seconds 640.012345 ms into each second of the clock; the ticks start with
+    // Start Game.
+    Clock.Start(640 * kMs + 12'345 - 1000 * kMs);
     std::mt19937 random(seed);
-    int64_t nextSecond = 640 * kMs + 12'345, nextWake = kTick + 300'000, nextInput = 3 * kMs;
+    int64_t nextWake = kTick + 300'000, nextInput = 3 * kMs;
     Clock.StartGame(1 * kMs);
     while (true) {
-      const int64_t t = std::min({nextSecond, nextWake, nextInput});
+      const int64_t t = std::min(nextWake, nextInput);
       if (t >= end) break;
-      if (t == nextSecond) {
-        Clock.Second(t);
-        nextSecond += 1000 * kMs;
-      } else if (t == nextWake) {
+      if (t == nextWake) {
         Clock.Wake(t);
         nextWake += kTick;
       } else {
@@ -130,12 +129,12 @@ TReplay PlayPlanOnClock(TGameClock& clock, const std::string& plan) {
   const TGame& game = clock.Game();
   TReplay recorded;
   clock.Recorder().OnGameRecorded = [&](const TReplay& r) { recorded = r; };
-  clock.Start(0);
+  // The countdown's seconds 3 ms after every 7th tick of 20, as the committed recording has them:
+  // the clock's seconds keep its start's phase, the ticks start with Start Game.
+  clock.Start(7 * kTick + 3 * kMs - 20 * kTick);
   clock.StartGame(1);
   int64_t t = 1;
-  int64_t nextSecond = 7 * kTick + 3 * kMs;
   auto advance = [&](int64_t to) {
-    for (; nextSecond <= to; nextSecond += 20 * kTick) clock.Second(nextSecond);
     clock.Wake(to);
     t = to;
   };
@@ -208,13 +207,14 @@ TEST(ReplayFile, WatchedAt4xTheGameMakesTheLiveGamesScreenCallsTickForTick) {
   clock.Recorder().OnGameRecorded = [&](const TReplay& r) {
     if (replay.Events.empty()) replay = r;
   };
-  clock.Start(0);
+  // The countdown's seconds 17 ms into each second; the ticks start with Start Game.
+  clock.Start(17 * kMs - 20 * kTick);
   game.SetGameScreen(&live);
   std::mt19937 random(7);
   clock.StartGame(kMs);
   for (int64_t t = kMs; game.GameState != gsIdle || t < 2 * kTick; t += kMs) {
-    if (t % kTick == kMs) clock.Wake(t);
-    if (t % (20 * kTick) == 17 * kMs) clock.Second(t);
+    // A wake a little after each tick, and whenever the clock asks (its countdown's seconds).
+    if (const int64_t asked = clock.NextWake(); t % kTick == kMs || (asked >= 0 && asked <= t)) clock.Wake(t);
     if (random() % 90 == 0) clock.KeyDown(t, kKeys[random() % 4]);
     if (random() % 90 == 0) clock.KeyUp(t, kKeys[random() % 4]);
     if (random() % 9000 == 0) clock.Pause(t);

@@ -63,12 +63,11 @@ class GameShell : public testing::TestWithParam<TFrontEnd> {
   }
   void TearDown() override { shell_.reset(); }
   TGame& G() { return shell_->Game(); }
-  // Time runs on to `t` with a wake for every tick and the countdown's seconds.
+  // Time runs on to `t` with a wake for every tick.
   void RunTo(int64_t t) {
     while (now_ < t) {
       now_ += 50 * kMs;
       shell_->Wake(now_);
-      if (now_ % (1000 * kMs) == 0) shell_->Second(now_);
     }
   }
   void RunUntil(TGameState state) {

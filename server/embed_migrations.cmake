@@ -1,0 +1,13 @@
+# Writes OUT: the numbered SQL migrations as one table of C++ strings, in the order given.
+set(text "// Made by embed_migrations.cmake from server/migrations/.\n#include \"migrations.h\"\n\n")
+string(APPEND text "const std::vector<TMigration>& Migrations() {\n  static const std::vector<TMigration> all = {\n")
+foreach(file IN LISTS FILES)
+  get_filename_component(name ${file} NAME)
+  string(REGEX MATCH "^[0-9]+" number ${name})
+  math(EXPR number "${number} + 0")
+  file(READ ${file} sql)
+  string(APPEND text "    {${number}, \"${name}\", R\"zumbrax_sql(${sql})zumbrax_sql\"},\n")
+endforeach()
+string(APPEND text "  };\n  return all;\n}\n")
+file(WRITE ${OUT}.new "${text}")
+file(COPY_FILE ${OUT}.new ${OUT} ONLY_IF_DIFFERENT)
