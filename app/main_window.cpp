@@ -378,8 +378,8 @@ void TFM_Main::ApplyChosenZoom(bool asked) {
   const int fits = std::min(MaxZoom, ZoomThatFits());
   // Asked for a size, a maximised or full-screen window takes it (SetZoom).
   if (asked || (WindowState() == wsNormal && std::min(chosenZoom_, fits) != Zoom())) SetZoom(std::min(chosenZoom_, fits));
-  ZoomIn1.SetEnabled(Zoom() < fits);
-  ZoomOut1.SetEnabled(Zoom() > MinZoom);
+  Shell.SetEnabled(TCommandId::ZoomIn, Zoom() < fits);
+  Shell.SetEnabled(TCommandId::ZoomOut, Zoom() > MinZoom);
 }
 
 void TFM_Main::FullScreen1Click() {
