@@ -72,7 +72,7 @@ std::string ChordText(TKeyChord chord) {
   if ((k >= 'A' && k <= 'Z') || (k >= '0' && k <= '9')) text += static_cast<char>(k);
   else if (k == vkNumpadAdd || k == vkOemPlus) text += '+';
   else if (k == vkOemMinus) text += '-';
-  else if (k >= 112 && k <= 123) text += "F" + std::to_string(k - 111);
+  else if (k >= 112 && k <= 123) text.append(1, 'F').append(std::to_string(k - 111));
   else if (k == vkEscape) text += "Esc";
   return text;
 }

@@ -233,9 +233,11 @@ std::string CommandsJson() {
     if (!first) out += ',';
     first = false;
     std::string keys;
-    for (const TKeyChord k : c.Shortcuts)
-      if (k.Key) keys += (keys.empty() ? "" : ", ") + ChordText(k);
-    if (c.PageKey.Key) keys += (keys.empty() ? "" : ", ") + ChordText(c.PageKey);
+    for (const TKeyChord k : {c.Shortcuts[0], c.Shortcuts[1], c.PageKey}) {
+      if (!k.Key) continue;
+      if (!keys.empty()) keys.append(", ");
+      keys.append(ChordText(k));
+    }
     out += '{';
     AppendField(out, "id", static_cast<int>(c.Id));
     AppendField(out, "menu", static_cast<int>(c.Menu));
