@@ -57,6 +57,7 @@ TFM_Main::TFM_Main(std::string programDir)
                 &Label10,       &LAB_Lives,    &LAB_nix, &LAB_HiScore,
                 &Panel1,        &IM_Table} {
   SetCaption("zUMbRAX");
+  noteTimer_.SetEnabled(false);
   SetClientWidth(TGameView::ClientWidth);
   SetClientHeight(TGameView::ClientHeight);
   SetColor(TGameView::ClientColor);
@@ -154,7 +155,8 @@ TMenuItem* TFM_Main::ItemOf(TCommandId id) {
     case TCommandId::Help: return &Help2;
     case TCommandId::HowToPlay: return &HowtoPlay1;
     case TCommandId::About: return &Info1;
-    case TCommandId::CopyLink: return nullptr;
+    case TCommandId::CopyLink:
+    case TCommandId::Share: return nullptr;
   }
   return nullptr;
 }
@@ -215,11 +217,13 @@ void TFM_Main::ScheduleTick() {
 
 void TFM_Main::FormCreate() {
   ProgramDir = givenProgramDir_.empty() ? DirectoryOf(ProgramFilePath()) : givenProgramDir_;
-  const std::string helpFile = HelpFilePath(ProgramDir);
+  // A folder too long a path to name has no help file we could open beside it.
+  const std::string helpFile = ProgramDir.empty() ? std::string() : HelpFilePath(ProgramDir);
   Application.SetHelpFile(helpFile);
   // Installed, the program's folder is no place of the player's: root would write into /usr/games
   // and a ~/.local install into ~/.local/bin, so the settings go to the player's own folder.
-  installed_ = helpFile != ProgramDir + HelpFileName;
+  installed_ = !ProgramDir.empty() && helpFile != ProgramDir + HelpFileName;
+  startNote_ = SettingsFileNote(ProgramDir, installed_);
 
   const TSettings settings = ReadSettings(SettingsFileFor(ProgramDir, installed_));
   readWindow_ = settings.Window;
@@ -261,6 +265,13 @@ void TFM_Main::FormCreate() {
 void TFM_Main::FormShow() {
   View.ShowHiScore();
   ApplyChosenZoom(false);  // the desktop's frame is known now
+  // Said once, from the running event loop, so the box ends with it as any box does.
+  if (startNote_.empty()) return;
+  noteTimer_.OnTimer = [this] {
+    noteTimer_.SetEnabled(false);
+    if (const std::string note = std::exchange(startNote_, {}); !note.empty()) MessageDlg(note, mtError, {mbOK}, 0);
+  };
+  noteTimer_.FireIn(0);
 }
 
 namespace {

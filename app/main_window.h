@@ -187,6 +187,8 @@ class TFM_Main : public TForm, private TShellHost {
   TWindowSettings readWindow_;
   // The help file was found in the installed tree, not beside the program.
   bool installed_ = false;
+  std::string startNote_;  // where the settings went instead, to be said at the first show
+  TTimer noteTimer_;
   int64_t armedFor_ = -1;  // the wake TM_MainTimer is set for
   TControl* controls_[TGameView::BoxCount];
   // The zoom the player chose (or the first start's), kept when a smaller screen shows less.

@@ -64,7 +64,9 @@ void TReplayCommands::ShowHallOfFame() {
 void TReplayCommands::WatchFile(const std::string& path, bool kept) {
   std::string text, error;
   if (!ReadReplayText(path, text, error, kept)) return shell_.ShowError(now_(), path + ": " + error);
-  shell_.WatchReplayText(now_(), text, path);
+  const TGameShell::TWatchAnswer answer = shell_.WatchReplayText(now_(), text);
+  if (answer.Plays()) return;
+  shell_.ShowError(now_(), answer.Unreadable ? path + ": " + answer.Reason : "This replay " + answer.Reason + ".");
 }
 
 void TReplayCommands::ChooseReplay() {

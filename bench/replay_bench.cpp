@@ -1,5 +1,6 @@
 // The headless replay check over an hour of play: the demo's 22 mazes, checked again and again
-// until 72,000 ticks (an hour at 20 ticks a second) have been played.
+// until 72,000 ticks (an hour at 20 ticks a second) have been played; and a 99-byte file whose
+// claim is longer than any game, which must cost no more than a short game.
 #include <benchmark/benchmark.h>
 
 #include "cycle.h"
@@ -32,6 +33,30 @@ void BM_CheckAnHourOfPlay(benchmark::State& state) {
   state.counters["ticks"] = benchmark::Counter(static_cast<double>(ticks), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_CheckAnHourOfPlay)->Unit(benchmark::kMillisecond);
+
+// Start Game and nothing else, claimed to last 100,000,000 ticks: the 99 bytes of format 1.
+std::string LongClaimText() {
+  TReplay r;
+  r.Format = 1;
+  r.MazeDigest = MazeTableDigest();
+  r.Events = {{0, rcStartGame}};
+  r.Level = 1;
+  r.Ticks = 100'000'000;
+  return FormatReplay(r);
+}
+
+void BM_CheckALongClaim(benchmark::State& state) {
+  const std::string text = LongClaimText();
+  state.counters["bytes"] = static_cast<double>(text.size());
+  TGame game;
+  for (auto _ : state) {
+    game.ResetGame();
+    const TReplayParse read = ParseReplay(text);
+    std::string report = read.Ok ? CheckReplay(game, read.Replay) : read.Error;
+    benchmark::DoNotOptimize(report);
+  }
+}
+BENCHMARK(BM_CheckALongClaim)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

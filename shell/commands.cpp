@@ -22,6 +22,8 @@ constexpr TCommand kCommands[] = {
     {WatchReplay, M::Game, "watchReplay", "&Watch Replay...", {}, None, onBoth, false},
     {SaveLastGameAs, M::Game, "saveLast", "&Save Last Game As...", {}, None, onBoth, false},
     {CopyLink, M::Game, "copyLink", "&Copy Link", {}, None, onPage, false},
+    // Where the browser has a share sheet.
+    {Share, M::Game, "share", "Sh&are...", {}, None, onPage, false},
     {WatchDemo, M::Game, "watchDemo", "Watch &Demo", {}, None, onBoth, false},
     {HallOfFame, M::Game, "hallOfFame", "&Hall of Fame...", {}, None, onBoth, false},
     // Ctrl+= as well, the same key without Shift on most layouts.

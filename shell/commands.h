@@ -33,6 +33,7 @@ enum class TCommandId : uint8_t {
   WatchReplay,
   SaveLastGameAs,
   CopyLink,
+  Share,
   WatchDemo,
   HallOfFame,
   ZoomIn,

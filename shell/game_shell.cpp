@@ -145,6 +145,7 @@ void TGameShell::Command(int64_t now, TCommandId id) {
       return host_.ShowAbout();
     case Quit:
     case CopyLink:
+    case Share:
     case ZoomIn:
     case ZoomOut:
     case ActualSize:
@@ -234,16 +235,13 @@ void TGameShell::PauseButton(int64_t now) {
   if (Game().GameState != gsIdle && !(Watching() ? clock_.WatchPaused() : Game().Paused)) Command(now, TCommandId::Pause);
 }
 
-bool TGameShell::WatchReplayText(int64_t now, const std::string& text, const std::string& source) {
+TGameShell::TWatchAnswer TGameShell::WatchReplayText(int64_t now, const std::string& text) {
   TReplayParse read = ParseReplay(text);
-  if (!read.Ok) {
-    ShowError(now, source + ": " + read.Error);
-    return false;
-  }
-  return Watch(now, read.Replay, true);
+  if (!read.Ok) return {read.Error, true};
+  return {Watch(now, read.Replay, true), false};
 }
 
-bool TGameShell::Watch(int64_t now, const TReplay& replay, bool check) {
+std::string TGameShell::Watch(int64_t now, const TReplay& replay, bool check) {
   clock_.At(now, [&] {
     KeepFigures();
     checking_ = true;
@@ -255,14 +253,14 @@ bool TGameShell::Watch(int64_t now, const TReplay& replay, bool check) {
     if (!report.empty()) {
       LeaveReplay(Game());
       checking_ = false;
-      ShowError(now, "This replay " + report + ".");
-      return false;
+      AfterCall();
+      return report;
     }
   }
   checking_ = false;
   player_.Watch(now, replay, 1);
   AfterCall();
-  return true;
+  return {};
 }
 
 void TGameShell::KeepFigures() {

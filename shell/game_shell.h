@@ -45,7 +45,8 @@ inline constexpr const char* NoGameYetText = "No game has been played yet.";
 class TShellHost {
  public:
   virtual ~TShellHost() = default;
-  // A command that is the front end's own by nature: Quit, the zoom, Full Screen, Sound, Copy Link.
+  // A command that is the front end's own by nature: Quit, the zoom, Full Screen, Sound, Copy Link,
+  // Share.
   virtual void Perform(TCommandId id) = 0;
   virtual void OpenHelp(int topic) = 0;
   virtual void ShowAbout() = 0;
@@ -105,9 +106,16 @@ class TGameShell {
   // When to call Wake next, or -1 while nothing is due until an event.
   int64_t NextWake() const { return clock_.NextWake(); }
 
-  // A replay file's text, from a file box, a link, a dropped file or the hall of fame, watched once
-  // it is read and checked; `source` names it in the error shown otherwise. False on an error.
-  bool WatchReplayText(int64_t now, const std::string& text, const std::string& source);
+  // A replay file's text, from a file box, a link, a dropped file or the hall of fame: watched once
+  // it is read and checked. Otherwise the answer says why not, for the front end to tell in its
+  // own words: the text is no replay (damaged, cut short, too big), or one that does not play as
+  // it claims.
+  struct TWatchAnswer {
+    std::string Reason;  // empty: it plays
+    bool Unreadable = false;
+    bool Plays() const { return Reason.empty(); }
+  };
+  TWatchAnswer WatchReplayText(int64_t now, const std::string& text);
   bool Watching() const { return player_.Watching(); }
   const TReplayPlayer& Player() const { return player_; }
   // The last game that ended or was dropped; not one still being played.
@@ -132,8 +140,9 @@ class TGameShell {
   std::optional<TCommandId> PageCommandFor(uint16_t key, uint8_t mods) const;
   // A box or an absence: the keys let go, and during play the game or the replay held, now.
   void PauseForAway(int64_t now, TAway why);
-  // Leaves the game (dropped) and watches `replay`, checked first unless it was made here.
-  bool Watch(int64_t now, const TReplay& replay, bool check);
+  // Leaves the game (dropped) and watches `replay`, checked first unless it was made here: what
+  // the check found wrong, or empty when it plays.
+  std::string Watch(int64_t now, const TReplay& replay, bool check);
   // After every call: the board follows the replay, the figures come back when one ended, and a
   // game over goes to the host outside the tick that ended it.
   void AfterCall();

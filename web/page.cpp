@@ -426,10 +426,12 @@ WEB_EXPORT const char* web_last_replay() {
   return text.c_str();
 }
 
-// Watches a replay's text from a file, a link or the hall of fame; `source` names it in the error
-// shown otherwise. 1 when it plays.
-WEB_EXPORT int web_watch_replay(const char* text, const char* source, double now) {
-  return page->Counted([&] { return page->Shell.WatchReplayText(Ns(now), text, source) ? 1 : 0; });
+// Watches a replay's text from a file, a link or the hall of fame: empty when it plays, else what
+// is wrong with it, for the page's note.
+WEB_EXPORT const char* web_watch_replay(const char* text, double now) {
+  static std::string error;
+  error = page->Counted([&] { return page->Shell.WatchReplayText(Ns(now), text).Reason; });
+  return error.c_str();
 }
 
 // How the replay being watched stands: -1 none; 0 playing; 1 ended as it claims; 2 ended otherwise.

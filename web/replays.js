@@ -5,6 +5,11 @@
 
 (() => {
   const LINK_PREFIX = "#replay=";
+  // The game's own limit of a replay file's size; a link is refused as soon as it would inflate past it.
+  const MAX_REPLAY_BYTES = 1 << 20;
+  const TOO_BIG = `too big for a replay: more than ${MAX_REPLAY_BYTES} bytes`;
+  // Deflate makes no file larger by more than a little, so a longer link is no replay's.
+  const MAX_LINK_CHARS = Math.ceil((MAX_REPLAY_BYTES + 1024) * 4 / 3);
   const page = window.zumbraxPage;
   const $ = (id) => document.getElementById(id);
 
@@ -25,6 +30,30 @@
     return btoa(binary).replace(/\+/g, "-").replace(/\//g, "_").replace(/=+$/, "");
   }
 
+  // Inflated only as far as a replay may go: a small link can stand for gigabytes.
+  async function inflate(bytes) {
+    const reader = new Blob([bytes]).stream().pipeThrough(new DecompressionStream("deflate-raw")).getReader();
+    const parts = [];
+    let size = 0;
+    for (;;) {
+      const { done, value } = await reader.read();
+      if (done) break;
+      size += value.length;
+      if (size > MAX_REPLAY_BYTES) {
+        reader.cancel().catch(() => {});
+        throw new RangeError(TOO_BIG);
+      }
+      parts.push(value);
+    }
+    const out = new Uint8Array(size);
+    let at = 0;
+    for (const part of parts) {
+      out.set(part, at);
+      at += part.length;
+    }
+    return out;
+  }
+
   function fromBase64Url(text) {
     const binary = atob(text.replace(/-/g, "+").replace(/_/g, "/"));
     return Uint8Array.from(binary, (c) => c.charCodeAt(0));
@@ -35,11 +64,22 @@
     lastText() {
       return page.gameCall((game) => game.UTF8ToString(game.ccall("web_last_replay", "number", [], [])), true);
     },
-    // Watches a replay's text; the game says what is wrong with one it refuses. True when it plays.
-    watch(text, source = "This replay") {
-      note("");
-      return page.gameCall((game, t) => game.ccall("web_watch_replay", "number", ["string", "string", "number"],
-                                                   [text, source, t])) === 1;
+    // Watches a replay's text: empty when it plays, else what is wrong with it.
+    watch(text) {
+      const bytes = new TextEncoder().encode(text);
+      // Handed over in the game's heap: a string argument would be put on its small stack.
+      const error = bytes.length > MAX_REPLAY_BYTES ? TOO_BIG : page.gameCall((game, t) => {
+        const address = game._malloc(bytes.length + 1);
+        game.HEAPU8.set(bytes, address);
+        game.HEAPU8[address + bytes.length] = 0;
+        try {
+          return game.ccall("web_watch_replay", "string", ["number", "number"], [address, t]);
+        } finally {
+          game._free(address);
+        }
+      });
+      note(error ? `This replay cannot be watched: ${error}.` : "");
+      return error;
     },
     // -1 none, 0 playing, 1 ended as it claims, 2 ended otherwise.
     state: () => page.gameCall((game) => game.ccall("web_replay_state", "number", [], []), true),
@@ -49,13 +89,14 @@
       return `${location.origin}${location.pathname}${LINK_PREFIX}${toBase64Url(packed)}`;
     },
     async fromLink(hash) {
-      const bytes = await through(new DecompressionStream("deflate-raw"), fromBase64Url(hash.slice(LINK_PREFIX.length)));
-      return new TextDecoder().decode(bytes);
+      const packed = hash.slice(LINK_PREFIX.length);
+      if (packed.length > MAX_LINK_CHARS) throw new RangeError(TOO_BIG);
+      return new TextDecoder().decode(await inflate(fromBase64Url(packed)));
     },
     async watchFile(file) {
       // One byte more than a replay may have is enough to tell it is too big.
       const text = await file.slice(0, (1 << 20) + 1).text();
-      return replays.watch(text, file.name);
+      return replays.watch(text);
     },
   };
   replays.note = note;
@@ -160,6 +201,17 @@
     URL.revokeObjectURL(a.href);
   };
   const actions = {
+    // The system's share sheet, where the browser has one.
+    async share() {
+      const text = replays.lastText();
+      if (!text) return note("No game has been played yet.");
+      const link = await replays.link(text);
+      try {
+        await navigator.share({ title: "zUMbRAX", text: `A game of zUMbRAX: ${(/^score (\d+)$/m.exec(text) || [, "?"])[1]} points.`, url: link });
+      } catch (error) {
+        if (error.name !== "AbortError") note(link);
+      }
+    },
     async copyLink() {
       const text = replays.lastText();
       if (!text) return note("No game has been played yet.");
@@ -174,6 +226,7 @@
   };
 
   replays.copyLink = () => actions.copyLink();
+  replays.share = () => actions.share();
   $("replay-file").addEventListener("change", (e) => {
     if (e.target.files.length) replays.watchFile(e.target.files[0]);
     e.target.value = "";
@@ -184,13 +237,20 @@
     if (e.dataTransfer.files.length) replays.watchFile(e.dataTransfer.files[0]);
   });
 
-  // A link with a replay plays it once the game has started up.
-  if (location.hash.startsWith(LINK_PREFIX)) {
+  // A link with a replay plays it once the game has started up, and only once: the address loses
+  // the replay, so a reload is the game again. A refused link leaves the game as it was.
+  function takeLink() {
+    const hash = location.hash;
+    if (!hash.startsWith(LINK_PREFIX)) return;
+    history.replaceState(history.state, "", location.pathname + location.search);
     const start = () => {
       if (!page.ready) return setTimeout(start, 20);
-      replays.fromLink(location.hash).then((text) => replays.watch(text, "This link's replay"),
-                                           () => note("This link's replay is damaged."));
+      replays.fromLink(hash).then(replays.watch, (error) => note(error instanceof RangeError
+        ? `This link's replay cannot be watched: ${error.message}.` : "This link's replay is damaged."));
     };
     start();
   }
+  takeLink();
+  // A link pasted into the address of the open page.
+  window.addEventListener("hashchange", takeLink);
 })();

@@ -112,6 +112,10 @@
         controls.set(c.id, entry);
         if (c.kind === 3) el.dataset.image = c.id;
       }
+      // Only a box that changed is touched: every style written costs the browser a layout.
+      const seen = JSON.stringify(c);
+      if (entry.seen === seen) continue;
+      entry.seen = seen;
       const s = entry.el.style;
       s.left = c.left + "px";
       s.top = c.top + "px";
@@ -131,6 +135,10 @@
     }
   }
 
+  // The game marks one rectangle around everything it drew, which spans the maze when the head and
+  // the tail move apart; only the blocks whose pixels changed go to the canvas, so the browser
+  // paints again a few cells a step rather than that rectangle.
+  const BLOCK = 10;
   function blitImages() {
     for (const [id, entry] of controls) {
       if (!entry.canvas) continue;
@@ -139,11 +147,46 @@
       if (entry.canvas.width !== pictureWidth || entry.canvas.height !== pictureHeight) {
         entry.canvas.width = pictureWidth;
         entry.canvas.height = pictureHeight;
+        entry.shown = null;
       }
       if (width <= 0 || height <= 0) continue;
       const bytes = new Uint8ClampedArray(game.HEAPU8.buffer, address, width * height * 4);
-      entry.ctx.putImageData(new ImageData(bytes, width, height), left, top);
+      const image = new ImageData(bytes, width, height);
+      if (!entry.shown) {
+        entry.ctx.putImageData(image, left, top);
+        entry.shown = new Uint32Array(pictureWidth * pictureHeight);
+        copyInto(entry.shown, pictureWidth, new Uint32Array(bytes.buffer, address, width * height), left, top, width, height);
+        continue;
+      }
+      const drawn = new Uint32Array(game.HEAPU8.buffer, address, width * height);
+      for (let by = 0; by < height; by += BLOCK) {
+        const bh = Math.min(BLOCK, height - by);
+        let run = -1;  // the first changed block of a run along the row
+        for (let bx = 0; bx <= width; bx += BLOCK) {
+          const changed = bx < width && blockChanged(entry.shown, pictureWidth, drawn, width, left, top, bx, by,
+                                                     Math.min(BLOCK, width - bx), bh);
+          if (changed && run < 0) run = bx;
+          if (!changed && run >= 0) {
+            entry.ctx.putImageData(image, left, top, run, by, bx - run, bh);
+            run = -1;
+          }
+        }
+      }
+      copyInto(entry.shown, pictureWidth, drawn, left, top, width, height);
     }
+  }
+
+  function blockChanged(shown, pictureWidth, drawn, width, left, top, bx, by, bw, bh) {
+    for (let y = by; y < by + bh; y += 1) {
+      const from = y * width + bx, at = (top + y) * pictureWidth + left + bx;
+      for (let x = 0; x < bw; x += 1) if (drawn[from + x] !== shown[at + x]) return true;
+    }
+    return false;
+  }
+
+  function copyInto(shown, pictureWidth, drawn, left, top, width, height) {
+    for (let y = 0; y < height; y += 1)
+      shown.set(drawn.subarray(y * width, (y + 1) * width), (top + y) * pictureWidth + left);
   }
 
   function show() {
@@ -224,6 +267,8 @@
         const item = document.createElement("li");
         item.dataset.command = c.name;
         if (c.name === "sound") item.id = "sound-item";
+        // Share only where the browser has a share sheet.
+        if (c.name === "share") item.hidden = typeof navigator.share !== "function";
         item.setAttribute("role", c.checkable ? "menuitemcheckbox" : "menuitem");
         item.tabIndex = -1;
         item.setAttribute("aria-label", plainCaption(c.caption));
@@ -265,6 +310,7 @@
       api.setChecked(commandIds.get("sound"), zumbraxSound.on ? 1 : 0);
     },
     copyLink() { window.zumbraxReplays && zumbraxReplays.copyLink(); },
+    share() { window.zumbraxReplays && zumbraxReplays.share(); },
   };
   const asks = {
     perform: (name) => performers[name] && performers[name](),
@@ -377,18 +423,33 @@
 
   // ---- The page's size: the largest zoom at which the window fits.
 
-  // Counted in device pixels, so each picture pixel is a whole square of them at any display scale.
-  // Only a viewport narrower or lower than the window itself (a 320-pixel phone) gets a fractional
-  // zoom, as large as fits: there the whole one would halve the game.
+  // Counted in device pixels, so each picture pixel is a whole square of them at any display scale:
+  // the largest whole number of device pixels that fits, even where that is less than a CSS pixel.
+  // Only a viewport too small for one device pixel a picture pixel gets a fractional zoom. A touch
+  // screen is the exception: there the game is played with fingers on it, and a phone's whole number
+  // would halve it, so below a CSS pixel a picture pixel it takes the largest zoom that fits.
+  // On a touch screen the menu bar is a finger high whatever the zoom, in whole pixels of the window.
+  const TOUCH_TARGET = 44;
+  const MENU_BAR = 20;
   function fit() {
     const win = $("window");
-    const w = win.offsetWidth, h = win.offsetHeight;
+    const w = win.offsetWidth, clientHeight = $("client").offsetHeight;
     const room = $("stage");
     const dpr = window.devicePixelRatio || 1;
     const roomW = room.clientWidth * dpr, roomH = room.clientHeight * dpr;
-    const fits = Math.min(roomW / w, roomH / h);
-    const whole = Math.floor(fits);
-    const device = whole >= dpr ? whole : Math.min(fits, dpr);
+    const touch = document.body.classList.contains("touch");
+    let bar = MENU_BAR, device = 1;
+    // The bar's height and the zoom depend on each other; a few rounds settle them.
+    for (let round = 0; round < 4; round += 1) {
+      const fits = Math.min(roomW / w, roomH / (clientHeight + bar));
+      const whole = Math.floor(fits);
+      device = touch ? (whole >= dpr ? whole : Math.min(fits, dpr)) : (whole >= 1 ? whole : fits);
+      const wanted = touch ? Math.max(MENU_BAR, Math.ceil(TOUCH_TARGET * dpr / device)) : MENU_BAR;
+      if (wanted === bar) break;
+      bar = wanted;
+    }
+    $("menubar").style.height = bar === MENU_BAR ? "" : bar + "px";
+    const h = clientHeight + bar;
     const zoom = device / dpr;
     // Whole device pixels from the corner too. Layout rounds lengths to its own fractions, which
     // are no whole device pixels at a scale such as 1.25; the transform keeps what they leave over.
@@ -400,6 +461,7 @@
     frame.left = Math.floor(left) + "px";
     frame.top = Math.floor(top) + "px";
     win.style.transform = `translate(${left - Math.floor(left)}px, ${top - Math.floor(top)}px) scale(${zoom})`;
+    win.style.setProperty("--zoom", zoom);
     page.zoom = zoom;
     page.deviceZoom = device;
     fitAbout();
@@ -560,6 +622,8 @@
     if (page.ready) away(AWAY_KEYBOARD_LOST);
   });
   window.addEventListener("resize", fit);
+  // The stage changes size with more than the window: the pad, the help beside the game.
+  if (window.ResizeObserver) new ResizeObserver(() => fit()).observe($("stage"));
   // A hidden page does not play on: the shell's away rule, as for the window.
   document.addEventListener("visibilitychange", () => {
     if (!page.ready) return;

@@ -108,8 +108,9 @@ class Api(HallTestCase):
         if health["replay_format"] == 1:
             self.skipTest("format 1 files cannot tell a thinned countdown from a real one")
         lines = self.desktop.splitlines(keepends=True)
+        start = lines.index("0G\n")
         thinned, dropped, carry = [], 0, 0
-        for line in lines[6:-1]:
+        for line in lines[start:-1]:
             if line.endswith("S\n") and dropped < 3 and len(thinned) > 2:
                 carry += int(line[:-2])
                 dropped += 1
@@ -119,7 +120,7 @@ class Api(HallTestCase):
         self.assertEqual(dropped, 3)
         path = os.path.join(self.tmp, "thinned")
         with open(path, "w") as f:
-            f.write(with_check("".join(lines[:6] + thinned)))
+            f.write(with_check("".join(lines[:start] + thinned)))
         hf.subprocess.run([hf.ARGS.games, "claim", path, path], check=True)
         status, _, body = self.hall.play(read(path), "Thin", key_for("Thin"))
         self.assertEqual(status, 422, body)
@@ -142,7 +143,8 @@ class Api(HallTestCase):
         self.refused(self.hall.play(b, "Retry", key_for("someone else")), 403, "name_taken", "belongs to another")
         # The same game under another name, as sent and with an input that changes nothing added.
         lines = a.splitlines(keepends=True)
-        padded = with_check("".join(lines[:7] + ["0X\n"] + lines[7:-1]))
+        start = lines.index("0G\n") + 1
+        padded = with_check("".join(lines[:start] + ["0X\n"] + lines[start:-1]))
         self.assertNotEqual(sha256(padded), sha256(a))
         for what, replay in [("as it was", a), ("padded", padded)]:
             with self.subTest(what):

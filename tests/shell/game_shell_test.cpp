@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "cycle.h"
+#include "demo_replay.h"
 #include "direction_input.h"
 #include "game.h"
 #include "playfield.h"
@@ -311,13 +312,22 @@ TEST_P(GameShell, AwayWhileWatchingHoldsTheReplay) {
   EXPECT_FALSE(shell_->Clock().WatchPaused());
 }
 
-TEST_P(GameShell, ADamagedReplayIsNamedAndNothingPlays) {
+TEST_P(GameShell, ADamagedReplayOrOneThatDoesNotPlayAsItClaimsIsRefusedWithWhy) {
   StartPlaying();
-  EXPECT_FALSE(shell_->WatchReplayText(now_, "not a replay", "x.zumbrax-replay"));
+  const TGameShell::TWatchAnswer damaged = shell_->WatchReplayText(now_, "not a replay");
+  EXPECT_TRUE(damaged.Unreadable);
+  EXPECT_FALSE(damaged.Reason.empty());
   EXPECT_FALSE(shell_->Watching());
-  ASSERT_EQ(host_.Asked.size(), 1u);
-  EXPECT_TRUE(host_.Asked[0].starts_with("error x.zumbrax-replay: ")) << host_.Asked[0];
-  EXPECT_TRUE(G().Paused) << "the error box came during play";
+  EXPECT_EQ(G().GameState, gsPlaying) << "a text that is no replay dropped the game";
+
+  // The demo with a score it never makes.
+  TGame other;
+  TReplay demo = DemoReplay(other);
+  demo.Score += 2;
+  const TGameShell::TWatchAnswer forged = shell_->WatchReplayText(now_, FormatReplay(demo));
+  EXPECT_FALSE(forged.Unreadable);
+  EXPECT_NE(forged.Reason.find(ReplayMismatchText), std::string::npos) << forged.Reason;
+  EXPECT_FALSE(shell_->Watching());
 }
 
 TEST(Commands, EveryCommandHasOneNameAndNoShortcutTwice) {
