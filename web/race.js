@@ -18,6 +18,7 @@
 
   function setChosen(on) {
     const clear = document.querySelector("[data-race=clear]");
+    if (!clear) return;
     if (on) clear.removeAttribute("aria-disabled");
     else clear.setAttribute("aria-disabled", "true");
   }
@@ -85,11 +86,30 @@
       }
     },
   };
-  for (const item of document.querySelectorAll("[data-race]")) {
-    item.addEventListener("click", () => {
-      if (item.getAttribute("aria-disabled") !== "true") actions[item.dataset.race]();
-    });
+  // The Game menu's race items, after the commands the game's table puts there.
+  const ITEMS = [["best", "Race My Best"], ["file", "Race a Replay File..."], ["copyLink", "Copy Race Link"], ["clear", "Clear Ghost"]];
+  function addItems() {
+    if (!page.ready) return setTimeout(addItems, 20);
+    const list = document.querySelectorAll("#menubar > .menu")[1].querySelector(":scope > ul");
+    for (const [name, caption] of ITEMS) {
+      const item = document.createElement("li");
+      item.dataset.race = name;
+      item.setAttribute("role", "menuitem");
+      item.tabIndex = -1;
+      item.setAttribute("aria-label", caption);
+      for (const text of [caption, ""]) {
+        const span = document.createElement("span");
+        span.textContent = text;
+        item.appendChild(span);
+      }
+      if (name === "clear") item.setAttribute("aria-disabled", "true");
+      item.addEventListener("click", () => {
+        if (item.getAttribute("aria-disabled") !== "true") actions[name]();
+      });
+      list.appendChild(item);
+    }
   }
+  addItems();
   $("ghost-file").addEventListener("change", async (e) => {
     const file = e.target.files[0];
     e.target.value = "";

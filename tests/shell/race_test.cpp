@@ -43,7 +43,10 @@ void LoadPlain(TBitmap& bitmap, const std::string& name) {
   const int h = name == "tiles" ? 256 : name == "intro" ? 210 : name == "LETTERS" ? 109 : name == "BRUSH" ? 8 : GhostTilesHeight;
   bitmap.SetSize(w, h);
   for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) bitmap.SetPixel(x, y, name == "ghost" && x > 0 ? GhostKeyColor : clWhite);
+    for (int x = 0; x < w; ++x)
+      bitmap.SetPixel(x, y, name == "ghost"   ? (x > 0 ? GhostKeyColor : clWhite)
+                            : name == "tiles" ? RGBColor(uint8_t(x), uint8_t(y), uint8_t(x ^ y))
+                                              : clWhite);
 }
 
 TPlayed Play(unsigned seed, const TReplay* ghost, int ticks, bool onView = false) {
@@ -274,6 +277,8 @@ TEST(Race, AWholeRaceOnTheView) {
   view.StartUp(LoadPlain, 99'999);
   TRaceScreen screen(clock, view);
   screen.LoadTiles(LoadPlain);
+  TBitmap ghostTiles;
+  LoadPlain(ghostTiles, "ghost");
   int overlaidChanges = 0;
   screen.OnOverlaidChanged = [&] { ++overlaidChanges; };
   ASSERT_EQ(screen.Choose(ghost, TGhostFrom::HallRow, 1), "");
@@ -296,6 +301,12 @@ TEST(Race, AWholeRaceOnTheView) {
     if (board.empty() || board.back() != view.LastMessage()) board.push_back(view.LastMessage());
     EXPECT_EQ(view.Box(TGameView::LAB_HiScore).Caption, ScoreCaption(screen.Race().GhostScore()));
     if (screen.Overlaid()) {
+      // Updated square by square, the picture is what a whole repaint would be.
+      TGhostOverlay whole;
+      whole.Compose(view.Picture(TGameView::IM_PlayField), ghostTiles, screen.Race().GhostGame(), true);
+      const TBitmap& shown = screen.Picture();
+      ASSERT_TRUE(std::equal(shown.Bits(), shown.Bits() + shown.Width() * shown.Height(), whole.Picture().Bits()))
+          << "after wake " << wakes;
       EXPECT_EQ(screen.Race().GhostGame().Level, clock.Game().Level);
       overlaidOnLevelTwo |= screen.Race().GhostGame().Level == 2;
     }
