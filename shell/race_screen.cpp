@@ -18,8 +18,10 @@ std::string TRaceScreen::Choose(const TReplay& ghost, TGhostFrom from, int32_t h
 
 void TRaceScreen::Clear() {
   race_.Clear();
-  if (racing_) view_.ShowRaceScore(false, 0);
+  if (racing_ || watching_) view_.ShowRaceScore(false, 0);
   racing_ = false;
+  watching_ = false;
+  watched_ = nullptr;
   resultDue_ = -1;
   SetOverlaid(false);
 }
@@ -72,16 +74,9 @@ void TRaceScreen::AfterClock(int64_t now) {
     view_.ShowMessage(RaceResultText(resultLead_, text));
     view_.ShowRaceScore(false, 0);
   }
-  if (!racing_) return;
   const TGame& player = clock_.Game();
-  if (clock_.Watching()) {
-    // A replay took the screen: the race of the game left ends with it.
-    racing_ = false;
-    race_.Stop();
-    SetOverlaid(false);
-    view_.ShowRaceScore(false, 0);
-    return;
-  }
+  if (clock_.Watching() || watching_) return AfterWatchedTick();
+  if (!racing_) return;
   race_.CatchUp(clock_.Recorder().Ticks());
   if (player.GameState == gsIdle) {
     // Over: the ghost's game to its end, the result after the game's own last text.
@@ -111,6 +106,44 @@ void TRaceScreen::AfterClock(int64_t now) {
   } else if (same) {
     overlay_.Compose(playfield, tiles_, race_.GhostGame(), true);
   }
+  changedCount_ = 0;
+  SetOverlaid(same);
+}
+
+// A replay watched that names the ghost chosen now runs with it beside, tick for tick.
+void TRaceScreen::AfterWatchedTick() {
+  const TReplayRun* run = clock_.Run();
+  if (racing_) {
+    // A replay took the screen: the race of the game left ends with it.
+    racing_ = false;
+    race_.Stop();
+    view_.ShowRaceScore(false, 0);
+  }
+  if (!watching_ && run && race_.Chosen()) {
+    const std::string digest = race_.GhostLine().substr(0, race_.GhostLine().find(' '));
+    for (const TReplayLine& line : run->Replay().Unknown)
+      if (line.Name == GhostLineName && line.Text.substr(0, line.Text.find(' ')) == digest) {
+        race_.Start();
+        watching_ = true;
+        watched_ = run;
+        break;
+      }
+  }
+  if (!watching_) return;
+  if (!run || run != watched_ || !clock_.Watching()) {
+    watching_ = false;
+    watched_ = nullptr;
+    race_.Stop();
+    SetOverlaid(false);
+    view_.ShowRaceScore(false, 0);
+    return;
+  }
+  race_.CatchUp(run->Ticks());
+  view_.ShowRaceScore(true, race_.GhostScore());
+  const bool same = race_.SameMaze(clock_.Game()) && !clock_.Game().Paused;
+  const TBitmap& playfield = view_.Picture(TGameView::IM_PlayField);
+  if (same && overlaid_) overlay_.Update(playfield, changed_, changedCount_, tiles_, race_.GhostGame(), true);
+  else if (same) overlay_.Compose(playfield, tiles_, race_.GhostGame(), true);
   changedCount_ = 0;
   SetOverlaid(same);
 }

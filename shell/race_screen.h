@@ -2,7 +2,7 @@
 // snake over the playfield, its score in the status column and the standing on the board where the
 // board would be blank. A front end calls StartGame after the clock's Start Game, AfterClock after
 // every call of the clock, and wakes at NextWake; it shows Picture() in the playfield's place
-// while Overlaid().
+// while Overlaid(). A replay watched that names the ghost chosen shows it beside as well.
 #pragma once
 
 #include <cstdint>
@@ -48,6 +48,7 @@ class TRaceScreen {
 
  private:
   void SetOverlaid(bool on);
+  void AfterWatchedTick();
   // While overlaid, the playfield's changes are gathered for the next update, and still told to
   // whoever listened before.
   void Hook();
@@ -66,6 +67,8 @@ class TRaceScreen {
   TRect changed_[ChangedPlaces];
   int32_t changedCount_ = 0;
   bool racing_ = false;       // the player's game running now races a ghost
+  bool watching_ = false;     // a replay watched runs with its ghost beside
+  const TReplayRun* watched_ = nullptr;
   std::string racedLine_;     // the ghost line of the game last started
   int64_t resultDue_ = -1;    // when the result follows the game's own last text
   int32_t resultLead_ = 0;

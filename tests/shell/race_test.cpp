@@ -339,6 +339,29 @@ TEST(Race, AWholeRaceOnTheView) {
   EXPECT_EQ(back.Replay, marked);
   TGame scratch;
   EXPECT_EQ(CheckReplay(scratch, back.Replay), "");
+  // Watched again, the raced game shows its ghost beside it while the ghost is at hand; a replay
+  // that names none shows none.
+  for (const bool named : {true, false}) {
+    TReplay watched = marked;
+    if (!named) watched.Unknown.clear();
+    clock.Watch(now, watched);
+    bool overlaid = false;
+    while (clock.Watching() && !clock.Run()->Done()) {
+      now = clock.NextWake();
+      clock.Wake(now);
+      screen.AfterClock(now);
+      overlaid |= screen.Overlaid();
+      if (screen.Overlaid()) {
+        ASSERT_EQ(screen.Race().GhostGame().Level, clock.Game().Level);
+        EXPECT_EQ(view.Box(TGameView::LAB_nix).Caption, "Ghost:");
+      }
+    }
+    EXPECT_EQ(overlaid, named);
+    clock.StopWatching();
+    screen.AfterClock(now);
+    EXPECT_FALSE(screen.Overlaid());
+    EXPECT_EQ(view.Box(TGameView::LAB_nix).Caption, "Hi Score:");
+  }
   // Cleared, the next game is no race and its replay has no ghost line.
   screen.Clear();
   clock.StartGame(now);

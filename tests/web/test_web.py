@@ -1578,6 +1578,8 @@ class RaceLinks:
         self.assertGreater(outline, 20)
         self.assertNotEqual(self.label_after("Ghost:"), "00000000")
         # The player's replay names the ghost it raced, by digest and the link, and nothing more.
+        # The raced game left for the demo.
+        self.driver.execute_script("document.querySelector('[data-command=watchDemo]').click()")
         last = self.driver.execute_script("return zumbraxReplays.lastText()")
         self.assertIn("\nghost " + ghost_digest(text) + " link\n", last)
         # A ghost of other mazes is refused with the reason; the one taken before stays.
