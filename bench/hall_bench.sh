@@ -3,11 +3,13 @@
 # cores, then a Release zumbrax-hall on its own PostgreSQL cluster (scripts/hall-server.sh) under
 # bench/hall_load on loopback: games ranked a second at full load and p50/p99 at half of it, hall
 # reads a second, CPU per check and database bytes per game. Bounded: every run stops by itself.
-#   bash bench/hall_bench.sh [GAMES]     (GAMES: distinct games per load run, default 2000)
+#   bash bench/hall_bench.sh [GAMES] [SETTING=VALUE...]
+# GAMES: distinct games per load run (default 2000); settings are the server's, after the bench's own.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 games=${1:-2000}
+shift || true
 build=$root/build-hall-bench
 work=$build/run
 bash scripts/setup.sh server
@@ -31,11 +33,11 @@ done
 # The server: limits out of the way of one loopback address, tickets back in time for the run.
 bash scripts/hall-server.sh --dir "$work/hall" --server "$bin/zumbrax-hall" -- test_clock=on \
   address_rate=1000000 address_burst=1000000 key_rate=1000000 key_burst=1000000 io_threads=4 \
-  db_connections=16 check_queue=4096 max_connections=8192 >"$work/server.out" 2>"$work/server.log" &
+  db_connections=48 check_queue=4096 max_connections=8192 "$@" >"$work/server.out" 2>"$work/server.log" &
 script=$!
 stop() { kill -TERM $script 2>/dev/null || true; wait $script 2>/dev/null || true; }
 trap stop EXIT
-for _ in $(seq 100); do grep -q '^port ' "$work/server.out" 2>/dev/null && break; sleep 0.2; done
+for _ in $(seq 300); do grep -q '^port ' "$work/server.out" 2>/dev/null && break; sleep 0.2; done
 port=$(sed -n 's/^port //p' "$work/server.out")
 [ -n "$port" ] || { cat "$work/server.log" >&2; exit 1; }
 metric() { curl -s "http://127.0.0.1:$port/v1/metrics" | sed -n "s/^$1 //p"; }
@@ -44,11 +46,11 @@ psql_hall() { runuser -u postgres -- psql -h "$work/hall/sockets" -U hall -d hal
 mazes=$(curl -s "http://127.0.0.1:$port/v1/health" | python3 -c 'import json,sys; print(json.load(sys.stdin)["mazes"])')
 
 echo "== games sent as fast as 64 clients can (closed loop)"
-full=$("$bin/hall_load" submit "$port" "$work/full" --clients 64 --seconds 60)
+full=$("$bin/hall_load" submit "$port" "$work/full" --clients 64 --seconds 60 --players "$games")
 echo "$full"
 rate=$(echo "$full" | python3 -c 'import json,sys; print(max(1, json.load(sys.stdin)["ok_per_second"] / 2))')
 echo "== games at half that rate ($rate a second), latency from each game's due time"
-"$bin/hall_load" submit "$port" "$work/half" --clients 64 --rate "$rate" --seconds 60
+"$bin/hall_load" submit "$port" "$work/half" --clients 64 --rate "$rate" --seconds 60 --players "$games"
 checks=$(metric zumbrax_hall_checks_total)
 micros=$(metric zumbrax_hall_check_cpu_microseconds_total)
 echo "== CPU per check: $((micros / (checks > 0 ? checks : 1))) us over $checks checks (the worker thread's CPU time)"
@@ -59,7 +61,7 @@ echo "== hall reads as fast as 64 clients can, 10 s (pages a second old at most)
 echo "== hall reads at 10,000 a second, 10 s"
 "$bin/hall_load" read "$port" "$mazes" --clients 64 --rate 10000 --seconds 10
 echo "== players' own best and rank, as fast as 64 clients can, 10 s (never cached: each a database read)"
-"$bin/hall_load" players "$port" "$mazes" --clients 64 --seconds 10
+"$bin/hall_load" players "$port" "$mazes" --clients 64 --seconds 10 --players "$games"
 
 rows=$(psql_hall "SELECT count(*) FROM entries")
 bytes=$(psql_hall "SELECT pg_total_relation_size('entries') + pg_total_relation_size('replays') + pg_total_relation_size('players')")

@@ -1,6 +1,6 @@
 // hall_load: real games sent to a hall on loopback (127.0.0.1 only), bounded in count and time.
 //   hall_load submit PORT GAMES_DIR [--rate R] [--clients C] [--seconds S] [--count N]
-//   hall_load read|players PORT MAZES [--rate R] [--clients C] [--seconds S]
+//   hall_load read|players PORT MAZES [--rate R] [--clients C] [--seconds S] [--players N]
 // (read: pages of the hall; players: the best of the players a submit run made, with its rank)
 // Submit asks for every game's ticket and commitment first, the ticket issued back in time by the
 // length of the game (the hall's test clock), then times the games' sending alone. With a rate,
@@ -170,12 +170,14 @@ int main(int argc, char** argv) {
   double rate = 0, seconds = 10;
   int clients = 16;
   size_t count = 1'000'000;
+  size_t players = 2000;  // the names a submit run of 2,000 games made: load-0 to load-1999
   for (int i = 4; i + 1 < argc; i += 2) {
     const std::string opt = argv[i];
     if (opt == "--rate") rate = std::stod(argv[i + 1]);
     else if (opt == "--clients") clients = std::stoi(argv[i + 1]);
     else if (opt == "--seconds") seconds = std::min(120.0, std::stod(argv[i + 1]));
     else if (opt == "--count") count = std::stoul(argv[i + 1]);
+    else if (opt == "--players") players = std::max<size_t>(1, std::stoul(argv[i + 1]));
   }
   TFigures figures;
   if (mode == "read" || mode == "players") {
@@ -183,7 +185,7 @@ int main(int argc, char** argv) {
       thread_local TClient client(port);
       std::string answer;
       const std::string target =
-          mode == "players" ? "/v1/hall/" + what + "/players/load-" + std::to_string(i * 7919 % 5000)
+          mode == "players" ? "/v1/hall/" + what + "/players/load-" + std::to_string(i * 7919 % players)
                             : "/v1/hall/" + what + (i % 10 == 9 ? "?limit=20&offset=100" : "?limit=100");
       return client.Do(http::verb::get, target, "", answer);
     });
@@ -213,7 +215,7 @@ int main(int argc, char** argv) {
         if (client.Do(http::verb::post, "/v1/commitments", json{{"ticket", ticket}, {"digest", Sha256Hex(games[i])}}.dump(),
                       answer) != 200)
           continue;
-        const std::string name = "load-" + std::to_string(i % 5000);
+        const std::string name = "load-" + std::to_string(i % players);
         bodies[i] = json{{"replay", games[i]},
                          {"name", name},
                          {"key", Sha256Hex("key " + name)},

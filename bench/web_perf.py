@@ -101,21 +101,60 @@ def page_renderer(processes, before, after):
     return max(renderers, key=lambda p: after[p] - before[p])
 
 
-def bare_page_cpu(driver, service, url, seconds, hold_keys):
-    """The floor: the CPU of the bare page's renderer over `seconds`, in percent of a core, under the
-    same stream of held keys as the game gets, which the bare page ignores."""
-    driver.get(url)
-    wait(driver, "return window.frames > 2")
-    processes = chromium_processes(service.process.pid)
-    before = {p: cpu_seconds(p) for p in processes}
-    frames0 = driver.execute_script("return window.frames")
-    wall0 = time.monotonic()
-    hold_keys(wall0 + seconds)
-    wall = time.monotonic() - wall0
-    frames1 = driver.execute_script("return window.frames")
-    after = {p: cpu_seconds(p) for p in processes if os.path.exists(f"/proc/{p}")}
-    pid = page_renderer(processes, before, after)
-    return 100 * (after[pid] - before[pid]) / wall, (frames1 - frames0) / wall
+class CountingHandler(QuietHandler):
+    """Notes each file it serves, to sum what a first visit costs."""
+    served = []
+
+    def do_GET(self):
+        CountingHandler.served.append(self.path.split("?")[0])
+        super().do_GET()
+
+
+def first_visit(site, profile):
+    """What a new player's browser fetches until the page plays offline, and a little longer for what
+    the worker still fetches: each request's path."""
+    CountingHandler.served = []
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), functools.partial(CountingHandler, directory=site))
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    driver, _ = start_browser(profile)
+    try:
+        driver.get(f"http://127.0.0.1:{server.server_address[1]}/")
+        wait(driver, "return window.zumbraxPage && zumbraxPage.ready")
+        driver.set_script_timeout(60)
+        driver.execute_async_script("""
+            const done = arguments[arguments.length - 1];
+            navigator.serviceWorker.ready.then(async () => {
+              for (;;) {
+                const names = await caches.keys();
+                const active = (await navigator.serviceWorker.getRegistration()).active;
+                if (names.length === 1 && active && active.state === 'activated') return setTimeout(done, 1000);
+                await new Promise(r => setTimeout(r, 50));
+              }
+            });""")
+    finally:
+        driver.quit()
+        server.shutdown()
+    return list(CountingHandler.served)
+
+
+def gzip_size(site, path):
+    name = "index.html" if path == "/" else path.lstrip("/")
+    with open(os.path.join(site, name), "rb") as f:
+        return len(gzip.compress(f.read(), 9))
+
+
+def together(*jobs):
+    """Runs each job in a thread of its own, all at once; their results."""
+    results = [None] * len(jobs)
+
+    def run(i, job):
+        results[i] = job()
+    threads = [threading.Thread(target=run, args=(i, job)) for i, job in enumerate(jobs)]
+    for t in threads:
+        t.start()
+    for t in threads:
+        t.join()
+    return results
 
 
 def measure(site, runs, seconds, idle_seconds, seed):
@@ -133,42 +172,48 @@ def measure(site, runs, seconds, idle_seconds, seed):
         ("127.0.0.1", 0), functools.partial(QuietHandler, directory=os.path.dirname(os.path.abspath(__file__))))
     threading.Thread(target=bare_server.serve_forever, daemon=True).start()
     bare_url = f"http://127.0.0.1:{bare_server.server_address[1]}/web_bare_page.html"
-    profile = tempfile.TemporaryDirectory(prefix="zumbrax-webperf-")
-    driver, service = start_browser(profile.name)
+    profiles = [tempfile.TemporaryDirectory(prefix="zumbrax-webperf-") for _ in range(4)]
+    served = first_visit(site, profiles[2].name)
+    # The loads in a browser of their own: its cache off and a dozen pages behind it would weigh on play.
+    load_driver, _ = start_browser(profiles[3].name)
     try:
-        driver.execute_cdp_cmd("Network.setCacheDisabled", {"cacheDisabled": True})
+        load_driver.execute_cdp_cmd("Network.setCacheDisabled", {"cacheDisabled": True})
         loads = []
         for _ in range(runs):
-            driver.get(url)
-            wait(driver, "return window.zumbraxPage && zumbraxPage.introShownAt !== null")
-            loads.append(driver.execute_script("return zumbraxPage.introShownAt"))
+            load_driver.get(url)
+            wait(load_driver, "return window.zumbraxPage && zumbraxPage.introShownAt !== null")
+            loads.append(load_driver.execute_script("return zumbraxPage.introShownAt"))
+    finally:
+        load_driver.quit()
+    driver, service = start_browser(profiles[0].name)
+    bare_driver, bare_service = start_browser(profiles[1].name)
+    restarts = 0
+    try:
 
-        rng = random.Random(seed)
-        restarts = 0
-
-        def hold_keys(until, note=lambda deadline: time.sleep(max(0.0, deadline - time.monotonic())), game=True):
+        def hold_keys(d, rng, until, note=lambda deadline: time.sleep(max(0.0, deadline - time.monotonic()))):
+            """Random steering keys held and let go until `until`; how long keys were held."""
             nonlocal restarts
             held = 0.0
             while time.monotonic() < until:
                 key = rng.choice("nqma")
                 hold = rng.uniform(0.15, 1.2)
-                ActionChains(driver).key_down(key).perform()
+                ActionChains(d).key_down(key).perform()
                 note(time.monotonic() + hold)
-                ActionChains(driver).key_up(key).perform()
+                ActionChains(d).key_up(key).perform()
                 held += hold
                 note(time.monotonic() + rng.uniform(0.1, 0.6))
-                if game and not driver.execute_script("return zumbraxPage.running()"):
-                    ActionChains(driver).send_keys("s").perform()
+                # Each call into a page costs its renderer too: the bare page gets as many.
+                if not d.execute_script("return window.zumbraxPage ? zumbraxPage.running() : true"):
+                    ActionChains(d).send_keys("s").perform()
                     restarts += 1
             return held
 
-        # The floor first, under the keys the game will get.
-        bare_percent, bare_frames = bare_page_cpu(driver, service, bare_url, seconds,
-                                                  lambda until: hold_keys(until, game=False))
-        rng.seed(seed)
         driver.get(url)
         wait(driver, "return window.zumbraxPage && zumbraxPage.introShownAt !== null")
+        bare_driver.get(bare_url)
+        wait(bare_driver, "return window.frames > 2")
         processes = chromium_processes(service.process.pid)
+        bare_processes = chromium_processes(bare_service.process.pid)
 
         # At the intro the page's clock rests.
         idle_before = {p: cpu_seconds(p) for p in processes}
@@ -179,17 +224,23 @@ def measure(site, runs, seconds, idle_seconds, seed):
 
         ActionChains(driver).send_keys("s").perform()
         wait(driver, "return zumbraxPage.steps > 0")
-        # CPU first, with nothing but the keys reaching the page.
-        before = {p: cpu_seconds(p) for p in processes}
+        # CPU first, with nothing but the keys and the game-over check reaching either page: both
+        # pages at once, the same stream of keys and calls to each, so that the machine's load and
+        # the harness's own cost fall on both alike.
+        every = {**processes, **bare_processes}
+        before = {p: cpu_seconds(p) for p in every}
         load = os.getloadavg()[0]
         steps0, ticks0, frames0, t0 = driver.execute_script(
             "return [zumbraxPage.steps, zumbraxPage.ticks, zumbraxPage.frames, performance.now()]")
+        bare_frames0 = bare_driver.execute_script("return window.frames")
         wall0 = time.monotonic()
-        held_time = hold_keys(wall0 + seconds)
+        held_time, _ = together(lambda: hold_keys(driver, random.Random(seed), wall0 + seconds),
+                                lambda: hold_keys(bare_driver, random.Random(seed), wall0 + seconds))
         wall = time.monotonic() - wall0
         steps1, ticks1, frames1, t1 = driver.execute_script(
             "return [zumbraxPage.steps, zumbraxPage.ticks, zumbraxPage.frames, performance.now()]")
-        after = {p: cpu_seconds(p) for p in processes if os.path.exists(f"/proc/{p}")}
+        bare_frames1 = bare_driver.execute_script("return window.frames")
+        after = {p: cpu_seconds(p) for p in every if os.path.exists(f"/proc/{p}")}
 
         # Then the pace: the page notes the frame time of each step, polled often enough to see every one.
         step_times = []
@@ -206,20 +257,23 @@ def measure(site, runs, seconds, idle_seconds, seed):
                     return
                 time.sleep(0.02)
 
-        hold_keys(time.monotonic() + seconds, note_steps)
+        hold_keys(driver, random.Random(seed + 1), time.monotonic() + seconds, note_steps)
     finally:
         driver.quit()
+        bare_driver.quit()
         server.shutdown()
         bare_server.shutdown()
-        profile.cleanup()
+        for profile in profiles:
+            profile.cleanup()
 
     page_seconds = (t1 - t0) / 1000
     cpu = {kind: 0.0 for kind in set(processes.values())}
     for p, kind in processes.items():
         if p in after:
             cpu[kind] += after[p] - before[p]
-    # The page's renderer is the one that worked while the game ran.
+    # Each page's renderer is the one of its browser that worked the most while the game ran.
     page_pid = page_renderer(processes, before, after)
+    bare_pid = page_renderer(bare_processes, before, after)
     idle_percent = 100 * (idle_after[page_pid] - idle_before[page_pid]) / idle_wall
     # Steps seen one at a time, in runs of play (a crash, a new life or a new maze breaks a run).
     step_count, step_seconds = 0, 0.0
@@ -227,7 +281,14 @@ def measure(site, runs, seconds, idle_seconds, seed):
         if n1 == n0 + 1 and a1 - a0 < 250:
             step_count += 1
             step_seconds += (a1 - a0) / 1000
+    fetched = {}
+    for path in served:
+        key = "/index.html" if path == "/" else path
+        fetched[key] = fetched.get(key, 0) + 1
     return {
+        "first_visit_gzip": sum(gzip_size(site, path) for path in served),
+        "first_visit_files": len(served),
+        "fetched_twice": sorted(path for path, n in fetched.items() if n > 1),
         "idle_percent": idle_percent,
         "idle_seconds": idle_wall,
         "step_count": step_count,
@@ -235,8 +296,8 @@ def measure(site, runs, seconds, idle_seconds, seed):
         "sizes": sizes,
         "loads_ms": loads,
         "page_cpu_percent": 100 * (after[page_pid] - before[page_pid]) / wall,
-        "bare_cpu_percent": bare_percent,
-        "bare_frames": bare_frames,
+        "bare_cpu_percent": 100 * (after[bare_pid] - before[bare_pid]) / wall,
+        "bare_frames": (bare_frames1 - bare_frames0) / wall,
         "browser_cpu_percent": {k: 100 * v / wall for k, v in cpu.items()},
         "wall_seconds": wall,
         "page_seconds": page_seconds,
@@ -265,13 +326,17 @@ def write_report(path, r, runs):
         "|---|---|---|",
         f"| Download: `zumbrax.wasm` + `zumbrax.js`, gzip -9 | {gz / 1000:.1f} kB ({wasm[1] / 1000:.1f} + "
         f"{js[1] / 1000:.1f}; {wasm[0] / 1000:.1f} + {js[0] / 1000:.1f} kB as served) | < 100 kB |",
+        f"| First visit until the page plays offline: {r['first_visit_files']} files fetched, gzip -9 | "
+        f"{r['first_visit_gzip'] / 1000:.1f} kB | <= 350 kB |",
+        f"| Files fetched twice on that visit | {len(r['fetched_twice'])}"
+        + (f" ({', '.join(r['fetched_twice'])})" if r["fetched_twice"] else "") + " | 0 |",
         f"| Page load to the intro picture on screen, median of {runs} (cache off) | "
         f"{statistics.median(r['loads_ms']):.1f} ms | |",
         f"| CPU of the page's renderer process while playing, {r['wall_seconds']:.0f} s, keys held "
         f"{100 * r['held_fraction']:.0f} % of the time | {r['page_cpu_percent']:.2f} % | |",
-        f"| CPU of a bare page's renderer drawing three cells every 100 ms, {r['wall_seconds']:.0f} s, same run | "
-        f"{r['bare_cpu_percent']:.2f} % | |",
-        f"| Playing CPU over the bare page's | {r['page_cpu_percent'] / r['bare_cpu_percent']:.2f} | <= 1.5 |",
+        f"| CPU of a bare page's renderer drawing three cells every 100 ms, the same {r['wall_seconds']:.0f} s in a "
+        f"browser of its own, the same keys | {r['bare_cpu_percent']:.2f} % | |",
+        f"| Playing CPU over the bare page's | {r['page_cpu_percent'] / r['bare_cpu_percent']:.2f} | <= 1.2 |",
         f"| CPU of the same process at the intro, {r['idle_seconds']:.0f} s | {r['idle_percent']:.2f} % | |",
         f"| Snake steps per second, {r['step_seconds']:.1f} s of play (each step's frame time) | "
         f"{steps_per_second:.4f} ({100 * (steps_per_second / 10 - 1):+.3f} %) | 10.0 ± 0.5 % |",
@@ -308,7 +373,7 @@ def main():
     if not args.no_build:
         env = dict(os.environ, NODE_PATH="/usr/share/nodejs")
         subprocess.run(["cmake", "--preset", "web"], cwd=ROOT, check=True, stdout=subprocess.DEVNULL, env=env)
-        subprocess.run(["cmake", "--build", "--preset", "web", "--target", "web"], cwd=ROOT, check=True,
+        subprocess.run(["cmake", "--build", "--preset", "web", "--target", "web", "web_offline"], cwd=ROOT, check=True,
                        stdout=subprocess.DEVNULL, env=env)
     result = measure(os.path.join(args.build_dir, "site"), args.runs, args.seconds, args.idle_seconds, args.seed)
     write_report(args.output, result, args.runs)

@@ -175,8 +175,14 @@ class TGameClock {
     // Paused, the schedule counts its ticks without running them: the game's ticks did not pass.
     const bool resting = game_.Paused && game_.GameState != gsIdle;
     const int64_t before = ticks_.TicksRun();
+    const int64_t dropped = ticks_.Dropped();
     ticks_.RunDue(game_, until);
-    if (!resting) recorder_.Ran(ticks_.TicksRun() - before);
+    const int64_t counted = ticks_.TicksRun() - before;
+    // The replay keeps how long each pause lasted and where a late wake dropped ticks, so that a
+    // check can tell the countdown's real beat.
+    if (resting) return recorder_.Rested(counted);
+    recorder_.Stalled(ticks_.Dropped() - dropped);
+    recorder_.Ran(counted);
   }
 
   // The second due at nextSecond_, or with `missed` the one for all those due by `now`. While no

@@ -15,16 +15,24 @@ void TReplayRecorder::StartGame() {
   Leave();
   current_ = TReplay();
   current_.MazeDigest = MazeTableDigest();
+  current_.Version = std::string(ReplayProgramVersion());
   recording_ = true;
+  openPause_ = kNone;
   Add(rcStartGame);
   // Start Game keeps the held keys and the pause; the run begins with neither, so they are
   // given again right after it, which leaves the game in the same state.
   for (int32_t i = 1; i <= game_->KeyCount; ++i) Add(ReplayDownCodes[static_cast<size_t>(game_->KeyStack[i])]);
-  if (game_->Paused) Add(rcPause);
+  if (game_->Paused) OpenPause();
 }
 
 void TReplayRecorder::Pause() {
-  if (recording_) Add(rcPause);
+  // Pause while paused changes nothing.
+  if (recording_ && !game_->Paused) OpenPause();
+}
+
+void TReplayRecorder::OpenPause() {
+  openPause_ = current_.Events.size();
+  Add(rcPause);
 }
 
 void TReplayRecorder::KeyDown(uint16_t key) {
@@ -32,6 +40,7 @@ void TReplayRecorder::KeyDown(uint16_t key) {
   const int32_t d = KeyDirection(key);
   // A key changes the game only by ending a pause or by a new direction on top.
   if (game_->Paused || (d >= 0 && d != game_->KeyStack[game_->KeyCount])) Add(ReplayKeyCode(key, true));
+  if (game_->Paused) openPause_ = kNone;
 }
 
 void TReplayRecorder::KeyUp(uint16_t key) {
@@ -46,7 +55,18 @@ void TReplayRecorder::ReleaseKeys() {
 }
 
 void TReplayRecorder::Second() {
-  if (recording_ && !game_->Paused && game_->GameState == gsPlaying) Add(rcSecond);
+  // Also where it does nothing, paused or not playing: the check sees the countdown's whole beat.
+  if (recording_) Add(rcSecond);
+}
+
+void TReplayRecorder::Rested(int64_t n) {
+  if (recording_ && openPause_ != kNone) current_.Events[openPause_].Span += n;
+}
+
+void TReplayRecorder::Stalled(int64_t n) {
+  if (!recording_ || n <= 0) return;
+  Add(rcStall);
+  current_.Events.back().Span = n;
 }
 
 void TReplayRecorder::Ran(int64_t n) {
@@ -73,9 +93,9 @@ void TReplayRecorder::Add(char code) { current_.Events.push_back({current_.Ticks
 
 void TReplayRecorder::Finish(bool over) {
   recording_ = false;
+  openPause_ = kNone;
   current_.Score = game_->Score;
   current_.Level = game_->Level;
   current_.Over = over;
   if (OnGameRecorded) OnGameRecorded(current_);
 }
-

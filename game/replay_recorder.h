@@ -1,6 +1,7 @@
 // The recorder the game clock hands every input to: it keeps the inputs that change something.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 
@@ -32,6 +33,10 @@ class TReplayRecorder {
   void Second();
   // `n` ticks ran TM_MainTimerTimer; ends the recording when the game went idle.
   void Ran(int64_t n);
+  // `n` ticks of the schedule fell due while the game was paused, and ran nothing.
+  void Rested(int64_t n);
+  // A late wake: the schedule dropped `n` ticks and runs the next at once.
+  void Stalled(int64_t n);
   // Ends the recording with the game left as it stands (quit, a replay taking the screen).
   void Leave();
 
@@ -39,10 +44,13 @@ class TReplayRecorder {
   std::function<void(const TReplay&)> OnGameRecorded;
 
  private:
+  static constexpr size_t kNone = static_cast<size_t>(-1);
   void Add(char code);
+  void OpenPause();
   void Finish(bool over);
 
   const TGame* game_;
   bool recording_ = false;
+  size_t openPause_ = kNone;  // the event of the pause that is on
   TReplay current_;
 };

@@ -27,16 +27,21 @@ void Apply(TGame& game, char code) {
 
 }  // namespace
 
-TReplayRun::TReplayRun(TGame& game, TReplay replay) : game_(&game), replay_(std::move(replay)) {
+TReplayRun::TReplayRun(TGame& game, TReplay replay)
+    : game_(&game), replay_(std::move(replay)), beat_(replay_.Format) {
   game_->ResetKeyStack();
   game_->EndPause();
   ApplyDue();
-  done_ = ticks_ >= replay_.Ticks;
+  done_ = !refusal_.empty() || ticks_ >= replay_.Ticks;
 }
 
 void TReplayRun::ApplyDue() {
-  for (; next_ < replay_.Events.size() && replay_.Events[next_].Tick == ticks_; ++next_)
+  refusal_ = beat_.Reach(ticks_);
+  for (; refusal_.empty() && next_ < replay_.Events.size() && replay_.Events[next_].Tick == ticks_; ++next_) {
+    beat_.Event(replay_.Events[next_]);
     Apply(*game_, replay_.Events[next_].Code);
+  }
+  if (refusal_.empty()) refusal_ = beat_.Settled(game_->GameState == gsPlaying && !game_->Paused);
 }
 
 void TReplayRun::Tick() {
@@ -52,11 +57,11 @@ void TReplayRun::Tick() {
   game.HiScore = hiScore;
   ++ticks_;
   ApplyDue();
-  done_ = game.GameState == gsIdle || ticks_ >= replay_.Ticks;
+  done_ = !refusal_.empty() || game.GameState == gsIdle || ticks_ >= replay_.Ticks;
 }
 
 bool TReplayRun::Matches() const {
-  return done_ && ticks_ == replay_.Ticks && game_->Score == replay_.Score && game_->Level == replay_.Level &&
+  return done_ && refusal_.empty() && ticks_ == replay_.Ticks && game_->Score == replay_.Score && game_->Level == replay_.Level &&
          (game_->GameState == gsIdle) == replay_.Over;
 }
 

@@ -23,6 +23,8 @@ class TTickSchedule {
   bool Running() const { return running_; }
   int64_t TicksRun() const { return run_; }
   int32_t Speed() const { return speed_; }
+  // The ticks late wakes have dropped since the schedule began.
+  int64_t Dropped() const { return dropped_; }
   // The time from one tick to the next at this pace.
   int64_t Interval() const { return TickNs / speed_; }
 
@@ -31,6 +33,7 @@ class TTickSchedule {
     running_ = true;
     origin_ = now;
     run_ = 0;
+    dropped_ = 0;
     speed_ = speed < 1 ? 1 : speed;
   }
   void Stop() { running_ = false; }
@@ -57,6 +60,7 @@ class TTickSchedule {
       return;
     }
     if (Stalled(now)) {
+      dropped_ += due - 1;
       origin_ = now - (run_ + 1) * Interval();
       due = 1;
     }
@@ -94,5 +98,6 @@ class TTickSchedule {
   bool running_ = false;
   int64_t origin_ = 0;
   int64_t run_ = 0;
+  int64_t dropped_ = 0;
   int32_t speed_ = 1;
 };

@@ -101,17 +101,14 @@ std::vector<TControlPeer*> SiblingPeers(const TControlPeer& peer) {
   return peers;
 }
 
-// A language may need more room than the English a box was laid out for: a label grows to hold
-// its whole text, and a box to its right on the same line moves over where the label would
-// reach it, keeping a gap of a few pixels, so no text is ever cut short or run into.
-void ApplyBounds(TControlPeer& peer) {
+// How far a box must move right for the grown labels left of it on its line.
+int PushOf(const TControlPeer& peer, const std::vector<TControlPeer*>& siblings) {
   const QRect& b = peer.bounds;
   const double z = peer.zoom;
   const QRect box = ZoomedBox(peer);
-  const QPoint at = DesignOrigin(peer);
-  peer.shift = QPointF(at.x() * z - Floor(at.x(), z), at.y() * z - Floor(at.y(), z));
   int push = 0;
-  for (const TControlPeer* left : SiblingPeers(peer)) {
+  for (const TControlPeer* left : siblings) {
+    if (left == &peer) continue;
     const QRect& l = left->bounds;
     // A label only, at this zoom (one not yet zoomed lays this out again when it is).
     if (!qobject_cast<const QLabel*>(left->widget.data()) || left->zoom != z) continue;
@@ -122,6 +119,24 @@ void ApplyBounds(TControlPeer& peer) {
     const int gap = Scaled(std::min(b.left() - (l.left() + l.width()), 6), z);
     push = std::max(push, leftBox.x() + shown + gap - box.x());
   }
+  return push;
+}
+
+// A language may need more room than the English a box was laid out for: a label grows to hold
+// its whole text, and a box to its right on the same line moves over where the label would
+// reach it, keeping a gap of a few pixels, so no text is ever cut short or run into. The boxes
+// of one column (the same left edge) move together, so the column stays straight.
+void ApplyBounds(TControlPeer& peer) {
+  const double z = peer.zoom;
+  const QRect box = ZoomedBox(peer);
+  const QPoint at = DesignOrigin(peer);
+  peer.shift = QPointF(at.x() * z - Floor(at.x(), z), at.y() * z - Floor(at.y(), z));
+  std::vector<TControlPeer*> siblings = SiblingPeers(peer);
+  int push = PushOf(peer, siblings);
+  siblings.push_back(&peer);
+  for (const TControlPeer* other : siblings)
+    if (other != &peer && other->bounds.left() == peer.bounds.left() && other->zoom == z)
+      push = std::max(push, PushOf(*other, siblings));
   const int width = ShownWidth(peer);
   int x = box.x() + push;
   // One grown past its panel's edge (a label in the corner) grows to the left instead.

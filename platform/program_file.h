@@ -4,6 +4,7 @@
 
 #include <string>
 
-// The full path of the running program file, links resolved. Throws std::runtime_error when the
-// system cannot tell.
+// The full path of the running program file, links resolved. Empty where the path is too long for
+// the system to name (it then cannot be opened by its name either); throws std::runtime_error when
+// the system cannot tell for another reason.
 std::string ProgramFilePath();

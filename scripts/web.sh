@@ -30,7 +30,8 @@ bash scripts/setup.sh web
 # Emscripten runs Debian's acorn under Node; a Node from elsewhere finds it only there.
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 cmake --preset web >/dev/null
-cmake --build --preset web --target web -j "$(nproc)"
+# The whole site, its service worker included: without it a player keeps the last build offline.
+cmake --build --preset web --target web web_offline -j "$(nproc)"
 # Taken again while we built: the server would only print a trace.
 if port_taken; then taken_message; exit 1; fi
 echo "zUMbRAX in the browser: http://127.0.0.1:$port/"

@@ -49,7 +49,7 @@ std::string FolderOf(const std::string& path) {
 // A path the system cannot name cannot be opened either; the hall's replays beside it would be
 // longer still.
 bool TooLongToKeep(const std::string& programDir) {
-  return programDir.size() + sizeof "/replays/0000-00-00-000000-00000000-00.zumbrax-replay" >= PATH_MAX;
+  return programDir.empty() || programDir.size() + sizeof "/replays/0000-00-00-000000-00000000-00.zumbrax-replay" >= PATH_MAX;
 }
 
 }  // namespace

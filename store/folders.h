@@ -30,8 +30,8 @@ struct TSettingsFile {
 // always for an `installed` copy (its folder is a bin/ of a system or of ~/.local, not a folder
 // of the player's own), the user's own <config>/zumbrax/ZUMBRAX.INI, read from the file beside
 // the program until it exists, so a player's settings move with them from a portable copy to a
-// system install. A program folder too long a path for the system to name is passed over for
-// the user's file.
+// system install. A program folder too long a path for the system to name (or an empty
+// `programDir`: the system could not name it) is passed over for the user's file.
 TSettingsFile SettingsFileFor(const std::string& programDir, bool installed = false);
 // What to tell the player once, at start, where the settings are not where they would be (the
 // program folder's path is too long): empty where there is nothing to say.

@@ -348,13 +348,14 @@ std::string FullPath(const std::string& path) {
 // Where the folder cannot carry the lock (mode 0311: it can be entered and written, not opened
 // for reading), writers take turns on the file itself. The rename gives the name a new file, so
 // the lock counts only while the name still leads to the file locked: otherwise try again on the
-// new one. Nothing there yet: no lock (the new file then goes in only where the name is still
-// free, and the write is tried again under the lock of whoever came first). 0, or kLocked.
-int LockFile(int dirFd, const std::string& name, TFd& held) {
+// new one. Nothing there yet (`missing`): no lock, and the new file then goes in only where the
+// name is still free, the write tried again under the lock of whoever came first. 0, or kLocked.
+int LockFile(int dirFd, const std::string& name, TFd& held, bool& missing) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(StoreLockWaitMs);
   for (;;) {
     int fd = openat(dirFd, name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW);
     if (fd < 0 && errno == EACCES) fd = openat(dirFd, name.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW);
+    missing = fd < 0 && errno == ENOENT;
     if (fd < 0) return 0;  // nothing to lock, or nothing we may: the checks after say why
     TFd file(fd);
     struct stat st {};
@@ -446,8 +447,9 @@ void UpdateKept(const std::string& path, const TKeepRules& rules, const std::fun
     if (const int e = LockFolder(dirFd.Fd)) KeepFail(path, Reason(e));
   for (int round = 0;; ++round) {
     TFd fileLock(-1);
+    bool missing = false;
     if (!lockable)
-      if (const int e = LockFile(dirFd.Fd, name, fileLock)) KeepFail(path, Reason(e));
+      if (const int e = LockFile(dirFd.Fd, name, fileLock, missing)) KeepFail(path, Reason(e));
     // Read again under the lock by `produce`, so what another writer put there just before is
     // what changes.
     const std::string text = produce();
@@ -461,9 +463,13 @@ void UpdateKept(const std::string& path, const TKeepRules& rules, const std::fun
       if (!S_ISREG(st.st_mode)) KeepFail(path, Reason(kNotRegular));
       if (const int e = WriteError(dirFd.Fd, name)) KeepFail(path, Reason(e));
     }
-    // Unlocked, a new file may only take a name still free; another writer that came first has
-    // its file there then, and the write is made again over what it wrote.
-    const bool fresh = !lockable && !exists;
+    // Unlocked, a new file may only take a name still free: another writer that came first has
+    // its file there then (maybe since `produce` read), and the write is made again over it.
+    const bool fresh = !lockable && missing;
+    if (fresh && exists) {
+      if (round < 8) continue;
+      KeepFail(path, Reason(kLocked));
+    }
     int e = ReplaceAtomically(dirFd.Fd, name, exists ? &st : nullptr, text, fresh);
     if (e == 0) return;
     if (fresh && e == EEXIST && round < 8) continue;

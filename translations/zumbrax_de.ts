@@ -157,7 +157,7 @@
     </message>
     <message>
         <source>Watch</source>
-        <translation>Ansehen</translation>
+        <translation>Zeigen</translation>
     </message>
     <message>
         <source>Watch Replay</source>

@@ -157,7 +157,7 @@
     </message>
     <message>
         <source>Watch</source>
-        <translation>Regarder</translation>
+        <translation>Voir</translation>
     </message>
     <message>
         <source>Watch Replay</source>

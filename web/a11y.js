@@ -1,5 +1,6 @@
 // The page for screen readers and the keyboard: the board's texts in a polite live region, the
-// canvases named, and the menus as a menu bar that arrow keys, Enter and Escape walk.
+// canvases named, the menus as a menu bar that arrow keys, Enter and Escape walk, and the help and
+// the hall of fame as dialogs that take the focus and close with Escape.
 "use strict";
 
 (() => {
@@ -57,7 +58,7 @@
       .observe(menu, { attributes: true, attributeFilter: ["class"] });
   });
 
-  const items = (menu) => [...menu.querySelectorAll("li")];
+  const items = (menu) => [...menu.querySelectorAll("li:not([hidden])")];
   const openMenu = () => menus.find((m) => m.classList.contains("open"));
 
   function open(i, focusItem) {
@@ -79,13 +80,19 @@
   function onKey(e) {
     const menu = openMenu();
     const inBar = bar.contains(document.activeElement);
-    if (!menu && !inBar) {
-      if (e.key === "F10" && !e.altKey && !e.ctrlKey) {
-        e.preventDefault();
+    // F10 goes to the menu bar and back, and is no key of the game's.
+    if (e.key === "F10" && !e.altKey && !e.ctrlKey) {
+      e.preventDefault();
+      e.stopImmediatePropagation();
+      if (menu || inBar) {
+        close(false);
+        document.activeElement.blur();
+      } else {
         heads[0].focus();
       }
       return;
     }
+    if (!menu && !inBar) return;
     const focused = document.activeElement;
     const i = menu ? menus.indexOf(menu) : heads.indexOf(focused);
     const list = menu ? items(menu) : [];
@@ -145,5 +152,41 @@
   bar.addEventListener("focusin", (e) => {
     const i = heads.indexOf(e.target);
     if (i >= 0) heads.forEach((h, j) => { h.tabIndex = j === i ? 0 : -1; });
+  });
+
+  // ---- The help and the hall of fame: the focus goes in as one opens and back as it closes.
+  const dialogs = [["hall", "hall-close"], ["help", "help-close"]].map(([id, close]) => ({ box: $(id), close: $(close) }));
+  for (const dialog of dialogs) {
+    new MutationObserver(() => {
+      if (!dialog.box.hidden) {
+        if (!dialog.box.contains(document.activeElement)) {
+          dialog.back = document.activeElement;
+          dialog.box.focus();
+        }
+        return;
+      }
+      if (dialog.box.contains(document.activeElement) || document.activeElement === $("help-frame")) {
+        const back = dialog.back;
+        if (back && back !== document.body && back.isConnected) back.focus();
+        else document.activeElement.blur();
+      }
+      dialog.back = null;
+    }).observe(dialog.box, { attributes: true, attributeFilter: ["hidden"] });
+  }
+  // The one in front first: the hall lies over the help.
+  function closeDialog(e) {
+    if (e.key !== "Escape" || e.altKey || e.ctrlKey || e.metaKey) return false;
+    const open = dialogs.find((d) => !d.box.hidden);
+    if (!open || openMenu()) return false;
+    e.preventDefault();
+    e.stopImmediatePropagation();
+    open.close.click();
+    return true;
+  }
+  window.addEventListener("keydown", closeDialog, true);
+  // Keys pressed in the help's own page never reach this one: Escape is heard there too.
+  $("help-frame").addEventListener("load", () => {
+    const inner = $("help-frame").contentWindow;
+    if (inner) inner.addEventListener("keydown", closeDialog, true);
   });
 })();

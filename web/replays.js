@@ -5,6 +5,11 @@
 
 (() => {
   const LINK_PREFIX = "#replay=";
+  // The game's own limit of a replay file's size; a link is refused as soon as it would inflate past it.
+  const MAX_REPLAY_BYTES = 1 << 20;
+  const TOO_BIG = `too big for a replay: more than ${MAX_REPLAY_BYTES} bytes`;
+  // Deflate makes no file larger by more than a little, so a longer link is no replay's.
+  const MAX_LINK_CHARS = Math.ceil((MAX_REPLAY_BYTES + 1024) * 4 / 3);
   const page = window.zumbraxPage;
   const $ = (id) => document.getElementById(id);
 
@@ -25,6 +30,30 @@
     return btoa(binary).replace(/\+/g, "-").replace(/\//g, "_").replace(/=+$/, "");
   }
 
+  // Inflated only as far as a replay may go: a small link can stand for gigabytes.
+  async function inflate(bytes) {
+    const reader = new Blob([bytes]).stream().pipeThrough(new DecompressionStream("deflate-raw")).getReader();
+    const parts = [];
+    let size = 0;
+    for (;;) {
+      const { done, value } = await reader.read();
+      if (done) break;
+      size += value.length;
+      if (size > MAX_REPLAY_BYTES) {
+        reader.cancel().catch(() => {});
+        throw new RangeError(TOO_BIG);
+      }
+      parts.push(value);
+    }
+    const out = new Uint8Array(size);
+    let at = 0;
+    for (const part of parts) {
+      out.set(part, at);
+      at += part.length;
+    }
+    return out;
+  }
+
   function fromBase64Url(text) {
     const binary = atob(text.replace(/-/g, "+").replace(/_/g, "/"));
     return Uint8Array.from(binary, (c) => c.charCodeAt(0));
@@ -37,7 +66,18 @@
     },
     // Watches a replay's text: empty when it plays, else what is wrong with it.
     watch(text) {
-      const error = page.gameCall((game, t) => game.ccall("web_watch_replay", "string", ["string", "number"], [text, t]));
+      const bytes = new TextEncoder().encode(text);
+      // Handed over in the game's heap: a string argument would be put on its small stack.
+      const error = bytes.length > MAX_REPLAY_BYTES ? TOO_BIG : page.gameCall((game, t) => {
+        const address = game._malloc(bytes.length + 1);
+        game.HEAPU8.set(bytes, address);
+        game.HEAPU8[address + bytes.length] = 0;
+        try {
+          return game.ccall("web_watch_replay", "string", ["number", "number"], [address, t]);
+        } finally {
+          game._free(address);
+        }
+      });
       note(error ? `This replay cannot be watched: ${error}.` : "");
       return error;
     },
@@ -49,8 +89,9 @@
       return `${location.origin}${location.pathname}${LINK_PREFIX}${toBase64Url(packed)}`;
     },
     async fromLink(hash) {
-      const bytes = await through(new DecompressionStream("deflate-raw"), fromBase64Url(hash.slice(LINK_PREFIX.length)));
-      return new TextDecoder().decode(bytes);
+      const packed = hash.slice(LINK_PREFIX.length);
+      if (packed.length > MAX_LINK_CHARS) throw new RangeError(TOO_BIG);
+      return new TextDecoder().decode(await inflate(fromBase64Url(packed)));
     },
     async watchFile(file) {
       // One byte more than a replay may have is enough to tell it is too big.
@@ -58,6 +99,7 @@
       return replays.watch(text);
     },
   };
+  replays.note = note;
   window.zumbraxReplays = replays;
 
   // ---- The hall of fame: the ten best games of this browser, each with its replay, kept and ranked
@@ -148,24 +190,27 @@
   };
   hookGameOver();
 
+  // What the game's Game menu asks of the page: the hall shown, a replay saved as a download, the
+  // last game's link copied.
+  replays.showHall = () => showHall();
+  replays.save = (name, text) => {
+    const a = document.createElement("a");
+    a.href = URL.createObjectURL(new Blob([text], { type: "text/plain" }));
+    a.download = name;
+    a.click();
+    URL.revokeObjectURL(a.href);
+  };
   const actions = {
-    hall: () => showHall(),
-    watchLast() {
-      const text = replays.lastText();
-      if (!text) note("No game has been played yet.");
-      else replays.watch(text);
-    },
-    open() {
-      $("replay-file").click();
-    },
-    save() {
+    // The system's share sheet, where the browser has one.
+    async share() {
       const text = replays.lastText();
       if (!text) return note("No game has been played yet.");
-      const a = document.createElement("a");
-      a.href = URL.createObjectURL(new Blob([text], { type: "text/plain" }));
-      a.download = `zumbrax-${new Date().toISOString().slice(0, 16).replace(/[T:]/g, "-")}.zumbrax-replay`;
-      a.click();
-      URL.revokeObjectURL(a.href);
+      const link = await replays.link(text);
+      try {
+        await navigator.share({ title: "zUMbRAX", text: `A game of zUMbRAX: ${(/^score (\d+)$/m.exec(text) || [, "?"])[1]} points.`, url: link });
+      } catch (error) {
+        if (error.name !== "AbortError") note(link);
+      }
     },
     async copyLink() {
       const text = replays.lastText();
@@ -180,7 +225,8 @@
     },
   };
 
-  for (const item of document.querySelectorAll("[data-replay]")) item.addEventListener("click", () => actions[item.dataset.replay]());
+  replays.copyLink = () => actions.copyLink();
+  replays.share = () => actions.share();
   $("replay-file").addEventListener("change", (e) => {
     if (e.target.files.length) replays.watchFile(e.target.files[0]);
     e.target.value = "";
@@ -191,12 +237,20 @@
     if (e.dataTransfer.files.length) replays.watchFile(e.dataTransfer.files[0]);
   });
 
-  // A link with a replay plays it once the game has started up.
-  if (location.hash.startsWith(LINK_PREFIX)) {
+  // A link with a replay plays it once the game has started up, and only once: the address loses
+  // the replay, so a reload is the game again. A refused link leaves the game as it was.
+  function takeLink() {
+    const hash = location.hash;
+    if (!hash.startsWith(LINK_PREFIX)) return;
+    history.replaceState(history.state, "", location.pathname + location.search);
     const start = () => {
       if (!page.ready) return setTimeout(start, 20);
-      replays.fromLink(location.hash).then(replays.watch, () => note("This link's replay is damaged."));
+      replays.fromLink(hash).then(replays.watch, (error) => note(error instanceof RangeError
+        ? `This link's replay cannot be watched: ${error.message}.` : "This link's replay is damaged."));
     };
     start();
   }
+  takeLink();
+  // A link pasted into the address of the open page.
+  window.addEventListener("hashchange", takeLink);
 })();

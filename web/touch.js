@@ -1,4 +1,4 @@
-// Touch play: a direction pad and the Start, Pause and Help buttons beside or under the maze on a
+// Touch play: a direction pad and the Start, Pause, Sound and Help buttons beside or under the maze on a
 // touch screen, and drags and taps on the game. Each pad button is held as a key is held, through
 // the page's own key calls; the game decides, as for the keys.
 "use strict";
@@ -39,8 +39,14 @@
   }
   const commands = document.createElement("div");
   commands.className = "commands";
-  for (const [label, command] of [["Start", "start"], ["Pause", "pause"], ["Help", "help"]])
+  for (const [label, command] of [["Start", "start"], ["Pause", "pause"], ["Sound", "sound"], ["Help", "help"]])
     commands.appendChild(button(label, "command", { pad: command }));
+  // The Sound button shows the View menu's switch, whoever turns it.
+  const soundButton = commands.querySelector("[data-pad=sound]");
+  const soundItem = $("sound-item");
+  const showSound = () => soundButton.setAttribute("aria-pressed", soundItem.getAttribute("aria-checked") || "true");
+  new MutationObserver(showSound).observe(soundItem, { attributes: true, attributeFilter: ["aria-checked"] });
+  showSound();
   pad.append(cross, commands);
   $("stage").after(pad);
 
@@ -81,7 +87,8 @@
   for (const b of commands.querySelectorAll("button")) {
     b.addEventListener("pointerdown", (e) => e.preventDefault());
     b.addEventListener("click", () => {
-      ({ start: () => page.command("start"), pause: playOrPause, help: () => page.command("help") })[b.dataset.pad]();
+      ({ start: () => page.command("start"), pause: playOrPause, help: () => page.command("help"),
+         sound: () => page.command("sound") })[b.dataset.pad]();
     });
   }
 

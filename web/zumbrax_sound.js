@@ -4,7 +4,6 @@
 "use strict";
 
 (() => {
-  const SHORTCUT_LETTER = "O";  // Ctrl+M as in the window, and a letter of its own as every command has
   // The switch is the settings' Sound key, kept by the game's own code; until the game has loaded
   // it is on, as a first visit's is.
   let game = null;
@@ -31,6 +30,8 @@
     const Context = window.AudioContext || window.webkitAudioContext;
     if (!Context) return null;
     context = new Context();
+    context.addEventListener("statechange", heard);
+    heard();
     analyser = context.createAnalyser();
     analyser.fftSize = 2048;
     output = context.createGain();
@@ -57,13 +58,42 @@
   // suspended, stays silent rather than sounding late.
   sound.play = (index, tick) => {
     sound.asked += 1;
-    if (!sound.on || !context || context.state !== "running" || !buffers[index]) return;
+    if (!sound.on || !context || !unlocked || context.state === "closed" || !buffers[index]) return;
+    if (context.state === "suspended") context.resume().catch(() => {});
     const source = context.createBufferSource();
     source.buffer = buffers[index];
     source.connect(output);
+    source.onended = () => {
+      sounding -= 1;
+      quietSince = performance.now();
+      restIfIdle();
+    };
+    sounding += 1;
     source.start();
     sound.started.push({ name: sound.names[index], tick, time: context.currentTime });
   };
+
+  // A running context costs the audio thread its work even in silence: between effects it rests,
+  // and the next effect wakes it. Once the player let the sound out, no gesture is needed again.
+  // No timer of its own: while a game runs the page's frames look, and with none running (the
+  // intro, a pause) it rests as soon as the last effect ends.
+  const REST_MS = 1500;
+  let unlocked = false;
+  let sounding = 0;
+  let quietSince = 0;
+  function rest() {
+    if (sounding === 0 && context.state === "running") context.suspend().catch(() => {});
+  }
+  function restIfIdle() {
+    const page = window.zumbraxPage;
+    if (!page || !page.ready || !page.running() || page.paused()) rest();
+  }
+  function heard() {
+    if (context.state !== "running" || unlocked) return;
+    unlocked = true;
+    quietSince = performance.now();
+    restIfIdle();
+  }
 
   // The loudest sample going out now, 0 to 1.
   sound.level = () => {
@@ -91,27 +121,23 @@
     showSwitch();
   };
 
-  // The autoplay rules let a page's sound start only from a gesture of the player's.
+  // The autoplay rules let a page's sound start only from a gesture of the player's, and a touch
+  // counts as one only as it ends: on pointerdown the context would stay suspended.
   function resume() {
-    if (context && context.state === "suspended") context.resume();
+    if (context && !unlocked && context.state === "suspended") context.resume().catch(() => {});
   }
-  for (const type of ["keydown", "pointerdown", "touchstart"]) window.addEventListener(type, resume, true);
+  for (const type of ["keydown", "pointerup", "touchend", "click"]) window.addEventListener(type, resume, true);
+  sound.state = () => (context ? context.state : "none");
 
-  // Before the page's own handler, which would take the letter for a key of the game.
-  window.addEventListener("keydown", (e) => {
-    const letter = e.key.length === 1 ? e.key.toUpperCase() : "";
-    const ctrl = e.ctrlKey || e.metaKey;
-    const shortcut = (ctrl && !e.altKey && !e.shiftKey && (letter === "M" || e.code === "KeyM")) ||
-                     (!ctrl && !e.altKey && !e.shiftKey && letter === SHORTCUT_LETTER);
-    if (!shortcut) return;
-    e.preventDefault();
-    e.stopImmediatePropagation();
-    if (!e.repeat) sound.toggle();
-  }, true);
-
+  // The switch is the game's Sound command (its menu item and keys); the page's script calls toggle.
   document.addEventListener("DOMContentLoaded", () => {
     showSwitch();
-    // The click goes on to the document, which closes the menu as for every other command.
-    document.getElementById("sound-item").addEventListener("click", () => sound.toggle());
+    if (window.zumbraxPage) {
+      zumbraxPage.onShow.push(() => {
+        if (!context || !unlocked) return;
+        if (performance.now() - quietSince > REST_MS) rest();
+        else restIfIdle();
+      });
+    }
   });
 })();

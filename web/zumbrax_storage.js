@@ -9,16 +9,16 @@ window.zumbraxStorage = (() => {
   const PREFIX = "zumbrax.";
   let noteShown = false;
 
-  // Said once, quietly, under the game.
+  // Said once, in the notes over the game.
   function tell(reason) {
     if (noteShown) return;
     noteShown = true;
     const note = document.createElement("div");
     note.id = "storage-note";
     note.textContent = `Scores will not be kept: ${reason}`;
-    note.style.cssText = "color: #aaa; text-align: center; padding: 0 8px 4px;";
-    const keys = document.getElementById("keys");
-    (keys ? keys.parentNode : document.body).insertBefore(note, keys ? keys.nextSibling : null);
+    note.className = "note";
+    note.setAttribute("role", "status");
+    (document.getElementById("notes") || document.body).appendChild(note);
   }
 
   let available = false;

@@ -4,6 +4,8 @@
 // maximised window. Also run at the usual screen scales and on a large screen (CMakeLists.txt).
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QCheckBox>
 #include <QFontInfo>
 #include <QFontMetricsF>
 #include <QLabel>
@@ -16,6 +18,7 @@
 
 #include "../platform/widget_fixture.h"
 #include "about_box.h"
+#include "hall_window.h"
 #include "preferences.h"
 #include "cycle.h"
 #include "main_window.h"
@@ -148,6 +151,22 @@ std::vector<std::string> LabelsCutShort(const QWidget* window) {
   return cut;
 }
 
+// The same for each shown button and tick box: its text, with a few pixels for its frame, in
+// its width.
+std::vector<std::string> ButtonsCutShort(const QWidget* window) {
+  std::vector<std::string> cut;
+  for (const QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
+    if (!button->isVisible() || button->text().isEmpty()) continue;
+    const QString text = QString(button->text()).remove('&');
+    const int room = button->width() - 8 - (qobject_cast<const QCheckBox*>(button) ? button->iconSize().width() + 16 : 0) -
+                     (button->icon().isNull() ? 0 : button->iconSize().width() + 4);
+    const double needs = QFontMetricsF(button->font()).horizontalAdvance(text);
+    if (needs > room)
+      cut.push_back('"' + text.toStdString() + "\" needs " + std::to_string(needs) + " px of " + std::to_string(room));
+  }
+  return cut;
+}
+
 // Of each caption and the value beside it, those that run into each other (a caption grown for
 // its language over its value).
 std::vector<std::string> CaptionsOverValues(const std::vector<std::pair<const TControl*, const TControl*>>& pairs) {
@@ -169,6 +188,7 @@ TEST_F(ZoomedWindow, EveryLabelHoldsItsWholeTextAtEveryZoomInEveryLanguage) {
   TFormPtr<TFM_About> about = NewForm<TFM_About>();
   TFormPtr<TFM_Preferences> preferences = NewForm<TFM_Preferences>();
   preferences->Load(TPreferenceValues());
+  TFormPtr<TFM_HallOfFame> hall = NewForm<TFM_HallOfFame>();
   for (const TLanguageInfo& language : Languages()) {
     Window->Language->Choose(language.Code);
     for (int zoom = MinZoom; zoom <= MaxZoom; ++zoom) {
@@ -183,6 +203,7 @@ TEST_F(ZoomedWindow, EveryLabelHoldsItsWholeTextAtEveryZoomInEveryLanguage) {
     }
     ASSERT_TRUE(ShowAndActivate(*about));
     EXPECT_EQ(LabelsCutShort(QtWidgetOf(*about)), std::vector<std::string>()) << "the About box in " << language.Code;
+    EXPECT_EQ(ButtonsCutShort(QtWidgetOf(*about)), std::vector<std::string>()) << "the About box in " << language.Code;
     EXPECT_EQ(CaptionsOverValues({{&about->Label3, &about->LAB_Version}}), std::vector<std::string>())
         << "the About box in " << language.Code;
     about->Close();
@@ -190,11 +211,17 @@ TEST_F(ZoomedWindow, EveryLabelHoldsItsWholeTextAtEveryZoomInEveryLanguage) {
     // The longest text its problem line shows.
     preferences->LAB_Problem.SetCaption("Steering keys are pressed alone.");
     EXPECT_EQ(LabelsCutShort(QtWidgetOf(*preferences)), std::vector<std::string>()) << "Preferences in " << language.Code;
+    EXPECT_EQ(ButtonsCutShort(QtWidgetOf(*preferences)), std::vector<std::string>()) << "Preferences in " << language.Code;
     std::vector<std::pair<const TControl*, const TControl*>> rows;
     for (int d = 0; d < 4; ++d) rows.push_back({&preferences->LAB_Direction[d], preferences->BT_Key[d][0].get()});
     rows.push_back({&preferences->LAB_Volume, &preferences->TB_Volume});
     EXPECT_EQ(CaptionsOverValues(rows), std::vector<std::string>()) << "Preferences in " << language.Code;
     preferences->Close();
+    hall->Show(THall{{THallEntry{"Ana", "2026-12-24", 7, 5000, "a.zumbrax-replay"}}, ""});
+    ASSERT_TRUE(ShowAndActivate(*hall));
+    EXPECT_EQ(LabelsCutShort(QtWidgetOf(*hall)), std::vector<std::string>()) << "the hall of fame in " << language.Code;
+    EXPECT_EQ(ButtonsCutShort(QtWidgetOf(*hall)), std::vector<std::string>()) << "the hall of fame in " << language.Code;
+    hall->Close();
   }
   Window->Language->Choose(SystemLanguageCode);
 }

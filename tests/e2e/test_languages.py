@@ -31,7 +31,10 @@ class Languages(GameTestCase):
         then answers the box by its title."""
         self.x.key(f"alt+{menu_key}")
         self.x.key(quit_key)
-        wait_for(f'the box "{box_title}"', lambda: self.x.windows(title_pattern(box_title)))
+        box = wait_for(f'the box "{box_title}"', lambda: self.x.windows(title_pattern(box_title)))[0]
+        # A key sent before the box has the keyboard goes to the window behind it.
+        wait_for("the box to have the keyboard",
+                 lambda: self.x.run("xdotool", "getwindowfocus", "-f", check=False).stdout.strip() == str(box))
 
     def test_a_game_started_under_a_german_locale_shows_german_menus(self):
         game = self.start(extra_env=locale("de_DE.UTF-8"))

@@ -2,6 +2,7 @@
 // every kind of bad replay file in one table.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -42,12 +43,14 @@ uint64_t LiveState(TGame& game) {
 }
 
 // A restless player on the clock: Start Game now and then, pauses, keys down and up at any moment
-// of a tick, the countdown on a phase of its own, a wake for every tick, and a focus loss.
+// of a tick, the countdown on a phase of its own, a focus loss. The machine is busy too: wakes
+// come late, and now and then it stalls for seconds (a suspended laptop); with `sleepInPause` the
+// front end does not wake while paused, as the clock lets it.
 struct TStream {
   TGameClock Clock;
   std::vector<TReplay> Games;
 
-  explicit TStream(unsigned seed, int64_t end = 300'000 * kMs) {
+  explicit TStream(unsigned seed, bool sleepInPause = false, int64_t end = 300'000 * kMs) {
     Clock.Game().SetHiScore(1'000'000);
     Clock.Recorder().OnGameRecorded = [this](const TReplay& r) { Games.push_back(r); };
     // The countdown's seconds 640.012345 ms into each second of the clock; the ticks start with
@@ -60,15 +63,21 @@ struct TStream {
       const int64_t t = std::min(nextWake, nextInput);
       if (t >= end) break;
       if (t == nextWake) {
-        Clock.Wake(t);
+        if (!(sleepInPause && Clock.Game().Paused)) Clock.Wake(t);
         nextWake += kTick;
+        if (random() % 40 == 0) nextWake += (100 + random() % 800) * kMs;
       } else {
         const unsigned r = random() % 800;
         const uint16_t key = kKeys[random() % std::size(kKeys)];
         if (r < 2) Clock.StartGame(t);
         else if (r < 12) Clock.Pause(t);
         else if (r < 20) Clock.ReleaseKeys(t);
-        else if (r % 2) Clock.KeyDown(t, key);
+        else if (r < 23) {
+          const int64_t awake = t + (1100 + random() % 6000) * kMs + random() % kMs;
+          Clock.Wake(awake);
+          nextWake = awake + kTick;
+          nextInput = awake;
+        } else if (r % 2) Clock.KeyDown(t, key);
         else Clock.KeyUp(t, key);
         nextInput += (20 + random() % 300) * kMs + random() % kMs;
       }
@@ -78,24 +87,31 @@ struct TStream {
   }
 };
 
-TEST(ReplayFile, EveryGameOfARestlessPlayerReadsBackAndReplaysToItsClaim) {
-  for (unsigned seed : {1u, 2u, 3u, 4u}) {
-    SCOPED_TRACE(seed);
-    TStream stream(seed);
-    ASSERT_GE(stream.Games.size(), 2u);
-    int over = 0;
-    for (const TReplay& game : stream.Games) {
-      const std::string text = FormatReplay(game);
-      const TReplayParse read = ParseReplay(text);
-      ASSERT_TRUE(read.Ok) << read.Error << "\n" << text;
-      EXPECT_EQ(read.Replay, game);
-      TGame check;
-      check.SetHiScore(1'000'000);
-      EXPECT_EQ(CheckReplay(check, read.Replay), "") << text;
-      over += game.Over;
+TEST(ReplayFile, EveryGameOfARestlessPlayerOnABusyMachineReadsBackAndChecks) {
+  int64_t pauses = 0, stalls = 0, over = 0;
+  for (const bool sleepInPause : {false, true})
+    for (unsigned seed : {1u, 2u, 3u, 4u}) {
+      SCOPED_TRACE(testing::Message() << "seed " << seed << (sleepInPause ? ", no wake while paused" : ""));
+      TStream stream(seed, sleepInPause);
+      ASSERT_GE(stream.Games.size(), 2u);
+      for (const TReplay& game : stream.Games) {
+        const std::string text = FormatReplay(game);
+        const TReplayParse read = ParseReplay(text);
+        ASSERT_TRUE(read.Ok) << read.Error << "\n" << text;
+        EXPECT_EQ(read.Replay, game);
+        TGame check;
+        check.SetHiScore(1'000'000);
+        EXPECT_EQ(CheckReplay(check, read.Replay), "") << text;
+        over += game.Over;
+        for (const TReplayEvent& e : game.Events) {
+          pauses += e.Code == rcPause && e.Span > 0;
+          stalls += e.Code == rcStall;
+        }
+      }
     }
-    EXPECT_GE(over, 1) << "no game of the stream reached game over";
-  }
+  EXPECT_GE(over, 1) << "no game of the streams reached game over";
+  EXPECT_GE(pauses, 10) << "the streams paused too little to tell";
+  EXPECT_GE(stalls, 10) << "the streams stalled too little to tell";
 }
 
 TEST(ReplayFile, AGameThatDoesNotReachItsClaimIsReportedAsNotMatching) {
@@ -158,6 +174,11 @@ TReplay PlayPlanOnClock(TGameClock& clock, const std::string& plan) {
   return recorded;
 }
 
+std::string ReadText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
 TEST(ReplayFile, AClearOfMaze1FitsInUnderAKilobyteAndReplays) {
   const std::string plan = CataloguePlan(1);
   ASSERT_EQ(plan.size(), 199u);
@@ -169,26 +190,28 @@ TEST(ReplayFile, AClearOfMaze1FitsInUnderAKilobyteAndReplays) {
   EXPECT_LT(text.size(), 1024u) << text;
   TGame check;
   EXPECT_EQ(CheckReplay(check, ParseReplay(text).Replay), "");
-  // The page's test watches this very file (tests/web/test_web.py).
-  const std::string committed = ZUMBRAX_SOURCE_DIR "/tests/game/maze1_clear.zumbrax-replay";
-  std::ifstream in(committed, std::ios::binary);
-  const std::string expected((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (text != expected) {
-    const std::string actual = ZUMBRAX_BINARY_DIR "/maze1_clear.zumbrax-replay";
+  const std::string committed = ZUMBRAX_SOURCE_DIR "/tests/game/maze1_clear_v2.zumbrax-replay";
+  if (text != ReadText(committed)) {
+    const std::string actual = ZUMBRAX_BINARY_DIR "/maze1_clear_v2.zumbrax-replay";
     std::ofstream(actual, std::ios::binary) << text;
     ADD_FAILURE() << "the recording differs from the committed one: diff -u " << committed << " " << actual;
   }
 }
 
-TEST(ReplayFile, AGameRecordedOnThePagePlaysHereToItsClaim) {
-  std::ifstream in(ZUMBRAX_SOURCE_DIR "/tests/web/page_game.zumbrax-replay", std::ios::binary);
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  const TReplayParse read = ParseReplay(text);
-  ASSERT_TRUE(read.Ok) << read.Error;
-  EXPECT_TRUE(read.Replay.Over);
-  TGame game;
-  EXPECT_EQ(CheckReplay(game, read.Replay), "");
-  EXPECT_EQ(game.Score, read.Replay.Score);
+// Files of format 1, which players keep in their halls: the same clear recorded by an earlier
+// version (the page's test watches it too) and a game recorded on the page.
+TEST(ReplayFile, Format1FilesStillReadAndPlayToTheirClaims) {
+  for (const char* name : {"tests/game/maze1_clear.zumbrax-replay", "tests/web/page_game.zumbrax-replay"}) {
+    SCOPED_TRACE(name);
+    const std::string text = ReadText(std::string(ZUMBRAX_SOURCE_DIR "/") + name);
+    const TReplayParse read = ParseReplay(text);
+    ASSERT_TRUE(read.Ok) << read.Error;
+    EXPECT_EQ(read.Replay.Format, 1);
+    TGame game;
+    EXPECT_EQ(CheckReplay(game, read.Replay), "");
+    EXPECT_EQ(game.Score, read.Replay.Score);
+    EXPECT_EQ(FormatReplay(read.Replay), text) << "written back";
+  }
 }
 
 // The live game's screen calls and state after each tick, against the same game watched at 4×.
@@ -251,8 +274,10 @@ TEST(ReplayFile, WatchedAt4xTheGameMakesTheLiveGamesScreenCallsTickForTick) {
 }
 
 // A sound replay to spoil.
-std::string GoodText(uint64_t digest = MazeTableDigest()) {
+std::string GoodText(uint64_t digest = MazeTableDigest(), int32_t format = ReplayFormatVersion) {
   TReplay r;
+  r.Format = format;
+  r.Version = format >= 2 ? "1.1" : "";
   r.MazeDigest = digest;
   r.Events = {{0, rcStartGame}, {30, rcDownLeft}, {32, rcUpLeft}, {40, rcSecond}};
   r.Score = 0;
@@ -276,9 +301,15 @@ std::string Replaced(std::string text, const std::string& from, const std::strin
   return at == std::string::npos ? text : text.replace(at, from.size(), to);
 }
 
+std::string Edited(const std::string& text, const std::string& from, const std::string& to) {
+  return Resealed(Replaced(text, from, to));
+}
+
 TEST(ReplayFile, EveryKindOfBadFileGetsAMessageNamingWhatIsWrong) {
   const std::string good = GoodText();
+  const std::string old = GoodText(MazeTableDigest(), 1);
   ASSERT_TRUE(ParseReplay(good).Ok) << ParseReplay(good).Error << good;
+  ASSERT_TRUE(ParseReplay(old).Ok) << ParseReplay(old).Error << old;
   struct TCase {
     const char* What;
     std::string Text;
@@ -293,20 +324,34 @@ TEST(ReplayFile, EveryKindOfBadFileGetsAMessageNamingWhatIsWrong) {
       {"truncated mid-events", good.substr(0, good.find("2l")), "truncated"},
       {"damaged", Replaced(good, "30L", "31L"), "damaged"},
       {"damaged check line", Replaced(good, "check ", "check z"), "truncated"},
-      {"newer format", Resealed(Replaced(good, "replay 1", "replay 2")), "made for format 2"},
+      {"newer format", Edited(good, "replay 2", "replay 3"), "made for format 3; this game reads formats 1 to 2"},
+      {"format 0", Edited(good, "replay 2", "replay 0"), "made for format 0"},
       {"wrong digest", GoodText(MazeTableDigest() ^ 1), "played on other mazes"},
-      {"no score", Resealed(Replaced(good, "score 0", "points 0")), "line 3: expected \"score\""},
-      {"level 0", Resealed(Replaced(good, "level 1", "level 0")), "line 4: expected \"level\""},
-      {"ticks past range", Resealed(Replaced(good, "ticks 50", "ticks 999999999999")), "line 5"},
-      {"no end", Resealed(Replaced(good, "end left", "end maybe")), "line 6: expected \"end over\""},
-      {"not starting with Start Game", Resealed(Replaced(good, "0G\n", "0S\n")), "line 7: the game does not begin"},
-      {"a second Start Game", Resealed(Replaced(good, "8S", "8G")), "line 10: a second Start Game"},
-      {"events after the end", Resealed(Replaced(good, "ticks 50", "ticks 35")), "line 10: an event at tick 40, after"},
-      {"bad key", Resealed(Replaced(good, "30L", "30Z")), "line 8: 'Z' is no key or command"},
-      {"bad line", Resealed(Replaced(good, "30L", "3 0L")), "line 8: \"3 0L\" is no event"},
-      {"leading zero", Resealed(Replaced(good, "30L", "030L")), "line 8"},
-      {"empty line", Resealed(Replaced(good, "30L\n", "30L\n\n")), "line 9: an empty line"},
-      {"CRLF", Resealed(Replaced(good, "30L\n", "30L\r\n")), "line 8: \"30L\r\" is no event"},
+      {"no score", Edited(good, "score 0", "points 0"), "line 3: expected \"score\""},
+      {"level 0", Edited(good, "level 1", "level 0"), "line 4: expected \"level\""},
+      {"ticks past range", Edited(good, "ticks 50", "ticks 999999999999"), "line 5"},
+      {"no end", Edited(good, "end left", "end maybe"), "line 6: expected \"end over\""},
+      {"no version", Edited(good, "game 1.1\n", ""), "line 7: expected \"game\""},
+      {"a version with a space", Edited(good, "game 1.1", "game 1 1"), "line 7: expected \"game\""},
+      {"rules 0", Edited(good, "rules 1", "rules 0"), "line 8: expected \"rules\""},
+      {"an unknown line that does not print", Edited(good, "rules 1\n", "rules 1\nghost a\x01\n"),
+       "line 9: \"ghost a\x01\" is neither a header line nor an event"},
+      {"a header line twice", Edited(good, "rules 1\n", "rules 1\nscore 900\n"), "line 9: a second \"score\" line"},
+      {"not starting with Start Game", Edited(good, "0G\n", "0S\n"), "line 9: the game does not begin"},
+      {"a second Start Game", Edited(good, "8S", "8G"), "line 12: a second Start Game"},
+      {"events after the end", Edited(good, "ticks 50", "ticks 35"), "line 12: an event at tick 40, after"},
+      {"bad key", Edited(good, "30L", "30Z"), "line 10: 'Z' is no key or command"},
+      {"bad line", Edited(good, "30L", "3 0L"), "line 10: \"3 0L\" is no event"},
+      {"a number after a key", Edited(good, "30L", "30L7"), "line 10: \"30L7\" is no event"},
+      {"leading zero", Edited(good, "30L", "030L"), "line 10"},
+      {"empty line", Edited(good, "30L\n", "30L\n\n"), "line 11: an empty line"},
+      {"CRLF", Edited(good, "30L\n", "30L\r\n"), "line 10: \"30L\r\" is no event"},
+      {"a pause without its length", Edited(good, "30L\n", "30L\n0P\n"), "line 11: \"0P\" lacks its length"},
+      {"a stall shorter than the clock drops", Edited(good, "30L\n", "30L\n0C19\n"), "line 11: a stall of 19 ticks"},
+      {"format 1: a stall", Edited(old, "30L\n", "30L\n0C25\n"), "line 9: 'C' is no key or command"},
+      {"format 1: a pause with a length", Edited(old, "30L\n", "30L\n0P5\n"), "line 9: \"0P5\" is no event"},
+      {"format 1: a header line of format 2", Edited(old, "end left\n", "end left\ngame 1.1\n"),
+       "line 7: \"game 1.1\" is no event"},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.What);
@@ -314,6 +359,31 @@ TEST(ReplayFile, EveryKindOfBadFileGetsAMessageNamingWhatIsWrong) {
     EXPECT_FALSE(read.Ok);
     EXPECT_NE(read.Error.find(c.Message), std::string::npos) << "got: " << read.Error;
   }
+}
+
+// Upper-case hex digits are read as the document promises, though never written.
+TEST(ReplayFile, UpperCaseHexDigitsRead) {
+  auto upper = [](std::string& text, size_t from) {
+    for (size_t i = from; text[i] != '\n'; ++i) text[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[i])));
+  };
+  std::string text = GoodText();
+  upper(text, text.find("mazes ") + 6);
+  text = Resealed(text);
+  upper(text, text.rfind("check ") + 6);
+  ASSERT_NE(text.find("mazes 8BA3629A0CD2B816\n"), std::string::npos) << text;
+  const TReplayParse read = ParseReplay(text);
+  ASSERT_TRUE(read.Ok) << read.Error;
+  EXPECT_EQ(FormatReplay(read.Replay), GoodText());
+}
+
+// A later version's header lines (a raced ghost, say) are kept as they stood and written back.
+TEST(ReplayFile, UnknownHeaderLinesAreKeptAndWrittenBack) {
+  const std::string text = Edited(GoodText(), "rules 1\n", "rules 1\nghost 0123abcd hall row 3\nx-y-2 \n");
+  const TReplayParse read = ParseReplay(text);
+  ASSERT_TRUE(read.Ok) << read.Error;
+  const std::vector<TReplayLine> expected = {{"ghost", "0123abcd hall row 3"}, {"x-y-2", ""}};
+  EXPECT_EQ(read.Replay.Unknown, expected);
+  EXPECT_EQ(FormatReplay(read.Replay), text);
 }
 
 }  // namespace

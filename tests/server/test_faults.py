@@ -24,6 +24,8 @@ class Load:
         self.acknowledged = {}  # game index -> entry
         self.answers = []  # every status seen
         self.lock = threading.Lock()
+        self.errors = []  # answers no retry can mend
+        self.full_at = 0
         self.todo = queue.Queue()
         for i, g in enumerate(games):
             self.todo.put((i, g))
@@ -53,7 +55,9 @@ class Load:
                         self.acknowledged[i] = body["entry"]
                     break
                 if isinstance(status, int) and status not in (503, 429):
-                    raise AssertionError("game %d: %s %s" % (i, status, body))
+                    with self.lock:
+                        self.errors.append("game %d: %s %s" % (i, status, body))
+                    break
                 time.sleep(0.1)
 
     def run(self, fault, after):
@@ -69,6 +73,7 @@ class Load:
 
 class LoadCase(HallTestCase):
     def assertNothingLost(self, load, games):
+        self.assertEqual(load.errors, [])
         stored = dict(tuple(r.split("|")) for r in self.pg.sql(
             "SELECT id, file_digest FROM entries WHERE name LIKE '%s%%'" % load.tag).splitlines())
         for i, entry in load.acknowledged.items():
@@ -131,12 +136,13 @@ class Faults(LoadCase):
 
 @unittest.skipUnless(os.getuid() == 0, "a small file system for the database needs root to mount")
 class DiskFull(LoadCase):
-    """The hall's tables on a tmpfs of 256 kB: inserts fail with "No space left on device"."""
+    """The hall's tables on a tmpfs 160 kB larger than they are empty: inserts fail with "No space left
+    on device"."""
 
     def setUp(self):
         self.small = os.path.join(self.tmp, "small")
         os.makedirs(self.small, exist_ok=True)
-        subprocess.run(["mount", "-t", "tmpfs", "-o", "size=256k,mode=0700", "zumbrax-hall-test", self.small],
+        subprocess.run(["mount", "-t", "tmpfs", "-o", "size=1m,mode=0700", "zumbrax-hall-test", self.small],
                        check=True)
         os.chown(self.small, *self.pg_owner())
         self.pg.sql("CREATE TABLESPACE small LOCATION '%s'" % self.small)
@@ -146,6 +152,10 @@ class DiskFull(LoadCase):
             self.pg.sql("ALTER TABLE %s SET TABLESPACE small" % table)
         self.pg.sql("ALTER INDEX ALL IN TABLESPACE pg_default SET TABLESPACE small")
         self.pg.sql("ALTER TABLE replays ALTER body SET STORAGE EXTERNAL")
+        # Room for a few dozen games beyond what the empty tables take, whatever that is.
+        fs = os.statvfs(self.small)
+        used = (fs.f_blocks - fs.f_bfree) * fs.f_frsize
+        subprocess.run(["mount", "-o", "remount,size=%d" % (used + 160 * 1024), self.small], check=True)
 
     def pg_owner(self):
         import pwd
@@ -166,11 +176,13 @@ class DiskFull(LoadCase):
             deadline = time.monotonic() + 60
             while time.monotonic() < deadline and sum(1 for s in load.answers if s == 503) < 20:
                 time.sleep(0.05)
+            load.full_at = len(load.acknowledged)
             subprocess.run(["mount", "-o", "remount,size=64m", self.small], check=True)
-        load.run(fault, after=1)
+        load.run(fault, after=0)
         self.assertIn("No space left on device", self.hall.log_text())
         self.assertTrue(any(s == 503 for s in load.answers))
         self.assertNothingLost(load, games)
+        self.assertGreater(load.full_at, 0, "the disk was full before the first game")
 
 
 if __name__ == "__main__":

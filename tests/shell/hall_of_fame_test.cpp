@@ -8,6 +8,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+
 #include "file_fixture.h"
 #include "ini_file.h"
 #include "replay_format.h"
@@ -131,6 +133,27 @@ TEST_F(HallFiles, AnEntryKeepsItsReplayAndPushesOutOnlyAReplayTheHallWrote) {
   entered = EnterHallOfFame(Files, "Zed", 1, 1, when, "low");
   EXPECT_EQ(entered.Place, -1);
   EXPECT_EQ(Names(Files.ReplayDir), before);
+}
+
+// The replay's name can be foreseen (the date, the time, the score): what is planted there, or at
+// its temporary name, is never opened, and the game keeps a replay of its own all the same.
+TEST_F(HallFiles, WhatIsPlantedAtTheReplaysForeseenNamesIsPassedOverWithoutWaiting) {
+  ASSERT_EQ(mkdir(Files.ReplayDir.c_str(), 0777), 0);
+  const std::time_t when = 1'800'000'000;
+  const std::string name = HallReplayName(when, 229);
+  ASSERT_EQ(mkfifo((Files.ReplayDir + "/" + name).c_str(), 0666), 0);
+  ASSERT_EQ(mkfifo((Files.ReplayDir + "/." + HallReplayName(when, 229, 2) + ".tmp").c_str(), 0666), 0);
+  const auto start = std::chrono::steady_clock::now();
+  const THallEntered entered = EnterHallOfFame(Files, "Zed", 229, 2, when, "replay");
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+  EXPECT_EQ(entered.Error, "");
+  const THall hall = ReadHall(Files.Path);
+  ASSERT_EQ(hall.Entries.size(), 1u);
+  EXPECT_NE(hall.Entries[0].Replay, name);
+  EXPECT_EQ(ReadFile(Files.ReplayDir + "/" + hall.Entries[0].Replay), "replay");
+  struct stat st {};
+  ASSERT_EQ(stat((Files.ReplayDir + "/" + hall.Entries[0].Replay).c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0666u & ~[] { const mode_t m = umask(0); umask(m); return m; }());
 }
 
 TEST_F(HallFiles, AReplaysFolderPlantedAsAnotherUsersLinkIsRefusedAndNothingIsWrittenOrRemoved) {

@@ -151,6 +151,39 @@ TEST_F(StoreFile, WritersRefusePlantedLinksAtEveryNameAndTouchNothingElse) {
   }
 }
 
+// The same as a player who is not root, with root's links: another user's link is another user's
+// link, whoever that is, and a file open to all that it leads to stays as it was.
+TEST_F(StoreFile, APlayerWhoIsNotRootIsNotTurnedOntoAFileThroughRootsLinks) {
+  if (geteuid() != 0) GTEST_SKIP() << "planting other users' files needs root";
+  const std::string victim = Victim();
+  ASSERT_EQ(chmod(victim.c_str(), 0666), 0);
+  const std::string folder = PathOf("shared");
+  ASSERT_EQ(mkdir(folder.c_str(), 0777), 0);
+  ASSERT_EQ(chmod(folder.c_str(), 0777), 0);
+  PlantLink(victim, folder + "/kept", 0);
+  PlantLink(PathOf("victim"), folder + "/replays", 0);
+  const TChildResult child = RunUnprivileged([&] {
+    std::string said;
+    for (const std::string& path : {folder + "/kept", folder + "/replays/new"}) {
+      try {
+        UpdateKept(path, {kCap}, [] { return std::string("new"); });
+        said += "written;";
+      } catch (const EStoreException& e) {
+        said += std::string(e.what()) + ";";
+      }
+    }
+    std::string reason;
+    RemoveKept(folder + "/replays", "precious.txt", reason);
+    return said + reason + ";" + ReadKept(folder + "/kept", kCap).Error;
+  });
+  if (child.Outcome == TChildResult::CannotDrop) GTEST_SKIP() << "cannot drop root to uid/gid 65534 here";
+  ASSERT_EQ(child.Outcome, TChildResult::Ran);
+  const std::string foreign = "Symbolic link owned by another user";
+  EXPECT_EQ(child.Output, "Unable to write to " + folder + "/kept: " + foreign + ";Unable to write to " + folder +
+                              "/replays/new: " + foreign + ";" + foreign + ";" + foreign);
+  ExpectVictimUntouched();
+}
+
 TEST_F(StoreFile, RemovalTakesOnlyTheUsersOwnLoneFileByItsPlainName) {
   if (geteuid() != 0) GTEST_SKIP() << "planting other users' files needs root";
   const std::string victim = Victim();

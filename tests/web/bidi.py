@@ -114,6 +114,15 @@ class Firefox:
             raise RuntimeError(f"script error: {result['exceptionDetails'].get('text')}")
         return from_remote(result["result"])
 
+    def execute_promise(self, body):
+        """The value of an async function's body, once its promise settles."""
+        result = self.call("script.callFunction", {
+            "functionDeclaration": f"async function() {{ {body} }}", "arguments": [],
+            "target": {"context": self.context}, "awaitPromise": True})
+        if result["type"] == "exception":
+            raise RuntimeError(f"script error: {result['exceptionDetails'].get('text')}")
+        return from_remote(result["result"])
+
     def get(self, url):
         self.call("browsingContext.navigate", {"context": self.context, "url": url, "wait": "complete"})
 

@@ -1,9 +1,13 @@
 """The page in Debian's headless Chromium, served on 127.0.0.1: what it shows against the window's own
 pictures, its commands and keys, its clock driven step by step for the solver's plan, its high score."""
 import base64
+import collections
 import functools
+import hashlib
 import http.server
 import os
+import signal
+import socket
 import subprocess
 import sys
 import tempfile
@@ -39,6 +43,8 @@ PILL_TICK = 87
 SLOW = {}
 # Files the server serves instead of the site's (path -> bytes), as a new build would.
 NEW = {}
+# Every path the server was asked for, in order.
+REQUESTS = []
 
 
 class QuietHandler(http.server.SimpleHTTPRequestHandler):
@@ -47,6 +53,7 @@ class QuietHandler(http.server.SimpleHTTPRequestHandler):
 
     def do_GET(self):
         path = self.path.split("?")[0]
+        REQUESTS.append(path)
         time.sleep(SLOW.get(path, 0))
         if path not in NEW:
             super().do_GET()
@@ -106,9 +113,9 @@ class PageTest(unittest.TestCase):
         for profile in self.profiles:
             profile.cleanup()
 
-    def start_browser(self, prefs=None):
+    def start_browser(self, prefs=None, autoplay=True):
         """A browser of its own profile; prefs are Chromium's own settings (a second call replaces the
-        browser)."""
+        browser); without autoplay, sound starts only at a gesture, as in a player's browser."""
         if self.driver:
             self.driver.quit()
         options = webdriver.ChromeOptions()
@@ -119,7 +126,7 @@ class PageTest(unittest.TestCase):
         self.profiles.append(self.profile)
         # Sound from the start, as after the player's first gesture.
         for arg in ["--headless=new", "--window-size=1280,1024", "--disable-gpu", "--no-first-run",
-                    f"--user-data-dir={self.profile.name}", "--autoplay-policy=no-user-gesture-required"]:
+                    f"--user-data-dir={self.profile.name}"] + ["--autoplay-policy=no-user-gesture-required"] * autoplay:
             options.add_argument(arg)
         # Chromium refuses to run as root inside its own sandbox.
         if os.geteuid() == 0:
@@ -290,6 +297,21 @@ class PageTest(unittest.TestCase):
         return Picture.from_ppm(subprocess.run(["convert", "png:-", "-depth", "8", "ppm:-"], input=png,
                                                check=True, capture_output=True).stdout)
 
+    def play_to_game_over(self, before_the_end=None):
+        """A game without keys on the page's own clock, until its lives run out; before_the_end runs
+        when the last life has started."""
+        self.advance(325)
+        self.press("s")
+        lives = None
+        for _ in range(400):
+            self.advance(1000)
+            if before_the_end and lives != "00" and self.label_after("Lives:") == "00":
+                lives = "00"
+                before_the_end()
+            if not self.js("return zumbraxPage.running()"):
+                return
+        self.fail("the game did not end")
+
     def rect(self, selector):
         return self.js("const r = document.querySelector(arguments[0]).getBoundingClientRect();"
                        "return {left: r.left, top: r.top, right: r.right, bottom: r.bottom, width: r.width,"
@@ -453,7 +475,8 @@ class Page(PageTest):
         self.assertLess(len(fragment), 400)
         self.open("?clock=manual" + fragment)
         wait_for("the link's replay playing", lambda: self.replay_state() == 0)
-        self.assertEqual(self.board().data, expected_board("Level 1, READY ...").data)
+        # It says it is a replay from the first moment, its get-ready too.
+        self.assertEqual(self.board().data, expected_board("REPLAY 1X").data)
         for _ in range(2000):
             if self.replay_state() != 0:
                 break
@@ -481,11 +504,11 @@ class Page(PageTest):
                 break
             self.advance(1000)
         page_game = self.js("return zumbraxReplays.lastText()")
-        committed = os.path.join(SOURCE_DIR, "tests", "web", "page_game.zumbrax-replay")
+        committed = os.path.join(SOURCE_DIR, "tests", "web", "page_game_v2.zumbrax-replay")
         with open(committed) as f:
             expected = f.read()
         if page_game != expected:
-            actual = os.path.join(tempfile.gettempdir(), "page_game.zumbrax-replay")
+            actual = os.path.join(tempfile.gettempdir(), "page_game_v2.zumbrax-replay")
             with open(actual, "w") as f:
                 f.write(page_game)
             self.fail(f"the page's recording differs: diff -u {committed} {actual}")
@@ -493,7 +516,7 @@ class Page(PageTest):
         self.assertEqual(self.js("return window.asked"), 1)
         entry = self.js("return zumbraxReplays.hall()[0]")
         self.assertEqual((entry["name"], entry["score"], entry["replay"]), ("Web", 44, expected))
-        self.js("document.querySelector('[data-replay=hall]').click()")
+        self.js("document.querySelector('[data-command=hallOfFame]').click()")
         self.js("document.querySelector('#hall-table button').click()")
         self.assertTrue(self.js("return document.getElementById('hall').hidden"))
         for _ in range(4000):
@@ -520,8 +543,9 @@ class Page(PageTest):
                 started = self.js("return zumbraxSound.started.map(s => [s.name, s.tick + 1])")
                 if on:
                     self.assertEqual(started, [["go", GO_TICK], ["pill", PILL_TICK]])
-                    # Both started at once on the page's manual clock: GO!'s 305 ms are still going out.
-                    self.assertGreater(self.js("return zumbraxSound.level()"), 0.1)
+                    # Both started at once on the page's manual clock: GO!'s 305 ms are still going out
+                    # (after the context's wake, where it rested since the player's first gesture).
+                    wait_for("GO! heard", lambda: self.js("return zumbraxSound.level()") > 0.1, timeout=2)
                 else:
                     self.assertEqual(started, [])
                     self.assertEqual(max(self.js("return zumbraxSound.level()") for _ in range(5)), 0)
@@ -552,21 +576,6 @@ class Page(PageTest):
         self.assertEqual(self.label_after("Hi Score:"), "00005000")
         self.assertEqual(self.js("return Object.fromEntries(Object.entries(localStorage))"),
                          {"zumbrax.HiScore": "5000", "zumbrax.Hi2": "25", "zumbrax.Left": "3"})
-
-    def play_to_game_over(self, before_the_end=None):
-        """A game without keys on the page's own clock, until its lives run out; before_the_end runs
-        when the last life has started."""
-        self.advance(325)
-        self.press("s")
-        lives = None
-        for _ in range(400):
-            self.advance(1000)
-            if before_the_end and lives != "00" and self.label_after("Lives:") == "00":
-                lives = "00"
-                before_the_end()
-            if not self.js("return zumbraxPage.running()"):
-                return
-        self.fail("the game did not end")
 
     def test_the_page_plays_without_storage_when_the_browser_keeps_no_site_data(self):
         # Chromium's own "block sites from saving data": the page's storage throws SecurityError.
@@ -620,6 +629,122 @@ class Page(PageTest):
         wait_for("the other tab's score shown", lambda: self.label_after("Hi Score:") == "00009000", timeout=10)
 
 
+class FrontEnds(PageTest):
+    """The page's events held to the game shell's own calls: one timed stream (keys at odd moments
+    inside ticks, commands from the menus, Help, focus lost, the tab hidden, replays watched) played
+    once through the page's entry points as its script calls them and once as real events on the
+    page (key events, menu clicks, blur, visibility), on its manual clock; the game's state digest is
+    the same after every event. The desktop's widget test holds the window to the same entry points."""
+
+    # (key, code, the desktop's virtual key code, modifier bits), as the browser reports them.
+    KEYS = [("n", "KeyN", 78, 0), ("q", "KeyQ", 81, 0), ("m", "KeyM", 77, 0), ("a", "KeyA", 65, 0),
+            ("x", "KeyX", 88, 0), ("ArrowUp", "ArrowUp", 38, 0), ("Control", "ControlLeft", 17, 4),
+            ("Escape", "Escape", 27, 0), ("s", "KeyS", 83, 0), ("p", "KeyP", 80, 0)]
+    COMMANDS = ["start", "pause", "help", "watchDemo", "watchLast", "hallOfFame"]
+
+    def stream(self, seed, end_ms):
+        import random
+        rnd = random.Random(seed)
+        events = [{"kind": "wake", "t": t} for t in range(TICK_MS, end_ms, TICK_MS)]
+        events.append({"kind": "command", "t": 3.17, "name": "start"})
+        t = 7.0
+        while t < end_ms:
+            t += rnd.randrange(40, 440) + rnd.random()
+            if t % TICK_MS == 0:
+                t += 0.5
+            r = rnd.randrange(200)
+            if r < 12:
+                name = self.COMMANDS[0 if r < 3 else 1 if r < 8 else r - 6]
+                events.append({"kind": "command", "t": t, "name": name})
+            elif r < 15:
+                events.append({"kind": "blur", "t": t})
+            elif r < 17:
+                events.append({"kind": "hidden", "t": t})
+                events.append({"kind": "visible", "t": t + 700.25})
+            else:
+                key = rnd.randrange(len(self.KEYS))
+                events.append({"kind": "key", "t": t, "key": key, "down": rnd.random() < 0.6})
+        events.sort(key=lambda e: e["t"])
+        return events
+
+    RUN = """
+        const [events, keys, real] = arguments;
+        const page = zumbraxPage;
+        let hidden = false;
+        Object.defineProperty(document, "hidden", { configurable: true, get: () => hidden });
+        Object.defineProperty(document, "visibilityState", { configurable: true,
+                                                             get: () => (hidden ? "hidden" : "visible") });
+        const digests = [];
+        for (const e of events) {
+          if (e.kind === "wake") {
+            page.runTo(e.t);
+          } else {
+            page.setNow(e.t);
+            if (e.kind === "key") {
+              const [key, code, vk, mods] = keys[e.key];
+              if (real) {
+                window.dispatchEvent(new KeyboardEvent(e.down ? "keydown" : "keyup",
+                  { key, code, ctrlKey: e.down && mods === 4, bubbles: true, cancelable: true }));
+              } else if (e.down) {
+                page.press(vk, mods);
+              } else {
+                page.letGo(vk);
+              }
+            } else if (e.kind === "command") {
+              if (real) document.querySelector(`#menubar [data-command=${e.name}]`).click();
+              else page.command(e.name);
+            } else if (e.kind === "blur") {
+              if (real) window.dispatchEvent(new Event("blur"));
+              else page.away(2);
+            } else if (e.kind === "hidden" || e.kind === "visible") {
+              hidden = e.kind === "hidden";
+              if (real) document.dispatchEvent(new Event("visibilitychange"));
+              else if (hidden) page.away(0);
+            }
+          }
+          digests.push(page.stateDigest());
+        }
+        return digests;
+    """
+
+    def play(self, events, real):
+        self.open("?clock=manual", storage={})
+        return self.js(self.RUN, events, self.KEYS, real)
+
+    def test_help_pauses_a_game_and_hiding_the_page_in_the_game_over_sweep_does_not(self):
+        self.open("?clock=manual", storage={})
+        self.press("s")
+        self.advance(5000)
+        self.assertEqual(self.js("return zumbraxPage.message()"), "GO!", "the game is not in play")
+        self.press("h")
+        self.assertTrue(self.js("return zumbraxPage.paused()"), "the game ran on behind Help")
+        self.js("document.getElementById('help-close').click()")
+        self.press("x")
+        self.assertFalse(self.js("return zumbraxPage.paused()"))
+        # No key held: the clock runs out for each life, then the sweep.
+        for _ in range(4000):
+            if self.js("return zumbraxPage.message()") == "GAME OVER!":
+                break
+            self.advance(TICK_MS)
+        self.assertEqual(self.js("return zumbraxPage.message()"), "GAME OVER!")
+        self.js("Object.defineProperty(document, 'hidden', {value: true, configurable: true});"
+                "document.dispatchEvent(new Event('visibilitychange'))")
+        self.assertFalse(self.js("return zumbraxPage.paused()"), "hiding the page paused the sweep")
+        self.advance(10_000)
+        self.assertFalse(self.js("return zumbraxPage.running()"), "the sweep did not reach the intro")
+
+    def test_the_pages_events_leave_the_game_as_its_entry_points_do_after_every_event(self):
+        for seed in (1, 2):
+            with self.subTest(seed=seed):
+                events = self.stream(seed, 90_000)
+                calls = self.play(events, False)
+                real = self.play(events, True)
+                self.assertGreater(len(set(calls)), 200, "the stream hardly moved the game")
+                same = next((i for i, (a, b) in enumerate(zip(calls, real)) if a != b), len(calls))
+                self.assertEqual(same, len(calls), f"first difference at event {same}: "
+                                 f"{events[same] if same < len(events) else None}")
+
+
 class RoughEdges(PageTest):
     """The About box, the display scale, the load, the help, the link preview and the page's sleep."""
 
@@ -669,12 +794,14 @@ class RoughEdges(PageTest):
         self.assertFalse(self.js("return zumbraxPage.running()"))
 
     def test_every_picture_pixel_is_a_whole_square_of_device_pixels_at_any_display_scale(self):
-        for scale in (1.25, 1.5, 1.75):
-            with self.subTest(scale=scale):
-                self.metrics(1280, 800, scale)
+        # The largest whole number of device pixels that fits, even where it is less than a CSS pixel.
+        for width, height, scale, device_zoom in ((1280, 800, 1.25, 3), (1280, 800, 1.5, 3), (1280, 800, 1.75, 4),
+                                                  (1093, 490, 1.25, 1), (911, 427, 1.5, 1), (1366, 768, 1.25, 3)):
+            with self.subTest(size=(width, height), scale=scale):
+                self.metrics(width, height, scale)
                 self.open()
                 device = self.js("return zumbraxPage.deviceZoom")
-                self.assertEqual(device, int(device))
+                self.assertEqual(device, device_zoom)
                 for index, picture in ((0, intro_picture()), (1, expected_board("WELCOME TO zUMbRAX!"))):
                     left, top = self.js("const r = document.querySelectorAll('#client canvas')[arguments[0]]"
                                         ".getBoundingClientRect(); return [r.left, r.top];", index)
@@ -705,7 +832,8 @@ class RoughEdges(PageTest):
         self.driver.get(self.base + "help.html")
         self.assertEqual(self.js("return document.documentElement.lang"), "en")
         headings = self.js("return [...document.querySelectorAll('h1, h2')].map(h => h.textContent)")
-        self.assertEqual(headings[:5], ["zUMbRAX Help", "Keys", "Touch", "Gamepad", "Where the game keeps things"])
+        self.assertEqual(headings[:6], ["zUMbRAX Help", "Keys", "Touch", "Gamepad", "Where the game keeps things",
+                                        "Replays, links and the hall of fame"])
         self.assertIn("How to Play", headings)
         self.assertNotIn("Quit", self.js("return document.body.textContent.split('How to Play')[0]"))
 
@@ -799,13 +927,16 @@ class Touch(PageTest):
                     self.assertGreaterEqual(min(r["left"], r["top"]), 0)
                     self.assertLessEqual(r["right"], width)
                     self.assertLessEqual(r["bottom"], height)
-                # The game no smaller than its own size where it fits, else as wide as the phone.
-                self.assertGreaterEqual(window["width"], min(337, 0.94 * width))
+                # The game no smaller than its own size where it fits, else as wide or as high as the phone
+                # has room for beside the pad.
+                room = self.rect("#stage")
+                self.assertTrue(window["width"] >= min(337, 0.94 * width) or window["height"] >= 0.94 * room["height"],
+                                f"the game is {window} in {room}")
                 apart = window["bottom"] <= pad["top"] or window["right"] <= pad["left"]
                 self.assertTrue(apart, f"the window {window} and the pad {pad} overlap")
                 sizes = self.js("return [...document.querySelectorAll('#pad button')]"
                                 ".map(b => [b.textContent, b.offsetWidth, b.offsetHeight])")
-                self.assertEqual(len(sizes), 7)
+                self.assertEqual(len(sizes), 8)
                 for name, w, h in sizes:
                     self.assertGreaterEqual(min(w, h), 44, name)
                 # No keyboard keys on a phone.
@@ -868,6 +999,60 @@ class Touch(PageTest):
                 self.wait_board("")
                 self.assertFalse(self.js("return zumbraxPage.paused()"))
 
+    def test_a_tap_starts_the_game_with_its_first_cues_audible_where_sound_waits_for_a_gesture(self):
+        self.start_browser(autoplay=False)
+        self.phone(query="?clock=manual")
+        wait_for("the effects decoded", lambda: self.js(
+            "return zumbraxSound.names.length > 0 && zumbraxSound.decoded === zumbraxSound.names.length"))
+        self.assertEqual(self.js("return zumbraxSound.state()"), "suspended")
+        self.tap("#client canvas")
+        wait_for("the sound let out by the tap", lambda: self.js("return zumbraxSound.state()") == "running", timeout=5)
+        self.advance(PILL_TICK * TICK_MS)
+        self.assertEqual(self.js("return zumbraxSound.started.map(s => s.name)"), ["go", "pill"])
+        wait_for("GO! heard", lambda: self.js("return zumbraxSound.level()") > 0.1, timeout=2)
+
+    def test_the_sound_rests_between_effects_and_the_next_effect_is_heard(self):
+        self.phone(query="?clock=manual")
+        wait_for("the effects decoded", lambda: self.js(
+            "return zumbraxSound.names.length > 0 && zumbraxSound.decoded === zumbraxSound.names.length"))
+        self.tap("#client canvas")
+        wait_for("the sound resting after the tap", lambda: self.js("return zumbraxSound.state()") == "suspended",
+                 timeout=10)
+        self.advance(GO_TICK * TICK_MS)
+        self.assertEqual(self.js("return zumbraxSound.started.map(s => s.name)"), ["go"])
+        wait_for("GO! heard", lambda: self.js("return zumbraxSound.level()") > 0.1, timeout=2)
+
+    def test_the_sound_button_beside_the_pad_is_the_view_menus_switch(self):
+        self.phone()
+        button = "#pad [data-pad=sound]"
+        for pressed, stored in (("false", "0"), ("true", "1")):
+            self.tap(button)
+            self.assertEqual(self.js("return [document.querySelector(arguments[0]).getAttribute('aria-pressed'),"
+                                     " document.getElementById('sound-item').getAttribute('aria-checked'),"
+                                     " localStorage.getItem('zumbrax.Sound')]", button), [pressed, pressed, stored])
+        self.assertFalse(self.js("return zumbraxPage.running()"))
+
+    def test_the_menus_and_the_hall_of_fame_fit_a_finger_and_a_small_phone(self):
+        for width, height, scale in self.PHONES:
+            with self.subTest(size=(width, height)):
+                self.phone(width, height, scale)
+                self.tap(".menu > button")
+                sizes = self.js("return [...document.querySelectorAll('.menu > button, .menu.open li:not([hidden])')]"
+                                ".map(e => { const r = e.getBoundingClientRect(); return [e.textContent, r.width, r.height]; })")
+                for name, w, h in sizes:
+                    self.assertGreaterEqual(min(w, h), 43.9, name)
+                self.assertLessEqual(self.rect(".menu.open ul")["bottom"], height)
+                self.js("document.querySelector('.menu.open li').click()")
+                # The canvas stays on whole pixels below the taller bar.
+                self.assertEqual(self.rect("#client")["top"] - self.rect("#window")["top"],
+                                 self.rect("#menubar")["height"])
+                self.js("document.querySelector('[data-command=hallOfFame]').click()")
+                hall = self.rect("#hall")
+                self.assertGreaterEqual(min(hall["left"], hall["top"]), 0)
+                self.assertLessEqual(hall["right"], width)
+                headings = self.js("return [...document.querySelectorAll('#hall th')].map(h => h.textContent)")
+                self.assertEqual(headings, ["Place", "Name", "Score", "Level", "Date", "Replay"])
+
     def test_the_help_opens_over_the_game_and_one_tap_closes_it(self):
         self.phone(320, 568, 2)
         self.tap("#pad [data-pad=help]")
@@ -890,6 +1075,186 @@ class Touch(PageTest):
         self.touch("touchEnd")
         self.assertEqual(self.js("return [visualViewport.scale, window.scrollX, window.scrollY]"), [1, 0, 0])
 
+
+
+class BoxesAndKeys(PageTest):
+    """The name box and the notes over the game, keys typed into a text field, F10 and Escape, links."""
+
+    def covered(self, selector):
+        """The parts of an element another one lies over, by its corners and middle."""
+        return self.js("""
+            const out = [];
+            for (const e of document.querySelectorAll(arguments[0])) {
+              const r = e.getBoundingClientRect();
+              // Inside the rounded corners.
+              for (const [x, y] of [[r.left + 8, r.top + 8], [r.right - 8, r.top + 8], [r.left + 8, r.bottom - 8],
+                                    [r.right - 8, r.bottom - 8], [(r.left + r.right) / 2, (r.top + r.bottom) / 2]]) {
+                const top = document.elementFromPoint(x, y);
+                if (!top || !(e === top || e.contains(top))) out.push([e.id || e.className, x, y, top && (top.id || top.tagName)]);
+              }
+            }
+            return out;""", selector)
+
+    def test_the_first_game_over_asks_a_name_over_the_game_and_moves_nothing(self):
+        # The first game over always enters the empty hall of fame.
+        for width, height, scale, touch, uncovered in ((844, 390, 3, True, "#pad button"),
+                                                       (1280, 680, 1, False, "#keys")):
+            with self.subTest(size=(width, height)):
+                self.metrics(width, height, scale, touch)
+                self.open("?clock=manual", storage={})
+                before = [self.rect(selector) for selector in ("#window", "#client canvas", uncovered)]
+                self.play_to_game_over()
+                wait_for("the name box", lambda: self.js("return !document.getElementById('hall-name').hidden"))
+                self.assertEqual([self.rect(selector) for selector in ("#window", "#client canvas", uncovered)], before)
+                self.assertEqual(self.covered(uncovered), [])
+                box = self.rect("#hall-name")
+                self.assertGreaterEqual(min(box["left"], box["top"]), 0)
+                self.assertLessEqual(box["right"], width)
+                self.assertLessEqual(box["bottom"], height)
+                self.assertEqual(self.js("return [document.documentElement.scrollWidth <= innerWidth,"
+                                         " document.documentElement.scrollHeight <= innerHeight]"), [True, True])
+                # Readable: dark text on a light box.
+                colours = self.js("const s = getComputedStyle(document.getElementById('hall-name'));"
+                                  "return [s.color, s.backgroundColor]")
+                self.assertEqual(colours, ["rgb(0, 0, 0)", "rgb(255, 255, 225)"])
+
+    def test_the_game_refits_when_its_stage_changes_size(self):
+        self.open()
+        zoom = self.js("return zumbraxPage.zoom")
+        self.js("document.getElementById('keys').style.paddingBottom = '400px'")
+        wait_for("a smaller zoom", lambda: self.js("return zumbraxPage.zoom") < zoom, timeout=5)
+        self.assertLessEqual(self.rect("#window")["bottom"], self.rect("#keys")["top"] + 0.5)
+
+    def type_name(self, text):
+        """The hall's name box as a game over opens it, typed into and sent with Enter; what it gave."""
+        self.js("window.named = null; zumbraxReplays.askName('', (name) => { window.named = name; });"
+                "document.getElementById('hall-name-input').focus();")
+        self.press(text)
+        self.press(Keys.ENTER)
+        wait_for("the name sent", lambda: self.js("return window.named") is not None, timeout=5)
+        return self.js("return window.named")
+
+    def test_a_name_with_every_letter_is_typed_whole_and_no_key_of_it_is_a_command(self):
+        # As long as a name may be.
+        names = ["Bob Jones", "the quick brown fox", "jumps over a lazy dog", "PACKED WITH VEXING Q"]
+        self.assertEqual(set("abcdefghijklmnopqrstuvwxyz") - set("".join(names).lower()), set())
+        for running in (False, True):
+            with self.subTest(game_running=running):
+                self.open(storage={})
+                if running:
+                    self.press("s")
+                    self.wait_board("Level 1, READY ...")
+                for name in names:
+                    self.assertEqual(self.type_name(name), name)
+                self.assertEqual(self.js("return [document.getElementById('sound-item').getAttribute('aria-checked'),"
+                                         " localStorage.getItem('zumbrax.Sound'), document.getElementById('help').hidden,"
+                                         " document.getElementById('about').hidden, zumbraxPage.running(),"
+                                         " zumbraxPage.paused()]"), ["true", None, True, True, running, False])
+                if running:
+                    # S, P, N, Q, M and A typed: the game ran on from its own start, unsteered.
+                    self.assertEqual(self.board().data, expected_board("Level 1, READY ...").data)
+
+    def focus(self):
+        return self.js("const e = document.activeElement; return e.id || e.textContent")
+
+    def test_f10_keeps_the_pause_and_escape_closes_the_help_and_the_hall_of_fame(self):
+        self.open()
+        self.press("s")
+        self.wait_board("GO!")
+        self.press("p")
+        self.wait_board("PAUSE (HIT A KEY)")
+        self.press(Keys.F10)
+        self.assertEqual(self.focus(), "menu-0")
+        self.press(Keys.F10)
+        self.assertEqual(self.js("return document.activeElement === document.body"), True)
+        self.assertTrue(self.js("return zumbraxPage.paused()"))
+        self.assertEqual(self.board().data, expected_board("PAUSE (HIT A KEY)").data)
+        for dialog, opening in (("help", lambda: self.press("h")),
+                                ("hall", lambda: self.js("document.querySelector('[data-command=hallOfFame]').click()")),
+                                # From inside the help's own page, which keeps its keys from this one.
+                                ("help", lambda: (self.press("h"), wait_for("the help loaded", lambda: self.js(
+                                    "const d = document.getElementById('help-frame').contentDocument;"
+                                    " return !!d && d.readyState === 'complete' && !!d.querySelector('h1')")),
+                                                  self.js("document.getElementById('help-frame').focus()")))):
+            with self.subTest(dialog=dialog):
+                opening()
+                wait_for(f"the {dialog} open", lambda: self.js(f"return !document.getElementById('{dialog}').hidden"))
+                self.assertTrue(self.js(f"const e = document.getElementById('{dialog}');"
+                                        " return e.contains(document.activeElement)"), self.focus())
+                self.press(Keys.ESCAPE)
+                wait_for(f"the {dialog} closed", lambda: self.js(f"return document.getElementById('{dialog}').hidden"),
+                         timeout=5)
+                self.assertFalse(self.js(f"const e = document.getElementById('{dialog}');"
+                                         " return e.contains(document.activeElement)"))
+        self.assertTrue(self.js("return zumbraxPage.paused()"))
+
+    def inflated_link(self, size):
+        """A link to size bytes of replay-looking text, packed as the page packs its links."""
+        text = ("zumbrax-replay 1\n" + "x" * size).encode()[:size]
+        packer = zlib.compressobj(9, zlib.DEFLATED, -15)
+        return "#replay=" + base64.urlsafe_b64encode(packer.compress(text) + packer.flush()).decode().rstrip("=")
+
+    def test_a_refused_link_or_hall_replay_leaves_the_page_playing_and_the_address_forgets_a_link(self):
+        too_big = "This link's replay cannot be watched: too big for a replay: more than 1048576 bytes."
+        cases = [
+            # link, note
+            (self.inflated_link(2 << 20), too_big),
+            (self.inflated_link(200 << 20), too_big),
+            ("#replay=" + "A" * 2_000_000, too_big),
+            ("#replay=%%%", "This link's replay is damaged."),
+            ("#replay=" + self.inflated_link(5000)[8:], "This replay cannot be watched: truncated: the file ends before its check line."),
+        ]
+        for link, note in cases:
+            with self.subTest(link=link[:40], size=len(link)):
+                self.open("?clock=manual" + link)
+                wait_for("the note", lambda: self.js("return document.getElementById('replay-note').textContent") == note,
+                         timeout=20)
+                self.assertEqual(self.js("return location.hash + location.search"), "?clock=manual")
+                self.assertEqual(self.replay_state(), -1)
+                self.press("s")
+                self.advance(TICK_MS)
+                self.wait_board("Level 1, READY ...")
+        # A replay too big to be one, as a file or a hall row hands it over: refused, the page plays on.
+        self.open("?clock=manual")
+        self.assertEqual(self.js("return zumbraxReplays.watch('zumbrax-replay 1\\n' + 'z'.repeat(2 << 20))"),
+                         "too big for a replay: more than 1048576 bytes")
+        self.press("s")
+        self.advance(TICK_MS)
+        self.wait_board("Level 1, READY ...")
+
+    def replay_state(self):
+        return self.js("return zumbraxReplays.state()")
+
+    def test_share_sits_beside_copy_link_where_the_browser_has_a_share_sheet(self):
+        for has_share in (False, True):
+            with self.subTest(share=has_share):
+                if has_share:
+                    self.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": """
+                        window.shared = [];
+                        navigator.share = (data) => { window.shared.push(data); return Promise.resolve(); };"""})
+                self.open("?clock=manual")
+                items = self.js("return [...document.querySelectorAll('#menubar .menu:nth-child(2) li')]"
+                                ".filter(i => !i.hidden).map(i => i.dataset.command)")
+                self.assertEqual(items, ["watchLast", "watchReplay", "saveLast", "copyLink"] + ["share"] * has_share
+                                 + ["watchDemo", "hallOfFame"])
+        self.go_and_stop()
+        self.js("document.querySelector('[data-command=share]').click()")
+        wait_for("the share sheet", lambda: self.js("return window.shared.length") == 1, timeout=5)
+        shared = self.js("return window.shared[0]")
+        self.assertEqual(shared["title"], "zUMbRAX")
+        self.assertTrue(shared["url"].startswith(self.base + "#replay="), shared["url"])
+        text = self.js("return zumbraxReplays.lastText()")
+        self.assertEqual(self.driver.execute_async_script(
+            "zumbraxReplays.fromLink(arguments[0]).then(arguments[arguments.length - 1])",
+            shared["url"][shared["url"].index("#"):]), text)
+
+    def go_and_stop(self):
+        """A short game on the page's own clock, dropped by Start Game (Ctrl+S: plain S starts none
+        while a game runs) for another."""
+        self.press("s")
+        self.advance(100 * TICK_MS)
+        ActionChains(self.driver).key_down(Keys.CONTROL).send_keys("s").key_up(Keys.CONTROL).perform()
+        self.advance(TICK_MS)
 
 
 class Accessibility(PageTest):
@@ -1021,6 +1386,7 @@ class Offline(PageTest):
 
     def test_a_reload_with_the_network_off_plays(self):
         self.open()
+        self.assertTrue(self.js("return document.getElementById('update-note').hidden"))
         self.wait_kept()
         self.driver.execute_cdp_cmd("Network.enable", {})
         self.driver.execute_cdp_cmd("Network.emulateNetworkConditions", {
@@ -1037,6 +1403,51 @@ class Offline(PageTest):
             "const d = document.getElementById('help-frame').contentDocument;"
             "return !!d && d.querySelector('h1') !== null && d.querySelector('h1').textContent === 'zUMbRAX Help'"))
 
+    @unittest.skipUnless(os.path.realpath(SITE) == os.path.realpath(os.path.join(SOURCE_DIR, "build-web", "site")),
+                         "the site under test is not the web command's")
+    def test_the_web_commands_site_plays_offline(self):
+        # Taken away first: the web command itself must make the service worker again.
+        os.remove(os.path.join(SITE, "sw.js"))
+        with socket.socket() as free:
+            free.bind(("127.0.0.1", 0))
+            port = free.getsockname()[1]
+        web = subprocess.Popen(["bash", os.path.join(SOURCE_DIR, "scripts", "web.sh"), str(port)], stdout=subprocess.PIPE,
+                               stderr=subprocess.STDOUT, text=True, start_new_session=True)
+
+        def stop():
+            if web.poll() is None:
+                os.killpg(web.pid, signal.SIGTERM)
+                web.wait(20)
+        self.addCleanup(stop)
+        url = f"http://127.0.0.1:{port}/"
+        serving = threading.Event()
+
+        def read():
+            with web.stdout:
+                for line in web.stdout:  # read to the end, or the server blocks on its log
+                    if url in line:
+                        serving.set()
+        threading.Thread(target=read, daemon=True).start()
+        self.assertTrue(serving.wait(600), "the web command did not serve")
+        wait_for("the server", lambda: subprocess.run(["python3", "-c", f"import urllib.request; urllib.request.urlopen('{url}sw.js')"],
+                                                      capture_output=True).returncode == 0, timeout=20)
+        self.driver.get(url)
+        self.wait_ready()
+        self.wait_kept()
+        stop()
+        self.driver.refresh()
+        self.wait_ready()
+        self.press("s")
+        self.wait_board("GO!")
+
+    def test_a_first_visit_fetches_no_file_twice(self):
+        REQUESTS.clear()
+        self.open()
+        self.wait_kept()
+        fetched = collections.Counter("/index.html" if path == "/" else path for path in REQUESTS)
+        self.assertEqual({path: n for path, n in fetched.items() if n > 1}, {})
+        self.assertIn("/zumbrax.wasm", fetched)
+
     def test_a_new_build_is_kept_under_its_own_name_and_shown_at_the_next_load(self):
         self.open()
         old = self.wait_kept()
@@ -1044,14 +1455,19 @@ class Offline(PageTest):
             worker = f.read()
         with open(os.path.join(SITE, "index.html"), "rb") as f:
             page = f.read()
-        NEW["/sw.js"] = worker.replace(old.encode(), b"zumbrax-nextbuild")
         NEW["/"] = NEW["/index.html"] = page.replace(b"<title>zUMbRAX</title>", b"<title>zUMbRAX next</title>")
+        # As the build writes it: under a new name, with what the new page holds.
+        NEW["/sw.js"] = worker.replace(old.encode(), b"zumbrax-nextbuild").replace(
+            hashlib.sha256(page).hexdigest().encode(), hashlib.sha256(NEW["/"]).hexdigest().encode())
         self.addCleanup(NEW.clear)
         # This load still shows the build it had; the browser finds the new one meanwhile.
         self.driver.refresh()
         self.wait_ready()
         self.assertEqual(self.driver.title, "zUMbRAX")
         self.assertEqual(self.wait_kept(other_than=old), "zumbrax-nextbuild")
+        # The open page says so; the game in it goes on.
+        wait_for("the new version's note", lambda: self.js("return !document.getElementById('update-note').hidden"))
+        self.assertFalse(self.js("return zumbraxPage.running()"))
         self.driver.refresh()
         self.wait_ready()
         self.assertEqual(self.driver.title, "zUMbRAX next")
@@ -1125,8 +1541,8 @@ class FirefoxEsr(PageTest):
         self.addCleanup(self.driver.quit)
         self.addCleanup(lambda: self.assertEqual(self.driver.errors(), []))
 
-    def press(self, key):
-        self.driver.keys(("down", key), ("up", key))
+    def press(self, keys):
+        self.driver.keys(*[(kind, key) for key in keys for kind in ("down", "up")])
 
     def keys(self, *actions):
         self.driver.keys(*actions)
@@ -1138,6 +1554,33 @@ class FirefoxEsr(PageTest):
 
     def test_maze_1s_plan_as_keys_clears_it_and_the_high_score_outlives_a_reload(self):
         self.clear_maze_1_by_keys_and_keep_the_high_score()
+
+    # The same keys in a text field, F10 and Escape, as Chromium has them.
+    type_name = BoxesAndKeys.type_name
+    focus = BoxesAndKeys.focus
+    test_a_name_with_every_letter_is_typed_whole_and_no_key_of_it_is_a_command = \
+        BoxesAndKeys.test_a_name_with_every_letter_is_typed_whole_and_no_key_of_it_is_a_command
+    test_f10_keeps_the_pause_and_escape_closes_the_help_and_the_hall_of_fame = \
+        BoxesAndKeys.test_f10_keeps_the_pause_and_escape_closes_the_help_and_the_hall_of_fame
+
+    def test_a_reload_with_the_server_gone_plays(self):
+        # Firefox has no network switch over BiDi: the site's own server stops instead.
+        handler = functools.partial(QuietHandler, directory=SITE)
+        server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+        threading.Thread(target=server.serve_forever, daemon=True).start()
+        self.driver.get(f"http://127.0.0.1:{server.server_address[1]}/")
+        self.wait_ready()
+        wait_for("the site kept", lambda: self.driver.execute_promise("""
+            const names = await caches.keys();
+            const active = (await navigator.serviceWorker.getRegistration()).active;
+            return names.length === 1 && !!active && active.state === 'activated' &&
+                   (await (await caches.open(names[0])).keys()).length > 10;"""), timeout=30)
+        server.shutdown()
+        server.server_close()
+        self.driver.refresh()
+        self.wait_ready()
+        self.press("s")
+        self.wait_board("GO!")
 
 
 if __name__ == "__main__":

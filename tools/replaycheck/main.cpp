@@ -1,14 +1,44 @@
 // zumbrax-replay-check: plays replay files headless with nothing but the game's rules and says,
 // for each, whether it reaches its claimed score at its claimed tick.
-#include <fstream>
+#include <cstdio>
 #include <iostream>
-#include <iterator>
-#include <sstream>
 #include <string>
+#include <string_view>
 
 #include "game.h"
 #include "replay_check.h"
 #include "replay_format.h"
+#include "store_file.h"
+
+namespace {
+
+// A file name as the shell would need it: raw where every byte prints (UTF-8 included), else in
+// double quotes with C escapes, so that no name can begin a line of its own.
+std::string Quoted(std::string_view name) {
+  bool plain = !name.empty() && name[0] != '"';
+  for (const unsigned char c : name) plain = plain && c >= 0x20 && c != 0x7f;
+  if (plain) return std::string(name);
+  std::string out = "\"";
+  for (const unsigned char c : name) {
+    if (c == '"' || c == '\\') {
+      out.push_back('\\');
+      out.push_back(static_cast<char>(c));
+    } else if (c == '\n') {
+      out += "\\n";
+    } else if (c == '\t') {
+      out += "\\t";
+    } else if (c < 0x20 || c == 0x7f) {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02x", c);
+      out += hex;
+    } else {
+      out.push_back(static_cast<char>(c));
+    }
+  }
+  return out + "\"";
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 2) {
@@ -18,34 +48,33 @@ int main(int argc, char** argv) {
   int failed = 0;
   for (int i = 1; i < argc; ++i) {
     const std::string path = argv[i];
-    std::ifstream in(path, std::ios::binary);
-    std::string text;
-    // One byte more than a replay may have is enough to tell it is too big.
-    if (in) {
-      text.resize(ReplayMaxFileSize + 1);
-      in.read(text.data(), static_cast<std::streamsize>(text.size()));
-      text.resize(static_cast<size_t>(in.gcount()));
-    }
-    if (!in && !in.eof()) {
-      std::cout << path << ": cannot be read\n";
+    const std::string name = Quoted(path);
+    const TReadResult file = ReadFileCapped(path, ReplayMaxFileSize);
+    if (file.State != TReadState::Loaded) {
+      std::cout << name << ": cannot be read: " << (file.Error.empty() ? "No such file or directory" : file.Error)
+                << "\n";
       ++failed;
       continue;
     }
-    const TReplayParse read = ParseReplay(text);
+    const TReplayParse read = ParseReplay(file.Text);
     if (!read.Ok) {
-      std::cout << path << ": " << read.Error << "\n";
+      std::cout << name << ": " << read.Error << "\n";
       ++failed;
       continue;
     }
+    const TReplay& replay = read.Replay;
     TGame game;
-    const std::string report = CheckReplay(game, read.Replay);
-    if (report.empty()) {
-      std::cout << path << ": matches: score " << read.Replay.Score << ", level " << read.Replay.Level << ", "
-                << read.Replay.Ticks << " ticks" << (read.Replay.Over ? ", game over" : "") << "\n";
-    } else {
-      std::cout << path << ": " << report << "\n";
+    const std::string report = CheckReplay(game, replay);
+    if (!report.empty()) {
+      std::cout << name << ": " << report << "\n";
       ++failed;
+      continue;
     }
+    std::cout << name << ": matches: score " << replay.Score << ", level " << replay.Level << ", " << replay.Ticks
+              << " ticks" << (replay.Over ? ", game over" : "") << "; " << ReplayCheckKind(replay);
+    if (!replay.Version.empty()) std::cout << "; recorded by version " << replay.Version;
+    for (const TReplayLine& line : replay.Unknown) std::cout << "; skipped its \"" << line.Name << "\" line";
+    std::cout << "\n";
   }
   return failed == 0 ? 0 : 1;
 }
