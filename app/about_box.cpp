@@ -3,6 +3,7 @@
 
 #include <string_view>
 
+#include "about.h"
 #include "resource_bitmap.h"
 
 namespace {
@@ -74,7 +75,7 @@ TFM_About::TFM_About() {
 
   Place(Label3, 60, 32, 48, 16);
   Label3.Font().Set(kArial, 13, 0, clNavy);
-  Label3.SetCaption("Version:");
+  Label3.SetCaption(AboutVersionLabel);
 
   Place(LAB_Version, 116, 32, 24, 16);
   LAB_Version.Font().Set(kCourier, 13, fsBold, clBlack);
@@ -84,10 +85,10 @@ TFM_About::TFM_About() {
 
   Place(Label9, 260, 2, 33, 16);  // "32 bit" is 33 px wide in its font
   Label9.Font().Set(kArial, 13, 0, clRed);
-  Label9.SetCaption("32 bit");
+  Label9.SetCaption(AboutBitsLabel);
 
   Place(BT_Close, 96, 344, 121, 25);
-  BT_Close.SetCaption("&Ok");
+  BT_Close.SetCaption(AboutOkCaption);
   BT_Close.Font().Set(kArial, 11, fsBold, clBlack);
   TBitmap glyph;
   DrawCheckGlyph(glyph);
@@ -99,10 +100,10 @@ TFM_About::TFM_About() {
 }
 
 void TFM_About::FormCreate() {
-  LAB_Version.SetCaption("1.1");
-  LAB_Date.SetCaption("(02/02/97)");
-  SetCaption("About zUMbRAX ...");
-  LAB_Title.SetCaption("zUMbRAX");
+  LAB_Version.SetCaption(GameVersion);
+  LAB_Date.SetCaption(GameVersionDate);
+  SetCaption(AboutCaption);
+  LAB_Title.SetCaption(GameName);
   if (RoomForClientHeight() < ClientHeight()) LayOutTightly();
 }
 

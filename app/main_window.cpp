@@ -15,20 +15,11 @@
 #include "pad_commands.h"
 #include "playfield.h"
 #include "program_file.h"
-#include "replay_commands.h"
 #include "settings.h"
 
 TFM_Main* FM_Main = nullptr;
 
 namespace {
-
-void SetUpItem(TMenuItem& item, const char* caption, TShortCut shortCut, std::function<void()> onClick) {
-  item.SetCaption(caption);
-  item.SetShortCut(shortCut);
-  item.OnClick = std::move(onClick);
-}
-
-constexpr TShortCut CtrlKey(char letter) { return ShortCut(static_cast<uint16_t>(letter), ssCtrl); }
 
 }  // namespace
 
@@ -77,54 +68,41 @@ TFM_Main::TFM_Main(std::string programDir)
   IM_PlayField.SetPicture(View.Picture(TGameView::IM_PlayField));
   IM_Table.SetPicture(View.Picture(TGameView::IM_Table));
 
-  clock_.Start(NowNs());
+  Shell.StartClock(NowNs());
   TM_MainTimer.SetInterval(MainTickInterval);
   // The timer wakes only when the game clock asks, for a tick with work or a countdown second in
   // play, and the clock runs what is due by then (ScheduleTick); with no game running it rests
   // until Start Game, as it did when it fired every 50 ms.
-  // The wake it was set for has come, so the next one is set anew.
-  TM_MainTimer.OnTimer = InTickOrder([this] { armedFor_ = -1; });
+  TM_MainTimer.OnTimer = [this] {
+    armedFor_ = -1;  // the wake it was set for has come, so the next one is set anew
+    Shell.Wake(NowNs());
+    ScheduleTick();
+  };
   TM_MainTimer.SetEnabled(true);
 
   SetMenu(&MainMenu1);
-  File1.SetCaption("&File");
-  SetUpItem(Start1, "&Start Game", CtrlKey('S'), [this] {
-    const TGameState state = Game().GameState;
-    const bool inPlay = !Replays->Player.Watching() &&
-                        (state == gsReady || state == gsPlaying || state == gsDying || state == gsLevelDone);
-    if (Preferences && !Preferences->MayDropGame(inPlay)) return;
-    Replays->BeforeStartGame();
-    clock_.StartGame(NowNs());
-    ScheduleTick();
-  });
-  SetUpItem(Pause1, "&Pause", CtrlKey('P'), InTickOrder([this] { Pause1Click(); }));
-  SetUpItem(Quit1, "&Quit", CtrlKey('Q'), InTickOrder([this] { Quit1Click(); }));
-  Replays = std::make_unique<TReplayCommands>(*this, Game1);
-  View1.SetCaption("&View");
-  // Ctrl+= as well, the same key without Shift on most layouts.
-  SetUpItem(ZoomIn1, "Zoom &In", ShortCut(VK_ADD, ssCtrl), InTickOrder([this] { ZoomIn1Click(); }));
-  ZoomIn1.SetSecondaryShortCuts({ShortCut(VK_OEM_PLUS, ssCtrl)});
-  SetUpItem(ZoomOut1, "Zoom &Out", ShortCut(VK_OEM_MINUS, ssCtrl), InTickOrder([this] { ZoomOut1Click(); }));
-  SetUpItem(ActualSize1, "&Actual Size", CtrlKey('0'), InTickOrder([this] { ActualSize1Click(); }));
-  SetUpItem(FullScreen1, "&Full Screen", ShortCut(VK_F11, TShiftState()), InTickOrder([this] { FullScreen1Click(); }));
-  Help1.SetCaption("&Help");
-  SetUpItem(Help2, "&Help", CtrlKey('H'), InTickOrder([this] {
-    Help2Click();
-    FormAway();
-  }));
-  SetUpItem(HowtoPlay1, "How to P&lay", CtrlKey('L'), InTickOrder([this] {
-    HowtoPlay1Click();
-    FormAway();
-  }));
-  SetUpItem(Info1, "&About ...", CtrlKey('A'), InTickOrder([this] { Info1Click(); }));
+  File1.SetCaption(MenuCaption(TMenuId::File));
+  Replays = std::make_unique<TReplayCommands>(
+      Shell, Game1, [this] { return HallFilesFor(SettingsFileFor(ProgramDir, installed_), installed_); },
+      [] { return NowNs(); });
+  Game1.SetCaption(MenuCaption(TMenuId::Game));
+  View1.SetCaption(MenuCaption(TMenuId::View));
+  Help1.SetCaption(MenuCaption(TMenuId::Help));
+  for (const TCommand& c : Commands()) {
+    TMenuItem* item = ItemOf(c.Id);
+    if (!item) continue;
+    item->SetCaption(c.Caption);
+    const auto shortCut = [](TKeyChord k) { return ShortCut(k.Key, TShiftState(static_cast<TShiftFlag>(k.Mods))); };
+    if (c.Shortcuts[0].Key) item->SetShortCut(shortCut(c.Shortcuts[0]));
+    if (c.Shortcuts[1].Key) item->SetSecondaryShortCuts({shortCut(c.Shortcuts[1])});
+    item->OnClick = [this, id = c.Id] { RunCommand(id); };
+  }
 
   OnCreate = [this] { FormCreate(); };
   OnShow = [this] { FormShow(); };
-  OnKeyDown = InTickOrder<uint16_t&, TShiftState>(
-      [this](uint16_t& Key, TShiftState Shift) { FormKeyDown(Key, Shift); });
-  OnKeyUp = InTickOrder<uint16_t&, TShiftState>(
-      [this](uint16_t& Key, TShiftState Shift) { FormKeyUp(Key, Shift); });
-  OnDeactivate = InTickOrder([this] { FormDeactivate(); });
+  OnKeyDown = [this](uint16_t& Key, TShiftState Shift) { FormKeyDown(Key, Shift); };
+  OnKeyUp = [this](uint16_t& Key, TShiftState Shift) { FormKeyUp(Key, Shift); };
+  OnDeactivate = [this] { FormDeactivate(); };
   OnAway = [this] { FormAway(); };
   OnCloseQuery = [this](bool& CanClose) { FormCloseQuery(CanClose); };
   OnClose = [this](TCloseAction& Action) { FormClose(Action); };
@@ -159,9 +137,72 @@ int64_t TFM_Main::SteadyNowNs() {
       .count();
 }
 
+TMenuItem* TFM_Main::ItemOf(TCommandId id) {
+  switch (id) {
+    case TCommandId::StartGame: return &Start1;
+    case TCommandId::Pause: return &Pause1;
+    case TCommandId::Quit: return &Quit1;
+    case TCommandId::WatchLastGame: return &Replays->WatchLast1;
+    case TCommandId::WatchReplay: return &Replays->WatchReplay1;
+    case TCommandId::SaveLastGameAs: return &Replays->SaveLastAs1;
+    case TCommandId::WatchDemo: return &Replays->WatchDemo1;
+    case TCommandId::HallOfFame: return &Replays->HallOfFame1;
+    case TCommandId::ZoomIn: return &ZoomIn1;
+    case TCommandId::ZoomOut: return &ZoomOut1;
+    case TCommandId::ActualSize: return &ActualSize1;
+    case TCommandId::FullScreen: return &FullScreen1;
+    case TCommandId::Sound: return &Sound1;
+    case TCommandId::Help: return &Help2;
+    case TCommandId::HowToPlay: return &HowtoPlay1;
+    case TCommandId::About: return &Info1;
+    case TCommandId::CopyLink:
+    case TCommandId::Share: return nullptr;
+  }
+  return nullptr;
+}
+
+void TFM_Main::RunCommand(TCommandId id) {
+  // The player may have chosen to be asked before a game in play is dropped.
+  if (id == TCommandId::StartGame && Preferences && !Preferences->MayDropGame(Shell.GameRuns() && !Shell.Watching()))
+    return;
+  Shell.Command(NowNs(), id);
+  ScheduleTick();
+}
+
+void TFM_Main::Perform(TCommandId id) {
+  switch (id) {
+    case TCommandId::Quit: return Quit1Click();
+    case TCommandId::ZoomIn: return ZoomIn1Click();
+    case TCommandId::ZoomOut: return ZoomOut1Click();
+    case TCommandId::ActualSize: return ActualSize1Click();
+    case TCommandId::FullScreen: return FullScreen1Click();
+    case TCommandId::Sound:
+      if (Sounds) Sounds->Toggle();
+      Shell.SetChecked(TCommandId::Sound, !Sounds || Sounds->On());
+      return;
+    default: return;
+  }
+}
+
+void TFM_Main::OpenHelp(int topic) { Application.HelpContext(topic); }
+
+void TFM_Main::ShowError(const std::string& text) { MessageDlg(text, mtError, {mbOK}, 0); }
+
+void TFM_Main::LeaveFullScreen() {
+  SetWindowState(wsNormal);
+  Shell.SetChecked(TCommandId::FullScreen, false);
+}
+
+void TFM_Main::CommandsChanged() {
+  for (const TCommand& c : Commands())
+    if (TMenuItem* item = ItemOf(c.Id)) {
+      if (item->Enabled() != Shell.Enabled(c.Id)) item->SetEnabled(Shell.Enabled(c.Id));
+      if (c.Checkable && item->Checked() != Shell.Checked(c.Id)) item->SetChecked(Shell.Checked(c.Id));
+    }
+}
+
 void TFM_Main::ScheduleTick() {
-  if (Replays) Replays->AfterClock();
-  const int64_t wake = clock_.NextWake();
+  const int64_t wake = Shell.NextWake();
   if (wake < 0) {
     TM_MainTimer.SetEnabled(false);
     armedFor_ = -1;
@@ -187,6 +228,9 @@ void TFM_Main::FormCreate() {
   const TSettings settings = ReadSettings(SettingsFileFor(ProgramDir, installed_));
   readWindow_ = settings.Window;
   Sounds = std::make_unique<TGameSounds>(Sound1, settings.Sound);
+  // The switch is the shell's command; the sounds keep only the tick beside it.
+  Sound1.OnClick = [this] { RunCommand(TCommandId::Sound); };
+  Shell.SetChecked(TCommandId::Sound, settings.Sound);
   Language = std::make_unique<TLanguageMenu>(View1, settings.Language, helpFile);
   Preferences = std::make_unique<TPreferences>(
       View1, settings, [this] { return Sounds->On(); },
@@ -194,7 +238,10 @@ void TFM_Main::FormCreate() {
         if (Sounds->On() != on) Sounds->Toggle();
         Sounds->Effects.SetVolume(volume);
       },
-      [this] { FormAway(); });
+      [this] {
+        Shell.Away(NowNs(), TAway::Preferences);
+        ScheduleTick();
+      });
   View.OnCue = [this](TCue cue) { Sounds->Play(cue); };
   // A first start opens as large as fits in about two thirds of the screen's height.
   chosenZoom_ = settings.Window.ZoomStored ? settings.Window.Zoom : std::min(MaxZoom, ZoomThatFits(2.0 / 3));
@@ -207,11 +254,11 @@ void TFM_Main::FormCreate() {
   }
   if (settings.Window.State == WindowStateMaximized) SetWindowState(wsMaximized);
   if (settings.Window.State == WindowStateFullScreen) SetWindowState(wsFullScreen);
+  Shell.SetChecked(TCommandId::FullScreen, WindowState() == wsFullScreen);
 
   Pads = std::make_unique<TGamepads>();
   Pads->OnControl = [this](TPadControl control, bool down) { PadControl(control, down); };
 
-  View.OnNewHiScore = [this] { SaveHiScoreNow(); };
   View.StartUp(LoadFromResourceName, settings.HiScore);
 }
 
@@ -227,13 +274,28 @@ void TFM_Main::FormShow() {
   noteTimer_.FireIn(0);
 }
 
-void TFM_Main::FormKeyDown(uint16_t& Key, TShiftState) {
-  if (!Replays->KeyDown(Key)) clock_.KeyDownNow(SteeringKeyOf(Key));
-  if (Key == VK_ESCAPE && WindowState() == wsFullScreen) SetWindowState(wsNormal);
+namespace {
+
+uint8_t ModsOf(TShiftState shift) {
+  return static_cast<uint8_t>((shift.Contains(ssShift) ? kmShift : 0) | (shift.Contains(ssAlt) ? kmAlt : 0) |
+                              (shift.Contains(ssCtrl) ? kmCtrl : 0));
 }
 
-void TFM_Main::FormKeyUp(uint16_t& Key, TShiftState) { clock_.KeyUpNow(SteeringKeyOf(Key)); }
+}  // namespace
 
+void TFM_Main::FormKeyDown(uint16_t& Key, TShiftState Shift) {
+  // The window manager may have changed it meanwhile.
+  Shell.SetChecked(TCommandId::FullScreen, WindowState() == wsFullScreen);
+  Shell.Key(NowNs(), SteeringKeyOf(Key), true, ModsOf(Shift));
+  ScheduleTick();
+}
+
+void TFM_Main::FormKeyUp(uint16_t& Key, TShiftState Shift) {
+  Shell.Key(NowNs(), SteeringKeyOf(Key), false, ModsOf(Shift));
+  ScheduleTick();
+}
+
+// The player's own steering keys reach the game as its own.
 uint16_t TFM_Main::SteeringKeyOf(uint16_t key) const {
   static const TKeyBindings defaults;
   return SteeringKey(Preferences ? Preferences->Keys() : defaults, key);
@@ -241,9 +303,14 @@ uint16_t TFM_Main::SteeringKeyOf(uint16_t key) const {
 
 // A key let go while a box, the help window or another program has the keyboard would otherwise
 // stay held, and the snake go on turning that way.
-void TFM_Main::FormDeactivate() { clock_.ReleaseKeysNow(); }
+void TFM_Main::FormDeactivate() {
+  Shell.ReleaseKeys(NowNs());
+  ScheduleTick();
+}
 
 void TFM_Main::FormCloseQuery(bool& CanClose) {
+  Shell.Away(NowNs(), TAway::QuitBox);  // the game goes on behind it
+  ScheduleTick();
   CanClose = MessageDlg("Really quit?", mtConfirmation, {mbNo, mbOK}, 0) == mrOk;
 }
 
@@ -254,6 +321,8 @@ void TFM_Main::FormClose(TCloseAction& Action) {
   try {
     WriteSettingsNow();
   } catch (const EIniFileException& error) {
+    Shell.Away(NowNs(), TAway::ErrorBox);
+    ScheduleTick();
     Application.ShowException(error);
     if (MessageDlg(QuitWithoutSavingText, mtConfirmation, {mbNo, mbOK}, 0) != mrOk) Action = caNone;
   }
@@ -271,7 +340,7 @@ void TFM_Main::WriteSettingsNow() {
   settings.Window.State = state == wsFullScreen  ? WindowStateFullScreen
                           : state == wsMaximized ? WindowStateMaximized
                                                  : WindowStateNormal;
-  settings.HiScore = clock_.Game().HiScore;
+  settings.HiScore = Game().HiScore;
   settings.Sound = !Sounds || Sounds->On();
   if (Language) settings.Language = Language->Stored();
   if (Preferences) Preferences->Store(settings);
@@ -294,9 +363,7 @@ void TFM_Main::SaveForSessionEnd() {
   }
 }
 
-void TFM_Main::Pause1Click() {
-  if (!Replays->Pause()) clock_.PauseNow();
-}
+void TFM_Main::Pause1Click() { RunCommand(TCommandId::Pause); }
 
 void TFM_Main::Quit1Click() { Close(); }
 
@@ -322,50 +389,45 @@ void TFM_Main::ApplyChosenZoom(bool asked) {
   const int fits = std::min(MaxZoom, ZoomThatFits());
   // Asked for a size, a maximised or full-screen window takes it (SetZoom).
   if (asked || (WindowState() == wsNormal && std::min(chosenZoom_, fits) != Zoom())) SetZoom(std::min(chosenZoom_, fits));
-  ZoomIn1.SetEnabled(Zoom() < fits);
-  ZoomOut1.SetEnabled(Zoom() > MinZoom);
+  Shell.SetEnabled(TCommandId::ZoomIn, Zoom() < fits);
+  Shell.SetEnabled(TCommandId::ZoomOut, Zoom() > MinZoom);
 }
 
-void TFM_Main::FullScreen1Click() { SetWindowState(WindowState() == wsFullScreen ? wsNormal : wsFullScreen); }
+void TFM_Main::FullScreen1Click() {
+  SetWindowState(WindowState() == wsFullScreen ? wsNormal : wsFullScreen);
+  Shell.SetChecked(TCommandId::FullScreen, WindowState() == wsFullScreen);
+}
 
-// From Start Game to the game's end: the next life starts by itself after a death or a cleared
-// maze, so a player away then would come back to a life running.
 void TFM_Main::FormAway() {
-  const TGame& game = clock_.Game();
-  const bool gameRuns = game.GameState == gsReady || game.GameState == gsPlaying || game.GameState == gsDying ||
-                        game.GameState == gsLevelDone;
-  if (gameRuns && !game.Paused) Pause1.Click();
+  Shell.Away(NowNs(), TAway::Hidden);
+  ScheduleTick();
 }
 
-// Through the same entry points as the keyboard and the menu.
+// Through the same entry points as the keyboard and the menu; a start button by the shell's rule.
 void TFM_Main::PadControl(TPadControl control, bool down) {
   const TPadBinding* binding = PadBindingOf(control);
   if (!binding) return;
   uint16_t key = binding->Key;
-  const TGame& game = clock_.Game();
   switch (binding->Action) {
     case TPadAction::Steer:
       (down ? OnKeyDown : OnKeyUp)(key, TShiftState());
       break;
     case TPadAction::StartOrPlayOn:
       if (!down) break;
-      if (game.GameState == gsIdle) {
-        Start1.Click();
-      } else if (game.Paused) {
-        OnKeyDown(key, TShiftState());
-        key = binding->Key;
-        OnKeyUp(key, TShiftState());
-      }
+      Shell.StartOrPlayOn(NowNs(), key);
+      ScheduleTick();
       break;
     case TPadAction::Pause:
-      if (down && game.GameState != gsIdle && !game.Paused) Pause1.Click();
+      if (!down) break;
+      Shell.PauseButton(NowNs());
+      ScheduleTick();
       break;
   }
 }
 
-void TFM_Main::Help2Click() { Application.HelpContext(HelpTopic); }
+void TFM_Main::Help2Click() { RunCommand(TCommandId::Help); }
 
-void TFM_Main::HowtoPlay1Click() { Application.HelpContext(HowToPlayTopic); }
+void TFM_Main::HowtoPlay1Click() { RunCommand(TCommandId::HowToPlay); }
 
 void TFM_Main::Info1Click() {
   if (!FM_About) FM_About = NewForm<TFM_About>();

@@ -5,26 +5,25 @@
 #include <cstdint>
 #include <functional>
 #include <string>
-#include <type_traits>
 #include <vector>
 
+#include "about.h"
 #include "about_box.h"
 #include "controls.h"
 #include "forms.h"
-#include "game_clock.h"
+#include "game_shell.h"
 #include "game_sounds.h"
 #include "game_view.h"
 #include "gamepad.h"
 #include "graphics.h"
 #include "language_menu.h"
 #include "preferences.h"
+#include "replay_commands.h"
 #include "resource_bitmap.h"
 #include "settings.h"
 #include "timer.h"
 
 inline constexpr const char* HelpFileName = "zumbrax.hlp";
-inline constexpr int HelpTopic = 999;
-inline constexpr int HowToPlayTopic = 1000;
 inline constexpr const char* QuitWithoutSavingText = "Quit without saving?";
 // The part of the window's top-left corner (title and menu) that must lie on a screen for a
 // stored place to be used; elsewhere the window opens at (20, 20) of the primary screen.
@@ -45,30 +44,21 @@ std::string HelpFilePath(const std::string& programDir);
 // first), else (20, 20) of the primary screen.
 TWindowSettings PlaceOnScreen(TWindowSettings window, const std::vector<TRect>& screens);
 
-class TReplayCommands;
-
-// The window around the game view: its controls show the view's boxes, its timers and keys drive
-// the game through the one game clock.
-class TFM_Main : public TForm {
-  friend class TReplayCommands;
-
+// The window around the game shell: its controls show the view's boxes, its menus are the shell's
+// commands, and its timers, keys and boxes are turned into the shell's calls.
+class TFM_Main : public TForm, private TShellHost {
  public:
   // `programDir` stands in for the program's own directory (with its trailing '/'), so that a
   // test keeps its settings and help files apart; empty means the running program's directory.
   explicit TFM_Main(std::string programDir = {});
   ~TFM_Main() override;
 
+  // The game and what the window shows; made first, so it outlives the controls that show it.
+  TGameShell Shell{TFrontEnd::Desktop, clBtnFace(), *this};
+  TGameView& View = Shell.View();
   // The game the window's clock runs and its view shows.
-  TGame& Game() { return clock_.Game(); }
-  const TGame& Game() const { return clock_.Game(); }
-
- private:
-  // The game and its clock, made before the view that shows the game so that they outlive it.
-  TGameClock clock_;
-
- public:
-  // What the window shows; made before the controls that show it, so it outlives them.
-  TGameView View{clBtnFace(), clock_.Game()};
+  TGame& Game() { return Shell.Clock().Game(); }
+  const TGame& Game() const { return Shell.Clock().Game(); }
 
   // Controls, parents before their children so the children go first, each showing the view's
   // box of its name.
@@ -97,7 +87,7 @@ class TFM_Main : public TForm {
   TMenuItem Start1{&File1};
   TMenuItem Pause1{&File1};
   TMenuItem Quit1{&File1};
-  TMenuItem Game1{&MainMenu1};  // its commands are Replays'
+  TMenuItem Game1{&MainMenu1};  // its items are Replays'
   TMenuItem View1{&MainMenu1};
   TMenuItem ZoomIn1{&View1};
   TMenuItem ZoomOut1{&View1};
@@ -147,8 +137,7 @@ class TFM_Main : public TForm {
   void ActualSize1Click();
   // Full screen and back (F11; Escape leaves it too).
   void FullScreen1Click();
-  // Minimised, hidden, the keyboard gone to another program, or the help window opened: a life
-  // in play is paused with the Pause command, as Ctrl+P would.
+  // Minimised, hidden or the keyboard gone to another program: the shell's away rule.
   void FormAway();
   // A gamepad's control held (down) or let go.
   void PadControl(TPadControl control, bool down);
@@ -165,16 +154,24 @@ class TFM_Main : public TForm {
   void SaveForSessionEnd();
 
  private:
-  // The handler of a command, a key or the countdown, with the ticks due by then run first and
-  // the next wake set after it.
-  template <typename... Args>
-  std::function<void(Args...)> InTickOrder(std::type_identity_t<std::function<void(Args...)>> handler) {
-    return [this, handler = std::move(handler)](Args... args) {
-      clock_.At(NowNs(), [&] { handler(args...); });
-      ScheduleTick();
-    };
-  }
-  // The key the game clock is given for a key of the keyboard: the player's steering keys as the
+  // The shell's asks.
+  void Perform(TCommandId id) override;
+  void OpenHelp(int topic) override;
+  void ShowAbout() override { Info1Click(); }
+  void ShowHallOfFame() override { Replays->ShowHallOfFame(); }
+  void ChooseReplay() override { Replays->ChooseReplay(); }
+  void SaveReplay(const std::string& name, const std::string& text) override { Replays->SaveReplay(name, text); }
+  void ShowError(const std::string& text) override;
+  void LeaveFullScreen() override;
+  void KeepHiScore() override { SaveHiScoreNow(); }
+  void GameOver(const TReplay& game) override { Replays->EnterHallOfFame(game); }
+  void CommandsChanged() override;
+
+  // The menu item that shows a command, or nullptr where the window has none.
+  TMenuItem* ItemOf(TCommandId id);
+  // A command from its menu item or its shortcut.
+  void RunCommand(TCommandId id);
+  // The key the game is given for a key of the keyboard: the player's steering keys as the
   // game's own.
   uint16_t SteeringKeyOf(uint16_t key) const;
   // The view's box in its control.

@@ -6,13 +6,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <optional>
+#include <utility>
 
 #include "cycle.h"
-#include "demo_replay.h"
 #include "dialogs.h"
 #include "hall_window.h"
 #include "ini_file.h"
-#include "main_window.h"
 #include "store_file.h"
 
 namespace {
@@ -23,48 +23,20 @@ std::string FolderOf(const std::string& path) {
 }
 
 
-std::string Today(const char* format) {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char text[64];
-  std::strftime(text, sizeof text, format, &local);
-  return text;
-}
-
 }  // namespace
 
-TReplayCommands::TReplayCommands(TFM_Main& window, TMenuItem& menu)
-    : WatchLast1(&menu), WatchReplay1(&menu), SaveLastAs1(&menu), WatchDemo1(&menu), HallOfFame1(&menu), Player(window.clock_),
-      window_(window) {
+TReplayCommands::TReplayCommands(TGameShell& shell, TMenuItem& menu, std::function<THallFiles()> hallFiles,
+                                 std::function<int64_t()> now)
+    : WatchLast1(&menu),
+      WatchReplay1(&menu),
+      SaveLastAs1(&menu),
+      WatchDemo1(&menu),
+      HallOfFame1(&menu),
+      shell_(shell),
+      hallFiles_(std::move(hallFiles)),
+      now_(std::move(now)) {
   const char* home = std::getenv("HOME");
   folder_ = home && *home ? home : ".";
-  menu.SetCaption("&Game");
-  WatchLast1.SetCaption("Watch &Last Game");
-  WatchLast1.OnClick = [this] { WatchLast1Click(); };
-  WatchReplay1.SetCaption("&Watch Replay...");
-  WatchReplay1.OnClick = [this] { WatchReplay1Click(); };
-  SaveLastAs1.SetCaption("&Save Last Game As...");
-  SaveLastAs1.OnClick = [this] { SaveLastAs1Click(); };
-  WatchDemo1.SetCaption("Watch &Demo");
-  WatchDemo1.OnClick = [this] { WatchDemo1Click(); };
-  HallOfFame1.SetCaption("&Hall of Fame...");
-  HallOfFame1.OnClick = [this] { HallOfFame1Click(); };
-  window.clock_.Recorder().OnGameRecorded = [this](const TReplay& game) {
-    if (game.Over) gameOver_ = game;
-  };
-}
-
-void TReplayCommands::AfterClock() {
-  Player.Update();
-  if (!gameOver_) return;
-  const TReplay game = std::move(*gameOver_);
-  gameOver_.reset();
-  EnterHallOfFame(game);
-}
-
-THallFiles TReplayCommands::HallFiles() const {
-  return HallFilesFor(SettingsFileFor(window_.ProgramDir, window_.installed_), window_.installed_);
 }
 
 void TReplayCommands::EnterHallOfFame(const TReplay& game) {
@@ -78,7 +50,7 @@ void TReplayCommands::EnterHallOfFame(const TReplay& game) {
   if (!entered.Error.empty()) MessageDlg(entered.Error, mtError, {mbOK}, 0);
 }
 
-void TReplayCommands::HallOfFame1Click() {
+void TReplayCommands::ShowHallOfFame() {
   const THallFiles files = HallFiles();
   TFormPtr<TFM_HallOfFame> box = NewForm<TFM_HallOfFame>();
   std::optional<THallEntry> chosen;
@@ -86,90 +58,48 @@ void TReplayCommands::HallOfFame1Click() {
   box->Show(ReadHall(files.Path));
   box->ShowModal();
   box.reset();
-  if (!chosen) return;
-  TReplay replay;
-  std::string error;
-  const std::string path = files.ReplayDir + "/" + chosen->Replay;
-  if (!ReadReplayFile(path, replay, error, true)) {
-    MessageDlg(path + ": " + error, mtError, {mbOK}, 0);
-    return;
-  }
-  Watch(replay, true);
+  if (chosen) WatchFile(files.ReplayDir + "/" + chosen->Replay, true);
 }
 
-bool TReplayCommands::KeyDown(uint16_t key) { return Player.KeyDown(TFM_Main::NowNs(), key); }
-
-bool TReplayCommands::Pause() { return Player.Pause(TFM_Main::NowNs()); }
-
-void TReplayCommands::Watch(const TReplay& replay, bool check) {
-  TGameClock& clock = window_.clock_;
-  const int64_t now = TFM_Main::NowNs();
-  Player.End();
-  clock.At(now, [&] { clock.Recorder().Leave(); });
-  if (check) {
-    const std::string report = CheckReplay(clock.Game(), replay);
-    if (!report.empty()) {
-      LeaveReplay(clock.Game());
-      window_.ScheduleTick();
-      MessageDlg("This replay " + report + ".", mtError, {mbOK}, 0);
-      return;
-    }
-  }
-  Player.Watch(now, replay, 1);
-  window_.ScheduleTick();
+void TReplayCommands::WatchFile(const std::string& path, bool kept) {
+  std::string text, error;
+  if (!ReadReplayText(path, text, error, kept)) return shell_.ShowError(now_(), path + ": " + error);
+  const TGameShell::TWatchAnswer answer = shell_.WatchReplayText(now_(), text);
+  if (answer.Plays()) return;
+  shell_.ShowError(now_(), answer.Unreadable ? path + ": " + answer.Reason : "This replay " + answer.Reason + ".");
 }
 
-void TReplayCommands::WatchLast1Click() {
-  const TReplay last = window_.clock_.Recorder().Snapshot();
-  if (last.Events.empty()) {
-    MessageDlg("No game has been played yet.", mtError, {mbOK}, 0);
-    return;
-  }
-  Watch(last, false);
-}
-
-void TReplayCommands::WatchReplay1Click() {
+void TReplayCommands::ChooseReplay() {
   const std::string path = OpenFile("Watch Replay", ReplayFileFilter, folder_);
   if (path.empty()) return;
   folder_ = FolderOf(path);
-  TReplay replay;
-  std::string error;
-  if (!ReadReplayFile(path, replay, error)) {
-    MessageDlg(path + ": " + error, mtError, {mbOK}, 0);
-    return;
-  }
-  Watch(replay, true);
+  WatchFile(path);
 }
 
-void TReplayCommands::SaveLastAs1Click() {
-  const TReplay last = window_.clock_.Recorder().Snapshot();
-  if (last.Events.empty()) {
-    MessageDlg("No game has been played yet.", mtError, {mbOK}, 0);
-    return;
-  }
-  std::string path = SaveFile("Save Last Game As", ReplayFileFilter, folder_ + "/" + Today("zumbrax-%Y-%m-%d-%H%M") + ReplayFileExtension);
+void TReplayCommands::SaveReplay(const std::string& name, const std::string& text) {
+  std::string path = SaveFile("Save Last Game As", ReplayFileFilter, folder_ + "/" + name);
   if (path.empty()) return;
   const std::string ext = ReplayFileExtension;
   if (path.size() < ext.size() || path.compare(path.size() - ext.size(), ext.size(), ext) != 0) path += ext;
   folder_ = FolderOf(path);
   std::string error;
-  if (!WriteReplayFile(path, last, error)) MessageDlg("Unable to write to " + path + ": " + error, mtError, {mbOK}, 0);
+  if (!WriteReplayFile(path, text, error)) shell_.ShowError(now_(), "Unable to write to " + path + ": " + error);
 }
 
-void TReplayCommands::WatchDemo1Click() {
-  TGameClock& clock = window_.clock_;
-  clock.At(TFM_Main::NowNs(), [&] { clock.Recorder().Leave(); });
-  Player.End();
-  Watch(DemoReplay(clock.Game()), false);
-}
-
-bool TReplayCommands::ReadReplayFile(const std::string& path, TReplay& replay, std::string& error, bool kept) {
-  const TReadResult read = kept ? ReadKept(path, ReplayMaxFileSize) : ReadFileCapped(path, ReplayMaxFileSize);
+bool TReplayCommands::ReadReplayText(const std::string& path, std::string& text, std::string& error, bool kept) {
+  TReadResult read = kept ? ReadKept(path, ReplayMaxFileSize) : ReadFileCapped(path, ReplayMaxFileSize);
   if (read.State != TReadState::Loaded) {
     error = read.Error;
     return false;
   }
-  TReplayParse parsed = ParseReplay(read.Text);
+  text = std::move(read.Text);
+  return true;
+}
+
+bool TReplayCommands::ReadReplayFile(const std::string& path, TReplay& replay, std::string& error, bool kept) {
+  std::string text;
+  if (!ReadReplayText(path, text, error, kept)) return false;
+  TReplayParse parsed = ParseReplay(text);
   if (!parsed.Ok) {
     error = parsed.Error;
     return false;
@@ -178,8 +108,7 @@ bool TReplayCommands::ReadReplayFile(const std::string& path, TReplay& replay, s
   return true;
 }
 
-bool TReplayCommands::WriteReplayFile(const std::string& path, const TReplay& replay, std::string& error) {
-  const std::string text = FormatReplay(replay);
+bool TReplayCommands::WriteReplayFile(const std::string& path, const std::string& text, std::string& error) {
   try {
     UpdateKept(path, {ReplayMaxFileSize, false, false}, [&] { return text; });
   } catch (const EStoreException& e) {

@@ -1,26 +1,26 @@
-// The main window's replay commands (the Game menu): watch the last game, a replay file or the
-// demo, and save the last game as a file. While a replay runs, the window's keys and Pause reach it
-// here instead of the game.
+// The desktop's side of the Game menu: its items, the file boxes of Watch Replay... and Save Last
+// Game As..., the hall of fame's box and the name box of a game that enters it. What each command
+// means is the game shell's; here are the files and the boxes.
 #pragma once
 
 #include <cstdint>
-#include <optional>
+#include <functional>
 #include <string>
 
 #include "dialogs.h"
 #include "forms.h"
+#include "game_shell.h"
 #include "hall_of_fame.h"
 #include "replay_file.h"
-#include "replay_player.h"
-
-class TFM_Main;
 
 inline constexpr const char* ReplayFileFilter = "zUMbRAX replays (*.zumbrax-replay)";
 
 class TReplayCommands {
  public:
-  // Puts its commands into `menu`.
-  TReplayCommands(TFM_Main& window, TMenuItem& menu);
+  // Its items go into `menu`; `hallFiles` says where the hall of fame and its replays are kept,
+  // `now` is the window's clock.
+  TReplayCommands(TGameShell& shell, TMenuItem& menu, std::function<THallFiles()> hallFiles,
+                  std::function<int64_t()> now);
 
   TMenuItem WatchLast1;
   TMenuItem WatchReplay1;
@@ -34,41 +34,36 @@ class TReplayCommands {
   // The name box of a game that enters the hall of fame; tests put their own.
   inline static bool (*AskName)(const std::string&, const std::string&, std::string&) = InputQuery;
 
-  TReplayPlayer Player;
+  bool Watching() const { return shell_.Watching(); }
 
-  bool Watching() const { return Player.Watching(); }
-  // The window's key and Pause while a replay runs: taken (true), or the game's (false).
-  bool KeyDown(uint16_t key);
-  bool Pause();
-  // Start Game ends a replay being watched.
-  void BeforeStartGame() { Player.End(); }
-  // After every call of the clock: the board follows the replay, and a game just over that
-  // enters the hall of fame asks for its name.
-  void AfterClock();
-
-  void WatchLast1Click();
-  void WatchReplay1Click();
-  void SaveLastAs1Click();
-  void WatchDemo1Click();
-  void HallOfFame1Click();
-
-  // Where this window's hall of fame and its replays are kept.
-  THallFiles HallFiles() const;
+  // The shell's asks.
+  void ChooseReplay();
+  void SaveReplay(const std::string& name, const std::string& text);
+  void ShowHallOfFame();
   // A game over enters the hall if its score earns a place: the name box, its replay saved.
   void EnterHallOfFame(const TReplay& game);
 
-  // Reads and checks a replay file (capped, a regular file only; `kept`: one of the hall's, read
-  // through no one else's link): the replay, or false with the message shown.
+  // Where this window's hall of fame and its replays are kept.
+  THallFiles HallFiles() const { return hallFiles_(); }
+
+  // A replay file's text (capped, a regular file only; `kept`: one of the hall's, read through no
+  // one else's link); false with the reason.
+  static bool ReadReplayText(const std::string& path, std::string& text, std::string& error, bool kept = false);
+  // Reads and parses a replay file: the replay, or false with the reason.
   static bool ReadReplayFile(const std::string& path, TReplay& replay, std::string& error, bool kept = false);
   // Writes it in one step (a fresh file beside it, renamed over, links as the settings'); false
   // with the reason.
-  static bool WriteReplayFile(const std::string& path, const TReplay& replay, std::string& error);
+  static bool WriteReplayFile(const std::string& path, const std::string& text, std::string& error);
+  static bool WriteReplayFile(const std::string& path, const TReplay& replay, std::string& error) {
+    return WriteReplayFile(path, FormatReplay(replay), error);
+  }
 
  private:
-  // Leaves the game running now and watches `replay`, checked first unless it was recorded here.
-  void Watch(const TReplay& replay, bool check);
+  // Reads the file at `path` (`kept`: one of the hall's) and hands it to the shell to watch.
+  void WatchFile(const std::string& path, bool kept = false);
 
-  TFM_Main& window_;
-  std::optional<TReplay> gameOver_;  // waiting for AfterClock, outside the clock's tick
+  TGameShell& shell_;
+  std::function<THallFiles()> hallFiles_;
+  std::function<int64_t()> now_;
   std::string folder_;  // where the file boxes open: the last file's folder
 };

@@ -7,6 +7,9 @@
 namespace {
 
 constexpr uint16_t kEscape = 27;
+// A life's get-ready text ("Level 1, READY ..." too): in a replay the board says what it shows instead, so that it says it
+// is a replay from the first moment.
+constexpr std::string_view kReadyText = "READY ...";
 
 }  // namespace
 
@@ -23,7 +26,7 @@ void TReplayScreen::SetCaption(std::string caption, bool always) {
 }
 
 void TReplayScreen::ShowMessage(std::string_view text) {
-  blank_ = text.empty();
+  blank_ = text.empty() || text.ends_with(kReadyText);
   inner_.ShowMessage(blank_ ? std::string_view(caption_) : text);
 }
 

@@ -1,6 +1,6 @@
 // Watching a replay, the same in both front ends: the game's screen calls go to the view as in a
-// live game, except that the board says it is a replay where the game leaves it blank and the
-// high score label is never taken over; keys 1, 2 and 4 set the pace, Escape ends it, Pause
+// live game, except that the board says it is a replay where the game leaves it blank or says
+// "READY ..." and the high score label is never taken over; keys 1, 2 and 4 set the pace, Escape ends it, Pause
 // holds it until the next key.
 #pragma once
 
@@ -15,8 +15,8 @@
 // The board's texts while a replay runs; the board shows 22 characters.
 std::string ReplayCaption(int32_t speed, bool paused, bool ended);
 
-// Passes the game's calls on to `inner`, with the board's blank replaced by the replay's caption
-// and the high score left alone.
+// Passes the game's calls on to `inner`, with the board's blank and get-ready replaced by the
+// replay's caption and the high score left alone.
 class TReplayScreen final : public TGameScreen {
  public:
   explicit TReplayScreen(TGameScreen& inner) : inner_(inner) {}
@@ -46,7 +46,7 @@ class TReplayScreen final : public TGameScreen {
  private:
   TGameScreen& inner_;
   std::string caption_;
-  bool blank_ = true;  // the game's own last text was the blank
+  bool blank_ = true;  // the game's own last text was the blank or the get-ready
 };
 
 // One replay on the clock and the screen of a front end. The owner calls Tick after every call

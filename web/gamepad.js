@@ -46,7 +46,7 @@
     for (const i of buttons) {
       if (pressed.has(i)) continue;
       if (i === SELECT) {
-        if (page.running() && !page.paused()) page.command("pause");
+        page.pauseButton();
       } else {
         page.startOrPlayOn(CODES[i]);
       }

@@ -1,30 +1,51 @@
-// The page's side of the game: the shared game view and game clock behind the calls the page
-// script makes for its events and its timers.
-#include <emscripten/emscripten.h>
-
+// The page's side of the game: the game shell behind the calls the page script makes for its
+// events, and the page's answers to what the shell asks of it.
 #include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "about.h"
+#include "commands.h"
 #include "cycle.h"
 #include "game.h"
-#include "game_clock.h"
+#include "game_shell.h"
 #include "game_view.h"
 #include "graphics.h"
+#include "page_sound.h"
 #include "pictures.h"
 #include "playfield.h"
 #include "replay_file.h"
-#include "replay_player.h"
 #include "settings.h"
-#include "sound.h"
+#include "state_digest.h"
 #include "storage_keys.h"
-#include "store_file.h"
+#include "web_export.h"
+
+#ifdef __EMSCRIPTEN__
+// Each of the shell's asks goes to the page script's Module.onAsk, by name.
+EM_JS(void, AskPageScript, (const char* what, const char* a, const char* b), {
+  if (Module.onAsk) Module.onAsk(UTF8ToString(what), UTF8ToString(a), UTF8ToString(b));
+});
+#else
+// Natively, the test that drives the page's calls hears its asks here, and says where the page's
+// settings file is.
+extern "C" {
+void (*web_native_ask)(const char* what, const char* a, const char* b) = nullptr;
+const char* web_native_settings_path = "ZUMBRAX.INI";
+}
+void AskPageScript(const char* what, const char* a, const char* b) {
+  if (web_native_ask) web_native_ask(what, a, b);
+}
+#endif
 
 namespace {
 
 // The page's settings are the browser's storage keys of the game's name (store/storage_keys.h).
+#ifdef __EMSCRIPTEN__
 TSettingsFile SettingsFile() { return {StorageSettingsPrefix, {}}; }
+#else
+TSettingsFile SettingsFile() { return {web_native_settings_path, {}}; }
+#endif
 
 // The window's style paints its 3D surfaces in this grey; the page keeps it.
 constexpr TColor kButtonFace = RGBColor(239, 239, 239);
@@ -32,18 +53,23 @@ constexpr TColor kButtonFace = RGBColor(239, 239, 239);
 // The page script's times are milliseconds of performance.now(); the game clock counts nanoseconds.
 int64_t Ns(double ms) { return static_cast<int64_t>(ms * 1e6); }
 
-// The page's window: the one game view, the one game clock, and what the page script takes of
-// them. The page script shows the boxes and the pictures; nothing of the game is decided here.
-struct TPage {
-  TGameClock Clock;
-  TGameView View{kButtonFace, Clock.Game()};
-  TReplayPlayer Player{Clock};
-  std::string GameOver;  // the replay of the last game over, until the page script takes it
+void Ask(const char* what, const std::string& a = {}, const std::string& b = {}) {
+  AskPageScript(what, a.c_str(), b.c_str());
+}
+
+// The page's window: the one game shell, and what the page script takes of it. The page script
+// shows the boxes and the pictures and does what the shell asks; nothing of the game is decided
+// here.
+struct TPage final : TShellHost {
+  TGameShell Shell{TFrontEnd::Page, kButtonFace, *this};
+  TGameView& View = Shell.View();
+  std::string GameOverText;  // the replay of the last game over, until the page script takes it
   // A page has no window place of its own: Left and Top stay as the storage had them.
   TSettings Settings;
   // The part of each picture drawn since the page script last took it.
   TRect Dirty[2];
   uint32_t Version = 1;  // counts the boxes' changes
+  uint32_t CommandsVersion = 1;
   int64_t Ticks = 0;     // main ticks run, for the page's own counters
   int64_t Steps = 0;
 
@@ -54,31 +80,29 @@ struct TPage {
       picture.Canvas().OnChange = [this, i](const TRect& r) { Dirty[i] = Union(Dirty[i], r); };
     }
     View.OnBoxChanged = [this](TGameView::TBoxId) { ++Version; };
-    // A page has no quit to write the settings at, so a new high score is written at once.
-    View.OnNewHiScore = [this] { KeepSettings(); };
-    View.OnCue = [this](TCue cue) { PlayPageCue(cue, Clock.Schedule().TicksRun()); };
-    // The page script asks for the name (web/replays.js) and enters it through web_hall_enter.
-    Clock.Recorder().OnGameRecorded = [this](const TReplay& game) {
-      if (!game.Over) return;
-      GameOver = FormatReplay(game);
-      EM_ASM(if (Module.onGameOver) Module.onGameOver(););
-    };
-    View.StartUp(LoadPagePicture, Settings.HiScore);
+    View.OnCue = [this](TCue cue) { PlayPageCue(cue, Shell.Clock().Schedule().TicksRun()); };
+    Shell.SetChecked(TCommandId::Sound, Settings.Sound);
+    Shell.StartUp(LoadPagePicture, Settings.HiScore);
     View.ShowHiScore();
-    Clock.Start(Ns(now));
+    Shell.StartClock(Ns(now));
   }
 
-  // A call of the game clock, its ticks counted for the page's measurements.
+  // A call of the shell, its ticks counted for the page's measurements.
   template <class TCall>
-  void Counted(TCall&& call) {
-    const int64_t before = Clock.Schedule().TicksRun();
-    call();
-    Player.Update();
-    const int64_t after = Clock.Schedule().TicksRun();
-    // A schedule started anew counts from 0.
-    Ticks += after >= before ? after - before : after;
-    const TGame& game = Clock.Game();
-    if (after != before && game.GameState == gsPlaying && !game.Paused && game.StepTicks == 0) ++Steps;
+  auto Counted(TCall&& call) {
+    const int64_t before = Shell.Clock().Schedule().TicksRun();
+    struct TAfter {
+      TPage& Page;
+      int64_t Before;
+      ~TAfter() {
+        const int64_t after = Page.Shell.Clock().Schedule().TicksRun();
+        // A schedule started anew counts from 0.
+        Page.Ticks += after >= Before ? after - Before : after;
+        const TGame& game = Page.Shell.Game();
+        if (after != Before && game.GameState == gsPlaying && !game.Paused && game.StepTicks == 0) ++Page.Steps;
+      }
+    } counting{*this, before};
+    return call();
   }
 
   static TRect Union(const TRect& a, const TRect& b) {
@@ -90,7 +114,7 @@ struct TPage {
   // Read, merged and written in one call: a better score another tab stored stays, and shows. A
   // refused write is told by the page (Module.onStorageRefused); the game plays on.
   void KeepSettings() {
-    Settings.HiScore = Clock.Game().HiScore;
+    Settings.HiScore = Shell.Game().HiScore;
     WriteSettings(SettingsFile(), Settings);
     TakeStoredSettings(false);
   }
@@ -102,11 +126,33 @@ struct TPage {
   void TakeStoredSettings(bool writeAgain) {
     int32_t stored = 0;
     const bool believed = ReadStoredHiScore(SettingsFile(), stored);
-    if (believed && stored > Clock.Game().HiScore) {
-      Clock.Game().SetHiScore(stored);
+    if (believed && stored > Shell.Game().HiScore) {
+      Shell.Game().SetHiScore(stored);
       View.ShowHiScore();
     }
-    if (writeAgain && believed && stored < Clock.Game().HiScore) KeepSettings();
+    if (writeAgain && believed && stored < Shell.Game().HiScore) KeepSettings();
+  }
+
+  // The shell's asks, each handed to the page script by name.
+  void Perform(TCommandId id) override { Ask("perform", CommandOf(id).Name); }
+  void OpenHelp(int topic) override { Ask("help", std::to_string(topic)); }
+  void ShowAbout() override { Ask("about"); }
+  void ShowHallOfFame() override { Ask("hall"); }
+  void ChooseReplay() override { Ask("chooseReplay"); }
+  void SaveReplay(const std::string& name, const std::string& text) override { Ask("saveReplay", name, text); }
+  void ShowError(const std::string& text) override { Ask("error", text); }
+  void LeaveFullScreen() override { Ask("leaveFullScreen"); }
+  // A page has no quit to write the settings at, so a new high score is written at once.
+  void KeepHiScore() override { KeepSettings(); }
+  void OpenMenuBar() override { Ask("menuBar"); }
+  void GameOver(const TReplay& game) override {
+    // The hall of fame lives in the page script (web/replays.js); it takes each game over here.
+    GameOverText = FormatReplay(game);
+    Ask("gameOver");
+  }
+  void CommandsChanged() override {
+    ++CommandsVersion;
+    Ask("commandsChanged");
   }
 };
 
@@ -171,69 +217,167 @@ std::string ControlsJson() {
   return out;
 }
 
+
+// The commands for the page's menus and keys: its menus' captions, then each command the page
+// shows, in menu order, with the shortcut text its menu item shows.
+std::string CommandsJson() {
+  std::string out = "{\"menus\":[";
+  for (int m = 0; m < MenuCount; ++m) {
+    if (m) out += ',';
+    AppendString(out, MenuCaption(static_cast<TMenuId>(m)));
+  }
+  out += "],\"commands\":[";
+  bool first = true;
+  for (const TCommand& c : Commands()) {
+    if (!(c.Where & onPage)) continue;
+    if (!first) out += ',';
+    first = false;
+    std::string keys;
+    for (const TKeyChord k : {c.Shortcuts[0], c.Shortcuts[1], c.PageKey}) {
+      if (!k.Key) continue;
+      if (!keys.empty()) keys.append(", ");
+      keys.append(ChordText(k));
+    }
+    out += '{';
+    AppendField(out, "id", static_cast<int>(c.Id));
+    AppendField(out, "menu", static_cast<int>(c.Menu));
+    AppendField(out, "checkable", c.Checkable);
+    AppendField(out, "enabled", page->Shell.Enabled(c.Id));
+    AppendField(out, "checked", page->Shell.Checked(c.Id));
+    out += "\"name\":";
+    AppendString(out, c.Name);
+    out += ",\"caption\":";
+    AppendString(out, c.Caption);
+    out += ",\"keys\":";
+    AppendString(out, keys);
+    out += '}';
+  }
+  out += "]}";
+  return out;
+}
+
+std::string AboutJson() {
+  std::string out = "{";
+  const std::pair<const char*, const char*> texts[] = {
+      {"name", GameName},           {"version", GameVersion},    {"date", GameVersionDate},
+      {"caption", AboutCaption},    {"versionLabel", AboutVersionLabel},
+      {"bits", AboutBitsLabel},     {"ok", AboutOkCaption},
+  };
+  for (const auto& [name, text] : texts) {
+    if (out.size() > 1) out += ',';
+    out += '"';
+    out += name;
+    out += "\":";
+    AppendString(out, text);
+  }
+  out += '}';
+  return out;
+}
+
 }  // namespace
 
 // The page script's calls. Key codes are the desktop's virtual key codes; times are the page's
-// milliseconds, and every call first runs the ticks due by its time, as the window's handlers do.
+// milliseconds, and every call first runs what is due by its time, as the window's handlers do.
 extern "C" {
 
-EMSCRIPTEN_KEEPALIVE void web_start_up(double now) {
+WEB_EXPORT void web_start_up(double now) {
+  delete page;
   page = new TPage();
   page->StartUp(now);
 }
 
-EMSCRIPTEN_KEEPALIVE void web_start_game(double now) {
-  page->Counted([=] {
-    page->Player.End();
-    page->Clock.StartGame(Ns(now));
+// The page is gone: for tests that start it again.
+WEB_EXPORT void web_shut_down() {
+  delete page;
+  page = nullptr;
+}
+
+// A command by its id in web_commands_json.
+WEB_EXPORT void web_command(int id, double now) {
+  if (id < 0 || id >= CommandCount) return;
+  page->Counted([=] { page->Shell.Command(Ns(now), static_cast<TCommandId>(id)); });
+}
+
+// A key going down (1) or up (0) with its modifiers (1 Shift, 2 Alt, 4 Ctrl, 128 a repeat): 1 when
+// the shell took it for a command, so the page keeps it from the browser.
+WEB_EXPORT int web_key(int code, int down, int mods, double now) {
+  return page->Counted([=] {
+    return page->Shell.Key(Ns(now), static_cast<uint16_t>(code), down != 0, static_cast<uint8_t>(mods)) ? 1 : 0;
   });
 }
 
-EMSCRIPTEN_KEEPALIVE void web_pause(double now) {
-  page->Counted([=] {
-    if (!page->Player.Pause(Ns(now))) page->Clock.Pause(Ns(now));
-  });
+// A start button of a pad or of the screen, by its key code.
+WEB_EXPORT void web_start_or_play_on(int code, double now) {
+  page->Counted([=] { page->Shell.StartOrPlayOn(Ns(now), static_cast<uint16_t>(code)); });
 }
 
-EMSCRIPTEN_KEEPALIVE void web_key_down(int code, double now) {
-  page->Counted([=] {
-    if (!page->Player.KeyDown(Ns(now), static_cast<uint16_t>(code))) page->Clock.KeyDown(Ns(now), static_cast<uint16_t>(code));
-  });
+// A pause button of a pad.
+WEB_EXPORT void web_pause_button(double now) {
+  page->Counted([=] { page->Shell.PauseButton(Ns(now)); });
 }
 
-EMSCRIPTEN_KEEPALIVE void web_key_up(int code, double now) {
-  page->Counted([=] { page->Clock.KeyUp(Ns(now), static_cast<uint16_t>(code)); });
+// The page hidden (0), the keyboard gone to another program (2), or the page's own boxes
+// (TAway's order): the shell's away rule.
+WEB_EXPORT void web_away(int why, double now) {
+  if (why < 0 || why >= AwayCount) return;
+  page->Counted([=] { page->Shell.Away(Ns(now), static_cast<TAway>(why)); });
 }
 
-EMSCRIPTEN_KEEPALIVE void web_release_keys(double now) {
-  page->Counted([=] { page->Clock.ReleaseKeys(Ns(now)); });
+WEB_EXPORT void web_release_keys(double now) {
+  page->Counted([=] { page->Shell.ReleaseKeys(Ns(now)); });
 }
 
 // The ticks and countdown seconds due by `now`; then when the page must wake next (its
 // milliseconds), or -1 while nothing has work until a command or a key.
-EMSCRIPTEN_KEEPALIVE double web_wake(double now) {
-  page->Counted([=] { page->Clock.Wake(Ns(now)); });
-  const int64_t next = page->Clock.NextWake();
+WEB_EXPORT double web_wake(double now) {
+  page->Counted([=] { page->Shell.Wake(Ns(now)); });
+  const int64_t next = page->Shell.NextWake();
   return next < 0 ? -1 : static_cast<double>(next) / 1e6;
 }
 
-EMSCRIPTEN_KEEPALIVE int web_running() { return page->Clock.Game().GameState != gsIdle; }
+// The page's own state of a checkable command (the sound switch), once it has changed it.
+WEB_EXPORT void web_set_checked(int id, int checked) {
+  if (id >= 0 && id < CommandCount) page->Shell.SetChecked(static_cast<TCommandId>(id), checked != 0);
+}
 
-EMSCRIPTEN_KEEPALIVE int web_paused() { return page->Clock.Game().Paused; }
+// Changes whenever a command's enabled or checked state changed.
+WEB_EXPORT uint32_t web_commands_version() { return page->CommandsVersion; }
+
+WEB_EXPORT const char* web_commands_json() {
+  static std::string json;
+  json = CommandsJson();
+  return json.c_str();
+}
+
+WEB_EXPORT const char* web_about_json() {
+  static std::string json;
+  json = AboutJson();
+  return json.c_str();
+}
+
+// The game's whole state as one number, for tests that hold the page equal to the window.
+WEB_EXPORT double web_state_digest() {
+  // The low 52 bits, which a JavaScript number holds exactly.
+  return static_cast<double>(StateDigest(page->Shell.Game(), true) & ((uint64_t{1} << 52) - 1));
+}
+
+WEB_EXPORT int web_running() { return page->Shell.Game().GameState != gsIdle; }
+
+WEB_EXPORT int web_paused() { return page->Shell.Game().Paused; }
 
 // The board's text as the game last showed it, for the page's live region.
-EMSCRIPTEN_KEEPALIVE const char* web_last_message() { return page->View.LastMessage().c_str(); }
+WEB_EXPORT const char* web_last_message() { return page->View.LastMessage().c_str(); }
 
-EMSCRIPTEN_KEEPALIVE void web_settings_changed(int writeAgain) { page->TakeStoredSettings(writeAgain != 0); }
+WEB_EXPORT void web_settings_changed(int writeAgain) { page->TakeStoredSettings(writeAgain != 0); }
 
-EMSCRIPTEN_KEEPALIVE double web_ticks() { return static_cast<double>(page->Ticks); }
+WEB_EXPORT double web_ticks() { return static_cast<double>(page->Ticks); }
 
-EMSCRIPTEN_KEEPALIVE double web_steps() { return static_cast<double>(page->Steps); }
+WEB_EXPORT double web_steps() { return static_cast<double>(page->Steps); }
 
 // Changes whenever a box changed, so the page redraws its boxes only then.
-EMSCRIPTEN_KEEPALIVE uint32_t web_controls_version() { return page->Version; }
+WEB_EXPORT uint32_t web_controls_version() { return page->Version; }
 
-EMSCRIPTEN_KEEPALIVE const char* web_controls_json() {
+WEB_EXPORT const char* web_controls_json() {
   static std::string json;
   json = ControlsJson();
   return json.c_str();
@@ -241,7 +385,7 @@ EMSCRIPTEN_KEEPALIVE const char* web_controls_json() {
 
 // The part of an image's picture drawn since the last call, as RGBA bytes for the page's canvas:
 // left, top, width, height, the picture's width and height, and the address of the bytes.
-EMSCRIPTEN_KEEPALIVE const int32_t* web_take_image(int id) {
+WEB_EXPORT const int32_t* web_take_image(int id) {
   static int32_t answer[7];
   static std::vector<uint8_t> rgba;
   answer[2] = answer[3] = 0;
@@ -274,46 +418,37 @@ EMSCRIPTEN_KEEPALIVE const int32_t* web_take_image(int id) {
   return answer;
 }
 
-// Replays (web/replays.js): the last game's file text, empty when none was played.
-EMSCRIPTEN_KEEPALIVE const char* web_last_replay() {
+// Replays (web/replays.js): the last game's file text, empty when none ended or was dropped.
+WEB_EXPORT const char* web_last_replay() {
   static std::string text;
-  const TReplay last = page->Clock.Recorder().Snapshot();
-  text = last.Events.empty() ? std::string() : FormatReplay(last);
+  const TReplay* last = page->Shell.LastGame();
+  text = last ? FormatReplay(*last) : std::string();
   return text.c_str();
 }
 
-// Watches a replay file's text: empty when it plays, else what is wrong with it. A replay that
-// does not reach its own claim is refused, as on the desktop.
-EMSCRIPTEN_KEEPALIVE const char* web_watch_replay(const char* text, double now) {
+// Watches a replay's text from a file, a link or the hall of fame: empty when it plays, else what
+// is wrong with it, for the page's note.
+WEB_EXPORT const char* web_watch_replay(const char* text, double now) {
   static std::string error;
-  const TReplayParse read = ParseReplay(text);
-  error = read.Error;
-  if (!read.Ok) return error.c_str();
-  page->Counted([&] {
-    page->Player.End();
-    page->Clock.At(Ns(now), [] { page->Clock.Recorder().Leave(); });
-    error = CheckReplay(page->Clock.Game(), read.Replay);
-    if (!error.empty()) return LeaveReplay(page->Clock.Game());
-    page->Player.Watch(Ns(now), read.Replay, 1);
-  });
+  error = page->Counted([&] { return page->Shell.WatchReplayText(Ns(now), text).Reason; });
   return error.c_str();
 }
 
 // How the replay being watched stands: -1 none; 0 playing; 1 ended as it claims; 2 ended otherwise.
-EMSCRIPTEN_KEEPALIVE int web_replay_state() {
-  const TReplayRun* run = page->Clock.Run();
+WEB_EXPORT int web_replay_state() {
+  const TReplayRun* run = page->Shell.Clock().Run();
   if (!run) return -1;
   if (!run->Done()) return 0;
   return run->Matches() ? 1 : 2;
 }
 
-EMSCRIPTEN_KEEPALIVE int web_score() { return page->Clock.Game().Score; }
+WEB_EXPORT int web_score() { return page->Shell.Game().Score; }
 
 // The replay of a game over since the last call, once; empty when there was none.
-EMSCRIPTEN_KEEPALIVE const char* web_take_game_over() {
+WEB_EXPORT const char* web_take_game_over() {
   static std::string text;
-  text = std::move(page->GameOver);
-  page->GameOver.clear();
+  text = std::move(page->GameOverText);
+  page->GameOverText.clear();
   return text.c_str();
 }
 

@@ -1,7 +1,5 @@
 // The built-in pictures of the page: the browser decodes the BMP files and hands their pixels over
 // by name before start-up, as Qt does for the window.
-#include <emscripten/emscripten.h>
-
 #include <cctype>
 #include <map>
 #include <stdexcept>
@@ -10,6 +8,7 @@
 
 #include "graphics.h"
 #include "pictures.h"
+#include "web_export.h"
 
 namespace {
 
@@ -32,7 +31,7 @@ std::map<std::string, TPicture>& Pictures() {
 }  // namespace
 
 // `rgba` holds width x height pixels of four bytes, as a canvas gives them.
-extern "C" EMSCRIPTEN_KEEPALIVE void web_add_picture(const char* name, int width, int height, const uint8_t* rgba) {
+extern "C" WEB_EXPORT void web_add_picture(const char* name, int width, int height, const uint8_t* rgba) {
   TPicture& p = Pictures()[Lower(name)];
   p.Width = width;
   p.Height = height;

@@ -99,6 +99,7 @@
       return replays.watch(text);
     },
   };
+  replays.note = note;
   window.zumbraxReplays = replays;
 
   // ---- The hall of fame: the ten best games of this browser, each with its replay, kept and ranked
@@ -189,25 +190,17 @@
   };
   hookGameOver();
 
+  // What the game's Game menu asks of the page: the hall shown, a replay saved as a download, the
+  // last game's link copied.
+  replays.showHall = () => showHall();
+  replays.save = (name, text) => {
+    const a = document.createElement("a");
+    a.href = URL.createObjectURL(new Blob([text], { type: "text/plain" }));
+    a.download = name;
+    a.click();
+    URL.revokeObjectURL(a.href);
+  };
   const actions = {
-    hall: () => showHall(),
-    watchLast() {
-      const text = replays.lastText();
-      if (!text) note("No game has been played yet.");
-      else replays.watch(text);
-    },
-    open() {
-      $("replay-file").click();
-    },
-    save() {
-      const text = replays.lastText();
-      if (!text) return note("No game has been played yet.");
-      const a = document.createElement("a");
-      a.href = URL.createObjectURL(new Blob([text], { type: "text/plain" }));
-      a.download = `zumbrax-${new Date().toISOString().slice(0, 16).replace(/[T:]/g, "-")}.zumbrax-replay`;
-      a.click();
-      URL.revokeObjectURL(a.href);
-    },
     // The system's share sheet, where the browser has one.
     async share() {
       const text = replays.lastText();
@@ -232,8 +225,8 @@
     },
   };
 
-  for (const item of document.querySelectorAll("[data-replay]")) item.addEventListener("click", () => actions[item.dataset.replay]());
-  if (typeof navigator.share === "function") document.querySelector("[data-replay=share]").hidden = false;
+  replays.copyLink = () => actions.copyLink();
+  replays.share = () => actions.share();
   $("replay-file").addEventListener("change", (e) => {
     if (e.target.files.length) replays.watchFile(e.target.files[0]);
     e.target.value = "";

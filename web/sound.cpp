@@ -1,6 +1,6 @@
 // The page's half of the sound: the effects named to the page's sound script as the program
 // loads, so that they are fetched and decoded before the first cue, and each cue handed to it.
-#include "sound.h"
+#include "page_sound.h"
 
 #include <emscripten/emscripten.h>
 

@@ -1,18 +1,19 @@
-// The page around the game: it turns the browser's events into the calls the desktop window makes
-// (commands, key down and up, the 50 ms tick, the one-second countdown) and shows what the game's
-// own code drew. No rule of the game lives here.
+// The page around the game shell: it turns the browser's events into the shell's calls (commands,
+// keys, absences, the clock's wakes), builds the menus from the shell's command table, shows what
+// the game's own code drew and does what the shell asks of it. No rule of the game lives here.
 "use strict";
 
 (() => {
   const TICK_MS = 50;
   const PICTURES = ["tiles", "intro", "letters", "brush"];
-  const HELP_TOPIC = 999;
-  const HOW_TO_PLAY_TOPIC = 1000;
+  // The shell's reasons for an absence (TAway).
+  const AWAY_HIDDEN = 0, AWAY_KEYBOARD_LOST = 2;
   // The desktop's virtual key codes of the keys that have one apart from letters and digits.
   const KEY_CODES = {
     ArrowLeft: 37, ArrowUp: 38, ArrowRight: 39, ArrowDown: 40, Space: 32, Enter: 13, NumpadEnter: 13,
     Escape: 27, Tab: 9, Backspace: 8, ShiftLeft: 16, ShiftRight: 16, ControlLeft: 17, ControlRight: 17,
-    AltLeft: 18, AltRight: 18, PageUp: 33, PageDown: 34, End: 35, Home: 36, Insert: 45, Delete: 46,
+    AltLeft: 18, AltRight: 18, MetaLeft: 17, MetaRight: 17, PageUp: 33, PageDown: 34, End: 35, Home: 36,
+    Insert: 45, Delete: 46, F10: 121, F11: 122,
   };
   // Keys the browser would use to scroll the page.
   const SCROLL_KEYS = new Set(["ArrowLeft", "ArrowUp", "ArrowRight", "ArrowDown", "Space", "PageUp", "PageDown",
@@ -48,28 +49,36 @@
   // For the page's other scripts (touch, gamepad, accessibility): the same ways in as the keys'.
   // A pressed code is held until it is let go, as a key is.
   page.command = (name) => {
-    if (page.ready) commands[name]();
+    if (page.ready && commandIds.has(name)) runCommand(commandIds.get(name));
   };
-  page.press = (code) => {
-    if (!page.ready) return;
+  page.press = (code, mods = 0) => {
+    if (!page.ready) return false;
     held.add(code);
-    api.keyDown(code, now());
+    const taken = api.key(code, 1, mods, now()) !== 0;
+    wake();
+    show();
+    return taken;
+  };
+  page.letGo = (code, mods = 0) => {
+    if (!page.ready || !held.delete(code)) return;
+    api.key(code, 0, mods, now());
     wake();
     show();
   };
-  page.letGo = (code) => {
-    if (page.ready && held.delete(code)) api.keyUp(code, now());
-  };
   page.paused = () => page.ready && api.paused() !== 0;
-  // A button of a pad or the screen that starts a game at the intro and ends a pause: the pause
-  // ends as at a key press, with the button's own code.
+  // A button of a pad or the screen that starts a game or ends a pause (the shell's rule), by its code.
   page.startOrPlayOn = (code) => {
-    if (!running) {
-      page.command("start");
-    } else if (page.paused()) {
-      page.press(code);
-      page.letGo(code);
-    }
+    if (!page.ready) return;
+    api.startOrPlayOn(code, now());
+    wake();
+    show();
+  };
+  // A pad's pause button: pauses a game on the board, never ends a pause (the shell's rule).
+  page.pauseButton = () => {
+    if (!page.ready) return;
+    api.pauseButton(now());
+    wake();
+    show();
   };
   page.message = () => (api ? api.lastMessage() : "");
   // Told after every showing of what the game drew.
@@ -229,28 +238,93 @@
     schedule();
   }
 
-  // ---- Commands, as the window's menu has them.
+  // ---- Commands: the shell's table makes the menus; the shell runs them and asks for what is the page's.
 
-  const commands = {
-    start() {
-      api.startGame(now());
-      wake();
-      show();
+  const commandIds = new Map();  // name -> the shell's id
+  let commandTable = [];
+  let commandsVersion = -1;
+
+  function runCommand(id) {
+    api.command(id, now());
+    wake();
+    show();
+  }
+
+  const plainCaption = (caption) => caption.replace(/&(&?)/g, "$1");
+
+  // The menus' items, in the bar's four menus as the shell orders them.
+  function buildMenus() {
+    const table = JSON.parse(game.UTF8ToString(api.commandsJson()));
+    commandTable = table.commands;
+    const menus = document.querySelectorAll("#menubar > .menu");
+    table.menus.forEach((caption, m) => {
+      if (!menus[m]) return;
+      menus[m].querySelector(":scope > button").textContent = plainCaption(caption);
+      const list = menus[m].querySelector(":scope > ul");
+      list.textContent = "";
+      for (const c of table.commands.filter((c) => c.menu === m)) {
+        commandIds.set(c.name, c.id);
+        const item = document.createElement("li");
+        item.dataset.command = c.name;
+        if (c.name === "sound") item.id = "sound-item";
+        // Share only where the browser has a share sheet.
+        if (c.name === "share") item.hidden = typeof navigator.share !== "function";
+        item.setAttribute("role", c.checkable ? "menuitemcheckbox" : "menuitem");
+        item.tabIndex = -1;
+        item.setAttribute("aria-label", plainCaption(c.caption));
+        if (c.keys) item.setAttribute("aria-keyshortcuts", c.keys.split(", ").map((k) => k.replace("Ctrl+", "Control+")).join(" "));
+        for (const text of [plainCaption(c.caption), c.keys]) {
+          const span = document.createElement("span");
+          span.textContent = text;
+          item.appendChild(span);
+        }
+        item.addEventListener("click", () => {
+          if (!page.ready || item.getAttribute("aria-disabled") === "true") return;
+          closeMenus();
+          runCommand(c.id);
+        });
+        list.appendChild(item);
+      }
+    });
+    showCommands();
+  }
+
+  function showCommands() {
+    const version = api.commandsVersion();
+    if (version === commandsVersion) return;
+    commandsVersion = version;
+    const states = new Map(JSON.parse(game.UTF8ToString(api.commandsJson())).commands.map((c) => [c.name, c]));
+    for (const item of document.querySelectorAll("#menubar [data-command]")) {
+      const c = states.get(item.dataset.command);
+      if (!c) continue;
+      if (!page.ready || !c.enabled) item.setAttribute("aria-disabled", "true");
+      else item.removeAttribute("aria-disabled");
+      if (c.checkable) item.setAttribute("aria-checked", String(Boolean(c.checked)));
+    }
+  }
+
+  // What the shell asks of the page, by name.
+  const performers = {
+    sound() {
+      zumbraxSound.toggle();
+      api.setChecked(commandIds.get("sound"), zumbraxSound.on ? 1 : 0);
     },
-    pause() {
-      api.pause(now());
-      wake();
-      show();
-    },
-    help() { openHelp(HELP_TOPIC); },
-    howToPlay() { openHelp(HOW_TO_PLAY_TOPIC); },
-    about() { openAbout(); },
+    copyLink() { window.zumbraxReplays && zumbraxReplays.copyLink(); },
+    share() { window.zumbraxReplays && zumbraxReplays.share(); },
   };
-
-  // The window's Ctrl shortcuts where the browser leaves them to the page, and the plain letters,
-  // which every browser leaves alone. A is a steering key, so About is I. By the layout's letter.
-  const SHORTCUTS = { S: "start", P: "pause", H: "help", L: "howToPlay", I: "about" };
-  const CTRL_SHORTCUTS = { S: "start", P: "pause", H: "help", L: "howToPlay", A: "about" };
+  const asks = {
+    perform: (name) => performers[name] && performers[name](),
+    help: (topic) => openHelp(Number(topic)),
+    about: () => openAbout(),
+    hall: () => window.zumbraxReplays && zumbraxReplays.showHall(),
+    chooseReplay: () => $("replay-file").click(),
+    saveReplay: (name, text) => window.zumbraxReplays && zumbraxReplays.save(name, text),
+    error: (text) => window.zumbraxReplays && zumbraxReplays.note(text),
+    leaveFullScreen: () => document.fullscreenElement && document.exitFullscreen(),
+    menuBar: () => openMenuBar(),
+    gameOver: () => game.onGameOver && game.onGameOver(),
+    commandsChanged: () => { if (page.ready) showCommands(); },
+  };
 
   function keyCode(e) {
     // The letter the layout gives, as the window reads it; the key's place for other scripts.
@@ -261,13 +335,27 @@
     return e.keyCode || 0;
   }
 
+  // The shell's modifier bits: 1 Shift, 2 Alt, 4 Ctrl (or the Command key), 128 a repeat.
+  const modsOf = (e) => (e.shiftKey ? 1 : 0) | (e.altKey ? 2 : 0) | (e.ctrlKey || e.metaKey ? 4 : 0) | (e.repeat ? 128 : 0);
+
+  const typing = (e) => e.target instanceof HTMLElement &&
+                        (e.target.isContentEditable || ["INPUT", "TEXTAREA", "SELECT"].includes(e.target.tagName));
+
   function releaseAll() {
     if (held.size) api.releaseKeys(now());
     held.clear();
   }
 
+  // The shell's away rule decides what an absence pauses.
+  function away(why) {
+    held.clear();
+    api.away(why, now());
+    wake();
+    show();
+  }
+
   function onKeyDown(e) {
-    if (!page.ready) return;
+    if (!page.ready || typing(e)) return;
     // The box takes its own keys; the browser keeps the rest (reload, find, zoom, Tab).
     if (aboutOpen()) {
       if (e.code === "Enter" || e.code === "NumpadEnter" || e.code === "Escape" || e.code === "Space") {
@@ -276,26 +364,24 @@
       }
       return;
     }
-    const ctrl = e.ctrlKey || e.metaKey;
-    const code = keyCode(e);
-    const letter = String.fromCharCode(code);
-    let command = ctrl && !e.altKey ? CTRL_SHORTCUTS[letter]
-                                    : !e.altKey && !e.shiftKey ? SHORTCUTS[letter] : undefined;
-    // P's own pause ends at P, as at any other key.
-    if (command === "pause" && !ctrl && api.paused()) command = undefined;
-    if (command) {
+    const mods = modsOf(e);
+    if (page.press(keyCode(e), mods)) {
       e.preventDefault();
-      if (!e.repeat) commands[command]();
       return;
     }
-    if (ctrl || e.altKey) return;
-    if (SCROLL_KEYS.has(e.code) || e.key.length === 1) e.preventDefault();
-    page.press(code);
+    const chord = e.ctrlKey || e.metaKey || e.altKey;
+    if (!chord && (SCROLL_KEYS.has(e.code) || e.key.length === 1)) e.preventDefault();
   }
 
   function onKeyUp(e) {
-    if (!page.ready) return;
-    page.letGo(keyCode(e));
+    if (!page.ready || typing(e)) return;
+    page.letGo(keyCode(e), modsOf(e));
+  }
+
+  // F10: the menu bar takes the keyboard at its first menu, the game's pause holding behind it.
+  function openMenuBar() {
+    const first = document.querySelector("#menubar > .menu > button");
+    if (first && !document.getElementById("menubar").contains(document.activeElement)) first.focus();
   }
 
   // ---- Help and About.
@@ -312,6 +398,16 @@
   }
 
   function aboutOpen() { return !$("about").hidden; }
+
+  function showAboutTexts() {
+    const about = JSON.parse(game.UTF8ToString(api.aboutJson()));
+    const labels = $("about").querySelectorAll(".label");
+    [about.name, about.versionLabel, about.version, about.date, about.bits].forEach((text, i) => {
+      if (labels[i]) labels[i].textContent = text;
+    });
+    $("about").setAttribute("aria-label", about.caption);
+    $("about-ok").textContent = plainCaption(about.ok);
+  }
 
   function openAbout() {
     releaseAll();
@@ -391,13 +487,6 @@
   }
 
   function wireMenus() {
-    for (const item of document.querySelectorAll("[data-command]")) {
-      item.addEventListener("click", () => {
-        if (!page.ready) return;
-        closeMenus();
-        commands[item.dataset.command]();
-      });
-    }
     for (const menu of document.querySelectorAll(".menu > button")) {
       menu.addEventListener("click", (e) => {
         const open = menu.parentElement.classList.contains("open");
@@ -436,10 +525,11 @@
     game = module;
     api = {
       startUp: game.cwrap("web_start_up", null, ["number"]),
-      startGame: game.cwrap("web_start_game", null, ["number"]),
-      pause: game.cwrap("web_pause", null, ["number"]),
-      keyDown: game.cwrap("web_key_down", null, ["number", "number"]),
-      keyUp: game.cwrap("web_key_up", null, ["number", "number"]),
+      command: game.cwrap("web_command", null, ["number", "number"]),
+      key: game.cwrap("web_key", "number", ["number", "number", "number", "number"]),
+      away: game.cwrap("web_away", null, ["number", "number"]),
+      startOrPlayOn: game.cwrap("web_start_or_play_on", null, ["number", "number"]),
+      pauseButton: game.cwrap("web_pause_button", null, ["number"]),
       releaseKeys: game.cwrap("web_release_keys", null, ["number"]),
       wake: game.cwrap("web_wake", "number", ["number"]),
       running: game.cwrap("web_running", "number", []),
@@ -451,6 +541,11 @@
       controlsJson: game.cwrap("web_controls_json", "number", []),
       takeImage: game.cwrap("web_take_image", "number", ["number"]),
       addPicture: game.cwrap("web_add_picture", null, ["string", "number", "number", "number"]),
+      setChecked: game.cwrap("web_set_checked", null, ["number", "number"]),
+      commandsVersion: game.cwrap("web_commands_version", "number", []),
+      commandsJson: game.cwrap("web_commands_json", "number", []),
+      aboutJson: game.cwrap("web_about_json", "number", []),
+      stateDigest: game.cwrap("web_state_digest", "number", []),
     };
     for (const p of pictures) {
       const address = game._malloc(p.rgba.length);
@@ -462,11 +557,16 @@
     // better score another tab stores is taken at once.
     zumbraxStorage.attach(game);
     if (window.zumbraxSound && zumbraxSound.attach) zumbraxSound.attach(game);
+    game.onAsk = (what, a, b) => asks[what] && asks[what](a, b);
     zumbraxStorage.watch(() => {
       game.ccall("web_settings_changed", null, ["number"], [0]);
       show();
     });
     api.startUp(now());
+    buildMenus();
+    api.setChecked(commandIds.get("sound"), zumbraxSound.on ? 1 : 0);
+    showAboutTexts();
+    page.stateDigest = () => api.stateDigest();
     show();
     fit();
     // For the replays' script: one of the game's calls at the page's time, then, unless it only
@@ -480,8 +580,9 @@
       return result;
     };
     $("loading").remove();
-    for (const item of document.querySelectorAll("[data-command]")) item.removeAttribute("aria-disabled");
     page.ready = true;
+    commandsVersion = -1;
+    showCommands();
     requestAnimationFrame(() => { page.introShownAt = performance.now(); });
   }
 
@@ -499,21 +600,35 @@
       runDue(manualNow);
       show();
     };
+    // For the tests that hold the page to the game shell's own calls: the clock set to a moment
+    // between two ticks, and run on over the 50 ms grid to a later one.
+    page.setNow = (t) => { manualNow = Math.max(manualNow, t); };
+    page.runTo = (t) => {
+      for (let g = (Math.floor(manualNow / TICK_MS) + 1) * TICK_MS; g <= t; g += TICK_MS) {
+        manualNow = g;
+        runDue(g);
+      }
+      manualNow = Math.max(manualNow, t);
+      show();
+    };
+    // The shell's away call as the page's events make it, without the events.
+    page.away = (why) => away(why);
   }
 
   window.addEventListener("keydown", onKeyDown);
   window.addEventListener("keyup", onKeyUp);
-  // As in the window: keys held when the page loses the keyboard are let go.
-  window.addEventListener("blur", releaseAll);
+  // Another program took the keyboard: its keys are let go and the game pauses, as in the window.
+  window.addEventListener("blur", () => {
+    if (page.ready) away(AWAY_KEYBOARD_LOST);
+  });
   window.addEventListener("resize", fit);
   // The stage changes size with more than the window: the pad, the help beside the game.
   if (window.ResizeObserver) new ResizeObserver(() => fit()).observe($("stage"));
-  // A hidden page does not play on: it pauses, as Pause does.
+  // A hidden page does not play on: the shell's away rule, as for the window.
   document.addEventListener("visibilitychange", () => {
     if (!page.ready) return;
     if (document.hidden) {
-      releaseAll();
-      if (api.running() && !api.paused()) commands.pause();
+      away(AWAY_HIDDEN);
     } else if (running) {
       wake();
     }

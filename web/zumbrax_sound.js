@@ -4,7 +4,6 @@
 "use strict";
 
 (() => {
-  const SHORTCUT_LETTER = "O";  // Ctrl+M as in the window, and a letter of its own as every command has
   // The switch is the settings' Sound key, kept by the game's own code; until the game has loaded
   // it is on, as a first visit's is.
   let game = null;
@@ -130,18 +129,7 @@
   for (const type of ["keydown", "pointerup", "touchend", "click"]) window.addEventListener(type, resume, true);
   sound.state = () => (context ? context.state : "none");
 
-  // Before the page's own handler, which would take the letter for a key of the game.
-  window.addEventListener("keydown", (e) => {
-    const letter = e.key.length === 1 ? e.key.toUpperCase() : "";
-    const ctrl = e.ctrlKey || e.metaKey;
-    const shortcut = (ctrl && !e.altKey && !e.shiftKey && (letter === "M" || e.code === "KeyM")) ||
-                     (!ctrl && !e.altKey && !e.shiftKey && letter === SHORTCUT_LETTER);
-    if (!shortcut) return;
-    e.preventDefault();
-    e.stopImmediatePropagation();
-    if (!e.repeat) sound.toggle();
-  }, true);
-
+  // The switch is the game's Sound command (its menu item and keys); the page's script calls toggle.
   document.addEventListener("DOMContentLoaded", () => {
     showSwitch();
     if (window.zumbraxPage) {
@@ -151,7 +139,5 @@
         else restIfIdle();
       });
     }
-    // The click goes on to the document, which closes the menu as for every other command.
-    document.getElementById("sound-item").addEventListener("click", () => sound.toggle());
   });
 })();

@@ -179,6 +179,7 @@ TEST_F(HallWindow, TheHallsBestIsTheHighScoreAndAReplayWatchedChangesNeither) {
   EXPECT_EQ(Game().HiScore, best);
   EXPECT_EQ(ReadSettings(SettingsFileFor(ProgramDir(), false)).HiScore, best);
 
+  int32_t scoreAtTheEnd = -1;
   const auto watchToTheEnd = [&] {
     ASSERT_TRUE(Window->Replays->Watching());
     QTest::keyClick(Widget(), Qt::Key_4);
@@ -187,6 +188,7 @@ TEST_F(HallWindow, TheHallsBestIsTheHighScoreAndAReplayWatchedChangesNeither) {
       Window->TM_MainTimer.OnTimer();
       ASSERT_LT(fakeNow, 1'200'000'000'000);
     }
+    scoreAtTheEnd = Game().Score;
     QTest::keyClick(Widget(), Qt::Key_Escape);
   };
   const std::string hallText = Contents(files.Path), settingsText = Contents(SettingsPath());
@@ -210,7 +212,7 @@ TEST_F(HallWindow, TheHallsBestIsTheHighScoreAndAReplayWatchedChangesNeither) {
   const std::string hiScoreCaption = Window->LAB_HiScore.Caption();
   ASSERT_NO_FATAL_FAILURE(watchToTheEnd());
   TReplayCommands::OpenFile = OpenFileDialog;
-  EXPECT_EQ(Game().Score, best);
+  EXPECT_EQ(scoreAtTheEnd, best);
   EXPECT_EQ(Game().HiScore, 0);
   EXPECT_EQ(Window->LAB_HiScore.Caption(), hiScoreCaption);
   EXPECT_EQ(ReadSettings(SettingsFileFor(other + "/", false)).HiScore, 0);

@@ -566,6 +566,49 @@ TEST_F(MainWindow, AboutDuringPlayLetsTheGameGoOnBehindIt) {
   EXPECT_EQ(Game().KeyCount, 0);
 }
 
+// F11 goes to full screen and Escape back without ending a pause; every other key ends it.
+TEST_F(MainWindow, APauseHoldsThroughFullScreenAndBack) {
+  CreateAndShow();
+  ASSERT_NO_FATAL_FAILURE(StartPlaying());
+  Window->Pause1.Click();
+  QTest::keyClick(Widget(), Qt::Key_F11);
+  EXPECT_EQ(Window->WindowState(), wsFullScreen);
+  EXPECT_TRUE(Game().Paused) << "F11 ended the pause";
+  QTest::keyClick(Widget(), Qt::Key_Escape);
+  EXPECT_EQ(Window->WindowState(), wsNormal);
+  EXPECT_TRUE(Game().Paused) << "Escape leaving full screen ended the pause";
+  QTest::keyClick(Widget(), Qt::Key_Escape);
+  EXPECT_FALSE(Game().Paused) << "Escape in the window is any key";
+}
+
+// The Game menu's boxes pause a game being played before they open, as Help does.
+TEST_F(MainWindow, TheGameMenusBoxesPauseTheGameBehindThem) {
+  CreateAndShow();
+  ASSERT_NO_FATAL_FAILURE(StartPlaying());
+  bool pausedBehind = false;
+  auto closed = OnModalBox([&](QWidget* box) {
+    pausedBehind = Game().Paused;
+    box->close();
+  });
+  Window->Replays->HallOfFame1.Click();
+  EXPECT_TRUE(*closed) << "no hall of fame came up";
+  EXPECT_TRUE(pausedBehind) << "the game ran on behind the hall of fame";
+  QTest::keyClick(Widget(), Qt::Key_X);
+  ASSERT_FALSE(Game().Paused);
+
+  static bool pausedInTheFileBox;
+  static const TGame* game;
+  pausedInTheFileBox = false;
+  game = &Game();
+  TReplayCommands::OpenFile = [](const std::string&, const std::string&, const std::string&) {
+    pausedInTheFileBox = game->Paused;
+    return std::string();
+  };
+  Window->Replays->WatchReplay1.Click();
+  TReplayCommands::OpenFile = OpenFileDialog;
+  EXPECT_TRUE(pausedInTheFileBox) << "the game ran on behind Watch Replay's file box";
+}
+
 // A key let go while a box or the help window has the keyboard never reaches the window: the
 // window lets go of everything it held when the keyboard went, and a key still down counts again
 // once it repeats.

@@ -181,13 +181,14 @@ bool IsReplayCaption(const std::string& call) {
 }
 
 // What the game's calls show, as far as a replay may show it: the board's caption stands where
-// the game leaves the board blank, so a caption is the blank and a blank over a blank is none;
+// the game leaves the board blank or gets ready, so a caption is the blank, so is the get-ready,
+// and a blank over a blank is none;
 // and a replay's score is never copied to the high score.
 std::vector<std::pair<int64_t, std::string>> AsShown(const std::vector<std::pair<int64_t, std::string>>& calls) {
   std::vector<std::pair<int64_t, std::string>> shown;
   bool blank = true;
   for (auto [tick, call] : calls) {
-    if (IsReplayCaption(call)) call = "ShowMessage ";
+    if (IsReplayCaption(call) || call.ends_with("READY ...")) call = "ShowMessage ";
     if (call == "CopyScoreToHiScore") continue;
     if (call.starts_with("ShowMessage ")) {
       const bool nowBlank = call == "ShowMessage ";

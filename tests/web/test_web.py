@@ -475,7 +475,8 @@ class Page(PageTest):
         self.assertLess(len(fragment), 400)
         self.open("?clock=manual" + fragment)
         wait_for("the link's replay playing", lambda: self.replay_state() == 0)
-        self.assertEqual(self.board().data, expected_board("Level 1, READY ...").data)
+        # It says it is a replay from the first moment, its get-ready too.
+        self.assertEqual(self.board().data, expected_board("REPLAY 1X").data)
         for _ in range(2000):
             if self.replay_state() != 0:
                 break
@@ -515,7 +516,7 @@ class Page(PageTest):
         self.assertEqual(self.js("return window.asked"), 1)
         entry = self.js("return zumbraxReplays.hall()[0]")
         self.assertEqual((entry["name"], entry["score"], entry["replay"]), ("Web", 44, expected))
-        self.js("document.querySelector('[data-replay=hall]').click()")
+        self.js("document.querySelector('[data-command=hallOfFame]').click()")
         self.js("document.querySelector('#hall-table button').click()")
         self.assertTrue(self.js("return document.getElementById('hall').hidden"))
         for _ in range(4000):
@@ -626,6 +627,122 @@ class Page(PageTest):
         self.js("localStorage.setItem('zumbrax.HiScore', '9000'); localStorage.setItem('zumbrax.Hi2', '81');")
         self.driver.switch_to.window(first)
         wait_for("the other tab's score shown", lambda: self.label_after("Hi Score:") == "00009000", timeout=10)
+
+
+class FrontEnds(PageTest):
+    """The page's events held to the game shell's own calls: one timed stream (keys at odd moments
+    inside ticks, commands from the menus, Help, focus lost, the tab hidden, replays watched) played
+    once through the page's entry points as its script calls them and once as real events on the
+    page (key events, menu clicks, blur, visibility), on its manual clock; the game's state digest is
+    the same after every event. The desktop's widget test holds the window to the same entry points."""
+
+    # (key, code, the desktop's virtual key code, modifier bits), as the browser reports them.
+    KEYS = [("n", "KeyN", 78, 0), ("q", "KeyQ", 81, 0), ("m", "KeyM", 77, 0), ("a", "KeyA", 65, 0),
+            ("x", "KeyX", 88, 0), ("ArrowUp", "ArrowUp", 38, 0), ("Control", "ControlLeft", 17, 4),
+            ("Escape", "Escape", 27, 0), ("s", "KeyS", 83, 0), ("p", "KeyP", 80, 0)]
+    COMMANDS = ["start", "pause", "help", "watchDemo", "watchLast", "hallOfFame"]
+
+    def stream(self, seed, end_ms):
+        import random
+        rnd = random.Random(seed)
+        events = [{"kind": "wake", "t": t} for t in range(TICK_MS, end_ms, TICK_MS)]
+        events.append({"kind": "command", "t": 3.17, "name": "start"})
+        t = 7.0
+        while t < end_ms:
+            t += rnd.randrange(40, 440) + rnd.random()
+            if t % TICK_MS == 0:
+                t += 0.5
+            r = rnd.randrange(200)
+            if r < 12:
+                name = self.COMMANDS[0 if r < 3 else 1 if r < 8 else r - 6]
+                events.append({"kind": "command", "t": t, "name": name})
+            elif r < 15:
+                events.append({"kind": "blur", "t": t})
+            elif r < 17:
+                events.append({"kind": "hidden", "t": t})
+                events.append({"kind": "visible", "t": t + 700.25})
+            else:
+                key = rnd.randrange(len(self.KEYS))
+                events.append({"kind": "key", "t": t, "key": key, "down": rnd.random() < 0.6})
+        events.sort(key=lambda e: e["t"])
+        return events
+
+    RUN = """
+        const [events, keys, real] = arguments;
+        const page = zumbraxPage;
+        let hidden = false;
+        Object.defineProperty(document, "hidden", { configurable: true, get: () => hidden });
+        Object.defineProperty(document, "visibilityState", { configurable: true,
+                                                             get: () => (hidden ? "hidden" : "visible") });
+        const digests = [];
+        for (const e of events) {
+          if (e.kind === "wake") {
+            page.runTo(e.t);
+          } else {
+            page.setNow(e.t);
+            if (e.kind === "key") {
+              const [key, code, vk, mods] = keys[e.key];
+              if (real) {
+                window.dispatchEvent(new KeyboardEvent(e.down ? "keydown" : "keyup",
+                  { key, code, ctrlKey: e.down && mods === 4, bubbles: true, cancelable: true }));
+              } else if (e.down) {
+                page.press(vk, mods);
+              } else {
+                page.letGo(vk);
+              }
+            } else if (e.kind === "command") {
+              if (real) document.querySelector(`#menubar [data-command=${e.name}]`).click();
+              else page.command(e.name);
+            } else if (e.kind === "blur") {
+              if (real) window.dispatchEvent(new Event("blur"));
+              else page.away(2);
+            } else if (e.kind === "hidden" || e.kind === "visible") {
+              hidden = e.kind === "hidden";
+              if (real) document.dispatchEvent(new Event("visibilitychange"));
+              else if (hidden) page.away(0);
+            }
+          }
+          digests.push(page.stateDigest());
+        }
+        return digests;
+    """
+
+    def play(self, events, real):
+        self.open("?clock=manual", storage={})
+        return self.js(self.RUN, events, self.KEYS, real)
+
+    def test_help_pauses_a_game_and_hiding_the_page_in_the_game_over_sweep_does_not(self):
+        self.open("?clock=manual", storage={})
+        self.press("s")
+        self.advance(5000)
+        self.assertEqual(self.js("return zumbraxPage.message()"), "GO!", "the game is not in play")
+        self.press("h")
+        self.assertTrue(self.js("return zumbraxPage.paused()"), "the game ran on behind Help")
+        self.js("document.getElementById('help-close').click()")
+        self.press("x")
+        self.assertFalse(self.js("return zumbraxPage.paused()"))
+        # No key held: the clock runs out for each life, then the sweep.
+        for _ in range(4000):
+            if self.js("return zumbraxPage.message()") == "GAME OVER!":
+                break
+            self.advance(TICK_MS)
+        self.assertEqual(self.js("return zumbraxPage.message()"), "GAME OVER!")
+        self.js("Object.defineProperty(document, 'hidden', {value: true, configurable: true});"
+                "document.dispatchEvent(new Event('visibilitychange'))")
+        self.assertFalse(self.js("return zumbraxPage.paused()"), "hiding the page paused the sweep")
+        self.advance(10_000)
+        self.assertFalse(self.js("return zumbraxPage.running()"), "the sweep did not reach the intro")
+
+    def test_the_pages_events_leave_the_game_as_its_entry_points_do_after_every_event(self):
+        for seed in (1, 2):
+            with self.subTest(seed=seed):
+                events = self.stream(seed, 90_000)
+                calls = self.play(events, False)
+                real = self.play(events, True)
+                self.assertGreater(len(set(calls)), 200, "the stream hardly moved the game")
+                same = next((i for i, (a, b) in enumerate(zip(calls, real)) if a != b), len(calls))
+                self.assertEqual(same, len(calls), f"first difference at event {same}: "
+                                 f"{events[same] if same < len(events) else None}")
 
 
 class RoughEdges(PageTest):
@@ -929,7 +1046,7 @@ class Touch(PageTest):
                 # The canvas stays on whole pixels below the taller bar.
                 self.assertEqual(self.rect("#client")["top"] - self.rect("#window")["top"],
                                  self.rect("#menubar")["height"])
-                self.js("document.querySelector('[data-replay=hall]').click()")
+                self.js("document.querySelector('[data-command=hallOfFame]').click()")
                 hall = self.rect("#hall")
                 self.assertGreaterEqual(min(hall["left"], hall["top"]), 0)
                 self.assertLessEqual(hall["right"], width)
@@ -1053,7 +1170,7 @@ class BoxesAndKeys(PageTest):
         self.assertTrue(self.js("return zumbraxPage.paused()"))
         self.assertEqual(self.board().data, expected_board("PAUSE (HIT A KEY)").data)
         for dialog, opening in (("help", lambda: self.press("h")),
-                                ("hall", lambda: self.js("document.querySelector('[data-replay=hall]').click()")),
+                                ("hall", lambda: self.js("document.querySelector('[data-command=hallOfFame]').click()")),
                                 # From inside the help's own page, which keeps its keys from this one.
                                 ("help", lambda: (self.press("h"), wait_for("the help loaded", lambda: self.js(
                                     "const d = document.getElementById('help-frame').contentDocument;"
@@ -1116,11 +1233,12 @@ class BoxesAndKeys(PageTest):
                         window.shared = [];
                         navigator.share = (data) => { window.shared.push(data); return Promise.resolve(); };"""})
                 self.open("?clock=manual")
-                items = self.js("return [...document.querySelectorAll('[data-replay]')].filter(i => !i.hidden)"
-                                ".map(i => i.dataset.replay)")
-                self.assertEqual(items, ["watchLast", "open", "save", "copyLink"] + ["share"] * has_share + ["hall"])
+                items = self.js("return [...document.querySelectorAll('#menubar .menu:nth-child(2) li')]"
+                                ".filter(i => !i.hidden).map(i => i.dataset.command)")
+                self.assertEqual(items, ["watchLast", "watchReplay", "saveLast", "copyLink"] + ["share"] * has_share
+                                 + ["watchDemo", "hallOfFame"])
         self.go_and_stop()
-        self.js("document.querySelector('[data-replay=share]').click()")
+        self.js("document.querySelector('[data-command=share]').click()")
         wait_for("the share sheet", lambda: self.js("return window.shared.length") == 1, timeout=5)
         shared = self.js("return window.shared[0]")
         self.assertEqual(shared["title"], "zUMbRAX")

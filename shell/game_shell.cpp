@@ -1,0 +1,297 @@
+// The rules above the game, once for both front ends.
+#include "game_shell.h"
+
+#include <ctime>
+
+#include "about.h"
+#include "cycle.h"
+#include "demo_replay.h"
+#include "direction_input.h"
+#include "playfield.h"
+
+namespace {
+
+// The replay files' names, in the player's local time.
+std::string LocalTime(const char* format) {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char text[64];
+  std::strftime(text, sizeof text, format, &local);
+  return text;
+}
+
+constexpr bool IsModifier(uint16_t key) { return key == vkShift || key == vkControl || key == vkAlt; }
+
+}  // namespace
+
+TGameShell::TGameShell(TFrontEnd frontEnd, TColor buttonFace, TShellHost& host)
+    : frontEnd_(frontEnd), host_(host), view_(buttonFace, clock_.Game()) {
+  enabled_.fill(true);
+  checked_[Index(TCommandId::Sound)] = true;
+  view_.OnNewHiScore = [this] { host_.KeepHiScore(); };
+  clock_.Recorder().OnGameRecorded = [this](const TReplay& game) {
+    if (game.Events.empty()) return;
+    lastGame_ = game;
+    if (game.Over) gameOver_ = game;
+  };
+}
+
+TGameShell::~TGameShell() { clock_.Recorder().OnGameRecorded = nullptr; }
+
+bool TGameShell::GameRuns() const {
+  const TGameState state = Game().GameState;
+  return state == gsReady || state == gsPlaying || state == gsDying || state == gsLevelDone;
+}
+
+void TGameShell::SetEnabled(TCommandId id, bool enabled) {
+  if (enabled_[Index(id)] == enabled) return;
+  enabled_[Index(id)] = enabled;
+  host_.CommandsChanged();
+}
+
+void TGameShell::SetChecked(TCommandId id, bool checked) {
+  if (checked_[Index(id)] == checked) return;
+  checked_[Index(id)] = checked;
+  host_.CommandsChanged();
+}
+
+void TGameShell::Wake(int64_t now) {
+  clock_.Wake(now);
+  AfterCall();
+}
+
+void TGameShell::ReleaseKeys(int64_t now) {
+  clock_.ReleaseKeys(now);
+  AfterCall();
+}
+
+void TGameShell::PauseForAway(int64_t now, TAway why) {
+  clock_.ReleaseKeys(now);
+  if (!AwayPauses(why)) return;
+  clock_.At(now, [&] {
+    if (Watching()) {
+      const TReplayRun* run = clock_.Run();
+      if (run && !run->Done() && !clock_.WatchPaused()) player_.Pause(now);
+    } else if (GameRuns() && !Game().Paused) {
+      clock_.PauseNow();
+    }
+  });
+}
+
+void TGameShell::Away(int64_t now, TAway why) {
+  PauseForAway(now, why);
+  AfterCall();
+}
+
+void TGameShell::ShowError(int64_t now, const std::string& text) {
+  PauseForAway(now, TAway::ErrorBox);
+  AfterCall();
+  host_.ShowError(text);
+}
+
+void TGameShell::Command(int64_t now, TCommandId id) {
+  using enum TCommandId;
+  if (!Enabled(id)) return;
+  switch (id) {
+    case StartGame:
+      player_.End();
+      AfterCall();
+      clock_.StartGame(now);
+      break;
+    case Pause:
+      clock_.At(now, [&] {
+        if (!player_.Pause(now)) clock_.PauseNow();
+      });
+      break;
+    case WatchLastGame: {
+      if (!lastGame_) return ShowError(now, NoGameYetText);
+      // Made by this very game, so it plays as it was played.
+      const TReplay last = *lastGame_;
+      Watch(now, last, false);
+      return;
+    }
+    case WatchDemo:
+      // The demo's claim is played out on the game itself, so the game is left first.
+      clock_.At(now, [&] {
+        KeepFigures();
+        player_.End();
+        clock_.Recorder().Leave();
+      });
+      Watch(now, DemoReplay(Game()), false);
+      return;
+    case WatchReplay:
+      PauseForAway(now, TAway::FileDialog);
+      AfterCall();
+      return host_.ChooseReplay();
+    case SaveLastGameAs:
+      if (!lastGame_) return ShowError(now, NoGameYetText);
+      PauseForAway(now, TAway::FileDialog);
+      AfterCall();
+      return host_.SaveReplay(LocalTime("zumbrax-%Y-%m-%d-%H%M") + ReplayFileExtension, FormatReplay(*lastGame_));
+    case HallOfFame:
+      PauseForAway(now, TAway::HallOfFame);
+      AfterCall();
+      return host_.ShowHallOfFame();
+    case Help:
+    case HowToPlay:
+      clock_.Wake(now);
+      host_.OpenHelp(id == Help ? HelpTopic : HowToPlayTopic);
+      PauseForAway(now, TAway::Help);
+      break;
+    case About:
+      clock_.ReleaseKeys(now);
+      AfterCall();
+      return host_.ShowAbout();
+    case Quit:
+    case CopyLink:
+    case Share:
+    case ZoomIn:
+    case ZoomOut:
+    case ActualSize:
+    case FullScreen:
+    case Sound:
+      clock_.Wake(now);
+      AfterCall();
+      return host_.Perform(id);
+  }
+  AfterCall();
+}
+
+std::optional<TCommandId> TGameShell::PageCommandFor(uint16_t key, uint8_t mods) const {
+  for (const TCommand& c : Commands()) {
+    if (!(c.Where & onPage)) continue;
+    for (const TKeyChord chord : c.Shortcuts)
+      if (chord.Key != 0 && chord == TKeyChord{key, mods}) return c.Id;
+    if (c.PageKey.Key == 0 || c.PageKey != TKeyChord{key, mods}) continue;
+    // Where a game runs, a steering key steers, whatever else it could do.
+    if (GameRuns() && !Watching() && KeyDirection(key) >= 0) continue;
+    // Plain S, next to A, starts a game only where none runs; Ctrl+S and the menu drop one.
+    if (c.Id == TCommandId::StartGame && GameRuns() && !Watching()) continue;
+    // A pause ends at any key, P as well.
+    if (c.Id == TCommandId::Pause && (Watching() ? clock_.WatchPaused() : Game().Paused)) continue;
+    return c.Id;
+  }
+  return std::nullopt;
+}
+
+bool TGameShell::Key(int64_t now, uint16_t key, bool down, uint8_t mods) {
+  const bool repeat = mods & kmRepeat;
+  mods &= static_cast<uint8_t>(~kmRepeat);
+  if (!down) {
+    clock_.KeyUp(now, key);
+    AfterCall();
+    return false;
+  }
+  // Full screen comes and goes without ending a pause.
+  if (key == vkF11 && mods == 0) {
+    clock_.Wake(now);
+    AfterCall();
+    return false;
+  }
+  if (key == vkEscape && mods == 0 && Checked(TCommandId::FullScreen)) {
+    clock_.Wake(now);
+    AfterCall();
+    host_.LeaveFullScreen();
+    return true;
+  }
+  if (frontEnd_ == TFrontEnd::Page) {
+    // The page's menu bar takes the keyboard; the pause holds behind it.
+    if (key == vkF10 && mods == 0) {
+      clock_.Wake(now);
+      AfterCall();
+      host_.OpenMenuBar();
+      return true;
+    }
+    if (const std::optional<TCommandId> id = PageCommandFor(key, mods); id && !IsModifier(key)) {
+      // Held down, a command's key runs it once.
+      if (!repeat) {
+        Command(now, *id);
+      } else {
+        clock_.Wake(now);
+        AfterCall();
+      }
+      return true;
+    }
+  }
+  clock_.At(now, [&] {
+    if (!player_.KeyDown(now, key)) clock_.KeyDownNow(key);
+  });
+  AfterCall();
+  return false;
+}
+
+void TGameShell::StartOrPlayOn(int64_t now, uint16_t code) {
+  Wake(now);
+  if (Game().GameState == gsIdle) return Command(now, TCommandId::StartGame);
+  if (Watching() ? clock_.WatchPaused() : Game().Paused) {
+    Key(now, code, true);
+    Key(now, code, false);
+  }
+}
+
+void TGameShell::PauseButton(int64_t now) {
+  Wake(now);
+  if (Game().GameState != gsIdle && !(Watching() ? clock_.WatchPaused() : Game().Paused)) Command(now, TCommandId::Pause);
+}
+
+TGameShell::TWatchAnswer TGameShell::WatchReplayText(int64_t now, const std::string& text) {
+  TReplayParse read = ParseReplay(text);
+  if (!read.Ok) return {read.Error, true};
+  return {Watch(now, read.Replay, true), false};
+}
+
+std::string TGameShell::Watch(int64_t now, const TReplay& replay, bool check) {
+  clock_.At(now, [&] {
+    KeepFigures();
+    checking_ = true;
+    player_.End();
+    clock_.Recorder().Leave();
+  });
+  if (check) {
+    const std::string report = CheckReplay(Game(), replay);
+    if (!report.empty()) {
+      LeaveReplay(Game());
+      checking_ = false;
+      AfterCall();
+      return report;
+    }
+  }
+  checking_ = false;
+  player_.Watch(now, replay, 1);
+  AfterCall();
+  return {};
+}
+
+void TGameShell::KeepFigures() {
+  if (figures_ || Watching()) return;
+  const TGame& g = Game();
+  figures_ = TFigures{g.Score, g.TimeLeft, g.TimeLimit, g.Level, g.Lives,
+                      view_.Box(TGameView::LAB_Time).Font.Color == clRed};
+}
+
+void TGameShell::PutBackFigures() {
+  const TFigures f = *figures_;
+  figures_.reset();
+  TGame& g = Game();
+  g.Score = f.Score;
+  g.TimeLeft = f.TimeLeft;
+  g.TimeLimit = f.TimeLimit;
+  g.Level = f.Level;
+  g.Lives = f.Lives;
+  view_.ShowScore();
+  view_.ShowTime();
+  view_.ShowLevelAndLives();
+  if (f.TimeRed) view_.SetTimeColorRed();
+  else view_.SetTimeColorBlack();
+}
+
+void TGameShell::AfterCall() {
+  player_.Update();
+  if (figures_ && !checking_ && !Watching()) PutBackFigures();
+  // The host's name box may run the clock (and this) again before it returns.
+  if (!gameOver_) return;
+  const TReplay game = std::move(*gameOver_);
+  gameOver_.reset();
+  host_.GameOver(game);
+}

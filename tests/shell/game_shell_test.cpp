@@ -1,0 +1,360 @@
+// The rules above the game, through the calls both front ends make: which absences and boxes
+// pause, which keys end a pause, the page's keys, the last game, and what a replay leaves behind.
+#include "game_shell.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "cycle.h"
+#include "demo_replay.h"
+#include "direction_input.h"
+#include "game.h"
+#include "playfield.h"
+
+namespace {
+
+constexpr int64_t kMs = 1'000'000;
+
+void LoadSynthetic(TBitmap& bitmap, const std::string& name) {
+  struct TSize {
+    const char* Name;
+    int Width, Height;
+  };
+  static const TSize sizes[] = {{"tiles", 320, 256}, {"intro", 190, 210}, {"LETTERS", 225, 109}, {"BRUSH", 8, 8}};
+  for (const TSize& s : sizes)
+    if (name == s.Name) {
+      bitmap.SetSize(s.Width, s.Height);
+      return;
+    }
+  throw std::runtime_error("no picture " + name);
+}
+
+// What the shell asked of its front end, one line each.
+class TRecordingHost final : public TShellHost {
+ public:
+  std::vector<std::string> Asked;
+  std::string Saved;
+  void Perform(TCommandId id) override { Asked.push_back(std::string("perform ") + CommandOf(id).Name); }
+  void OpenHelp(int topic) override { Asked.push_back("help " + std::to_string(topic)); }
+  void ShowAbout() override { Asked.push_back("about"); }
+  void ShowHallOfFame() override { Asked.push_back("hall"); }
+  void ChooseReplay() override { Asked.push_back("choose"); }
+  void SaveReplay(const std::string&, const std::string& text) override {
+    Asked.push_back("save");
+    Saved = text;
+  }
+  void ShowError(const std::string& text) override { Asked.push_back("error " + text); }
+  void LeaveFullScreen() override { Asked.push_back("leave full screen"); }
+  void OpenMenuBar() override { Asked.push_back("menu bar"); }
+  void GameOver(const TReplay&) override { Asked.push_back("game over"); }
+  void KeepHiScore() override { Asked.push_back("keep high score"); }
+};
+
+class GameShell : public testing::TestWithParam<TFrontEnd> {
+ protected:
+  void SetUp() override {
+    shell_ = std::make_unique<TGameShell>(GetParam(), clSilver, host_);
+    shell_->StartUp(LoadSynthetic, 0);
+    shell_->StartClock(0);
+  }
+  void TearDown() override { shell_.reset(); }
+  TGame& G() { return shell_->Game(); }
+  // Time runs on to `t` with a wake for every tick.
+  void RunTo(int64_t t) {
+    while (now_ < t) {
+      now_ += 50 * kMs;
+      shell_->Wake(now_);
+    }
+  }
+  void RunUntil(TGameState state) {
+    const int64_t limit = now_ + 400'000 * kMs;
+    while (G().GameState != state && now_ < limit) RunTo(now_ + 50 * kMs);
+    ASSERT_EQ(G().GameState, state);
+  }
+  void StartPlaying() {
+    shell_->Command(now_, TCommandId::StartGame);
+    RunUntil(gsPlaying);
+  }
+  bool Asked(const std::string& what) const {
+    for (const std::string& a : host_.Asked)
+      if (a == what) return true;
+    return false;
+  }
+
+  TRecordingHost host_;
+  std::unique_ptr<TGameShell> shell_;
+  int64_t now_ = 0;
+};
+
+INSTANTIATE_TEST_SUITE_P(BothFrontEnds, GameShell, testing::Values(TFrontEnd::Desktop, TFrontEnd::Page),
+                         [](const auto& info) { return info.param == TFrontEnd::Desktop ? "Desktop" : "Page"; });
+
+TEST_P(GameShell, EveryAbsenceAndBoxPausesAGameBeingPlayedButAboutTheQuitBoxAndTheNameBox) {
+  struct TCase {
+    TAway Why;
+    bool Pauses;
+  };
+  const TCase cases[] = {
+      {TAway::Hidden, true},      {TAway::Minimised, true},  {TAway::KeyboardLost, true}, {TAway::Help, true},
+      {TAway::HallOfFame, true},  {TAway::FileDialog, true}, {TAway::Preferences, true},  {TAway::ErrorBox, true},
+      {TAway::About, false},      {TAway::QuitBox, false},   {TAway::NameBox, false},
+  };
+  static_assert(std::size(cases) == AwayCount);
+  StartPlaying();
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.Why));
+    shell_->Away(now_, c.Why);
+    EXPECT_EQ(G().Paused, c.Pauses);
+    // A key ends the pause and the game goes on.
+    shell_->Key(now_, 'X', true);
+    shell_->Key(now_, 'X', false);
+    const int32_t time = G().TimeLeft;
+    RunTo(now_ + 3000 * kMs);
+    EXPECT_LT(G().TimeLeft, time);
+  }
+}
+
+TEST_P(GameShell, AwayAtTheIntroAndInTheGameOverSweepPausesNothing) {
+  shell_->Away(now_, TAway::Hidden);
+  EXPECT_FALSE(G().Paused);
+  shell_->Command(now_, TCommandId::StartGame);
+  RunUntil(gsGameOver);
+  shell_->Away(now_, TAway::Hidden);
+  EXPECT_FALSE(G().Paused) << "the sweep runs on to the intro, as the window's does";
+  RunUntil(gsIdle);
+}
+
+TEST_P(GameShell, TheBoxesOfTheGameMenuPauseBeforeTheyOpenAndAboutDoesNot) {
+  struct TCase {
+    TCommandId Id;
+    const char* Asked;
+    bool Pauses;
+  };
+  const TCase cases[] = {
+      {TCommandId::HallOfFame, "hall", true},
+      {TCommandId::WatchReplay, "choose", true},
+      {TCommandId::Help, "help 999", true},
+      {TCommandId::HowToPlay, "help 1000", true},
+      {TCommandId::About, "about", false},
+      // No game has ended yet: the error box pauses the one being played.
+      {TCommandId::SaveLastGameAs, "error No game has been played yet.", true},
+      {TCommandId::WatchLastGame, "error No game has been played yet.", true},
+  };
+  StartPlaying();
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Asked);
+    host_.Asked.clear();
+    shell_->Command(now_, c.Id);
+    EXPECT_TRUE(Asked(c.Asked));
+    EXPECT_EQ(G().Paused, c.Pauses);
+    shell_->Key(now_, 'X', true);
+    ASSERT_FALSE(G().Paused);
+  }
+}
+
+TEST_P(GameShell, AnyKeyEndsAPauseButTheFullScreenKeysAndThePagesMenuKey) {
+  const bool page = GetParam() == TFrontEnd::Page;
+  struct TCase {
+    const char* Name;
+    uint16_t Key;
+    uint8_t Mods;
+    bool FullScreen;
+    bool Ends;
+    const char* Asked;
+  };
+  const TCase cases[] = {
+      {"a letter", 'X', 0, false, true, nullptr},
+      {"Ctrl alone", vkControl, kmCtrl, false, true, nullptr},
+      {"Alt alone", vkAlt, kmAlt, false, true, nullptr},
+      {"Shift alone", vkShift, kmShift, false, true, nullptr},
+      {"F11", vkF11, 0, false, false, nullptr},
+      {"F11 in full screen", vkF11, 0, true, false, nullptr},
+      {"Escape in full screen", vkEscape, 0, true, false, "leave full screen"},
+      {"Escape in the window", vkEscape, 0, false, true, nullptr},
+      {"F10", vkF10, 0, false, !page, page ? "menu bar" : nullptr},
+  };
+  StartPlaying();
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    host_.Asked.clear();
+    shell_->SetChecked(TCommandId::FullScreen, c.FullScreen);
+    shell_->Command(now_, TCommandId::Pause);
+    ASSERT_TRUE(G().Paused);
+    shell_->Key(now_, c.Key, true, c.Mods);
+    shell_->Key(now_, c.Key, false, c.Mods);
+    EXPECT_EQ(!G().Paused, c.Ends);
+    if (c.Asked) {
+      EXPECT_TRUE(Asked(c.Asked));
+    }
+    if (G().Paused) shell_->Key(now_, 'X', true);
+  }
+  shell_->SetChecked(TCommandId::FullScreen, false);
+}
+
+TEST_P(GameShell, ThePagesPlainLettersStartOnlyWhereNoGameRunsAndNeverTakeASteeringKey) {
+  if (GetParam() != TFrontEnd::Page) GTEST_SKIP() << "the desktop's shortcuts are its menus'";
+  // At the intro, plain S starts a game.
+  EXPECT_TRUE(shell_->Key(now_, 'S', true));
+  EXPECT_EQ(G().GameState, gsReady);
+  RunUntil(gsPlaying);
+  RunTo(now_ + 2000 * kMs);
+  const int32_t time = G().TimeLeft;
+  // In play it drops nothing; Ctrl+S does, as the menu's Start Game.
+  EXPECT_FALSE(shell_->Key(now_, 'S', true));
+  shell_->Key(now_, 'S', false);
+  EXPECT_EQ(G().GameState, gsPlaying);
+  EXPECT_EQ(G().TimeLeft, time);
+  EXPECT_TRUE(shell_->Key(now_, 'S', true, kmCtrl));
+  EXPECT_EQ(G().GameState, gsReady);
+  RunUntil(gsPlaying);
+  // P pauses, and P again ends the pause as any key would; Ctrl+P keeps it.
+  EXPECT_TRUE(shell_->Key(now_, 'P', true));
+  EXPECT_TRUE(G().Paused);
+  shell_->Key(now_, 'P', false);
+  EXPECT_FALSE(shell_->Key(now_, 'P', true));
+  EXPECT_FALSE(G().Paused);
+  shell_->Key(now_, vkControl, true, kmCtrl);
+  EXPECT_TRUE(shell_->Key(now_, 'P', true, kmCtrl));
+  EXPECT_TRUE(G().Paused);
+  shell_->Key(now_, 'X', true);
+  // A steering key steers; the plain letters of other commands run them.
+  EXPECT_FALSE(shell_->Key(now_, vkSteerLeft, true));
+  EXPECT_EQ(G().KeyStack[G().KeyCount], 0);
+  host_.Asked.clear();
+  EXPECT_TRUE(shell_->Key(now_, 'I', true));
+  EXPECT_TRUE(Asked("about"));
+  EXPECT_TRUE(shell_->Key(now_, 'O', true));
+  EXPECT_TRUE(Asked("perform sound"));
+}
+
+TEST_P(GameShell, AStartButtonStartsOrEndsAPauseAndAPauseButtonOnlyPauses) {
+  constexpr uint16_t kPadStart = 0xFA;
+  shell_->StartOrPlayOn(now_, kPadStart);
+  EXPECT_EQ(G().GameState, gsReady);
+  RunUntil(gsPlaying);
+  const int32_t time = G().TimeLeft;
+  shell_->StartOrPlayOn(now_, kPadStart);
+  EXPECT_EQ(G().GameState, gsPlaying);
+  EXPECT_EQ(G().TimeLeft, time) << "it started the game again";
+  shell_->Command(now_, TCommandId::Pause);
+  shell_->StartOrPlayOn(now_, kPadStart);
+  EXPECT_FALSE(G().Paused);
+  EXPECT_EQ(G().KeyCount, 0) << "its code stayed held";
+  // The pause button pauses, and pressed again keeps the pause.
+  shell_->PauseButton(now_);
+  EXPECT_TRUE(G().Paused);
+  shell_->PauseButton(now_);
+  EXPECT_TRUE(G().Paused);
+}
+
+TEST_P(GameShell, TheLastGameIsTheOneThatEndedOrWasDroppedNotTheOneJustStarted) {
+  StartPlaying();
+  shell_->Command(now_, TCommandId::SaveLastGameAs);
+  EXPECT_TRUE(Asked("error No game has been played yet."));
+  EXPECT_EQ(shell_->LastGame(), nullptr);
+  RunTo(now_ + 3000 * kMs);
+  const int64_t playedTicks = shell_->Clock().Recorder().Ticks();
+  // Start Game drops this one; it is the last game from then on, not the new one.
+  shell_->Command(now_, TCommandId::StartGame);
+  ASSERT_NE(shell_->LastGame(), nullptr);
+  EXPECT_EQ(shell_->LastGame()->Ticks, playedTicks);
+  EXPECT_FALSE(shell_->LastGame()->Over);
+  RunTo(now_ + 1000 * kMs);
+  host_.Asked.clear();
+  shell_->Command(now_, TCommandId::SaveLastGameAs);
+  ASSERT_TRUE(Asked("save"));
+  const TReplayParse saved = ParseReplay(host_.Saved);
+  ASSERT_TRUE(saved.Ok) << saved.Error;
+  EXPECT_EQ(saved.Replay.Ticks, playedTicks);
+}
+
+TEST_P(GameShell, AReplaySaysSoFromItsFirstMomentAndLeavesTheFiguresThatStoodBeforeIt) {
+  shell_->Command(now_, TCommandId::StartGame);
+  RunUntil(gsIdle);
+  ASSERT_TRUE(Asked("game over"));
+  EXPECT_TRUE(Asked("keep high score")) << "a first game beats a high score of 0";
+  const TBox time = shell_->View().Box(TGameView::LAB_Time);
+  const std::string score = shell_->View().Box(TGameView::LAB_Score).Caption;
+  const std::string level = shell_->View().Box(TGameView::LAB_Level).Caption;
+  const std::string lives = shell_->View().Box(TGameView::LAB_Lives).Caption;
+
+  shell_->Command(now_, TCommandId::WatchDemo);
+  ASSERT_TRUE(shell_->Watching());
+  EXPECT_EQ(shell_->View().LastMessage(), "REPLAY 1X");
+  // Through the get-ready of its first life too.
+  for (int i = 0; i < 60; ++i) {
+    RunTo(now_ + 50 * kMs);
+    ASSERT_TRUE(shell_->View().LastMessage().starts_with("REPLAY")) << shell_->View().LastMessage();
+  }
+  RunUntil(gsPlaying);
+  RunTo(now_ + 20'000 * kMs);
+  ASSERT_NE(shell_->View().Box(TGameView::LAB_Score).Caption, score);
+  shell_->Key(now_, vkEscape, true);
+  EXPECT_FALSE(shell_->Watching());
+  EXPECT_EQ(shell_->View().Box(TGameView::LAB_Time).Caption, time.Caption);
+  EXPECT_EQ(shell_->View().Box(TGameView::LAB_Time).Font.Color, time.Font.Color);
+  EXPECT_EQ(shell_->View().Box(TGameView::LAB_Score).Caption, score);
+  EXPECT_EQ(shell_->View().Box(TGameView::LAB_Level).Caption, level);
+  EXPECT_EQ(shell_->View().Box(TGameView::LAB_Lives).Caption, lives);
+}
+
+TEST_P(GameShell, AwayWhileWatchingHoldsTheReplay) {
+  shell_->Command(now_, TCommandId::WatchDemo);
+  RunTo(now_ + 5000 * kMs);
+  shell_->Away(now_, TAway::Hidden);
+  EXPECT_TRUE(shell_->Clock().WatchPaused());
+  shell_->Key(now_, 'X', true);
+  EXPECT_FALSE(shell_->Clock().WatchPaused());
+}
+
+TEST_P(GameShell, ADamagedReplayOrOneThatDoesNotPlayAsItClaimsIsRefusedWithWhy) {
+  StartPlaying();
+  const TGameShell::TWatchAnswer damaged = shell_->WatchReplayText(now_, "not a replay");
+  EXPECT_TRUE(damaged.Unreadable);
+  EXPECT_FALSE(damaged.Reason.empty());
+  EXPECT_FALSE(shell_->Watching());
+  EXPECT_EQ(G().GameState, gsPlaying) << "a text that is no replay dropped the game";
+
+  // The demo with a score it never makes.
+  TGame other;
+  TReplay demo = DemoReplay(other);
+  demo.Score += 2;
+  const TGameShell::TWatchAnswer forged = shell_->WatchReplayText(now_, FormatReplay(demo));
+  EXPECT_FALSE(forged.Unreadable);
+  EXPECT_NE(forged.Reason.find(ReplayMismatchText), std::string::npos) << forged.Reason;
+  EXPECT_FALSE(shell_->Watching());
+}
+
+TEST(Commands, EveryCommandHasOneNameAndNoShortcutTwice) {
+  std::vector<TKeyChord> seen;
+  for (const TCommand& c : Commands()) {
+    TCommandId id{};
+    ASSERT_TRUE(CommandNamed(c.Name, id));
+    EXPECT_EQ(id, c.Id);
+    EXPECT_EQ(&CommandOf(c.Id), &c);
+    for (TKeyChord k : {c.Shortcuts[0], c.Shortcuts[1], c.PageKey}) {
+      if (!k.Key) continue;
+      EXPECT_EQ(std::count(seen.begin(), seen.end(), k), 0) << c.Name << " " << ChordText(k);
+      seen.push_back(k);
+      // No page letter steers with the default keys.
+      if (!k.Mods) {
+        EXPECT_LT(KeyDirection(k.Key), 0) << c.Name;
+      }
+    }
+  }
+}
+
+TEST(Commands, ShortcutsAndCaptionsReadAsMenusWriteThem) {
+  EXPECT_EQ(ChordText({'S', kmCtrl}), "Ctrl+S");
+  EXPECT_EQ(ChordText({vkNumpadAdd, kmCtrl}), "Ctrl++");
+  EXPECT_EQ(ChordText({vkF11, 0}), "F11");
+  EXPECT_EQ(PlainCaption("How to P&lay"), "How to Play");
+  EXPECT_EQ(PlainCaption("Salt && &Pepper"), "Salt & Pepper");
+}
+
+}  // namespace
