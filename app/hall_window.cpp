@@ -97,12 +97,12 @@ TFM_HallOfFame::TFM_HallOfFame() {
     ShowPage();
   };
   const int line = kTop + HallPlaces * kRowHeight + 4;
-  CB_Send.SetBounds(8, line, 300, 20);
+  CB_Send.SetBounds(8, line, 340, 20);
   CB_Send.SetCaption("Send my games to the world's hall of fame");
   CB_Send.OnClick = [this] {
     if (OnSendChanged) OnSendChanged(CB_Send.Checked());
   };
-  LAB_Own.SetBounds(312, line + 2, 162, 18);
+  LAB_Own.SetBounds(352, line + 2, 122, 18);
   LAB_Own.Font().Set(kFont, 13, fsBold, clBlack);
   LAB_Note.SetBounds(8, kTop + 4 * kRowHeight, 466, 40);
   LAB_Note.SetAlignment(taCenter);
