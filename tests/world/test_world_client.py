@@ -35,7 +35,7 @@ class WorldClient(HallTestCase):
         self.assertEqual(status, 200, body)
         return [(e["name"], e["score"], e["timed"]) for e in body["entries"]]
 
-    def test_queue_waits_for_the_hall_then_goes_in_order(self):
+    def test_2_queue_waits_for_the_hall_then_goes_in_order(self):
         games = self.games(3)
         files = sorted(glob.glob(os.path.join(self.tmp, "games-3", "*")))
         folder = os.path.join(self.tmp, "player")
@@ -72,7 +72,7 @@ class WorldClient(HallTestCase):
         finally:
             hall.stop()
 
-    def test_a_game_played_while_the_hall_answers_is_ranked_timed(self):
+    def test_1_a_game_played_while_the_hall_answers_is_ranked_timed(self):
         hall = Hall(self.pg.conninfo, hall_cache_ms=0)
         try:
             replay = os.path.join(hf.ARGS.source, "tests/game/maze1_clear.zumbrax-replay")
@@ -84,10 +84,30 @@ class WorldClient(HallTestCase):
         finally:
             hall.stop()
 
+    def test_3_world_view_on_widgets(self):
+        # Over the hall as the tests before left it: "Timed Tester" first, from test 1.
+        hall = Hall(self.pg.conninfo, hall_cache_ms=0)
+        try:
+            page_game = hf.read(os.path.join(hf.ARGS.source, "tests/web/page_game.zumbrax-replay"))
+            status, _, body = hall.play(page_game, "<i>Marked</i>", hf.key_for("marked"))
+            self.assertEqual(status, 201, body)
+            env = dict(os.environ, ZUMBRAX_HALL_URL="http://%s:%d" % (hf.LOOPBACK, hall.port))
+            env.setdefault("QT_QPA_PLATFORM", "offscreen")
+            run = subprocess.run([VIEW], env=env, text=True, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                                 timeout=120)
+            self.assertEqual(run.returncode, 0, run.stdout)
+        finally:
+            hall.stop()
+
+
+def take(option):
+    i = sys.argv.index(option)
+    value = sys.argv[i + 1]
+    del sys.argv[i:i + 2]
+    return value
+
 
 if __name__ == "__main__":
-    if "--client" in sys.argv:
-        i = sys.argv.index("--client")
-        CLIENT = sys.argv[i + 1]
-        del sys.argv[i:i + 2]
+    CLIENT = take("--client")
+    VIEW = take("--view")
     hf.run_tests()
