@@ -1,7 +1,8 @@
 // The world's hall of fame on the page: the game's own client (web_world_*) sends through fetch,
 // digests through crypto.subtle and waits through setTimeout; this also adds the hall box's World
 // view and the switch. The hall's address is the site's hall.json ({"url": ...}), written when the
-// site is deployed, else the page's own origin where that serves the hall too.
+// site is deployed: empty for none (as built), "/" for the page's own origin where that serves the
+// hall too, else the hall's address.
 "use strict";
 
 (() => {
@@ -37,15 +38,9 @@
   async function address() {
     try {
       const r = await fetch("hall.json", { cache: "no-cache" });
-      if (r.ok) {
-        const j = await r.json();
-        if (j && typeof j.url === "string") return j.url;
-      }
-    } catch (e) { /* none beside the site */ }
-    try {
-      const r = await fetch(new URL("/v1/health", location.href), { cache: "no-store" });
-      if (r.ok && (await r.json()).mazes) return location.origin;
-    } catch (e) { /* the origin serves no hall */ }
+      const j = r.ok ? await r.json() : null;
+      if (j && typeof j.url === "string" && j.url) return new URL(j.url, location.href).href;
+    } catch (e) { /* no hall named */ }
     return "";
   }
 

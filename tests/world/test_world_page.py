@@ -128,4 +128,7 @@ def take(option):
 
 if __name__ == "__main__":
     SITE = take("--site")
+    if not os.path.exists(os.path.join(SITE, "zumbrax.wasm")):
+        print("no browser build at " + SITE + ": skipped")
+        sys.exit(77)
     hf.run_tests()
