@@ -111,7 +111,8 @@ class CountingHandler(QuietHandler):
 
 
 def first_visit(site, profile):
-    """What a new player's browser fetches until the page plays offline: each request's path."""
+    """What a new player's browser fetches until the page plays offline, and a little longer for what
+    the worker still fetches: each request's path."""
     CountingHandler.served = []
     server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), functools.partial(CountingHandler, directory=site))
     threading.Thread(target=server.serve_forever, daemon=True).start()
@@ -126,7 +127,7 @@ def first_visit(site, profile):
               for (;;) {
                 const names = await caches.keys();
                 const active = (await navigator.serviceWorker.getRegistration()).active;
-                if (names.length === 1 && active && active.state === 'activated') return done();
+                if (names.length === 1 && active && active.state === 'activated') return setTimeout(done, 1000);
                 await new Promise(r => setTimeout(r, 50));
               }
             });""")
@@ -171,21 +172,25 @@ def measure(site, runs, seconds, idle_seconds, seed):
         ("127.0.0.1", 0), functools.partial(QuietHandler, directory=os.path.dirname(os.path.abspath(__file__))))
     threading.Thread(target=bare_server.serve_forever, daemon=True).start()
     bare_url = f"http://127.0.0.1:{bare_server.server_address[1]}/web_bare_page.html"
-    profiles = [tempfile.TemporaryDirectory(prefix="zumbrax-webperf-") for _ in range(3)]
+    profiles = [tempfile.TemporaryDirectory(prefix="zumbrax-webperf-") for _ in range(4)]
     served = first_visit(site, profiles[2].name)
+    # The loads in a browser of their own: its cache off and a dozen pages behind it would weigh on play.
+    load_driver, _ = start_browser(profiles[3].name)
+    try:
+        load_driver.execute_cdp_cmd("Network.setCacheDisabled", {"cacheDisabled": True})
+        loads = []
+        for _ in range(runs):
+            load_driver.get(url)
+            wait(load_driver, "return window.zumbraxPage && zumbraxPage.introShownAt !== null")
+            loads.append(load_driver.execute_script("return zumbraxPage.introShownAt"))
+    finally:
+        load_driver.quit()
     driver, service = start_browser(profiles[0].name)
     bare_driver, bare_service = start_browser(profiles[1].name)
     restarts = 0
     try:
-        driver.execute_cdp_cmd("Network.setCacheDisabled", {"cacheDisabled": True})
-        loads = []
-        for _ in range(runs):
-            driver.get(url)
-            wait(driver, "return window.zumbraxPage && zumbraxPage.introShownAt !== null")
-            loads.append(driver.execute_script("return zumbraxPage.introShownAt"))
 
-        def hold_keys(d, rng, until, note=lambda deadline: time.sleep(max(0.0, deadline - time.monotonic())),
-                      game=True):
+        def hold_keys(d, rng, until, note=lambda deadline: time.sleep(max(0.0, deadline - time.monotonic()))):
             """Random steering keys held and let go until `until`; how long keys were held."""
             nonlocal restarts
             held = 0.0
@@ -197,7 +202,8 @@ def measure(site, runs, seconds, idle_seconds, seed):
                 ActionChains(d).key_up(key).perform()
                 held += hold
                 note(time.monotonic() + rng.uniform(0.1, 0.6))
-                if game and not d.execute_script("return zumbraxPage.running()"):
+                # Each call into a page costs its renderer too: the bare page gets as many.
+                if not d.execute_script("return window.zumbraxPage ? zumbraxPage.running() : true"):
                     ActionChains(d).send_keys("s").perform()
                     restarts += 1
             return held
@@ -218,8 +224,9 @@ def measure(site, runs, seconds, idle_seconds, seed):
 
         ActionChains(driver).send_keys("s").perform()
         wait(driver, "return zumbraxPage.steps > 0")
-        # CPU first, with nothing but the keys reaching either page: both pages at once, the same
-        # stream of keys to each, so that the machine's load falls on both alike.
+        # CPU first, with nothing but the keys and the game-over check reaching either page: both
+        # pages at once, the same stream of keys and calls to each, so that the machine's load and
+        # the harness's own cost fall on both alike.
         every = {**processes, **bare_processes}
         before = {p: cpu_seconds(p) for p in every}
         load = os.getloadavg()[0]
@@ -228,7 +235,7 @@ def measure(site, runs, seconds, idle_seconds, seed):
         bare_frames0 = bare_driver.execute_script("return window.frames")
         wall0 = time.monotonic()
         held_time, _ = together(lambda: hold_keys(driver, random.Random(seed), wall0 + seconds),
-                                lambda: hold_keys(bare_driver, random.Random(seed), wall0 + seconds, game=False))
+                                lambda: hold_keys(bare_driver, random.Random(seed), wall0 + seconds))
         wall = time.monotonic() - wall0
         steps1, ticks1, frames1, t1 = driver.execute_script(
             "return [zumbraxPage.steps, zumbraxPage.ticks, zumbraxPage.frames, performance.now()]")

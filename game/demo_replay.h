@@ -13,8 +13,9 @@ class TGame;
 // One request per snake step (L, U, R, D or . for none) per maze; generated from docs/mazes.md.
 extern const char* const CataloguePlans[LevelCount];
 
-// Plays the plans from Start Game, maze after maze, the countdown on every 20th tick, and ends as
-// the maze after the last one begins. Runs on `game` with no screen attached and leaves it as
-// after a replay (LeaveReplay on the screen that was attached).
+// Plays the plans from Start Game, maze after maze, through a game clock (the countdown's second
+// after every 20th tick), and ends as the maze after the last one begins. Starts from `game` with
+// no key held and no pause, shows nothing meanwhile and leaves it as after a replay (LeaveReplay
+// on its screen).
 TReplay PlansReplay(TGame& game, const std::vector<std::string>& plans);
 TReplay DemoReplay(TGame& game);

@@ -65,7 +65,8 @@ void THallDb::Prepare() {
   conn_->C.prepare("claim", "INSERT INTO players (name, key_hash) VALUES ($1, $2) ON CONFLICT (name) DO NOTHING");
   conn_->C.prepare("add",
               "INSERT INTO entries (mazes, name, score, level, ticks, over, timed, format, ticket, file_digest, "
-              "game_digest) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, NULLIF($9, ''), $10, $11) "
+              "game_digest, game_version) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, NULLIF($9, ''), $10, $11, "
+              "NULLIF($12, '')) "
               "ON CONFLICT DO NOTHING RETURNING " +
                   std::string(kEntryColumns));
   conn_->C.prepare("add_replay", "INSERT INTO replays (entry_id, body) VALUES ($1, $2)");
@@ -121,7 +122,7 @@ TStoreResult THallDb::Add(const TNewGame& g) {
   const pqxx::row key = t.exec_prepared1("player_key", g.Name);
   if (!SameSecret(key[0].as<std::string>(), g.KeyHash)) return {TStoreOutcome::NameTaken, {}};
   const pqxx::result added = t.exec_prepared("add", g.Mazes, g.Name, g.Score, g.Level, g.Ticks, g.Over, g.Timed,
-                                             g.Format, g.Ticket, g.FileDigest, g.GameDigest);
+                                             g.Format, g.Ticket, g.FileDigest, g.GameDigest, g.Version);
   if (added.empty()) {
     // Another request got there first: the same game, or the same ticket.
     if (!g.Ticket.empty() && !t.exec_prepared("ticket_entry", g.Ticket).empty()) {

@@ -30,6 +30,7 @@ struct TNewGame {
   bool Over = false;
   bool Timed = false;
   int32_t Format = 0;
+  std::string Version;  // the program that recorded it; empty in format 1
   std::string Ticket;  // the ticket's id; empty: none
   std::string FileDigest;
   std::string GameDigest;

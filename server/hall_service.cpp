@@ -304,17 +304,18 @@ void THallService::Submit(const TRequest& r, const TDone& done) {
   game->Ticks = replay.Ticks;
   game->Over = replay.Over;
   game->Timed = timed;
-  game->Format = ReplayFormatVersion;
+  game->Format = replay.Format;
+  game->Version = replay.Version;
   game->Ticket = ticketId;
   game->FileDigest = fileDigest;
   game->Body = text;
   auto parsed = std::make_shared<TReplay>(replay);
 
-  auto stored = [this, done](const TStoreResult& result) {
+  auto stored = [this, done, parsed](const TStoreResult& result) {
     switch (result.Outcome) {
       case TStoreOutcome::Added:
         ++metrics_->Ranked;
-        return done(Answer(201, {{"entry", EntryJson(result.Entry)}}));
+        return done(Answer(201, {{"entry", EntryJson(result.Entry)}, {"check", std::string(ReplayCheckKind(*parsed))}}));
       case TStoreOutcome::Existing:
         ++metrics_->Retries;
         return done(Answer(200, {{"entry", EntryJson(result.Entry)}, {"already", true}}));

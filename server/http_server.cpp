@@ -6,6 +6,7 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <array>
+#include <nlohmann/json.hpp>
 #include <optional>
 
 #include "replay_file.h"
@@ -123,7 +124,7 @@ class TSession : public std::enable_shared_from_this<TSession> {
     keepAlive_ = false;
     TResponse r;
     r.Status = status;
-    r.Body = std::string("{\"error\":\"") + why + "\",\"reason\":\"bad_request\"}";
+    r.Body = nlohmann::json{{"error", why}, {"reason", "bad_request"}}.dump();
     Write(std::move(r));
   }
 

@@ -30,10 +30,14 @@ bool KeyLooksRandom(const std::string& key) {
 
 TGameLength GameLength(const TReplay& replay) {
   TGameLength length;
-  length.PlayMs = replay.Ticks * MainTickInterval;
-  // A pause in this format takes no tick and says nothing of how long it lasted.
-  for (const TReplayEvent& e : replay.Events)
-    if (e.Code == rcPause) length.PausesKnown = false;
+  // The game's own time: its ticks, and the ticks its pauses and stalls held back.
+  int64_t ticks = replay.Ticks;
+  for (const TReplayEvent& e : replay.Events) {
+    if (e.Code == rcPause || e.Code == rcStall) ticks += e.Span;
+    // Format 1 keeps a pause, not how long it lasted.
+    if (e.Code == rcPause && replay.Format < 2) length.PausesKnown = false;
+  }
+  length.PlayMs = ticks * MainTickInterval;
   return length;
 }
 

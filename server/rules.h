@@ -13,10 +13,10 @@ std::string NameRefusal(const std::string& name);
 // A key is the client's own random secret: 32 to 128 characters of letters, digits, - and _.
 bool KeyLooksRandom(const std::string& key);
 
-// How long the game itself ran: its ticks, and its pauses where the file records them.
+// How long the game itself took: its ticks, and its pauses and stalls where the file records them.
 struct TGameLength {
   int64_t PlayMs = 0;
-  bool PausesKnown = true;  // false: the file has pauses whose length it does not say
+  bool PausesKnown = true;  // false: a format 1 file with pauses, whose length it does not say
 };
 TGameLength GameLength(const TReplay& replay);
 

@@ -88,7 +88,7 @@
     b.addEventListener("pointerdown", (e) => e.preventDefault());
     b.addEventListener("click", () => {
       ({ start: () => page.command("start"), pause: playOrPause, help: () => page.command("help"),
-         sound: () => window.zumbraxSound && zumbraxSound.toggle() })[b.dataset.pad]();
+         sound: () => page.command("sound") })[b.dataset.pad]();
     });
   }
 

@@ -257,6 +257,8 @@
     const table = JSON.parse(game.UTF8ToString(api.commandsJson()));
     commandTable = table.commands;
     const menus = document.querySelectorAll("#menubar > .menu");
+    // The sound switch's item stays the element it was, which the touch pad's button follows.
+    const soundItem = $("sound-item");
     table.menus.forEach((caption, m) => {
       if (!menus[m]) return;
       menus[m].querySelector(":scope > button").textContent = plainCaption(caption);
@@ -264,7 +266,8 @@
       list.textContent = "";
       for (const c of table.commands.filter((c) => c.menu === m)) {
         commandIds.set(c.name, c.id);
-        const item = document.createElement("li");
+        const item = (c.name === "sound" && soundItem) || document.createElement("li");
+        item.textContent = "";
         item.dataset.command = c.name;
         if (c.name === "sound") item.id = "sound-item";
         // Share only where the browser has a share sheet.

@@ -110,11 +110,18 @@ TEST(HallTiming, AGameTakesAtLeastItsOwnTimeAndNotMuchMore) {
     else
       EXPECT_EQ(t.Refusal, "") << c.PlayMs << " " << c.ElapsedMs;
   }
+  // Format 1 says a pause fell, not how long it lasted; format 2 says both, and each stall.
   TReplay paused = Maze1Clear();
+  ASSERT_EQ(paused.Format, 1);
   EXPECT_EQ(GameLength(paused).PlayMs, 617 * 50);
   EXPECT_TRUE(GameLength(paused).PausesKnown);
   paused.Events.insert(paused.Events.begin() + 2, {100, rcPause});
   EXPECT_FALSE(GameLength(paused).PausesKnown);
+  paused.Format = 2;
+  paused.Events[2].Span = 400;
+  paused.Events.insert(paused.Events.begin() + 3, {200, rcStall, 30});
+  EXPECT_TRUE(GameLength(paused).PausesKnown);
+  EXPECT_EQ(GameLength(paused).PlayMs, (617 + 400 + 30) * 50);
 }
 
 TEST(HallNames, TakesOnlyWhatTheLocalHallKeepsAsItIs) {

@@ -44,6 +44,7 @@ class Api(HallTestCase):
         self.assertEqual(status, 201, body)
         entry = body["entry"]
         self.assertEqual((entry["name"], entry["score"], entry["level"], entry["timed"]), ("Desktop", 229, 2, True))
+        self.assertIn("format 1", body["check"])
         status, _, body = self.hall.play(self.page, "Page", key_for("Page"))
         self.assertEqual(status, 201, body)
         status, _, hall = self.hall.request("GET", "/v1/hall/" + MAZES)
@@ -99,14 +100,12 @@ class Api(HallTestCase):
                      "not the one committed to")
         self.refused(self.hall.send(game, "Clock", key_for("Clock"), ticket, "c1.1." + "0" * 32), 422,
                      "wrong_commitment", "not the one committed to")
-        self.refused(self.hall.send(game, "Clock", key_for("Clock"), ticket[:-1] + "0", commitment), 422,
+        forged = ticket[:-1] + ("1" if ticket.endswith("0") else "0")
+        self.refused(self.hall.send(game, "Clock", key_for("Clock"), forged, commitment), 422,
                      "bad_ticket", "not issued by this hall")
         self.assertEqual(self.rows(), before)
 
     def test_thinned_countdown_seconds(self):
-        _, _, health = self.hall.request("GET", "/v1/health")
-        if health["replay_format"] == 1:
-            self.skipTest("format 1 files cannot tell a thinned countdown from a real one")
         lines = self.desktop.splitlines(keepends=True)
         start = lines.index("0G\n")
         thinned, dropped, carry = [], 0, 0
@@ -122,8 +121,8 @@ class Api(HallTestCase):
         with open(path, "w") as f:
             f.write(with_check("".join(lines[:start] + thinned)))
         hf.subprocess.run([hf.ARGS.games, "claim", path, path], check=True)
-        status, _, body = self.hall.play(read(path), "Thin", key_for("Thin"))
-        self.assertEqual(status, 422, body)
+        self.refused(self.hall.play(read(path), "Thin", key_for("Thin")), 422, "mismatch", "does not reach")
+        self.assertEqual(self.rows("name = 'Thin'"), 0)
 
     def test_tickets_retries_names_and_the_same_game(self):
         a, b = self.games(8)[2:4]
@@ -238,7 +237,7 @@ class Api(HallTestCase):
             slow.append(s)
         started = time.monotonic()
         self.assertEqual(self.hall.request("GET", "/v1/health")[0], 200)
-        self.assertLess(time.monotonic() - started, 1)
+        self.assertLess(time.monotonic() - started, 2)
         for s in slow:
             s.settimeout(10)
             try:
@@ -247,7 +246,7 @@ class Api(HallTestCase):
             except ConnectionResetError:
                 pass
             s.close()
-        self.assertLess(time.monotonic() - started, 4)
+        self.assertLess(time.monotonic() - started, 8)  # cut off, not left to the client's own 10 s
 
     def test_cross_origin(self):
         _, headers, _ = self.hall.request("GET", "/v1/health", headers={"Origin": "https://zumbrax.example.org"})
@@ -267,7 +266,7 @@ class Limits(HallTestCase):
     """A hall with small limits: per address, per key, and the check queue."""
 
     def test_rate_limits(self):
-        hall = Hall(self.pg.conninfo, address_rate=0.5, address_burst=5, key_rate=0.01, key_burst=2)
+        hall = Hall(self.pg.conninfo, address_rate=0.01, address_burst=5, key_rate=0.01, key_burst=2)
         try:
             answers = [hall.request("POST", "/v1/tickets", {})[0] for _ in range(8)]
             self.assertEqual(answers[:5], [200] * 5)

@@ -136,12 +136,13 @@ class Faults(LoadCase):
 
 @unittest.skipUnless(os.getuid() == 0, "a small file system for the database needs root to mount")
 class DiskFull(LoadCase):
-    """The hall's tables on a tmpfs of 384 kB: inserts fail with "No space left on device"."""
+    """The hall's tables on a tmpfs 160 kB larger than they are empty: inserts fail with "No space left
+    on device"."""
 
     def setUp(self):
         self.small = os.path.join(self.tmp, "small")
         os.makedirs(self.small, exist_ok=True)
-        subprocess.run(["mount", "-t", "tmpfs", "-o", "size=384k,mode=0700", "zumbrax-hall-test", self.small],
+        subprocess.run(["mount", "-t", "tmpfs", "-o", "size=1m,mode=0700", "zumbrax-hall-test", self.small],
                        check=True)
         os.chown(self.small, *self.pg_owner())
         self.pg.sql("CREATE TABLESPACE small LOCATION '%s'" % self.small)
@@ -151,6 +152,10 @@ class DiskFull(LoadCase):
             self.pg.sql("ALTER TABLE %s SET TABLESPACE small" % table)
         self.pg.sql("ALTER INDEX ALL IN TABLESPACE pg_default SET TABLESPACE small")
         self.pg.sql("ALTER TABLE replays ALTER body SET STORAGE EXTERNAL")
+        # Room for a few dozen games beyond what the empty tables take, whatever that is.
+        fs = os.statvfs(self.small)
+        used = (fs.f_blocks - fs.f_bfree) * fs.f_frsize
+        subprocess.run(["mount", "-o", "remount,size=%d" % (used + 160 * 1024), self.small], check=True)
 
     def pg_owner(self):
         import pwd

@@ -1249,10 +1249,11 @@ class BoxesAndKeys(PageTest):
             shared["url"][shared["url"].index("#"):]), text)
 
     def go_and_stop(self):
-        """A short game on the page's own clock, dropped by Start Game for another."""
+        """A short game on the page's own clock, dropped by Start Game (Ctrl+S: plain S starts none
+        while a game runs) for another."""
         self.press("s")
         self.advance(100 * TICK_MS)
-        self.press("s")
+        ActionChains(self.driver).key_down(Keys.CONTROL).send_keys("s").key_up(Keys.CONTROL).perform()
         self.advance(TICK_MS)
 
 
