@@ -44,7 +44,7 @@ void TReplayCommands::EnterHallOfFame(const TReplay& game) {
   const THallFiles files = HallFiles();
   EnterLocalHall(files, game);
   // The world's hall takes it too, under the name last entered here, this game's own included.
-  if (World) World->GameEnded(FormatReplay(game), HallSuggestedName(ReadHall(files.Path)));
+  if (World) World->GameEnded(FormatReplay(game), game.Score, HallSuggestedName(ReadHall(files.Path)));
 }
 
 void TReplayCommands::EnterLocalHall(const THallFiles& files, const TReplay& game) {

@@ -272,11 +272,11 @@ void TWorldClient::GameStarted() {
   });
 }
 
-void TWorldClient::GameEnded(const std::string& replayText, const std::string& name) {
+void TWorldClient::GameEnded(const std::string& replayText, int32_t score, const std::string& name) {
   // A ticket that comes later belongs to no game.
   ++playing_;
   const std::string ticket = std::exchange(ticket_, {});
-  if (!Sending()) return;
+  if (!Sending() || score <= 0) return;
   if (queue_.size() >= WorldQueueMost) {
     note_ = "Too many games wait for the world's hall of fame: this one is not sent.";
     return Changed();

@@ -115,9 +115,10 @@ class TWorldClient {
 
   // A game has started: a ticket is asked for it.
   void GameStarted();
-  // A game has ended with this replay file, to go under `name` (cleaned as the local hall cleans
-  // it): its commitment at once, then the game, after any that wait before it.
-  void GameEnded(const std::string& replayText, const std::string& name);
+  // A game has ended with this replay file and score, to go under `name` (cleaned as the local hall
+  // cleans it): its commitment at once, then the game, after any that wait before it. A game of no
+  // points is none of the hall's.
+  void GameEnded(const std::string& replayText, int32_t score, const std::string& name);
   // Sends what waits from an earlier run, or now that the address or switch changed.
   void Resume();
 

@@ -150,7 +150,7 @@ struct TPage final : TShellHost {
     // The hall of fame lives in the page script (web/replays.js); it takes each game over here.
     GameOverText = FormatReplay(game);
 #ifdef __EMSCRIPTEN__
-    PageWorldGameEnded(GameOverText);
+    PageWorldGameEnded(GameOverText, game.Score);
 #endif
     Ask("gameOver");
   }

@@ -73,8 +73,8 @@ void PageWorldGameStarted() {
   if (client) client->GameStarted();
 }
 
-void PageWorldGameEnded(const std::string& replayText) {
-  if (client) client->GameEnded(replayText, HallSuggestedName(ReadPageHall(TPageHallKeys{})));
+void PageWorldGameEnded(const std::string& replayText, int32_t score) {
+  if (client) client->GameEnded(replayText, score, HallSuggestedName(ReadPageHall(TPageHallKeys{})));
 }
 
 extern "C" {

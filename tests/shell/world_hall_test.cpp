@@ -60,7 +60,7 @@ class WorldClientTest : public TFileFixture {
   void Play(TWorldClient& c, const std::string& replay, const std::string& ticket) {
     c.GameStarted();
     Net.Answer("v1/tickets", 200, {{"ticket", ticket}});
-    c.GameEnded(replay, "Ann");
+    c.GameEnded(replay, 10, "Ann");
     const json commit = Net.Answer("v1/commitments", 200, {{"commitment", "c-" + ticket}});
     EXPECT_EQ(commit, (json{{"ticket", ticket}, {"digest", "d" + std::to_string(replay.size())}}));
   }
@@ -71,9 +71,16 @@ TEST_F(WorldClientTest, OffUntilTheSwitchIsOn) {
   auto c = Client(false);
   EXPECT_FALSE(c->Settings().Send);
   c->GameStarted();
-  c->GameEnded("replay", "Ann");
+  c->GameEnded("replay", 10, "Ann");
   EXPECT_TRUE(Net.Pending.empty());
   EXPECT_EQ(c->Waiting(), 0u);
+  // On, a game of no points is not sent either (the hall would only refuse it).
+  auto on = Client();
+  on->GameStarted();
+  Net.Answer("v1/tickets", 200, {{"ticket", "t"}});
+  on->GameEnded("nothing", 0, "Ann");
+  EXPECT_TRUE(Net.Pending.empty());
+  EXPECT_EQ(on->Waiting(), 0u);
   // The switch on without an address sends nothing either: none is built in.
   EXPECT_EQ(c->SetSettings(true, ""), "");
   EXPECT_FALSE(c->Sending());
@@ -105,7 +112,7 @@ TEST_F(WorldClientTest, UnreachableGamesWaitAndGoInOrderAfterARestart) {
     auto c = Client();
     c->GameStarted();
     Net.Answer("v1/tickets", 0);  // out of reach: the game has no ticket
-    c->GameEnded("first", "Ann");
+    c->GameEnded("first", 10, "Ann");
     const json sent = Net.Answer("v1/games", 0);
     EXPECT_EQ(sent["ticket"], "");
     EXPECT_EQ(sent["commitment"], "");
@@ -146,7 +153,7 @@ TEST_F(WorldClientTest, ARefusalDropsTheGameWithTheHallsWords) {
 TEST_F(WorldClientTest, TheGameWaitsForItsCommitmentAndALateTicketIsNoOnes) {
   auto c = Client();
   c->GameStarted();
-  c->GameEnded("quick", "  Bo\tb  ");  // the ticket had not come yet
+  c->GameEnded("quick", 10, "  Bo\tb  ");  // the ticket had not come yet
   Net.Answer("v1/tickets", 200, {{"ticket", "late"}});
   const json quick = Net.Answer("v1/games", 201);
   EXPECT_EQ(quick["ticket"], "");
@@ -155,7 +162,7 @@ TEST_F(WorldClientTest, TheGameWaitsForItsCommitmentAndALateTicketIsNoOnes) {
   // A commitment that fails sends the game on its ticket alone, after the answer.
   c->GameStarted();
   Net.Answer("v1/tickets", 200, {{"ticket", "t"}});
-  c->GameEnded("slow", "Ann");
+  c->GameEnded("slow", 10, "Ann");
   EXPECT_EQ(Net.Pending.size(), 1u);  // only the commitment
   Net.Answer("v1/commitments", 0);
   const json game = Net.Answer("v1/games", 201);
@@ -166,7 +173,7 @@ TEST_F(WorldClientTest, TheGameWaitsForItsCommitmentAndALateTicketIsNoOnes) {
 TEST_F(WorldClientTest, ABrokenKeyFileStopsSendingAndSaysWhy) {
   WriteFile(Files().Key, "not a key\n");
   auto c = Client();
-  c->GameEnded("game", "Ann");
+  c->GameEnded("game", 10, "Ann");
   EXPECT_TRUE(Net.Pending.empty());
   EXPECT_EQ(c->Waiting(), 1u);
   EXPECT_NE(c->Note().find("not a player's key"), std::string::npos);

@@ -80,7 +80,7 @@ int main(int argc, char** argv) {
       net.IssuedMsAgo = read.Replay.Ticks * 50 + 300;
       client.GameStarted();
       RunUntil(clock, deadline, [&] { return net.Busy() == 0; });  // the ticket, or none
-      client.GameEnded(text, name);
+      client.GameEnded(text, read.Replay.Score, name);
     }
   } else if (what == "resume") {
     client.Resume();
