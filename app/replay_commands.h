@@ -13,6 +13,7 @@
 #include "hall_of_fame.h"
 #include "race.h"
 #include "replay_file.h"
+#include "world_hall.h"
 
 inline constexpr const char* ReplayFileFilter = "zUMbRAX replays (*.zumbrax-replay)";
 
@@ -54,6 +55,9 @@ class TReplayCommands {
   // A game over enters the hall if its score earns a place: the name box, its replay saved.
   void EnterHallOfFame(const TReplay& game);
 
+  // The world's hall of fame, where the window has one: the box's World view, and games sent there.
+  TWorldClient* World = nullptr;
+
   // Where this window's hall of fame and its replays are kept.
   THallFiles HallFiles() const { return hallFiles_(); }
 
@@ -70,8 +74,11 @@ class TReplayCommands {
   }
 
  private:
+  void EnterLocalHall(const THallFiles& files, const TReplay& game);
   // Reads the file at `path` (`kept`: one of the hall's) and hands it to the shell to watch.
   void WatchFile(const std::string& path, bool kept = false);
+  // A replay text from `source` (a path, or the world's hall) handed to the shell to watch.
+  void WatchText(const std::string& source, const std::string& text);
   // A hall row's replay (0 the best), or false with the reason shown.
   bool ReadHallRow(size_t row, TReplay& replay);
   void TakeGhost(const TReplay& ghost, TGhostFrom from, int32_t hallRow);

@@ -100,6 +100,7 @@ void TGameShell::Command(int64_t now, TCommandId id) {
       AfterCall(now);
       clock_.StartGame(now);
       race_.StartGame();
+      host_.GameStarted();
       break;
     case Pause:
       clock_.At(now, [&] {
