@@ -16,11 +16,9 @@
     box.hidden = !text;
   }
 
+  let chosen = false;
   function setChosen(on) {
-    const clear = document.querySelector("[data-race=clear]");
-    if (!clear) return;
-    if (on) clear.removeAttribute("aria-disabled");
-    else clear.setAttribute("aria-disabled", "true");
+    chosen = on;
   }
 
   // Empty when the ghost is taken, else why not; either way said on the page.
@@ -54,9 +52,10 @@
       return race(rows[i].replay, i === 0 ? FROM.best : FROM.hall, i + 1);
     },
     clear() {
+      if (!chosen) return note("No ghost is chosen.");
       page.gameCall((game, t) => game.ccall("web_clear_ghost", null, ["number"], [t]));
       setChosen(false);
-      note("");
+      note("The ghost is cleared: the next game is yours alone.");
     },
     ghostLine: () => page.gameCall((game) => game.ccall("web_ghost_line", "string", [], []), true),
     // The same packing as a replay link, under its own name.
@@ -102,10 +101,7 @@
         span.textContent = text;
         item.appendChild(span);
       }
-      if (name === "clear") item.setAttribute("aria-disabled", "true");
-      item.addEventListener("click", () => {
-        if (item.getAttribute("aria-disabled") !== "true") actions[name]();
-      });
+      item.addEventListener("click", () => actions[name]());
       list.appendChild(item);
     }
   }

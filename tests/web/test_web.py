@@ -1271,7 +1271,7 @@ class BoxesAndKeys(PageTest):
                         window.shared = [];
                         navigator.share = (data) => { window.shared.push(data); return Promise.resolve(); };"""})
                 self.open("?clock=manual")
-                items = self.js("return [...document.querySelectorAll('#menubar .menu:nth-child(2) li')]"
+                items = self.js("return [...document.querySelectorAll('#menubar .menu:nth-child(2) li[data-command]')]"
                                 ".filter(i => !i.hidden).map(i => i.dataset.command)")
                 self.assertEqual(items, ["watchLast", "watchReplay", "saveLast", "copyLink"] + ["share"] * has_share
                                  + ["watchDemo", "hallOfFame"])
