@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "game_text.h"
 #include "resource_bitmap.h"
 
 namespace {
@@ -17,7 +18,7 @@ constexpr TColor kNumberColor = RGBColor(0, 0, 255);
 }  // namespace
 
 TFM_HallOfFame::TFM_HallOfFame() {
-  SetCaption("Hall of Fame");
+  SetCaption(GAME_TEXT("zumbrax", "Hall of Fame"));
   SetClientWidth(496);
   SetClientHeight(kTop + HallPlaces * kRowHeight + 56);
   SetBorderStyle(bsDialog);
@@ -32,14 +33,16 @@ TFM_HallOfFame::TFM_HallOfFame() {
   LAB_Title.SetBounds(8, 8, 466, 24);
   LAB_Title.SetAlignment(taCenter);
   LAB_Title.Font().Set(kFont, 16, fsBold, clBlack);
-  LAB_Title.SetCaption("HALL OF FAME");
+  LAB_Title.SetCaption(GAME_TEXT("zumbrax", "HALL OF FAME"));
   // In the status column's captions' black bold, each over its column's labels.
   const struct {
     TLabel& label;
     const char* caption;
     int left, width;
-  } headings[] = {{LAB_Name, "Name", 40, 180}, {LAB_Score, "Score", 222, 70}, {LAB_Level, "Level", 298, 36},
-                  {LAB_Date, "Date", 340, 76}};
+  } headings[] = {{LAB_Name, GAME_TEXT("zumbrax", "Name"), 40, 180},
+                  {LAB_Score, GAME_TEXT("zumbrax", "Score"), 222, 70},
+                  {LAB_Level, GAME_TEXT("zumbrax", "Level"), 298, 36},
+                  {LAB_Date, GAME_TEXT("zumbrax", "Date"), 340, 76}};
   for (const auto& h : headings) {
     h.label.SetBounds(h.left, kHeadingsTop, h.width, 18);
     h.label.Font().Set(kFont, 13, fsBold, clBlack);
@@ -58,7 +61,7 @@ TFM_HallOfFame::TFM_HallOfFame() {
     r.Score.Font().Set(kFont, 13, fsBold, kNumberColor);
     r.Place.SetCaption(std::to_string(i + 1) + ".");
     r.Watch.SetBounds(418, top + 1, 56, 22);
-    r.Watch.SetCaption("Watch");
+    r.Watch.SetCaption(GAME_TEXT("zumbrax", "Watch"));
     r.Watch.OnClick = [this, i] {
       const THallEntry entry = hall_.Entries[static_cast<size_t>(i)];
       Close();
@@ -66,7 +69,7 @@ TFM_HallOfFame::TFM_HallOfFame() {
     };
   }
   BT_Close.SetBounds(201, ClientHeight() - 14 - 38, 80, 28);
-  BT_Close.SetCaption("OK");
+  BT_Close.SetCaption(GAME_TEXT("zumbrax", "OK"));
   BT_Close.OnClick = [this] { Close(); };
 }
 

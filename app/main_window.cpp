@@ -11,6 +11,7 @@
 #include "cycle.h"
 #include "direction_input.h"
 #include "dialogs.h"
+#include "game_text.h"
 #include "ini_file.h"
 #include "pad_commands.h"
 #include "playfield.h"
@@ -311,7 +312,7 @@ void TFM_Main::FormDeactivate() {
 void TFM_Main::FormCloseQuery(bool& CanClose) {
   Shell.Away(NowNs(), TAway::QuitBox);  // the game goes on behind it
   ScheduleTick();
-  CanClose = MessageDlg("Really quit?", mtConfirmation, {mbNo, mbOK}, 0) == mrOk;
+  CanClose = MessageDlg(GAME_TEXT("zumbrax", "Really quit?"), mtConfirmation, {mbNo, mbOK}, 0) == mrOk;
 }
 
 // A refused write is shown with its path and reason; then the player chooses once between

@@ -13,6 +13,7 @@
 #include "forms.h"
 #include "game_shell.h"
 #include "game_sounds.h"
+#include "game_text.h"
 #include "game_view.h"
 #include "gamepad.h"
 #include "graphics.h"
@@ -24,7 +25,7 @@
 #include "timer.h"
 
 inline constexpr const char* HelpFileName = "zumbrax.hlp";
-inline constexpr const char* QuitWithoutSavingText = "Quit without saving?";
+inline constexpr const char* QuitWithoutSavingText = GAME_TEXT("zumbrax", "Quit without saving?");
 // The part of the window's top-left corner (title and menu) that must lie on a screen for a
 // stored place to be used; elsewhere the window opens at (20, 20) of the primary screen.
 inline constexpr int OnScreenCornerWidth = 64;

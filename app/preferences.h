@@ -9,11 +9,12 @@
 
 #include "controls.h"
 #include "forms.h"
+#include "game_text.h"
 #include "key_bindings.h"
 #include "settings.h"
 
-inline constexpr const char* PreferencesCaption = "&Preferences...";
-inline constexpr const char* DropGameText = "Drop the game in play and start a new one?";
+inline constexpr const char* PreferencesCaption = GAME_TEXT("zumbrax", "&Preferences...");
+inline constexpr const char* DropGameText = GAME_TEXT("zumbrax", "Drop the game in play and start a new one?");
 
 struct TPreferenceValues {
   TKeyBindings Keys;

@@ -11,9 +11,11 @@
 
 #include "cycle.h"
 #include "dialogs.h"
+#include "game_text.h"
 #include "hall_window.h"
 #include "ini_file.h"
 #include "store_file.h"
+#include "translations.h"
 
 namespace {
 
@@ -45,7 +47,8 @@ void TReplayCommands::EnterHallOfFame(const TReplay& game) {
   if (HallPlaceFor(hall, game.Score) < 0) return;
   std::string name = HallSuggestedName(hall);
   // Cancelled, the game still takes its place, under the name the box offered.
-  AskName("Hall of Fame", "Your game earns a place in the hall of fame. Your name:", name);
+  AskName(GAME_TEXT("zumbrax", "Hall of Fame"),
+          GAME_TEXT("zumbrax", "Your game earns a place in the hall of fame. Your name:"), name);
   const THallEntered entered = ::EnterHallOfFame(files, name, game.Score, game.Level, std::time(nullptr), FormatReplay(game));
   if (!entered.Error.empty()) MessageDlg(entered.Error, mtError, {mbOK}, 0);
 }
@@ -66,24 +69,26 @@ void TReplayCommands::WatchFile(const std::string& path, bool kept) {
   if (!ReadReplayText(path, text, error, kept)) return shell_.ShowError(now_(), path + ": " + error);
   const TGameShell::TWatchAnswer answer = shell_.WatchReplayText(now_(), text);
   if (answer.Plays()) return;
-  shell_.ShowError(now_(), answer.Unreadable ? path + ": " + answer.Reason : "This replay " + answer.Reason + ".");
+  shell_.ShowError(now_(), answer.Unreadable ? path + ": " + answer.Reason
+                                          : FillText(GAME_TEXT("zumbrax", "This replay %1."), {answer.Reason}));
 }
 
 void TReplayCommands::ChooseReplay() {
-  const std::string path = OpenFile("Watch Replay", ReplayFileFilter, folder_);
+  const std::string path = OpenFile(GAME_TEXT("zumbrax", "Watch Replay"), ReplayFileFilter, folder_);
   if (path.empty()) return;
   folder_ = FolderOf(path);
   WatchFile(path);
 }
 
 void TReplayCommands::SaveReplay(const std::string& name, const std::string& text) {
-  std::string path = SaveFile("Save Last Game As", ReplayFileFilter, folder_ + "/" + name);
+  std::string path = SaveFile(GAME_TEXT("zumbrax", "Save Last Game As"), ReplayFileFilter, folder_ + "/" + name);
   if (path.empty()) return;
   const std::string ext = ReplayFileExtension;
   if (path.size() < ext.size() || path.compare(path.size() - ext.size(), ext.size(), ext) != 0) path += ext;
   folder_ = FolderOf(path);
   std::string error;
-  if (!WriteReplayFile(path, text, error)) shell_.ShowError(now_(), "Unable to write to " + path + ": " + error);
+  if (!WriteReplayFile(path, text, error))
+    shell_.ShowError(now_(), FillText(GAME_TEXT("zumbrax", "Unable to write to %1: %2"), {path, error}));
 }
 
 bool TReplayCommands::ReadReplayText(const std::string& path, std::string& text, std::string& error, bool kept) {

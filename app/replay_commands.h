@@ -10,10 +10,11 @@
 #include "dialogs.h"
 #include "forms.h"
 #include "game_shell.h"
+#include "game_text.h"
 #include "hall_of_fame.h"
 #include "replay_file.h"
 
-inline constexpr const char* ReplayFileFilter = "zUMbRAX replays (*.zumbrax-replay)";
+inline constexpr const char* ReplayFileFilter = GAME_TEXT("zumbrax", "zUMbRAX replays (*.zumbrax-replay)");
 
 class TReplayCommands {
  public:

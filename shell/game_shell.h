@@ -12,6 +12,7 @@
 #include "commands.h"
 #include "game.h"
 #include "game_clock.h"
+#include "game_text.h"
 #include "game_view.h"
 #include "replay_file.h"
 #include "replay_player.h"
@@ -38,7 +39,7 @@ inline constexpr int AwayCount = static_cast<int>(TAway::NameBox) + 1;
 // running as they always did, and the name box, which opens when there is no game left to pause.
 constexpr bool AwayPauses(TAway why) { return why != TAway::About && why != TAway::QuitBox && why != TAway::NameBox; }
 
-inline constexpr const char* NoGameYetText = "No game has been played yet.";
+inline constexpr const char* NoGameYetText = GAME_TEXT("zumbrax", "No game has been played yet.");
 
 // What a front end does when the shell asks. Its boxes may be modal and call back into the shell
 // before they return, or answer later; either way the shell is ready for the call.

@@ -303,5 +303,13 @@
         <source>Drop the game in play and start a new one?</source>
         <translation>Das laufende Spiel abbrechen und ein neues starten?</translation>
     </message>
+    <message>
+        <source>&amp;Copy Link</source>
+        <translation>Link &amp;kopieren</translation>
+    </message>
+    <message>
+        <source>Sh&amp;are...</source>
+        <translation>&amp;Teilen...</translation>
+    </message>
 </context>
 </TS>

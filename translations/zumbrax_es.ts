@@ -303,5 +303,13 @@
         <source>Drop the game in play and start a new one?</source>
         <translation>¿Abandonar la partida en curso y empezar una nueva?</translation>
     </message>
+    <message>
+        <source>&amp;Copy Link</source>
+        <translation>&amp;Copiar enlace</translation>
+    </message>
+    <message>
+        <source>Sh&amp;are...</source>
+        <translation>Com&amp;partir...</translation>
+    </message>
 </context>
 </TS>

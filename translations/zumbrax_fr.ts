@@ -189,7 +189,7 @@
     </message>
     <message>
         <source>Version:</source>
-        <translation>Version :</translation>
+        <translation>Version&#xa0;:</translation>
     </message>
     <message>
         <source>32 bit</source>
@@ -201,23 +201,23 @@
     </message>
     <message>
         <source>Time:</source>
-        <translation>Temps :</translation>
+        <translation>Temps&#xa0;:</translation>
     </message>
     <message>
         <source>Score:</source>
-        <translation>Score :</translation>
+        <translation>Score&#xa0;:</translation>
     </message>
     <message>
         <source>Level:</source>
-        <translation>Niveau :</translation>
+        <translation>Niveau&#xa0;:</translation>
     </message>
     <message>
         <source>Lives:</source>
-        <translation>Vies :</translation>
+        <translation>Vies&#xa0;:</translation>
     </message>
     <message>
         <source>Hi Score:</source>
-        <translation>Record :</translation>
+        <translation>Record&#xa0;:</translation>
     </message>
     <message>
         <source>Preferences</source>
@@ -229,19 +229,19 @@
     </message>
     <message>
         <source>Left:</source>
-        <translation>Gauche :</translation>
+        <translation>Gauche&#xa0;:</translation>
     </message>
     <message>
         <source>Up:</source>
-        <translation>Haut :</translation>
+        <translation>Haut&#xa0;:</translation>
     </message>
     <message>
         <source>Right:</source>
-        <translation>Droite :</translation>
+        <translation>Droite&#xa0;:</translation>
     </message>
     <message>
         <source>Down:</source>
-        <translation>Bas :</translation>
+        <translation>Bas&#xa0;:</translation>
     </message>
     <message>
         <source>&amp;Defaults</source>
@@ -249,7 +249,7 @@
     </message>
     <message>
         <source>Volume:</source>
-        <translation>Volume :</translation>
+        <translation>Volume&#xa0;:</translation>
     </message>
     <message>
         <source>&amp;Ask before Start Game drops a game</source>
@@ -302,6 +302,14 @@
     <message>
         <source>Drop the game in play and start a new one?</source>
         <translation>Abandonner la partie en cours et en commencer une nouvelle ?</translation>
+    </message>
+    <message>
+        <source>&amp;Copy Link</source>
+        <translation>&amp;Copier le lien</translation>
+    </message>
+    <message>
+        <source>Sh&amp;are...</source>
+        <translation>Par&amp;tager...</translation>
     </message>
 </context>
 </TS>
