@@ -228,6 +228,10 @@ void TFM_Main::FormCreate() {
 
   const TSettings settings = ReadSettings(SettingsFileFor(ProgramDir, installed_));
   readWindow_ = settings.Window;
+  World = std::make_unique<TDesktopWorld>(SettingsFileFor(ProgramDir, installed_).Path);
+  Replays->World = &World->Client();
+  // Games kept from a run that could not reach the hall go now, in order, in the background.
+  World->Client().Resume();
   Sounds = std::make_unique<TGameSounds>(Sound1, settings.Sound);
   // The switch is the shell's command; the sounds keep only the tick beside it.
   Sound1.OnClick = [this] { RunCommand(TCommandId::Sound); };

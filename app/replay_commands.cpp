@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -43,6 +44,12 @@ TReplayCommands::TReplayCommands(TGameShell& shell, TMenuItem& menu, std::functi
 
 void TReplayCommands::EnterHallOfFame(const TReplay& game) {
   const THallFiles files = HallFiles();
+  EnterLocalHall(files, game);
+  // The world's hall takes it too, under the name last entered here, this game's own included.
+  if (World) World->GameEnded(FormatReplay(game), game.Score, HallSuggestedName(ReadHall(files.Path)));
+}
+
+void TReplayCommands::EnterLocalHall(const THallFiles& files, const TReplay& game) {
   const THall hall = ReadHall(files.Path);
   if (HallPlaceFor(hall, game.Score) < 0) return;
   std::string name = HallSuggestedName(hall);
@@ -58,18 +65,51 @@ void TReplayCommands::ShowHallOfFame() {
   TFormPtr<TFM_HallOfFame> box = NewForm<TFM_HallOfFame>();
   std::optional<THallEntry> chosen;
   box->OnWatch = [&chosen](const THallEntry& e) { chosen = e; };
-  box->Show(ReadHall(files.Path));
-  box->ShowModal();
+  std::optional<TWorldRow> chosenWorld;
+  if (World) {
+    TFM_HallOfFame* shown = box.get();
+    // The box may close before the hall answers: a late answer finds it gone.
+    auto open = std::make_shared<bool>(true);
+    box->OnWorld = [this, shown, open] {
+      World->ReadHall([shown, open](const TWorldHallPage& page) {
+        if (*open && shown->InWorld()) shown->ShowWorld(page);
+      });
+    };
+    box->OnSendChanged = [this, shown](bool on) {
+      const std::string error = World->SetSettings(on, World->Settings().Url);
+      if (!error.empty()) {
+        shown->CB_Send.SetChecked(World->Settings().Send);
+        MessageDlg(error, mtError, {mbOK}, 0);
+      }
+    };
+    box->OnWatchWorld = [&chosenWorld](const TWorldRow& row) { chosenWorld = row; };
+    box->CB_Send.SetChecked(World->Settings().Send);
+    box->Show(ReadHall(files.Path));
+    box->ShowModal();
+    *open = false;
+  } else {
+    box->Show(ReadHall(files.Path));
+    box->ShowModal();
+  }
   box.reset();
   if (chosen) WatchFile(files.ReplayDir + "/" + chosen->Replay, true);
+  if (chosenWorld)
+    World->FetchReplay(chosenWorld->Replay, [this](const std::string& text, const std::string& error) {
+      if (!error.empty()) return shell_.ShowError(now_(), error);
+      WatchText("The world's hall of fame", text);
+    });
 }
 
 void TReplayCommands::WatchFile(const std::string& path, bool kept) {
   std::string text, error;
   if (!ReadReplayText(path, text, error, kept)) return shell_.ShowError(now_(), path + ": " + error);
+  WatchText(path, text);
+}
+
+void TReplayCommands::WatchText(const std::string& source, const std::string& text) {
   const TGameShell::TWatchAnswer answer = shell_.WatchReplayText(now_(), text);
   if (answer.Plays()) return;
-  shell_.ShowError(now_(), answer.Unreadable ? path + ": " + answer.Reason
+  shell_.ShowError(now_(), answer.Unreadable ? source + ": " + answer.Reason
                                           : FillText(GAME_TEXT("zumbrax", "This replay %1."), {answer.Reason}));
 }
 

@@ -13,6 +13,7 @@
 #include "game_text.h"
 #include "hall_of_fame.h"
 #include "replay_file.h"
+#include "world_hall.h"
 
 inline constexpr const char* ReplayFileFilter = GAME_TEXT("zumbrax", "zUMbRAX replays (*.zumbrax-replay)");
 
@@ -44,6 +45,9 @@ class TReplayCommands {
   // A game over enters the hall if its score earns a place: the name box, its replay saved.
   void EnterHallOfFame(const TReplay& game);
 
+  // The world's hall of fame, where the window has one: the box's World view, and games sent there.
+  TWorldClient* World = nullptr;
+
   // Where this window's hall of fame and its replays are kept.
   THallFiles HallFiles() const { return hallFiles_(); }
 
@@ -60,8 +64,11 @@ class TReplayCommands {
   }
 
  private:
+  void EnterLocalHall(const THallFiles& files, const TReplay& game);
   // Reads the file at `path` (`kept`: one of the hall's) and hands it to the shell to watch.
   void WatchFile(const std::string& path, bool kept = false);
+  // A replay text from `source` (a path, or the world's hall) handed to the shell to watch.
+  void WatchText(const std::string& source, const std::string& text);
 
   TGameShell& shell_;
   std::function<THallFiles()> hallFiles_;

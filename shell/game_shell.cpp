@@ -98,6 +98,7 @@ void TGameShell::Command(int64_t now, TCommandId id) {
       player_.End();
       AfterCall();
       clock_.StartGame(now);
+      host_.GameStarted();
       break;
     case Pause:
       clock_.At(now, [&] {

@@ -64,6 +64,8 @@ class TShellHost {
   // A game's end made a new high score: it is written at once, so it outlives a crash, a logout or
   // a closed tab.
   virtual void KeepHiScore() = 0;
+  // Start Game has started a game: the world's hall of fame gives it a ticket.
+  virtual void GameStarted() {}
   // A game has ended with its game-over check: the hall of fame may take it.
   virtual void GameOver(const TReplay&) {}
   // A command's enabled or checked state changed.

@@ -152,6 +152,30 @@
         <translation>BESTENLISTE</translation>
     </message>
     <message>
+        <source>World</source>
+        <translation>Welt</translation>
+    </message>
+    <message>
+        <source>Local</source>
+        <translation>Lokal</translation>
+    </message>
+    <message>
+        <source>&lt;</source>
+        <translation>&lt;</translation>
+    </message>
+    <message>
+        <source>&gt;</source>
+        <translation>&gt;</translation>
+    </message>
+    <message>
+        <source>Send my games to the world's hall of fame</source>
+        <translation>Meine Spiele an die Bestenliste der Welt senden</translation>
+    </message>
+    <message>
+        <source>WORLD HALL OF FAME</source>
+        <translation>BESTENLISTE DER WELT</translation>
+    </message>
+    <message>
         <source>Your game earns a place in the hall of fame. Your name:</source>
         <translation>Dein Spiel kommt in die Bestenliste. Dein Name:</translation>
     </message>

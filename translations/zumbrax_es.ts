@@ -152,6 +152,30 @@
         <translation>SALÓN DE LA FAMA</translation>
     </message>
     <message>
+        <source>World</source>
+        <translation>Mundo</translation>
+    </message>
+    <message>
+        <source>Local</source>
+        <translation>Local</translation>
+    </message>
+    <message>
+        <source>&lt;</source>
+        <translation>&lt;</translation>
+    </message>
+    <message>
+        <source>&gt;</source>
+        <translation>&gt;</translation>
+    </message>
+    <message>
+        <source>Send my games to the world's hall of fame</source>
+        <translation>Enviar mis partidas al salón de la fama mundial</translation>
+    </message>
+    <message>
+        <source>WORLD HALL OF FAME</source>
+        <translation>SALÓN DE LA FAMA MUNDIAL</translation>
+    </message>
+    <message>
         <source>Your game earns a place in the hall of fame. Your name:</source>
         <translation>Tu partida entra en el salón de la fama. Tu nombre:</translation>
     </message>

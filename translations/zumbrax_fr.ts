@@ -152,6 +152,30 @@
         <translation>PANTHÉON</translation>
     </message>
     <message>
+        <source>World</source>
+        <translation>Monde</translation>
+    </message>
+    <message>
+        <source>Local</source>
+        <translation>Local</translation>
+    </message>
+    <message>
+        <source>&lt;</source>
+        <translation>&lt;</translation>
+    </message>
+    <message>
+        <source>&gt;</source>
+        <translation>&gt;</translation>
+    </message>
+    <message>
+        <source>Send my games to the world's hall of fame</source>
+        <translation>Envoyer mes parties au panthéon mondial</translation>
+    </message>
+    <message>
+        <source>WORLD HALL OF FAME</source>
+        <translation>PANTHÉON MONDIAL</translation>
+    </message>
+    <message>
         <source>Your game earns a place in the hall of fame. Your name:</source>
         <translation>Votre partie entre au panthéon. Votre nom :</translation>
     </message>

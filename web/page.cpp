@@ -13,6 +13,7 @@
 #include "game_view.h"
 #include "graphics.h"
 #include "page_sound.h"
+#include "page_world.h"
 #include "pictures.h"
 #include "playfield.h"
 #include "replay_file.h"
@@ -148,8 +149,15 @@ struct TPage final : TShellHost {
   void GameOver(const TReplay& game) override {
     // The hall of fame lives in the page script (web/replays.js); it takes each game over here.
     GameOverText = FormatReplay(game);
+#ifdef __EMSCRIPTEN__
+    PageWorldGameEnded(GameOverText, game.Score);
+#endif
     Ask("gameOver");
   }
+#ifdef __EMSCRIPTEN__
+  // The world's hall of fame lives in the browser build alone (web/page_world.cpp).
+  void GameStarted() override { PageWorldGameStarted(); }
+#endif
   void CommandsChanged() override {
     ++CommandsVersion;
     Ask("commandsChanged");

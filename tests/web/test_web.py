@@ -65,6 +65,14 @@ class QuietHandler(http.server.SimpleHTTPRequestHandler):
         self.wfile.write(NEW[path])
 
 
+def fnv32(data):
+    """The replay's check: 32-bit FNV-1a."""
+    h = 2166136261
+    for b in data:
+        h = ((h ^ b) * 16777619) & 0xFFFFFFFF
+    return h
+
+
 def enlarged(picture, factor):
     """Each pixel as a factor x factor square."""
     rows = []
@@ -465,6 +473,36 @@ class Page(PageTest):
 
     def replay_state(self):
         return self.js("return zumbraxReplays.state()")
+
+    def test_a_game_over_whose_replay_is_near_the_size_limit_enters_the_hall(self):
+        # The page's own game, grown by optional lines to just under the limit: far more than the
+        # game's stack would hold as a call's argument.
+        with open(os.path.join(SOURCE_DIR, "tests", "web", "page_game_v2.zumbrax-replay")) as f:
+            lines = f.read().splitlines(keepends=True)
+        at = lines.index("rules 1\n") + 1
+        pad = ["x-pad " + "z" * 1000 + "\n"] * 1036
+        body = "".join(lines[:at] + pad + lines[at:-1])
+        big = body + "check %08x\n" % fnv32(body.encode())
+        self.assertGreater(len(big), (1 << 20) - 8000)
+        self.assertLessEqual(len(big), 1 << 20)
+        self.open("?clock=manual")
+        self.js("zumbraxReplays.askName = (s, done) => done('Big')")
+        self.js("zumbraxReplays.enterHall(arguments[0])", big)
+        self.assertEqual(self.js("return document.getElementById('replay-note').textContent"), "")
+        entry = self.js("return zumbraxReplays.hall()[0]")
+        self.assertEqual((entry["name"], entry["score"], entry["replay"] == big), ("Big", 44, True))
+        # The page plays on, and the entry plays as its replay.
+        self.press("s")
+        self.advance(TICK_MS)
+        self.wait_board("Level 1, READY ...")
+        self.js("document.querySelector('[data-command=hallOfFame]').click()")
+        wait_for("the hall's checked row", lambda: self.js("return !!document.querySelector('#hall-table button')"))
+        self.js("document.querySelector('#hall-table button').click()")
+        for _ in range(4000):
+            if self.replay_state() != 0:
+                break
+            self.advance(TICK_MS)
+        self.assertEqual(self.replay_state(), 1)
 
     def test_a_desktop_replay_plays_on_the_page_to_its_score_and_a_page_game_is_the_one_the_desktop_checks(self):
         with open(os.path.join(SOURCE_DIR, "tests", "game", "maze1_clear.zumbrax-replay"), "rb") as f:
