@@ -78,7 +78,7 @@ TFM_HallOfFame::TFM_HallOfFame() {
   BT_Close.SetCaption(GAME_TEXT("zumbrax", "OK"));
   BT_Close.OnClick = [this] { Close(); };
   BT_World.SetBounds(8, bottom, 80, 28);
-  BT_World.SetCaption("World");
+  BT_World.SetCaption(GAME_TEXT("zumbrax", "World"));
   BT_World.OnClick = [this] {
     if (world_) return ShowLocal();
     world_ = true;
@@ -88,20 +88,20 @@ TFM_HallOfFame::TFM_HallOfFame() {
     if (OnWorld) OnWorld();
   };
   BT_Earlier.SetBounds(394, bottom, 38, 28);
-  BT_Earlier.SetCaption("<");
+  BT_Earlier.SetCaption(GAME_TEXT("zumbrax", "<"));
   BT_Earlier.OnClick = [this] {
     first_ = first_ >= HallPlaces ? first_ - HallPlaces : 0;
     ShowPage();
   };
   BT_Later.SetBounds(436, bottom, 38, 28);
-  BT_Later.SetCaption(">");
+  BT_Later.SetCaption(GAME_TEXT("zumbrax", ">"));
   BT_Later.OnClick = [this] {
     if (first_ + HallPlaces < worldPage_.Rows.size()) first_ += HallPlaces;
     ShowPage();
   };
   const int line = kTop + HallPlaces * kRowHeight + 4;
   CB_Send.SetBounds(8, line, 340, 20);
-  CB_Send.SetCaption("Send my games to the world's hall of fame");
+  CB_Send.SetCaption(GAME_TEXT("zumbrax", "Send my games to the world's hall of fame"));
   CB_Send.OnClick = [this] {
     if (OnSendChanged) OnSendChanged(CB_Send.Checked());
   };
@@ -126,8 +126,8 @@ void TFM_HallOfFame::ShowWorld(const TWorldHallPage& page) {
 }
 
 void TFM_HallOfFame::ShowPage() {
-  LAB_Title.SetCaption("WORLD HALL OF FAME");
-  BT_World.SetCaption("Local");
+  LAB_Title.SetCaption(GAME_TEXT("zumbrax", "WORLD HALL OF FAME"));
+  BT_World.SetCaption(GAME_TEXT("zumbrax", "Local"));
   for (TControl* c : {static_cast<TControl*>(&BT_Earlier), static_cast<TControl*>(&BT_Later),
                       static_cast<TControl*>(&LAB_Own)})
     c->SetVisible(true);
@@ -159,7 +159,7 @@ void TFM_HallOfFame::Show(const THall& hall) {
   hall_ = hall;
   world_ = false;
   LAB_Title.SetCaption("HALL OF FAME");
-  BT_World.SetCaption("World");
+  BT_World.SetCaption(GAME_TEXT("zumbrax", "World"));
   BT_World.SetVisible(static_cast<bool>(OnWorld));
   for (TControl* c : {static_cast<TControl*>(&BT_Earlier), static_cast<TControl*>(&BT_Later),
                       static_cast<TControl*>(&LAB_Own), static_cast<TControl*>(&LAB_Note)})

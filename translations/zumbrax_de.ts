@@ -168,7 +168,7 @@
         <translation>&gt;</translation>
     </message>
     <message>
-        <source>Send my games to the world's hall of fame</source>
+        <source>Send my games to the world&apos;s hall of fame</source>
         <translation>Meine Spiele an die Bestenliste der Welt senden</translation>
     </message>
     <message>

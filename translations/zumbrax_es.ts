@@ -168,7 +168,7 @@
         <translation>&gt;</translation>
     </message>
     <message>
-        <source>Send my games to the world's hall of fame</source>
+        <source>Send my games to the world&apos;s hall of fame</source>
         <translation>Enviar mis partidas al salón de la fama mundial</translation>
     </message>
     <message>
