@@ -67,6 +67,10 @@ TFM_Main::TFM_Main(std::string programDir)
   for (int id = 0; id < TGameView::BoxCount; ++id) ShowBox(static_cast<TGameView::TBoxId>(id), true);
   View.OnBoxChanged = [this](TGameView::TBoxId id) { ShowBox(id, false); };
   IM_PlayField.SetPicture(View.Picture(TGameView::IM_PlayField));
+  // While a ghost races in the same maze, the playfield shows the race's picture of it.
+  Shell.Race().OnOverlaidChanged = [this] {
+    IM_PlayField.SetPicture(Shell.Race().Overlaid() ? Shell.Race().Picture() : View.Picture(TGameView::IM_PlayField));
+  };
   IM_Table.SetPicture(View.Picture(TGameView::IM_Table));
 
   Shell.StartClock(NowNs());
@@ -97,6 +101,12 @@ TFM_Main::TFM_Main(std::string programDir)
     if (c.Shortcuts[0].Key) item->SetShortCut(shortCut(c.Shortcuts[0]));
     if (c.Shortcuts[1].Key) item->SetSecondaryShortCuts({shortCut(c.Shortcuts[1])});
     item->OnClick = [this, id = c.Id] { RunCommand(id); };
+  }
+  for (TMenuItem* item : {&Replays->RaceBest1, &Replays->RaceHallRow1, &Replays->RaceFile1, &Replays->ClearGhost1}) {
+    item->OnClick = [this, act = item->OnClick] {
+      act();
+      ScheduleTick();
+    };
   }
 
   OnCreate = [this] { FormCreate(); };
@@ -265,6 +275,7 @@ void TFM_Main::FormCreate() {
   Pads->OnControl = [this](TPadControl control, bool down) { PadControl(control, down); };
 
   View.StartUp(LoadFromResourceName, settings.HiScore);
+  Shell.Race().LoadTiles(LoadFromResourceName);
 }
 
 void TFM_Main::FormShow() {

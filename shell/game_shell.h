@@ -14,6 +14,7 @@
 #include "game_clock.h"
 #include "game_text.h"
 #include "game_view.h"
+#include "race_screen.h"
 #include "replay_file.h"
 #include "replay_player.h"
 
@@ -107,7 +108,10 @@ class TGameShell {
   // Runs the ticks and countdown seconds due by `now`.
   void Wake(int64_t now);
   // When to call Wake next, or -1 while nothing is due until an event.
-  int64_t NextWake() const { return clock_.NextWake(); }
+  int64_t NextWake() const { return race_.NextWake(0); }
+  // The ghost raced beside the game (Race Ghost), and the picture the playfield shows meanwhile.
+  TRaceScreen& Race() { return race_; }
+  const TRaceScreen& Race() const { return race_; }
 
   // A replay file's text, from a file box, a link, a dropped file or the hall of fame: watched once
   // it is read and checked. Otherwise the answer says why not, for the front end to tell in its
@@ -148,7 +152,7 @@ class TGameShell {
   std::string Watch(int64_t now, const TReplay& replay, bool check);
   // After every call: the board follows the replay, the figures come back when one ended, and a
   // game over goes to the host outside the tick that ended it.
-  void AfterCall();
+  void AfterCall(int64_t now);
   void KeepFigures();
   void PutBackFigures();
 
@@ -158,6 +162,7 @@ class TGameShell {
   TGameClock clock_;
   TGameView view_;
   TReplayPlayer player_{clock_};
+  TRaceScreen race_{clock_, view_};
   std::optional<TReplay> lastGame_;
   std::optional<TReplay> gameOver_;
   // The status column as it stood before a replay took it, until the replay ends.

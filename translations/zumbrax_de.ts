@@ -335,5 +335,29 @@
         <source>Sh&amp;are...</source>
         <translation>&amp;Teilen...</translation>
     </message>
+    <message>
+        <source>&amp;Race Ghost</source>
+        <translation>Gegen &amp;Geist fahren</translation>
+    </message>
+    <message>
+        <source>Race My &amp;Best</source>
+        <translation>Gegen meine &amp;Bestleistung</translation>
+    </message>
+    <message>
+        <source>Race a &amp;Hall of Fame Row...</source>
+        <translation>Gegen einen Gegen einen Eintrag der Bestenliste (&amp;H)...amp;Listeneintrag...</translation>
+    </message>
+    <message>
+        <source>Race a Replay &amp;File...</source>
+        <translation>Gegen eine Aufzeichnungs&amp;datei...</translation>
+    </message>
+    <message>
+        <source>&amp;Clear Ghost</source>
+        <translation>Geist &amp;entfernen</translation>
+    </message>
+    <message>
+        <source>Ghost:</source>
+        <translation>Geist:</translation>
+    </message>
 </context>
 </TS>

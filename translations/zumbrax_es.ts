@@ -335,5 +335,29 @@
         <source>Sh&amp;are...</source>
         <translation>Com&amp;partir...</translation>
     </message>
+    <message>
+        <source>&amp;Race Ghost</source>
+        <translation>&amp;Carrera contra fantasma</translation>
+    </message>
+    <message>
+        <source>Race My &amp;Best</source>
+        <translation>Contra mi &amp;mejor partida</translation>
+    </message>
+    <message>
+        <source>Race a &amp;Hall of Fame Row...</source>
+        <translation>Contra una fila del &amp;Salón de la fama...</translation>
+    </message>
+    <message>
+        <source>Race a Replay &amp;File...</source>
+        <translation>Contra un &amp;archivo de grabación...</translation>
+    </message>
+    <message>
+        <source>&amp;Clear Ghost</source>
+        <translation>&amp;Quitar el fantasma</translation>
+    </message>
+    <message>
+        <source>Ghost:</source>
+        <translation>Fantasma:</translation>
+    </message>
 </context>
 </TS>

@@ -335,5 +335,29 @@
         <source>Sh&amp;are...</source>
         <translation>Par&amp;tager...</translation>
     </message>
+    <message>
+        <source>&amp;Race Ghost</source>
+        <translation>&amp;Course contre un fantôme</translation>
+    </message>
+    <message>
+        <source>Race My &amp;Best</source>
+        <translation>Contre mon &amp;meilleur score</translation>
+    </message>
+    <message>
+        <source>Race a &amp;Hall of Fame Row...</source>
+        <translation>Contre une ligne du &amp;Panthéon...</translation>
+    </message>
+    <message>
+        <source>Race a Replay &amp;File...</source>
+        <translation>Contre un &amp;fichier d'enregistrement...</translation>
+    </message>
+    <message>
+        <source>&amp;Clear Ghost</source>
+        <translation>&amp;Retirer le fantôme</translation>
+    </message>
+    <message>
+        <source>Ghost:</source>
+        <translation>Fantôme :</translation>
+    </message>
 </context>
 </TS>

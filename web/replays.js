@@ -179,6 +179,16 @@
           replays.watch(call("web_hall_replay", "string", ["number"], [i]));
         });
         watch.appendChild(button);
+        if (window.zumbraxRace) {
+          const race = document.createElement("button");
+          race.type = "button";
+          race.textContent = "Race";
+          race.addEventListener("click", () => {
+            $("hall").hidden = true;
+            window.zumbraxRace.fromHall(i);
+          });
+          watch.appendChild(race);
+        }
       }
     }
     $("hall").hidden = false;
