@@ -405,7 +405,7 @@ void TFM_Main::FormAway() {
 
 // Through the same entry points as the keyboard and the menu; a start button by the shell's rule.
 void TFM_Main::PadControl(TPadControl control, bool down) {
-  const TPadBinding* binding = PadBindingOf(control);
+  const TPadBinding* binding = PadBindingOf(PadPlaceOf(control));
   if (!binding) return;
   uint16_t key = binding->Key;
   switch (binding->Action) {

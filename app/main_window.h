@@ -107,7 +107,7 @@ class TFM_Main : public TForm, private TShellHost {
   std::unique_ptr<TReplayCommands> Replays;
   // The cues' effects and the Sound switch, from FormCreate on.
   std::unique_ptr<TGameSounds> Sounds;
-  // The gamepads, from FormCreate on; their controls go where pad_commands.h says.
+  // The gamepads, from FormCreate on; their controls do what the shell's pad map says.
   std::unique_ptr<TGamepads> Pads;
   // View > Language, from FormCreate on.
   std::unique_ptr<TLanguageMenu> Language;

@@ -5,12 +5,13 @@
 
 (() => {
   const LINK_PREFIX = "#replay=";
-  // The game's own limit of a replay file's size; a link is refused as soon as it would inflate past it.
-  const MAX_REPLAY_BYTES = 1 << 20;
-  const TOO_BIG = `too big for a replay: more than ${MAX_REPLAY_BYTES} bytes`;
-  // Deflate makes no file larger by more than a little, so a longer link is no replay's.
-  const MAX_LINK_CHARS = Math.ceil((MAX_REPLAY_BYTES + 1024) * 4 / 3);
   const page = window.zumbraxPage;
+  // The game's own limit of a replay file's size, known once the game has started up; a link is
+  // refused as soon as it would inflate past it.
+  const maxBytes = () => page.replayMaxBytes;
+  const tooBig = () => `too big for a replay: more than ${maxBytes()} bytes`;
+  // Deflate makes no file larger by more than a little, so a longer link is no replay's.
+  const maxLinkChars = () => Math.ceil((maxBytes() + 1024) * 4 / 3);
   const $ = (id) => document.getElementById(id);
 
   function note(text) {
@@ -39,9 +40,9 @@
       const { done, value } = await reader.read();
       if (done) break;
       size += value.length;
-      if (size > MAX_REPLAY_BYTES) {
+      if (size > maxBytes()) {
         reader.cancel().catch(() => {});
-        throw new RangeError(TOO_BIG);
+        throw new RangeError(tooBig());
       }
       parts.push(value);
     }
@@ -68,7 +69,7 @@
     watch(text) {
       const bytes = new TextEncoder().encode(text);
       // Handed over in the game's heap: a string argument would be put on its small stack.
-      const error = bytes.length > MAX_REPLAY_BYTES ? TOO_BIG : page.gameCall((game, t) => {
+      const error = bytes.length > maxBytes() ? tooBig() : page.gameCall((game, t) => {
         const address = game._malloc(bytes.length + 1);
         game.HEAPU8.set(bytes, address);
         game.HEAPU8[address + bytes.length] = 0;
@@ -90,12 +91,12 @@
     },
     async fromLink(hash) {
       const packed = hash.slice(LINK_PREFIX.length);
-      if (packed.length > MAX_LINK_CHARS) throw new RangeError(TOO_BIG);
+      if (packed.length > maxLinkChars()) throw new RangeError(tooBig());
       return new TextDecoder().decode(await inflate(fromBase64Url(packed)));
     },
     async watchFile(file) {
       // One byte more than a replay may have is enough to tell it is too big.
-      const text = await file.slice(0, (1 << 20) + 1).text();
+      const text = await file.slice(0, maxBytes() + 1).text();
       return replays.watch(text);
     },
   };
