@@ -58,12 +58,12 @@ void TGameShell::SetChecked(TCommandId id, bool checked) {
 
 void TGameShell::Wake(int64_t now) {
   clock_.Wake(now);
-  AfterCall();
+  AfterCall(now);
 }
 
 void TGameShell::ReleaseKeys(int64_t now) {
   clock_.ReleaseKeys(now);
-  AfterCall();
+  AfterCall(now);
 }
 
 void TGameShell::PauseForAway(int64_t now, TAway why) {
@@ -81,12 +81,12 @@ void TGameShell::PauseForAway(int64_t now, TAway why) {
 
 void TGameShell::Away(int64_t now, TAway why) {
   PauseForAway(now, why);
-  AfterCall();
+  AfterCall(now);
 }
 
 void TGameShell::ShowError(int64_t now, const std::string& text) {
   PauseForAway(now, TAway::ErrorBox);
-  AfterCall();
+  AfterCall(now);
   host_.ShowError(text);
 }
 
@@ -96,7 +96,7 @@ void TGameShell::Command(int64_t now, TCommandId id) {
   switch (id) {
     case StartGame:
       player_.End();
-      AfterCall();
+      AfterCall(now);
       clock_.StartGame(now);
       break;
     case Pause:
@@ -122,16 +122,16 @@ void TGameShell::Command(int64_t now, TCommandId id) {
       return;
     case WatchReplay:
       PauseForAway(now, TAway::FileDialog);
-      AfterCall();
+      AfterCall(now);
       return host_.ChooseReplay();
     case SaveLastGameAs:
       if (!lastGame_) return ShowError(now, NoGameYetText);
       PauseForAway(now, TAway::FileDialog);
-      AfterCall();
+      AfterCall(now);
       return host_.SaveReplay(LocalTime("zumbrax-%Y-%m-%d-%H%M") + ReplayFileExtension, FormatReplay(*lastGame_));
     case HallOfFame:
       PauseForAway(now, TAway::HallOfFame);
-      AfterCall();
+      AfterCall(now);
       return host_.ShowHallOfFame();
     case Help:
     case HowToPlay:
@@ -141,7 +141,7 @@ void TGameShell::Command(int64_t now, TCommandId id) {
       break;
     case About:
       clock_.ReleaseKeys(now);
-      AfterCall();
+      AfterCall(now);
       return host_.ShowAbout();
     case Quit:
     case CopyLink:
@@ -152,10 +152,10 @@ void TGameShell::Command(int64_t now, TCommandId id) {
     case FullScreen:
     case Sound:
       clock_.Wake(now);
-      AfterCall();
+      AfterCall(now);
       return host_.Perform(id);
   }
-  AfterCall();
+  AfterCall(now);
 }
 
 std::optional<TCommandId> TGameShell::PageCommandFor(uint16_t key, uint8_t mods) const {
@@ -180,18 +180,18 @@ bool TGameShell::Key(int64_t now, uint16_t key, bool down, uint8_t mods) {
   mods &= static_cast<uint8_t>(~kmRepeat);
   if (!down) {
     clock_.KeyUp(now, key);
-    AfterCall();
+    AfterCall(now);
     return false;
   }
   // Full screen comes and goes without ending a pause.
   if (key == vkF11 && mods == 0) {
     clock_.Wake(now);
-    AfterCall();
+    AfterCall(now);
     return false;
   }
   if (key == vkEscape && mods == 0 && Checked(TCommandId::FullScreen)) {
     clock_.Wake(now);
-    AfterCall();
+    AfterCall(now);
     host_.LeaveFullScreen();
     return true;
   }
@@ -199,7 +199,7 @@ bool TGameShell::Key(int64_t now, uint16_t key, bool down, uint8_t mods) {
     // The page's menu bar takes the keyboard; the pause holds behind it.
     if (key == vkF10 && mods == 0) {
       clock_.Wake(now);
-      AfterCall();
+      AfterCall(now);
       host_.OpenMenuBar();
       return true;
     }
@@ -209,7 +209,7 @@ bool TGameShell::Key(int64_t now, uint16_t key, bool down, uint8_t mods) {
         Command(now, *id);
       } else {
         clock_.Wake(now);
-        AfterCall();
+        AfterCall(now);
       }
       return true;
     }
@@ -217,7 +217,7 @@ bool TGameShell::Key(int64_t now, uint16_t key, bool down, uint8_t mods) {
   clock_.At(now, [&] {
     if (!player_.KeyDown(now, key)) clock_.KeyDownNow(key);
   });
-  AfterCall();
+  AfterCall(now);
   return false;
 }
 
@@ -253,13 +253,13 @@ std::string TGameShell::Watch(int64_t now, const TReplay& replay, bool check) {
     if (!report.empty()) {
       LeaveReplay(Game());
       checking_ = false;
-      AfterCall();
+      AfterCall(now);
       return report;
     }
   }
   checking_ = false;
   player_.Watch(now, replay, 1);
-  AfterCall();
+  AfterCall(now);
   return {};
 }
 
@@ -286,8 +286,8 @@ void TGameShell::PutBackFigures() {
   else view_.SetTimeColorBlack();
 }
 
-void TGameShell::AfterCall() {
-  player_.Update();
+void TGameShell::AfterCall(int64_t now) {
+  player_.Update(now);
   if (figures_ && !checking_ && !Watching()) PutBackFigures();
   // The host's name box may run the clock (and this) again before it returns.
   if (!gameOver_) return;

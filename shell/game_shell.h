@@ -104,7 +104,12 @@ class TGameShell {
   // Runs the ticks and countdown seconds due by `now`.
   void Wake(int64_t now);
   // When to call Wake next, or -1 while nothing is due until an event.
-  int64_t NextWake() const { return clock_.NextWake(); }
+  int64_t NextWake() const {
+    const int64_t clock = clock_.NextWake();
+    const int64_t caption = player_.NextWake();
+    if (clock < 0 || caption < 0) return clock < 0 ? caption : clock;
+    return std::min(clock, caption);
+  }
 
   // A replay file's text, from a file box, a link, a dropped file or the hall of fame: watched once
   // it is read and checked. Otherwise the answer says why not, for the front end to tell in its
@@ -145,7 +150,7 @@ class TGameShell {
   std::string Watch(int64_t now, const TReplay& replay, bool check);
   // After every call: the board follows the replay, the figures come back when one ended, and a
   // game over goes to the host outside the tick that ended it.
-  void AfterCall();
+  void AfterCall(int64_t now);
   void KeepFigures();
   void PutBackFigures();
 

@@ -260,7 +260,7 @@ TEST_F(ReplayCommands, AGameWatchedAt4xMakesTheLiveGamesScreenCallsTickForTick) 
   ASSERT_TRUE(Window->Replays->Watching());
   QTest::keyClick(Widget(), Qt::Key_4);
   const int64_t origin = fakeNow;
-  for (int64_t k = 1; Window->LastMessage() != "END OF REPLAY"; ++k) {
+  for (int64_t k = 1; !Window->Shell.Clock().Run()->Done(); ++k) {
     ASSERT_LE(k, saved.Ticks) << "the replay did not end at its claimed tick";
     fakeNow = origin + k * 50 * kMs / 4 + 1000;
     ++log.Tick;
@@ -269,8 +269,11 @@ TEST_F(ReplayCommands, AGameWatchedAt4xMakesTheLiveGamesScreenCallsTickForTick) 
   EXPECT_EQ(log.Tick, saved.Ticks);
   EXPECT_EQ(Game().Score, liveScore);
   EXPECT_EQ(Game().HiScore, 0);
-  // The end of the replay is the replay's own word, over the game's last text.
+  // The end of the replay is the replay's own word, once the game's last text has stood a while.
   ASSERT_FALSE(log.Calls.empty());
+  EXPECT_NE(log.Calls.back().second, "ShowMessage END OF REPLAY");
+  fakeNow += TReplayPlayer::EndTextHoldNs;
+  Window->TM_MainTimer.OnTimer();
   EXPECT_EQ(log.Calls.back().second, "ShowMessage END OF REPLAY");
   std::vector<std::pair<int64_t, std::string>> watched = log.Calls;
   watched.pop_back();

@@ -303,6 +303,41 @@ TEST_P(GameShell, AReplaySaysSoFromItsFirstMomentAndLeavesTheFiguresThatStoodBef
   EXPECT_EQ(shell_->View().Box(TGameView::LAB_Lives).Caption, lives);
 }
 
+// A replay cut off just after the game said something ("OUCH!", "!EXTRA LIFE!"): that must be
+// seen before the replay says it ended.
+TEST_P(GameShell, AReplayThatEndsOnTheGamesOwnTextShowsItBeforeItsEnd) {
+  // The demo, watched to the game's first text of its own, then cut off two ticks later.
+  TGame other;
+  TReplay demo = DemoReplay(other);
+  shell_->Command(now_, TCommandId::WatchDemo);
+  const int64_t limit = now_ + 400'000 * kMs;
+  while (shell_->Watching() && shell_->View().LastMessage().starts_with("REPLAY") && now_ < limit)
+    RunTo(now_ + 50 * kMs);
+  ASSERT_TRUE(shell_->Watching());
+  const std::string said = shell_->View().LastMessage();
+  ASSERT_FALSE(said.starts_with("REPLAY")) << "the demo never says a thing";
+  demo.Ticks = shell_->Clock().Run()->Ticks() + 2;
+  demo.Score = G().Score;
+  demo.Level = G().Level;
+  demo.Over = false;
+  std::erase_if(demo.Events, [&](const TReplayEvent& e) { return e.Tick > demo.Ticks; });
+  shell_->Key(now_, vkEscape, true);
+
+  const TGameShell::TWatchAnswer answer = shell_->WatchReplayText(now_, FormatReplay(demo));
+  ASSERT_TRUE(answer.Plays()) << answer.Reason;
+  shell_->Key(now_, '4', true);
+  while (!shell_->Clock().Run()->Done() && now_ < limit) RunTo(now_ + 50 * kMs);
+  ASSERT_TRUE(shell_->Clock().Run()->Done());
+  const int64_t end = now_;
+  EXPECT_EQ(shell_->View().LastMessage(), said);
+  ASSERT_GT(shell_->NextWake(), now_) << "nothing would wake the end's caption";
+  RunTo(end + TReplayPlayer::EndTextHoldNs - 50 * kMs);
+  EXPECT_EQ(shell_->View().LastMessage(), said);
+  RunTo(end + TReplayPlayer::EndTextHoldNs + 50 * kMs);
+  EXPECT_EQ(shell_->View().LastMessage(), "END OF REPLAY");
+  EXPECT_EQ(shell_->NextWake(), -1);
+}
+
 TEST_P(GameShell, AwayWhileWatchingHoldsTheReplay) {
   shell_->Command(now_, TCommandId::WatchDemo);
   RunTo(now_ + 5000 * kMs);
