@@ -162,10 +162,13 @@ TMenuItem* TFM_Main::ItemOf(TCommandId id) {
 }
 
 void TFM_Main::RunCommand(TCommandId id) {
-  // The player may have chosen to be asked before a game in play is dropped.
-  if (id == TCommandId::StartGame && Preferences && !Preferences->MayDropGame(Shell.GameRuns() && !Shell.Watching()))
-    return;
   Shell.Command(NowNs(), id);
+  ScheduleTick();
+}
+
+void TFM_Main::AskDropGame() {
+  if (!Preferences || !Preferences->ConfirmDropGame()) return;
+  Shell.StartGameDropping(NowNs());
   ScheduleTick();
 }
 
@@ -242,6 +245,11 @@ void TFM_Main::FormCreate() {
         Shell.Away(NowNs(), TAway::Preferences);
         ScheduleTick();
       });
+  Shell.SetAskBeforeNewGame(Preferences->AskBeforeNewGame());
+  Preferences->Preferences1.OnClick = [this] {
+    Preferences->Preferences1Click();
+    Shell.SetAskBeforeNewGame(Preferences->AskBeforeNewGame());
+  };
   View.OnCue = [this](TCue cue) { Sounds->Play(cue); };
   // A first start opens as large as fits in about two thirds of the screen's height.
   chosenZoom_ = settings.Window.ZoomStored ? settings.Window.Zoom : std::min(MaxZoom, ZoomThatFits(2.0 / 3));

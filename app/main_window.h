@@ -156,6 +156,7 @@ class TFM_Main : public TForm, private TShellHost {
  private:
   // The shell's asks.
   void Perform(TCommandId id) override;
+  void AskDropGame() override;
   void OpenHelp(int topic) override;
   void ShowAbout() override { Info1Click(); }
   void ShowHallOfFame() override { Replays->ShowHallOfFame(); }

@@ -90,15 +90,25 @@ void TGameShell::ShowError(int64_t now, const std::string& text) {
   host_.ShowError(text);
 }
 
+void TGameShell::StartGameDropping(int64_t now) {
+  player_.End();
+  AfterCall(now);
+  clock_.StartGame(now);
+  AfterCall(now);
+}
+
 void TGameShell::Command(int64_t now, TCommandId id) {
   using enum TCommandId;
   if (!Enabled(id)) return;
   switch (id) {
     case StartGame:
-      player_.End();
-      AfterCall(now);
-      clock_.StartGame(now);
-      break;
+      // A replay being watched is no game of the player's: it is never asked about.
+      if (askBeforeNewGame_ && GameRuns() && !Watching()) {
+        PauseForAway(now, TAway::Preferences);
+        AfterCall(now);
+        return host_.AskDropGame();
+      }
+      return StartGameDropping(now);
     case Pause:
       clock_.At(now, [&] {
         if (!player_.Pause(now)) clock_.PauseNow();

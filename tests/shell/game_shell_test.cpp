@@ -53,6 +53,7 @@ class TRecordingHost final : public TShellHost {
   void OpenMenuBar() override { Asked.push_back("menu bar"); }
   void GameOver(const TReplay&) override { Asked.push_back("game over"); }
   void KeepHiScore() override { Asked.push_back("keep high score"); }
+  void AskDropGame() override { Asked.push_back("ask drop"); }
 };
 
 class GameShell : public testing::TestWithParam<TFrontEnd> {
@@ -250,6 +251,35 @@ TEST_P(GameShell, AStartButtonStartsOrEndsAPauseAndAPauseButtonOnlyPauses) {
   EXPECT_TRUE(G().Paused);
   shell_->PauseButton(now_);
   EXPECT_TRUE(G().Paused);
+}
+
+// Start Game asks only where the player chose it and a game of the player's is in play; asked,
+// the game waits paused for the answer.
+TEST_P(GameShell, StartGameAsksBeforeDroppingOnlyAGameInPlay) {
+  enum TBefore { Idle, Playing, Watching };
+  struct TCase {
+    bool Chosen;
+    TBefore Before;
+    bool Asks;
+  };
+  const TCase cases[] = {{true, Playing, true}, {false, Playing, false}, {true, Idle, false}, {true, Watching, false}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::to_string(c.Chosen) + " " + std::to_string(c.Before));
+    SetUp();
+    shell_->SetAskBeforeNewGame(c.Chosen);
+    if (c.Before == Playing) StartPlaying();
+    if (c.Before == Watching) shell_->Command(now_, TCommandId::WatchDemo);
+    host_.Asked.clear();
+    shell_->Command(now_, TCommandId::StartGame);
+    EXPECT_EQ(Asked("ask drop"), c.Asks);
+    if (c.Asks) {
+      EXPECT_EQ(G().GameState, gsPlaying);
+      EXPECT_TRUE(G().Paused);
+      shell_->StartGameDropping(now_);
+    }
+    EXPECT_FALSE(shell_->Watching());
+    EXPECT_EQ(G().GameState, gsReady);
+  }
 }
 
 TEST_P(GameShell, TheLastGameIsTheOneThatEndedOrWasDroppedNotTheOneJustStarted) {
