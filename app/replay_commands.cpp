@@ -27,11 +27,11 @@ std::string FolderOf(const std::string& path) {
 
 TReplayCommands::TReplayCommands(TGameShell& shell, TMenuItem& menu, std::function<THallFiles()> hallFiles,
                                  std::function<int64_t()> now)
-    : WatchLast1(&menu),
-      WatchReplay1(&menu),
-      SaveLastAs1(&menu),
-      WatchDemo1(&menu),
-      HallOfFame1(&menu),
+    : WatchLastItem(&menu),
+      WatchReplayItem(&menu),
+      SaveLastAsItem(&menu),
+      WatchDemoItem(&menu),
+      HallOfFameItem(&menu),
       shell_(shell),
       hallFiles_(std::move(hallFiles)),
       now_(std::move(now)) {

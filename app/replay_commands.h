@@ -22,11 +22,11 @@ class TReplayCommands {
   TReplayCommands(TGameShell& shell, TMenuItem& menu, std::function<THallFiles()> hallFiles,
                   std::function<int64_t()> now);
 
-  TMenuItem WatchLast1;
-  TMenuItem WatchReplay1;
-  TMenuItem SaveLastAs1;
-  TMenuItem WatchDemo1;
-  TMenuItem HallOfFame1;
+  TMenuItem WatchLastItem;
+  TMenuItem WatchReplayItem;
+  TMenuItem SaveLastAsItem;
+  TMenuItem WatchDemoItem;
+  TMenuItem HallOfFameItem;
 
   // The file boxes; tests put their own.
   inline static std::string (*OpenFile)(const std::string&, const std::string&, const std::string&) = OpenFileDialog;

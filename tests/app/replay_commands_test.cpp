@@ -75,7 +75,7 @@ TEST_F(ReplayCommands, AGameSavedOpenedAndWatchedAt4xEndsAsItDidAndLeavesTheHigh
   ASSERT_EQ(Game().HiScore, liveScore);  // the live game set it
 
   chosenFile = Dir + "/best";
-  Window->Replays->SaveLastAs1.Click();
+  Window->Replays->SaveLastAsItem.Click();
   chosenFile += ReplayFileExtension;
   std::ifstream saved(chosenFile);
   ASSERT_TRUE(saved) << "nothing saved at " << chosenFile;
@@ -83,7 +83,7 @@ TEST_F(ReplayCommands, AGameSavedOpenedAndWatchedAt4xEndsAsItDidAndLeavesTheHigh
   Game().SetHiScore(0);
   Window->View.ShowHiScore();
   const std::string hiScoreCaption = Window->LAB_HiScore.Caption();
-  Window->Replays->WatchReplay1.Click();
+  Window->Replays->WatchReplayItem.Click();
   ASSERT_TRUE(Window->Replays->Watching());
   QTest::keyClick(Widget(), Qt::Key_4);
   bool sawReplayCaption = false;
@@ -242,7 +242,7 @@ TEST_F(ReplayCommands, AGameWatchedAt4xMakesTheLiveGamesScreenCallsTickForTick) 
   const int32_t liveScore = Game().Score;
 
   chosenFile = Dir + "/scripted" + ReplayFileExtension;
-  Window->Replays->SaveLastAs1.Click();
+  Window->Replays->SaveLastAsItem.Click();
   TReplay saved;
   std::string error;
   ASSERT_TRUE(TReplayCommands::ReadReplayFile(chosenFile, saved, error)) << error;
@@ -256,7 +256,7 @@ TEST_F(ReplayCommands, AGameWatchedAt4xMakesTheLiveGamesScreenCallsTickForTick) 
   fakeNow += 777 * kMs;
   log.Calls.clear();
   log.Tick = 0;
-  Window->Replays->WatchReplay1.Click();
+  Window->Replays->WatchReplayItem.Click();
   ASSERT_TRUE(Window->Replays->Watching());
   QTest::keyClick(Widget(), Qt::Key_4);
   const int64_t origin = fakeNow;
@@ -314,7 +314,7 @@ TEST_F(ReplayCommands, ABadFileIsNamedWithWhatIsWrongAndNothingPlays) {
 
 TEST_F(ReplayCommands, StartGameEndsTheDemoAndStartsAGame) {
   CreateAndShow();
-  Window->Replays->WatchDemo1.Click();
+  Window->Replays->WatchDemoItem.Click();
   ASSERT_TRUE(Window->Replays->Watching());
   RunTo(fakeNow + 8000 * kMs);
   EXPECT_EQ(Game().GameState, gsPlaying) << Window->LastMessage();
