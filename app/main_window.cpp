@@ -66,6 +66,10 @@ TFM_Main::TFM_Main(std::string programDir)
   for (int id = 0; id < TGameView::BoxCount; ++id) ShowBox(static_cast<TGameView::TBoxId>(id), true);
   View.OnBoxChanged = [this](TGameView::TBoxId id) { ShowBox(id, false); };
   IM_PlayField.SetPicture(View.Picture(TGameView::IM_PlayField));
+  // While a ghost races in the same maze, the playfield shows the race's picture of it.
+  Shell.Race().OnOverlaidChanged = [this] {
+    IM_PlayField.SetPicture(Shell.Race().Overlaid() ? Shell.Race().Picture() : View.Picture(TGameView::IM_PlayField));
+  };
   IM_Table.SetPicture(View.Picture(TGameView::IM_Table));
 
   Shell.StartClock(NowNs());
@@ -96,6 +100,12 @@ TFM_Main::TFM_Main(std::string programDir)
     if (c.Shortcuts[0].Key) item->SetShortCut(shortCut(c.Shortcuts[0]));
     if (c.Shortcuts[1].Key) item->SetSecondaryShortCuts({shortCut(c.Shortcuts[1])});
     item->OnClick = [this, id = c.Id] { RunCommand(id); };
+  }
+  for (TMenuItem* item : {&Replays->RaceBest1, &Replays->RaceHallRow1, &Replays->RaceFile1, &Replays->ClearGhost1}) {
+    item->OnClick = [this, act = item->OnClick] {
+      act();
+      ScheduleTick();
+    };
   }
 
   OnCreate = [this] { FormCreate(); };
@@ -230,6 +240,10 @@ void TFM_Main::FormCreate() {
 
   const TSettings settings = ReadSettings(SettingsFileFor(ProgramDir, installed_));
   readWindow_ = settings.Window;
+  World = std::make_unique<TDesktopWorld>(SettingsFileFor(ProgramDir, installed_).Path);
+  Replays->World = &World->Client();
+  // Games kept from a run that could not reach the hall go now, in order, in the background.
+  World->Client().Resume();
   Sounds = std::make_unique<TGameSounds>(SoundItem, settings.Sound);
   // The switch is the shell's command; the sounds keep only the tick beside it.
   SoundItem.OnClick = [this] { RunCommand(TCommandId::Sound); };
@@ -268,6 +282,7 @@ void TFM_Main::FormCreate() {
   Pads->OnControl = [this](TPadControl control, bool down) { PadControl(control, down); };
 
   View.StartUp(LoadFromResourceName, settings.HiScore);
+  Shell.Race().LoadTiles(LoadFromResourceName);
 }
 
 void TFM_Main::FormShow() {

@@ -19,6 +19,7 @@
 #include "language_menu.h"
 #include "preferences.h"
 #include "replay_commands.h"
+#include "desktop_world.h"
 #include "resource_bitmap.h"
 #include "settings.h"
 #include "timer.h"
@@ -105,6 +106,8 @@ class TFM_Main : public TForm, private TShellHost {
   TFormPtr<TFM_About> FM_About;
   // The Game menu's replays: watching, saving, the demo.
   std::unique_ptr<TReplayCommands> Replays;
+  // The world's hall of fame; gone before Replays, which points to it.
+  std::unique_ptr<TDesktopWorld> World;
   // The cues' effects and the Sound switch, from FormCreate on.
   std::unique_ptr<TGameSounds> Sounds;
   // The gamepads, from FormCreate on; their controls do what the shell's pad map says.
@@ -166,6 +169,9 @@ class TFM_Main : public TForm, private TShellHost {
   void LeaveFullScreen() override;
   void KeepHiScore() override { SaveHiScoreNow(); }
   void GameOver(const TReplay& game) override { Replays->EnterHallOfFame(game); }
+  void GameStarted() override {
+    if (World) World->Client().GameStarted();
+  }
   void CommandsChanged() override;
 
   // The menu item that shows a command, or nullptr where the window has none.

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -32,15 +33,32 @@ TReplayCommands::TReplayCommands(TGameShell& shell, TMenuItem& menu, std::functi
       SaveLastAsItem(&menu),
       WatchDemoItem(&menu),
       HallOfFameItem(&menu),
+      RaceGhost1(&menu, TMenuItem::TSubmenu{}),
       shell_(shell),
       hallFiles_(std::move(hallFiles)),
       now_(std::move(now)) {
   const char* home = std::getenv("HOME");
   folder_ = home && *home ? home : ".";
+  RaceGhost1.SetCaption("&Race Ghost");
+  RaceBest1.SetCaption("Race My &Best");
+  RaceBest1.OnClick = [this] { RaceBest1Click(); };
+  RaceHallRow1.SetCaption("Race a &Hall of Fame Row...");
+  RaceHallRow1.OnClick = [this] { RaceHallRow1Click(); };
+  RaceFile1.SetCaption("Race a Replay &File...");
+  RaceFile1.OnClick = [this] { RaceFile1Click(); };
+  ClearGhost1.SetCaption("&Clear Ghost");
+  ClearGhost1.OnClick = [this] { ClearGhost1Click(); };
+  ClearGhost1.SetEnabled(false);
 }
 
 void TReplayCommands::EnterHallOfFame(const TReplay& game) {
   const THallFiles files = HallFiles();
+  EnterLocalHall(files, game);
+  // The world's hall takes it too, under the name last entered here, this game's own included.
+  if (World) World->GameEnded(FormatReplay(game), game.Score, HallSuggestedName(ReadHall(files.Path)));
+}
+
+void TReplayCommands::EnterLocalHall(const THallFiles& files, const TReplay& game) {
   const THall hall = ReadHall(files.Path);
   if (HallPlaceFor(hall, game.Score) < 0) return;
   std::string name = HallSuggestedName(hall);
@@ -50,23 +68,120 @@ void TReplayCommands::EnterHallOfFame(const TReplay& game) {
   if (!entered.Error.empty()) MessageDlg(entered.Error, mtError, {mbOK}, 0);
 }
 
+bool TReplayCommands::ReadHallRow(size_t row, TReplay& replay) {
+  const THallFiles files = HallFiles();
+  const THall hall = ReadHall(files.Path);
+  if (row >= hall.Entries.size()) {
+    shell_.ShowError(now_(), "The hall of fame holds no game to race yet.");
+    return false;
+  }
+  std::string error;
+  const std::string path = files.ReplayDir + "/" + hall.Entries[row].Replay;
+  if (!ReadReplayFile(path, replay, error, true)) {
+    shell_.ShowError(now_(), path + ": " + error);
+    return false;
+  }
+  return true;
+}
+
+void TReplayCommands::TakeGhost(const TReplay& ghost, TGhostFrom from, int32_t hallRow) {
+  shell_.Wake(now_());
+  const std::string why = shell_.Race().Choose(ghost, from, hallRow);
+  if (!why.empty()) return shell_.ShowError(now_(), why);
+  ClearGhost1.SetEnabled(true);
+}
+
+void TReplayCommands::RaceBest1Click() {
+  TReplay ghost;
+  if (ReadHallRow(0, ghost)) TakeGhost(ghost, TGhostFrom::Best, 1);
+}
+
+void TReplayCommands::RaceHallRow1Click() {
+  shell_.Away(now_(), TAway::HallOfFame);
+  const THallFiles files = HallFiles();
+  const THall hall = ReadHall(files.Path);
+  TFormPtr<TFM_HallOfFame> box = NewForm<TFM_HallOfFame>();
+  std::optional<THallEntry> chosen;
+  box->OnWatch = [&chosen](const THallEntry& e) { chosen = e; };
+  box->Show(hall);
+  box->ShowModal();
+  box.reset();
+  if (!chosen) return;
+  for (size_t row = 0; row < hall.Entries.size(); ++row) {
+    if (hall.Entries[row].Replay != chosen->Replay) continue;
+    TReplay ghost;
+    if (ReadHallRow(row, ghost)) TakeGhost(ghost, row == 0 ? TGhostFrom::Best : TGhostFrom::HallRow, int32_t(row + 1));
+    return;
+  }
+}
+
+void TReplayCommands::RaceFile1Click() {
+  shell_.Away(now_(), TAway::FileDialog);
+  const std::string path = OpenFile("Race a Replay File", ReplayFileFilter, folder_);
+  if (path.empty()) return;
+  folder_ = FolderOf(path);
+  TReplay ghost;
+  std::string error;
+  if (!ReadReplayFile(path, ghost, error)) return shell_.ShowError(now_(), path + ": " + error);
+  TakeGhost(ghost, TGhostFrom::File, 0);
+}
+
+void TReplayCommands::ClearGhost1Click() {
+  shell_.Wake(now_());
+  shell_.Race().Clear();
+  ClearGhost1.SetEnabled(false);
+}
+
 void TReplayCommands::ShowHallOfFame() {
   const THallFiles files = HallFiles();
   TFormPtr<TFM_HallOfFame> box = NewForm<TFM_HallOfFame>();
   std::optional<THallEntry> chosen;
   box->OnWatch = [&chosen](const THallEntry& e) { chosen = e; };
-  box->Show(ReadHall(files.Path));
-  box->ShowModal();
+  std::optional<TWorldRow> chosenWorld;
+  if (World) {
+    TFM_HallOfFame* shown = box.get();
+    // The box may close before the hall answers: a late answer finds it gone.
+    auto open = std::make_shared<bool>(true);
+    box->OnWorld = [this, shown, open] {
+      World->ReadHall([shown, open](const TWorldHallPage& page) {
+        if (*open && shown->InWorld()) shown->ShowWorld(page);
+      });
+    };
+    box->OnSendChanged = [this, shown](bool on) {
+      const std::string error = World->SetSettings(on, World->Settings().Url);
+      if (!error.empty()) {
+        shown->CB_Send.SetChecked(World->Settings().Send);
+        MessageDlg(error, mtError, {mbOK}, 0);
+      }
+    };
+    box->OnWatchWorld = [&chosenWorld](const TWorldRow& row) { chosenWorld = row; };
+    box->CB_Send.SetChecked(World->Settings().Send);
+    box->Show(ReadHall(files.Path));
+    box->ShowModal();
+    *open = false;
+  } else {
+    box->Show(ReadHall(files.Path));
+    box->ShowModal();
+  }
   box.reset();
   if (chosen) WatchFile(files.ReplayDir + "/" + chosen->Replay, true);
+  if (chosenWorld)
+    World->FetchReplay(chosenWorld->Replay, [this](const std::string& text, const std::string& error) {
+      if (!error.empty()) return shell_.ShowError(now_(), error);
+      WatchText("The world's hall of fame", text);
+    });
 }
 
 void TReplayCommands::WatchFile(const std::string& path, bool kept) {
   std::string text, error;
   if (!ReadReplayText(path, text, error, kept)) return shell_.ShowError(now_(), path + ": " + error);
+  WatchText(path, text);
+}
+
+void TReplayCommands::WatchText(const std::string& source, const std::string& text) {
   const TGameShell::TWatchAnswer answer = shell_.WatchReplayText(now_(), text);
   if (answer.Plays()) return;
-  shell_.ShowError(now_(), answer.Unreadable ? path + ": " + answer.Reason : "This replay " + answer.Reason + ".");
+  shell_.ShowError(now_(), answer.Unreadable ? source + ": " + answer.Reason : "This replay " + answer.Reason + ".");
 }
 
 void TReplayCommands::ChooseReplay() {

@@ -11,7 +11,9 @@
 #include "forms.h"
 #include "game_shell.h"
 #include "hall_of_fame.h"
+#include "race.h"
 #include "replay_file.h"
+#include "world_hall.h"
 
 inline constexpr const char* ReplayFileFilter = "zUMbRAX replays (*.zumbrax-replay)";
 
@@ -27,6 +29,12 @@ class TReplayCommands {
   TMenuItem SaveLastAsItem;
   TMenuItem WatchDemoItem;
   TMenuItem HallOfFameItem;
+  // Race Ghost: the ghost for every Start Game until cleared.
+  TMenuItem RaceGhost1;
+  TMenuItem RaceBest1{&RaceGhost1};
+  TMenuItem RaceHallRow1{&RaceGhost1};
+  TMenuItem RaceFile1{&RaceGhost1};
+  TMenuItem ClearGhost1{&RaceGhost1};
 
   // The file boxes; tests put their own.
   inline static std::string (*OpenFile)(const std::string&, const std::string&, const std::string&) = OpenFileDialog;
@@ -40,8 +48,15 @@ class TReplayCommands {
   void ChooseReplay();
   void SaveReplay(const std::string& name, const std::string& text);
   void ShowHallOfFame();
+  void RaceBest1Click();
+  void RaceHallRow1Click();
+  void RaceFile1Click();
+  void ClearGhost1Click();
   // A game over enters the hall if its score earns a place: the name box, its replay saved.
   void EnterHallOfFame(const TReplay& game);
+
+  // The world's hall of fame, where the window has one: the box's World view, and games sent there.
+  TWorldClient* World = nullptr;
 
   // Where this window's hall of fame and its replays are kept.
   THallFiles HallFiles() const { return hallFiles_(); }
@@ -59,8 +74,14 @@ class TReplayCommands {
   }
 
  private:
+  void EnterLocalHall(const THallFiles& files, const TReplay& game);
   // Reads the file at `path` (`kept`: one of the hall's) and hands it to the shell to watch.
   void WatchFile(const std::string& path, bool kept = false);
+  // A replay text from `source` (a path, or the world's hall) handed to the shell to watch.
+  void WatchText(const std::string& source, const std::string& text);
+  // A hall row's replay (0 the best), or false with the reason shown.
+  bool ReadHallRow(size_t row, TReplay& replay);
+  void TakeGhost(const TReplay& ghost, TGhostFrom from, int32_t hallRow);
 
   TGameShell& shell_;
   std::function<THallFiles()> hallFiles_;

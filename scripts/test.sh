@@ -23,6 +23,8 @@ ctest --preset test -j "$jobs"
 cmake --preset web >/dev/null
 cmake --build --preset web -j "$jobs"
 ctest --preset web
+# The page's World view against the real hall: the native server over the site just built.
+ctest --preset test -R '^world\.page$' --output-on-failure
 
 # The settings reader, then the settings logic as a whole, under libFuzzer for a bounded time, in its own clang build; a crash fails the run.
 # Only the fuzz target is built there, so the rest of the tree need not build under clang.

@@ -32,8 +32,9 @@ TGameShell::TGameShell(TFrontEnd frontEnd, TColor buttonFace, TShellHost& host)
   view_.OnNewHiScore = [this] { host_.KeepHiScore(); };
   clock_.Recorder().OnGameRecorded = [this](const TReplay& game) {
     if (game.Events.empty()) return;
-    lastGame_ = game;
-    if (game.Over) gameOver_ = game;
+    // A raced game's replay names its ghost.
+    lastGame_ = race_.Marked(game);
+    if (game.Over) gameOver_ = lastGame_;
   };
 }
 
@@ -94,6 +95,8 @@ void TGameShell::StartGameDropping(int64_t now) {
   player_.End();
   AfterCall(now);
   clock_.StartGame(now);
+  race_.StartGame();
+  host_.GameStarted();
   AfterCall(now);
 }
 
@@ -298,6 +301,7 @@ void TGameShell::PutBackFigures() {
 
 void TGameShell::AfterCall(int64_t now) {
   player_.Update(now);
+  race_.AfterClock(now);
   if (figures_ && !checking_ && !Watching()) PutBackFigures();
   // The host's name box may run the clock (and this) again before it returns.
   if (!gameOver_) return;

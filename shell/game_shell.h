@@ -13,6 +13,7 @@
 #include "game.h"
 #include "game_clock.h"
 #include "game_view.h"
+#include "race_screen.h"
 #include "replay_file.h"
 #include "replay_player.h"
 
@@ -63,6 +64,8 @@ class TShellHost {
   // A game's end made a new high score: it is written at once, so it outlives a crash, a logout or
   // a closed tab.
   virtual void KeepHiScore() = 0;
+  // Start Game has started a game: the world's hall of fame gives it a ticket.
+  virtual void GameStarted() {}
   // A game has ended with its game-over check: the hall of fame may take it.
   virtual void GameOver(const TReplay&) {}
   // A command's enabled or checked state changed.
@@ -112,11 +115,14 @@ class TGameShell {
   void StartGameDropping(int64_t now);
   // When to call Wake next, or -1 while nothing is due until an event.
   int64_t NextWake() const {
-    const int64_t clock = clock_.NextWake();
+    const int64_t race = race_.NextWake(0);
     const int64_t caption = player_.NextWake();
-    if (clock < 0 || caption < 0) return clock < 0 ? caption : clock;
-    return std::min(clock, caption);
+    if (race < 0 || caption < 0) return race < 0 ? caption : race;
+    return std::min(race, caption);
   }
+  // The ghost raced beside the game (Race Ghost), and the picture the playfield shows meanwhile.
+  TRaceScreen& Race() { return race_; }
+  const TRaceScreen& Race() const { return race_; }
 
   // A replay file's text, from a file box, a link, a dropped file or the hall of fame: watched once
   // it is read and checked. Otherwise the answer says why not, for the front end to tell in its
@@ -168,6 +174,7 @@ class TGameShell {
   TGameView view_;
   bool askBeforeNewGame_ = false;
   TReplayPlayer player_{clock_};
+  TRaceScreen race_{clock_, view_};
   std::optional<TReplay> lastGame_;
   std::optional<TReplay> gameOver_;
   // The status column as it stood before a replay took it, until the replay ends.

@@ -99,7 +99,7 @@ void UpdateKept(const std::string& path, const TKeepRules& rules, const std::fun
   }
 }
 
-bool CreateKept(const std::string& path, std::string_view text) {
+bool CreateKept(const std::string& path, std::string_view text, bool) {
   if (Get(path)) return false;
   Set(path, std::string(text));
   return true;

@@ -260,7 +260,7 @@ int RenameNoReplace(int dirFd, const std::string& from, const std::string& to) {
 // 0 when the new text is in place; otherwise the reason, with the old file untouched and the
 // temporary file gone again. With `fresh`, only where nothing has the name yet (EEXIST).
 int ReplaceAtomically(int dirFd, const std::string& name, const struct stat* old, std::string_view text,
-                      bool fresh = false) {
+                      bool fresh = false, bool secret = false) {
   std::string tmp;
   Step("create");
   TFd fd(CreateTemporary(dirFd, name, tmp, fresh));
@@ -275,7 +275,7 @@ int ReplaceAtomically(int dirFd, const std::string& name, const struct stat* old
   Step("owner");
   if (ok && old && (old->st_uid != geteuid() || old->st_gid != getegid()))
     IgnoreResult(fchown(fd.Fd, old->st_uid, old->st_gid));
-  ok = ok && fchmod(fd.Fd, old ? old->st_mode & 07777 : NewFileMode()) == 0;
+  ok = ok && fchmod(fd.Fd, old ? old->st_mode & 07777 : secret ? 0600 : NewFileMode()) == 0;
   // Still our file by that name, which only someone who may rename in the folder could change.
   struct stat mine {}, there {};
   if (ok && !(fstat(fd.Fd, &mine) == 0 && fstatat(dirFd, tmp.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0 &&
@@ -481,7 +481,7 @@ void UpdateKept(const std::string& path, const TKeepRules& rules, const std::fun
   }
 }
 
-bool CreateKept(const std::string& path, std::string_view text) {
+bool CreateKept(const std::string& path, std::string_view text, bool secret) {
   const std::string dir = DirectoryOf(path);
   const std::string name = NameOf(path);
   if (const int e = FolderLinksError(dir)) KeepFail(path, Reason(e));
@@ -489,7 +489,7 @@ bool CreateKept(const std::string& path, std::string_view text) {
   bool lockable = true;
   TFd dirFd(OpenFolder(dir, lockable));
   if (dirFd.Fd < 0) KeepFail(path, Reason(errno == ELOOP ? kForeignLink : errno));
-  const int e = ReplaceAtomically(dirFd.Fd, name, nullptr, text, true);
+  const int e = ReplaceAtomically(dirFd.Fd, name, nullptr, text, true, secret);
   if (e == EEXIST) return false;
   if (e != 0) KeepFail(path, Reason(e));
   return true;

@@ -57,7 +57,8 @@ void UpdateKept(const std::string& path, const TKeepRules& rules, const std::fun
 
 // A new kept file at a name nothing has yet, written whole before the name appears: false where the
 // name is taken (nothing changed). Folder made and links checked as UpdateKept; throws as it does.
-bool CreateKept(const std::string& path, std::string_view text);
+// A `secret` file is readable and writable by this user only, from its first byte.
+bool CreateKept(const std::string& path, std::string_view text, bool secret = false);
 
 // Removes the kept file `name` (a plain name, no '/') from the folder `dir` only where it is a
 // regular file of this user's with no other name, reached through no link of anyone else's.

@@ -152,6 +152,30 @@
         <translation>BESTENLISTE</translation>
     </message>
     <message>
+        <source>World</source>
+        <translation>Welt</translation>
+    </message>
+    <message>
+        <source>Local</source>
+        <translation>Lokal</translation>
+    </message>
+    <message>
+        <source>&lt;</source>
+        <translation>&lt;</translation>
+    </message>
+    <message>
+        <source>&gt;</source>
+        <translation>&gt;</translation>
+    </message>
+    <message>
+        <source>Send my games to the world's hall of fame</source>
+        <translation>Meine Spiele an die Bestenliste der Welt senden</translation>
+    </message>
+    <message>
+        <source>WORLD HALL OF FAME</source>
+        <translation>BESTENLISTE DER WELT</translation>
+    </message>
+    <message>
         <source>Your game earns a place in the hall of fame. Your name:</source>
         <translation>Dein Spiel kommt in die Bestenliste. Dein Name:</translation>
     </message>
@@ -302,6 +326,30 @@
     <message>
         <source>Drop the game in play and start a new one?</source>
         <translation>Das laufende Spiel abbrechen und ein neues starten?</translation>
+    </message>
+    <message>
+        <source>&amp;Race Ghost</source>
+        <translation>Gegen &amp;Geist fahren</translation>
+    </message>
+    <message>
+        <source>Race My &amp;Best</source>
+        <translation>Gegen meine &amp;Bestleistung</translation>
+    </message>
+    <message>
+        <source>Race a &amp;Hall of Fame Row...</source>
+        <translation>Gegen einen Gegen einen Eintrag der Bestenliste (&amp;H)...amp;Listeneintrag...</translation>
+    </message>
+    <message>
+        <source>Race a Replay &amp;File...</source>
+        <translation>Gegen eine Aufzeichnungs&amp;datei...</translation>
+    </message>
+    <message>
+        <source>&amp;Clear Ghost</source>
+        <translation>Geist &amp;entfernen</translation>
+    </message>
+    <message>
+        <source>Ghost:</source>
+        <translation>Geist:</translation>
     </message>
 </context>
 </TS>

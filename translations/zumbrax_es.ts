@@ -152,6 +152,30 @@
         <translation>SALÓN DE LA FAMA</translation>
     </message>
     <message>
+        <source>World</source>
+        <translation>Mundo</translation>
+    </message>
+    <message>
+        <source>Local</source>
+        <translation>Local</translation>
+    </message>
+    <message>
+        <source>&lt;</source>
+        <translation>&lt;</translation>
+    </message>
+    <message>
+        <source>&gt;</source>
+        <translation>&gt;</translation>
+    </message>
+    <message>
+        <source>Send my games to the world's hall of fame</source>
+        <translation>Enviar mis partidas al salón de la fama mundial</translation>
+    </message>
+    <message>
+        <source>WORLD HALL OF FAME</source>
+        <translation>SALÓN DE LA FAMA MUNDIAL</translation>
+    </message>
+    <message>
         <source>Your game earns a place in the hall of fame. Your name:</source>
         <translation>Tu partida entra en el salón de la fama. Tu nombre:</translation>
     </message>
@@ -302,6 +326,30 @@
     <message>
         <source>Drop the game in play and start a new one?</source>
         <translation>¿Abandonar la partida en curso y empezar una nueva?</translation>
+    </message>
+    <message>
+        <source>&amp;Race Ghost</source>
+        <translation>&amp;Carrera contra fantasma</translation>
+    </message>
+    <message>
+        <source>Race My &amp;Best</source>
+        <translation>Contra mi &amp;mejor partida</translation>
+    </message>
+    <message>
+        <source>Race a &amp;Hall of Fame Row...</source>
+        <translation>Contra una fila del &amp;Salón de la fama...</translation>
+    </message>
+    <message>
+        <source>Race a Replay &amp;File...</source>
+        <translation>Contra un &amp;archivo de grabación...</translation>
+    </message>
+    <message>
+        <source>&amp;Clear Ghost</source>
+        <translation>&amp;Quitar el fantasma</translation>
+    </message>
+    <message>
+        <source>Ghost:</source>
+        <translation>Fantasma:</translation>
     </message>
 </context>
 </TS>

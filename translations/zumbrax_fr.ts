@@ -152,6 +152,30 @@
         <translation>PANTHÉON</translation>
     </message>
     <message>
+        <source>World</source>
+        <translation>Monde</translation>
+    </message>
+    <message>
+        <source>Local</source>
+        <translation>Local</translation>
+    </message>
+    <message>
+        <source>&lt;</source>
+        <translation>&lt;</translation>
+    </message>
+    <message>
+        <source>&gt;</source>
+        <translation>&gt;</translation>
+    </message>
+    <message>
+        <source>Send my games to the world's hall of fame</source>
+        <translation>Envoyer mes parties au panthéon mondial</translation>
+    </message>
+    <message>
+        <source>WORLD HALL OF FAME</source>
+        <translation>PANTHÉON MONDIAL</translation>
+    </message>
+    <message>
         <source>Your game earns a place in the hall of fame. Your name:</source>
         <translation>Votre partie entre au panthéon. Votre nom :</translation>
     </message>
@@ -302,6 +326,30 @@
     <message>
         <source>Drop the game in play and start a new one?</source>
         <translation>Abandonner la partie en cours et en commencer une nouvelle ?</translation>
+    </message>
+    <message>
+        <source>&amp;Race Ghost</source>
+        <translation>&amp;Course contre un fantôme</translation>
+    </message>
+    <message>
+        <source>Race My &amp;Best</source>
+        <translation>Contre mon &amp;meilleur score</translation>
+    </message>
+    <message>
+        <source>Race a &amp;Hall of Fame Row...</source>
+        <translation>Contre une ligne du &amp;Panthéon...</translation>
+    </message>
+    <message>
+        <source>Race a Replay &amp;File...</source>
+        <translation>Contre un &amp;fichier d'enregistrement...</translation>
+    </message>
+    <message>
+        <source>&amp;Clear Ghost</source>
+        <translation>&amp;Retirer le fantôme</translation>
+    </message>
+    <message>
+        <source>Ghost:</source>
+        <translation>Fantôme :</translation>
     </message>
 </context>
 </TS>

@@ -94,6 +94,11 @@ void TGameView::StartUp(TPictureLoader load, int32_t storedHiScore) {
 
 void TGameView::ShowHiScore() { SetCaption(LAB_HiScore, ScoreCaption(game_.HiScore)); }
 
+void TGameView::ShowRaceScore(bool racing, int32_t ghostScore) {
+  SetCaption(LAB_nix, racing ? "Ghost:" : "Hi Score:");
+  SetCaption(LAB_HiScore, ScoreCaption(racing ? ghostScore : game_.HiScore));
+}
+
 TBitmap& TGameView::Picture(TBoxId image) { return image == IM_Table ? table_ : playfield_; }
 
 void TGameView::Changed(TBoxId id) {

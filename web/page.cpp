@@ -14,6 +14,7 @@
 #include "graphics.h"
 #include "page_sound.h"
 #include "pad_map.h"
+#include "page_world.h"
 #include "pictures.h"
 #include "playfield.h"
 #include "replay_file.h"
@@ -84,9 +85,22 @@ struct TPage final : TShellHost {
     View.OnCue = [this](TCue cue) { PlayPageCue(cue, Shell.Clock().Schedule().TicksRun()); };
     Shell.SetChecked(TCommandId::Sound, Settings.Sound);
     Shell.StartUp(LoadPagePicture, Settings.HiScore);
+    TRaceScreen& race = Shell.Race();
+    race.LoadTiles(LoadPagePicture);
+    race.Picture().Canvas().OnChange = [this](const TRect& r) {
+      if (Shell.Race().Overlaid()) Dirty[0] = Union(Dirty[0], r);
+    };
+    // The other picture shown: all of it.
+    race.OnOverlaidChanged = [this] {
+      const TBitmap& shown = PlayfieldShown();
+      Dirty[0] = Rect(0, 0, shown.Width(), shown.Height());
+    };
     View.ShowHiScore();
     Shell.StartClock(Ns(now));
   }
+
+  // The playfield's picture, or the race's picture of it while a ghost races in the same maze.
+  TBitmap& PlayfieldShown() { return Shell.Race().Overlaid() ? Shell.Race().Picture() : View.Picture(TGameView::IM_PlayField); }
 
   // A call of the shell, its ticks counted for the page's measurements.
   template <class TCall>
@@ -149,8 +163,15 @@ struct TPage final : TShellHost {
   void GameOver(const TReplay& game) override {
     // The hall of fame lives in the page script (web/replays.js); it takes each game over here.
     GameOverText = FormatReplay(game);
+#ifdef __EMSCRIPTEN__
+    PageWorldGameEnded(GameOverText, game.Score);
+#endif
     Ask("gameOver");
   }
+#ifdef __EMSCRIPTEN__
+  // The world's hall of fame lives in the browser build alone (web/page_world.cpp).
+  void GameStarted() override { PageWorldGameStarted(); }
+#endif
   void CommandsChanged() override {
     ++CommandsVersion;
     Ask("commandsChanged");
@@ -402,7 +423,7 @@ WEB_EXPORT const int32_t* web_take_image(int id) {
   const int box = id - 1;
   if (box != TGameView::IM_PlayField && box != TGameView::IM_Table) return answer;
   const int slot = box == TGameView::IM_PlayField ? 0 : 1;
-  TBitmap& picture = page->View.Picture(static_cast<TGameView::TBoxId>(box));
+  TBitmap& picture = slot == 0 ? page->PlayfieldShown() : page->View.Picture(TGameView::IM_Table);
   TRect r = page->Dirty[slot];
   page->Dirty[slot] = TRect{};
   r = Rect(std::max(r.Left, 0), std::max(r.Top, 0), std::min(r.Right, picture.Width()),
@@ -453,6 +474,32 @@ WEB_EXPORT int web_replay_state() {
 }
 
 WEB_EXPORT int web_score() { return page->Shell.Game().Score; }
+
+// Race Ghost (web/race.js): a replay's text raced from the next Start Game on; `from` 0 the best,
+// 1 a hall row (`row` from 1), 2 a file, 3 a link. Empty when taken, else why not.
+WEB_EXPORT const char* web_race_ghost(const char* text, int from, int row, double now) {
+  static std::string error;
+  const TReplayParse read = ParseReplay(text);
+  if (!read.Ok) {
+    error = read.Error;
+    return error.c_str();
+  }
+  error = page->Counted([&] {
+    page->Shell.Wake(Ns(now));
+    return page->Shell.Race().Choose(read.Replay, static_cast<TGhostFrom>(std::clamp(from, 0, 3)), row);
+  });
+  return error.c_str();
+}
+
+WEB_EXPORT void web_clear_ghost(double now) {
+  page->Counted([=] {
+    page->Shell.Wake(Ns(now));
+    page->Shell.Race().Clear();
+  });
+}
+
+// "<digest> <source>" of the chosen ghost; empty without one.
+WEB_EXPORT const char* web_ghost_line() { return page->Shell.Race().Race().GhostLine().c_str(); }
 
 // The replay of a game over since the last call, once; empty when there was none.
 WEB_EXPORT const char* web_take_game_over() {

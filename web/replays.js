@@ -60,6 +60,21 @@
     return Uint8Array.from(binary, (c) => c.charCodeAt(0));
   }
 
+  // Calls `f` with the address of `text` in the game's heap, as UTF-8 ending in a zero byte. A
+  // replay goes this way: as a string argument it would be put on the game's small stack, which
+  // one near the size limit overflows.
+  function inHeap(game, text, f) {
+    const bytes = new TextEncoder().encode(text);
+    const address = game._malloc(bytes.length + 1);
+    game.HEAPU8.set(bytes, address);
+    game.HEAPU8[address + bytes.length] = 0;
+    try {
+      return f(address);
+    } finally {
+      game._free(address);
+    }
+  }
+
   const replays = {
     // The last game's file text; empty when none was played.
     lastText() {
@@ -67,18 +82,9 @@
     },
     // Watches a replay's text: empty when it plays, else what is wrong with it.
     watch(text) {
-      const bytes = new TextEncoder().encode(text);
-      // Handed over in the game's heap: a string argument would be put on its small stack.
-      const error = bytes.length > maxBytes() ? tooBig() : page.gameCall((game, t) => {
-        const address = game._malloc(bytes.length + 1);
-        game.HEAPU8.set(bytes, address);
-        game.HEAPU8[address + bytes.length] = 0;
-        try {
-          return game.ccall("web_watch_replay", "string", ["number", "number"], [address, t]);
-        } finally {
-          game._free(address);
-        }
-      });
+      const big = new TextEncoder().encode(text).length > maxBytes();
+      const error = big ? tooBig() : page.gameCall((game, t) => inHeap(game, text, (address) =>
+        game.ccall("web_watch_replay", "string", ["number", "number"], [address, t])));
       note(error ? `This replay cannot be watched: ${error}.` : "");
       return error;
     },
@@ -131,7 +137,8 @@
   let pending = null;
   function enter(name, text) {
     pending = null;
-    const error = call("web_hall_enter", "string", ["string", "string"], [name, text]);
+    const error = page.gameCall((game) => inHeap(game, text, (address) =>
+      game.ccall("web_hall_enter", "string", ["string", "number"], [name, address])), true);
     if (error) note(`The hall of fame will not keep this game: ${error}.`);
   }
 
@@ -140,7 +147,9 @@
       $("hall-name").hidden = true;
       enter($("hall-name-input").value, pending);
     }
-    if (call("web_hall_place", "number", ["string"], [text]) < 0) return;
+    const place = page.gameCall((game) => inHeap(game, text, (address) =>
+      game.ccall("web_hall_place", "number", ["number"], [address])), true);
+    if (place < 0) return;
     pending = text;
     replays.askName(call("web_hall_offered_name", "string"), (typed) => enter(typed, text));
   }
@@ -171,6 +180,16 @@
           replays.watch(call("web_hall_replay", "string", ["number"], [i]));
         });
         watch.appendChild(button);
+        if (window.zumbraxRace) {
+          const race = document.createElement("button");
+          race.type = "button";
+          race.textContent = "Race";
+          race.addEventListener("click", () => {
+            $("hall").hidden = true;
+            window.zumbraxRace.fromHall(i);
+          });
+          watch.appendChild(race);
+        }
       }
     }
     $("hall").hidden = false;
@@ -194,6 +213,8 @@
   // What the game's Game menu asks of the page: the hall shown, a replay saved as a download, the
   // last game's link copied.
   replays.showHall = () => showHall();
+  // What a game over hands the hall, by its replay's text.
+  replays.enterHall = (text) => enterHall(text);
   replays.save = (name, text) => {
     const a = document.createElement("a");
     a.href = URL.createObjectURL(new Blob([text], { type: "text/plain" }));

@@ -5,7 +5,7 @@
 
 (() => {
   const TICK_MS = 50;
-  const PICTURES = ["tiles", "intro", "letters", "brush"];
+  const PICTURES = ["tiles", "ghost", "intro", "letters", "brush"];
   // The shell's reasons for an absence (TAway).
   const AWAY_HIDDEN = 0, AWAY_KEYBOARD_LOST = 2;
   // The desktop's virtual key codes of the keys that have one apart from letters and digits.

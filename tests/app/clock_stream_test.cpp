@@ -154,7 +154,7 @@ class FrontEnds : public TMainWindowTest {
     web_native_settings_path = settings.c_str();
     pageAsked.clear();
     web_native_ask = [](const char* what, const char*, const char*) { pageAsked.emplace_back(what); };
-    for (const char* name : {"tiles", "intro", "LETTERS", "BRUSH"}) {
+    for (const char* name : {"tiles", "ghost", "intro", "LETTERS", "BRUSH"}) {
       TBitmap picture;
       LoadFromResourceName(picture, name);
       std::vector<uint8_t> rgba;

@@ -266,7 +266,7 @@ TEST_F(MainWindow, MenuHasItsCommandsCaptionsAndShortcuts) {
   }
   EXPECT_EQ(seen.join("|").toStdString(),
             "&File|  &Start Game|  &Pause|  &Quit|"
-            "&Game|  Watch &Last Game|  &Watch Replay...|  &Save Last Game As...|  Watch &Demo|  &Hall of Fame...|"
+            "&Game|  Watch &Last Game|  &Watch Replay...|  &Save Last Game As...|  Watch &Demo|  &Hall of Fame...|  &Race Ghost|"
             "&View|  Zoom &In|  Zoom &Out|  &Actual Size|  &Full Screen|  &Sound|  &Language|  &Preferences...|"
             "&Help|  &Help|  How to P&lay|  &About ...");
 }

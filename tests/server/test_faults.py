@@ -25,7 +25,6 @@ class Load:
         self.answers = []  # every status seen
         self.lock = threading.Lock()
         self.errors = []  # answers no retry can mend
-        self.full_at = 0
         self.todo = queue.Queue()
         for i, g in enumerate(games):
             self.todo.put((i, g))
@@ -136,7 +135,7 @@ class Faults(LoadCase):
 
 @unittest.skipUnless(os.getuid() == 0, "a small file system for the database needs root to mount")
 class DiskFull(LoadCase):
-    """The hall's tables on a tmpfs 160 kB larger than they are empty: inserts fail with "No space left
+    """The hall's tables on a tmpfs 256 kB larger than they are empty: inserts fail with "No space left
     on device"."""
 
     def setUp(self):
@@ -152,10 +151,10 @@ class DiskFull(LoadCase):
             self.pg.sql("ALTER TABLE %s SET TABLESPACE small" % table)
         self.pg.sql("ALTER INDEX ALL IN TABLESPACE pg_default SET TABLESPACE small")
         self.pg.sql("ALTER TABLE replays ALTER body SET STORAGE EXTERNAL")
-        # Room for a few dozen games beyond what the empty tables take, whatever that is.
+        # Room for a few games beyond what the empty tables take, whatever that is.
         fs = os.statvfs(self.small)
         used = (fs.f_blocks - fs.f_bfree) * fs.f_frsize
-        subprocess.run(["mount", "-o", "remount,size=%d" % (used + 160 * 1024), self.small], check=True)
+        subprocess.run(["mount", "-o", "remount,size=%d" % (used + 256 * 1024), self.small], check=True)
 
     def pg_owner(self):
         import pwd
@@ -169,21 +168,34 @@ class DiskFull(LoadCase):
 
     def test_disk_full(self):
         games = sorted(self.games(360)[::-1], key=lambda g: -len(g))[:200]
-        load = Load(self.hall, games, "Full")
+        # One client first, so that the tables grow a page at a time (under contention PostgreSQL
+        # extends them by many pages at once): games are ranked until the disk is full.
+        early = []
+        for i, game in enumerate(games):
+            status, _, body = self.hall.play(game, "Early", key_for("Early"))
+            if status == 503:
+                break
+            self.assertEqual(status, 201, body)
+            early.append((i, body["entry"]["id"]))
+        else:
+            self.fail("the disk never filled")
+        self.assertTrue(early, "the disk was full before the first game")
+        self.assertEqual(body["reason"], "store_unavailable")
+        self.assertIn("No space left on device", self.hall.log_text())
+        # Then the rest from many clients, each retried while the disk is full, until there is room.
+        rest = games[len(early):]
+        load = Load(self.hall, rest, "Late")
 
         def fault():
-            # Full for a while: every game then is answered "try later"; then room again.
             deadline = time.monotonic() + 60
             while time.monotonic() < deadline and sum(1 for s in load.answers if s == 503) < 20:
                 time.sleep(0.05)
-            load.full_at = len(load.acknowledged)
             subprocess.run(["mount", "-o", "remount,size=64m", self.small], check=True)
         load.run(fault, after=0)
-        self.assertIn("No space left on device", self.hall.log_text())
         self.assertTrue(any(s == 503 for s in load.answers))
-        self.assertNothingLost(load, games)
-        self.assertGreater(load.full_at, 0, "the disk was full before the first game")
-
+        self.assertNothingLost(load, rest)
+        stored = self.pg.sql("SELECT id, file_digest FROM entries WHERE name = 'Early' ORDER BY id")
+        self.assertEqual(stored.splitlines(), ["%d|%s" % (id, sha256(games[i])) for i, id in early])
 
 if __name__ == "__main__":
     hf.run_tests()

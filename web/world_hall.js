@@ -1,0 +1,148 @@
+// The world's hall of fame on the page: the game's own client (web_world_*) sends through fetch,
+// digests through crypto.subtle and waits through setTimeout; this also adds the hall box's World
+// view and the switch. The hall's address is the site's hall.json ({"url": ...}), written when the
+// site is deployed: empty for none (as built), "/" for the page's own origin where that serves the
+// hall too, else the hall's address.
+"use strict";
+
+(() => {
+  const MAX_ANSWER = 2 << 20;
+  const page = window.zumbraxPage;
+  const $ = (id) => document.getElementById(id);
+  let game = null;
+  let inWorld = false;
+
+  async function send(id, method, url, body) {
+    let status = 0, text = "", retry = 0;
+    try {
+      const r = await fetch(url, {
+        method, body: method === "POST" ? body : undefined, redirect: "error", credentials: "omit",
+        headers: method === "POST" ? { "Content-Type": "application/json" } : {},
+        signal: AbortSignal.timeout(15000),
+      });
+      text = await r.text();
+      status = text.length > MAX_ANSWER ? 0 : r.status;
+      retry = parseInt(r.headers.get("Retry-After") || "0", 10) || 0;
+    } catch (e) {
+      status = 0;
+    }
+    game.ccall("web_world_answer", null, ["number", "number", "string", "number"], [id, status, status ? text : "", retry]);
+  }
+
+  async function digest(id, text) {
+    const hash = await crypto.subtle.digest("SHA-256", new TextEncoder().encode(text));
+    const hex = Array.from(new Uint8Array(hash), (b) => b.toString(16).padStart(2, "0")).join("");
+    game.ccall("web_world_digest", null, ["number", "string"], [id, hex]);
+  }
+
+  async function address() {
+    try {
+      const r = await fetch("hall.json", { cache: "no-cache" });
+      const j = r.ok ? await r.json() : null;
+      if (j && typeof j.url === "string" && j.url) return new URL(j.url, location.href).href;
+    } catch (e) { /* no hall named */ }
+    return "";
+  }
+
+  const state = () => JSON.parse(game.ccall("web_world_state", "string", [], []));
+
+  // The box's extras: World beside OK, the switch and the player's own rank below the rows.
+  const hall = $("hall");
+  const bar = document.createElement("div");
+  bar.id = "world-bar";
+  const toggle = document.createElement("button");
+  toggle.type = "button";
+  toggle.id = "world-toggle";
+  toggle.textContent = "World";
+  const label = document.createElement("label");
+  const sendBox = document.createElement("input");
+  sendBox.type = "checkbox";
+  sendBox.id = "world-send";
+  label.append(sendBox, " Send my games to the world's hall of fame");
+  const own = document.createElement("span");
+  own.id = "world-own";
+  const worldNote = document.createElement("div");
+  worldNote.id = "world-note";
+  bar.append(label, own, worldNote, toggle);
+  hall.insertBefore(bar, $("hall-close"));
+  bar.hidden = true;
+
+  function showLocal() {
+    inWorld = false;
+    toggle.textContent = "World";
+    own.textContent = "";
+    worldNote.textContent = "";
+    $("hall-title").textContent = "HALL OF FAME";
+  }
+
+  function showWorld(page) {
+    if (!inWorld || hall.hidden) return;
+    const table = $("hall-table");
+    table.textContent = "";
+    worldNote.textContent = page.error || (page.rows.length ? "" : "No game is in the world's hall yet.");
+    page.rows.forEach((e) => {
+      const row = table.insertRow();
+      // Anyone's names: text, never markup.
+      [`${e.rank}.`, e.name || "?", String(e.score), String(e.level), e.date].forEach((text, c) => {
+        const cell = row.insertCell();
+        cell.textContent = text;
+        if (c === 2) cell.className = "score";
+      });
+      const watch = row.insertCell();
+      const button = document.createElement("button");
+      button.type = "button";
+      button.textContent = "Watch";
+      button.addEventListener("click", () => {
+        hall.hidden = true;
+        game.ccall("web_world_fetch_replay", null, ["string"], [e.replay]);
+      });
+      watch.appendChild(button);
+    });
+    own.textContent = page.own ? `Your best: ${page.own.rank}.` : "";
+  }
+
+  toggle.addEventListener("click", () => {
+    if (inWorld) return window.zumbraxReplays.showHall();
+    inWorld = true;
+    toggle.textContent = "Local";
+    $("hall-title").textContent = "WORLD HALL OF FAME";
+    $("hall-table").textContent = "";
+    worldNote.textContent = "Reading the world's hall of fame...";
+    game.ccall("web_world_read_hall", null, [], []);
+  });
+  sendBox.addEventListener("change", () => {
+    const s = state();
+    const error = game.ccall("web_world_set", "string", ["number", "string"], [sendBox.checked ? 1 : 0, s.url]);
+    if (error) {
+      sendBox.checked = state().send;
+      window.zumbraxReplays.note(error);
+    }
+  });
+
+  const start = async () => {
+    if (!page.ready || !window.zumbraxReplays) return setTimeout(start, 20);
+    game = page.gameCall((g) => g, true);
+    game.worldFetch = (id, method, url, body) => { send(id, method, url, body); };
+    game.worldDigest = (id, text) => { digest(id, text); };
+    game.onWorldHall = (json) => showWorld(JSON.parse(json));
+    game.onWorldReplay = (text, error) => {
+      if (error) return window.zumbraxReplays.note(`This replay cannot be watched: ${error}`);
+      window.zumbraxReplays.watch(text);
+    };
+    game.onWorldChanged = () => {
+      const s = state();
+      if (s.note) window.zumbraxReplays.note(s.note);
+    };
+    const local = window.zumbraxReplays.showHall;
+    window.zumbraxReplays.showHall = () => {
+      showLocal();
+      local();
+      const s = state();
+      sendBox.checked = s.send;
+      bar.hidden = false;
+      toggle.hidden = !s.address;
+    };
+    game.ccall("web_world_start", null, ["string"], [await address()]);
+  };
+  start();
+})();
