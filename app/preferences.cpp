@@ -175,8 +175,7 @@ void TPreferences::Preferences1Click() {
   applySound_(values_.Sound, values_.Volume / 100.0);
 }
 
-bool TPreferences::MayDropGame(bool gameInPlay) {
-  if (!values_.AskBeforeNewGame || !gameInPlay) return true;
+bool TPreferences::ConfirmDropGame() {
   pause_();
   return MessageDlg(DropGameText, mtConfirmation, {mbNo, mbOK}, 0) == mrOk;
 }

@@ -79,9 +79,10 @@ class TPreferences {
   const TKeyBindings& Keys() const { return values_.Keys; }
   // Shows the box; its OK puts the choices in force.
   void Preferences1Click();
-  // Where the player asked for it and a game is in play: the box asking whether to drop it; true
-  // when Start Game may go on.
-  bool MayDropGame(bool gameInPlay);
+  // Whether Start Game asks before it drops a game in play (the shell's rule decides when).
+  bool AskBeforeNewGame() const { return values_.AskBeforeNewGame; }
+  // The box asking whether to drop the game in play; true to drop it.
+  bool ConfirmDropGame();
   // What the settings file keeps: the choices made in this run, else what it held.
   void Store(TSettings& settings) const;
 

@@ -30,11 +30,11 @@ std::string FolderOf(const std::string& path) {
 
 TReplayCommands::TReplayCommands(TGameShell& shell, TMenuItem& menu, std::function<THallFiles()> hallFiles,
                                  std::function<int64_t()> now)
-    : WatchLast1(&menu),
-      WatchReplay1(&menu),
-      SaveLastAs1(&menu),
-      WatchDemo1(&menu),
-      HallOfFame1(&menu),
+    : WatchLastItem(&menu),
+      WatchReplayItem(&menu),
+      SaveLastAsItem(&menu),
+      WatchDemoItem(&menu),
+      HallOfFameItem(&menu),
       RaceGhost1(&menu, TMenuItem::TSubmenu{}),
       shell_(shell),
       hallFiles_(std::move(hallFiles)),

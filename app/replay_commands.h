@@ -25,11 +25,11 @@ class TReplayCommands {
   TReplayCommands(TGameShell& shell, TMenuItem& menu, std::function<THallFiles()> hallFiles,
                   std::function<int64_t()> now);
 
-  TMenuItem WatchLast1;
-  TMenuItem WatchReplay1;
-  TMenuItem SaveLastAs1;
-  TMenuItem WatchDemo1;
-  TMenuItem HallOfFame1;
+  TMenuItem WatchLastItem;
+  TMenuItem WatchReplayItem;
+  TMenuItem SaveLastAsItem;
+  TMenuItem WatchDemoItem;
+  TMenuItem HallOfFameItem;
   // Race Ghost: the ghost for every Start Game until cleared.
   TMenuItem RaceGhost1;
   TMenuItem RaceBest1{&RaceGhost1};
