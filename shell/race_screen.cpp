@@ -1,6 +1,7 @@
 #include "race_screen.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "cycle.h"
 
@@ -120,9 +121,10 @@ void TRaceScreen::AfterWatchedTick() {
     view_.ShowRaceScore(false, 0);
   }
   if (!watching_ && run && race_.Chosen()) {
-    const std::string digest = race_.GhostLine().substr(0, race_.GhostLine().find(' '));
+    const std::string_view chosen = race_.GhostLine();
+    const std::string_view digest = chosen.substr(0, chosen.find(' '));
     for (const TReplayLine& line : run->Replay().Unknown)
-      if (line.Name == GhostLineName && line.Text.substr(0, line.Text.find(' ')) == digest) {
+      if (line.Name == GhostLineName && std::string_view(line.Text).substr(0, line.Text.find(' ')) == digest) {
         race_.Start();
         watching_ = true;
         watched_ = run;

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <new>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -17,6 +20,16 @@
 #include "replay_check.h"
 #include "status_text.h"
 #include "state_digest.h"
+
+// Every allocation of the test program is counted.
+std::atomic<long> allocations{0};
+void* operator new(std::size_t size) {
+  allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -368,6 +381,36 @@ TEST(Race, AWholeRaceOnTheView) {
   screen.StartGame();
   EXPECT_EQ(view.Box(TGameView::LAB_nix).Caption, "Hi Score:");
   EXPECT_TRUE(screen.Marked(clock.Recorder().Snapshot()).Unknown.empty());
+}
+
+// A race allocates nothing while the games run: from the first tick on, a game with a ghost
+// beside it allocates exactly what the same game alone does.
+TEST(Race, NothingIsAllocatedWhileTheGamesRun) {
+  const TReplay ghost = ReadFixture("maze1_clear_v2.zumbrax-replay");
+  auto play = [&ghost](bool withGhost) {
+    TGameClock clock;
+    TGameView view(clSilver, clock.Game());
+    view.StartUp(LoadPlain, 99'999);
+    TRaceScreen screen(clock, view);
+    screen.LoadTiles(LoadPlain);
+    if (withGhost) {
+      EXPECT_EQ(screen.Choose(ghost, TGhostFrom::Best), "");
+    }
+    int64_t now = 0;
+    clock.Start(now);
+    clock.StartGame(now);
+    screen.StartGame();
+    screen.AfterClock(now);
+    const long before = allocations.load();
+    for (int wakes = 0; clock.Game().GameState != gsIdle && wakes < 100'000; ++wakes) {
+      now = screen.NextWake(now);
+      clock.Wake(now);
+      screen.AfterClock(now);
+    }
+    return allocations.load() - before;
+  };
+  const long alone = play(false);
+  EXPECT_EQ(play(true), alone);
 }
 
 }  // namespace
