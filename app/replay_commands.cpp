@@ -41,14 +41,14 @@ TReplayCommands::TReplayCommands(TGameShell& shell, TMenuItem& menu, std::functi
       now_(std::move(now)) {
   const char* home = std::getenv("HOME");
   folder_ = home && *home ? home : ".";
-  RaceGhost1.SetCaption("&Race Ghost");
-  RaceBest1.SetCaption("Race My &Best");
+  RaceGhost1.SetCaption(GAME_TEXT("zumbrax", "&Race Ghost"));
+  RaceBest1.SetCaption(GAME_TEXT("zumbrax", "Race My &Best"));
   RaceBest1.OnClick = [this] { RaceBest1Click(); };
-  RaceHallRow1.SetCaption("Race a &Hall of Fame Row...");
+  RaceHallRow1.SetCaption(GAME_TEXT("zumbrax", "Race a &Hall of Fame Row..."));
   RaceHallRow1.OnClick = [this] { RaceHallRow1Click(); };
-  RaceFile1.SetCaption("Race a Replay &File...");
+  RaceFile1.SetCaption(GAME_TEXT("zumbrax", "Race a Replay &File..."));
   RaceFile1.OnClick = [this] { RaceFile1Click(); };
-  ClearGhost1.SetCaption("&Clear Ghost");
+  ClearGhost1.SetCaption(GAME_TEXT("zumbrax", "&Clear Ghost"));
   ClearGhost1.OnClick = [this] { ClearGhost1Click(); };
   ClearGhost1.SetEnabled(false);
 }

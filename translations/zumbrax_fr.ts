@@ -349,7 +349,7 @@
     </message>
     <message>
         <source>Race a Replay &amp;File...</source>
-        <translation>Contre un &amp;fichier d'enregistrement...</translation>
+        <translation>Contre un &amp;fichier d&apos;enregistrement...</translation>
     </message>
     <message>
         <source>&amp;Clear Ghost</source>

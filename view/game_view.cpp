@@ -96,7 +96,7 @@ void TGameView::StartUp(TPictureLoader load, int32_t storedHiScore) {
 void TGameView::ShowHiScore() { SetCaption(LAB_HiScore, ScoreCaption(game_.HiScore)); }
 
 void TGameView::ShowRaceScore(bool racing, int32_t ghostScore) {
-  SetCaption(LAB_nix, racing ? "Ghost:" : "Hi Score:");
+  SetCaption(LAB_nix, racing ? GAME_TEXT("zumbrax", "Ghost:") : GAME_TEXT("zumbrax", "Hi Score:"));
   SetCaption(LAB_HiScore, ScoreCaption(racing ? ghostScore : game_.HiScore));
 }
 
