@@ -10,12 +10,13 @@
 #include "dialogs.h"
 #include "forms.h"
 #include "game_shell.h"
+#include "game_text.h"
 #include "hall_of_fame.h"
 #include "race.h"
 #include "replay_file.h"
 #include "world_hall.h"
 
-inline constexpr const char* ReplayFileFilter = "zUMbRAX replays (*.zumbrax-replay)";
+inline constexpr const char* ReplayFileFilter = GAME_TEXT("zumbrax", "zUMbRAX replays (*.zumbrax-replay)");
 
 class TReplayCommands {
  public:
@@ -24,11 +25,11 @@ class TReplayCommands {
   TReplayCommands(TGameShell& shell, TMenuItem& menu, std::function<THallFiles()> hallFiles,
                   std::function<int64_t()> now);
 
-  TMenuItem WatchLast1;
-  TMenuItem WatchReplay1;
-  TMenuItem SaveLastAs1;
-  TMenuItem WatchDemo1;
-  TMenuItem HallOfFame1;
+  TMenuItem WatchLastItem;
+  TMenuItem WatchReplayItem;
+  TMenuItem SaveLastAsItem;
+  TMenuItem WatchDemoItem;
+  TMenuItem HallOfFameItem;
   // Race Ghost: the ghost for every Start Game until cleared.
   TMenuItem RaceGhost1;
   TMenuItem RaceBest1{&RaceGhost1};

@@ -91,17 +91,27 @@ void TGameShell::ShowError(int64_t now, const std::string& text) {
   host_.ShowError(text);
 }
 
+void TGameShell::StartGameDropping(int64_t now) {
+  player_.End();
+  AfterCall(now);
+  clock_.StartGame(now);
+  race_.StartGame();
+  host_.GameStarted();
+  AfterCall(now);
+}
+
 void TGameShell::Command(int64_t now, TCommandId id) {
   using enum TCommandId;
   if (!Enabled(id)) return;
   switch (id) {
     case StartGame:
-      player_.End();
-      AfterCall(now);
-      clock_.StartGame(now);
-      race_.StartGame();
-      host_.GameStarted();
-      break;
+      // A replay being watched is no game of the player's: it is never asked about.
+      if (askBeforeNewGame_ && GameRuns() && !Watching()) {
+        PauseForAway(now, TAway::Preferences);
+        AfterCall(now);
+        return host_.AskDropGame();
+      }
+      return StartGameDropping(now);
     case Pause:
       clock_.At(now, [&] {
         if (!player_.Pause(now)) clock_.PauseNow();
@@ -290,7 +300,7 @@ void TGameShell::PutBackFigures() {
 }
 
 void TGameShell::AfterCall(int64_t now) {
-  player_.Update();
+  player_.Update(now);
   race_.AfterClock(now);
   if (figures_ && !checking_ && !Watching()) PutBackFigures();
   // The host's name box may run the clock (and this) again before it returns.

@@ -12,6 +12,7 @@
 #include "commands.h"
 #include "game.h"
 #include "game_clock.h"
+#include "game_text.h"
 #include "game_view.h"
 #include "race_screen.h"
 #include "replay_file.h"
@@ -39,7 +40,7 @@ inline constexpr int AwayCount = static_cast<int>(TAway::NameBox) + 1;
 // running as they always did, and the name box, which opens when there is no game left to pause.
 constexpr bool AwayPauses(TAway why) { return why != TAway::About && why != TAway::QuitBox && why != TAway::NameBox; }
 
-inline constexpr const char* NoGameYetText = "No game has been played yet.";
+inline constexpr const char* NoGameYetText = GAME_TEXT("zumbrax", "No game has been played yet.");
 
 // What a front end does when the shell asks. Its boxes may be modal and call back into the shell
 // before they return, or answer later; either way the shell is ready for the call.
@@ -70,6 +71,9 @@ class TShellHost {
   virtual void GameOver(const TReplay&) {}
   // A command's enabled or checked state changed.
   virtual void CommandsChanged() {}
+  // Start Game would drop the game in play and the player chose to be asked (SetAskBeforeNewGame):
+  // the game is paused; the front end asks and, to drop it, calls StartGameDropping.
+  virtual void AskDropGame() {}
 };
 
 class TGameShell {
@@ -106,8 +110,17 @@ class TGameShell {
   void ReleaseKeys(int64_t now);
   // Runs the ticks and countdown seconds due by `now`.
   void Wake(int64_t now);
+  // The player's choice: Start Game asks before it drops a game in play.
+  void SetAskBeforeNewGame(bool ask) { askBeforeNewGame_ = ask; }
+  // Start Game, the game in play dropped without asking: the answer to AskDropGame.
+  void StartGameDropping(int64_t now);
   // When to call Wake next, or -1 while nothing is due until an event.
-  int64_t NextWake() const { return race_.NextWake(0); }
+  int64_t NextWake() const {
+    const int64_t race = race_.NextWake(0);
+    const int64_t caption = player_.NextWake();
+    if (race < 0 || caption < 0) return race < 0 ? caption : race;
+    return std::min(race, caption);
+  }
   // The ghost raced beside the game (Race Ghost), and the picture the playfield shows meanwhile.
   TRaceScreen& Race() { return race_; }
   const TRaceScreen& Race() const { return race_; }
@@ -160,6 +173,7 @@ class TGameShell {
   // The clock and its game first: the view shows that game and must not outlive it.
   TGameClock clock_;
   TGameView view_;
+  bool askBeforeNewGame_ = false;
   TReplayPlayer player_{clock_};
   TRaceScreen race_{clock_, view_};
   std::optional<TReplay> lastGame_;

@@ -168,7 +168,7 @@
         <translation>&gt;</translation>
     </message>
     <message>
-        <source>Send my games to the world's hall of fame</source>
+        <source>Send my games to the world&apos;s hall of fame</source>
         <translation>Meine Spiele an die Bestenliste der Welt senden</translation>
     </message>
     <message>
@@ -326,6 +326,14 @@
     <message>
         <source>Drop the game in play and start a new one?</source>
         <translation>Das laufende Spiel abbrechen und ein neues starten?</translation>
+    </message>
+    <message>
+        <source>&amp;Copy Link</source>
+        <translation>Link &amp;kopieren</translation>
+    </message>
+    <message>
+        <source>Sh&amp;are...</source>
+        <translation>&amp;Teilen...</translation>
     </message>
     <message>
         <source>&amp;Race Ghost</source>

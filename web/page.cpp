@@ -13,6 +13,7 @@
 #include "game_view.h"
 #include "graphics.h"
 #include "page_sound.h"
+#include "pad_map.h"
 #include "page_world.h"
 #include "pictures.h"
 #include "playfield.h"
@@ -369,6 +370,15 @@ WEB_EXPORT const char* web_commands_json() {
   json = CommandsJson();
   return json.c_str();
 }
+
+// What a pad's controls do, the shell's table.
+WEB_EXPORT const char* web_pad_json() {
+  static const std::string json = PadJson();
+  return json.c_str();
+}
+
+// The game's own limit of a replay file's size, in bytes.
+WEB_EXPORT double web_replay_max_bytes() { return static_cast<double>(ReplayMaxFileSize); }
 
 WEB_EXPORT const char* web_about_json() {
   static std::string json;

@@ -582,6 +582,9 @@
       }
       return result;
     };
+    // The game's own tables for the other scripts: what a pad's controls do, a replay's size cap.
+    page.pad = JSON.parse(game.UTF8ToString(game.ccall("web_pad_json", "number", [], [])));
+    page.replayMaxBytes = game.ccall("web_replay_max_bytes", "number", [], []);
     $("loading").remove();
     page.ready = true;
     commandsVersion = -1;

@@ -193,8 +193,8 @@ class FrontEnds : public TMainWindowTest {
       case TCommandId::StartGame: return Window->Start1;
       case TCommandId::Pause: return Window->Pause1;
       case TCommandId::Help: return Window->Help2;
-      case TCommandId::WatchDemo: return Window->Replays->WatchDemo1;
-      case TCommandId::WatchLastGame: return Window->Replays->WatchLast1;
+      case TCommandId::WatchDemo: return Window->Replays->WatchDemoItem;
+      case TCommandId::WatchLastGame: return Window->Replays->WatchLastItem;
       default: ADD_FAILURE() << "no item in the stream for command " << static_cast<int>(id); return Window->Pause1;
     }
   }

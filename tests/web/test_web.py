@@ -521,6 +521,8 @@ class Page(PageTest):
             self.advance(TICK_MS)
         self.assertEqual(self.replay_state(), 1, "the replay did not end as it claims")
         self.assertEqual(self.label_after("Score:"), "%08d" % int(claim["score"]))
+        # The game's own last text stands a while before the replay says it ended.
+        self.advance(2000)
         self.assertEqual(self.board().data, expected_board("END OF REPLAY").data)
         # The page's own link to the same replay is as short.
         link = self.driver.execute_async_script(
