@@ -3,7 +3,8 @@
 # game needs, `setup.sh package` what building its Debian package needs (scripts/package.sh),
 # `setup.sh` (or `setup.sh test`) all of that and everything the tests need as well, `setup.sh web`
 # what building and serving the browser version needs (no toolkit), `setup.sh server` what the
-# world's hall of fame needs (scripts/hall-server.sh).
+# world's hall of fame needs (scripts/hall-server.sh), `setup.sh format` the formatters
+# (scripts/format.sh).
 set -euo pipefail
 
 build_packages=(
@@ -27,6 +28,7 @@ server_packages=(
 case ${1:-test} in
   web) packages=("${web_packages[@]}") ;;
   server) packages=("${server_packages[@]}") ;;
+  format) packages=(clang-format node-js-beautify git) ;;
   play) packages=("${build_packages[@]}" "${play_packages[@]}") ;;
   package) packages=("${build_packages[@]}" "${package_packages[@]}") ;;
   test)
@@ -46,7 +48,7 @@ case ${1:-test} in
       sox pulseaudio pulseaudio-utils
     )
     ;;
-  *) echo "usage: setup.sh [test|play|package|web|server]" >&2; exit 2 ;;
+  *) echo "usage: setup.sh [test|play|package|web|server|format]" >&2; exit 2 ;;
 esac
 
 missing=()

@@ -16,6 +16,7 @@
 namespace {
 
 // A new text for the caller to free, or 0 where there is no such key or no storage.
+// clang-format off
 EM_JS(char*, StorageGet, (const char* key), {
   try {
     const value = window.localStorage.getItem(UTF8ToString(key));
@@ -28,8 +29,10 @@ EM_JS(char*, StorageGet, (const char* key), {
     return 0;
   }
 });
+// clang-format on
 
 // 0 when stored, else the browser's reason as a new text for the caller to free.
+// clang-format off
 EM_JS(char*, StorageSet, (const char* key, const char* value), {
   let reason;
   try {
@@ -49,17 +52,22 @@ EM_JS(char*, StorageSet, (const char* key, const char* value), {
   stringToUTF8(reason, text, size);
   return text;
 });
+// clang-format on
 
+// clang-format off
 EM_JS(void, TellRefused, (const char* reason), {
   if (Module.onStorageRefused) Module.onStorageRefused(UTF8ToString(reason));
 });
+// clang-format on
 
+// clang-format off
 EM_JS(void, StorageRemove, (const char* key), {
   try {
     window.localStorage.removeItem(UTF8ToString(key));
   } catch (error) {
   }
 });
+// clang-format on
 
 std::optional<std::string> Get(const std::string& key) {
   std::unique_ptr<char, decltype(&std::free)> value(StorageGet(key.c_str()), &std::free);

@@ -25,9 +25,11 @@
 
 #ifdef __EMSCRIPTEN__
 // Each of the shell's asks goes to the page script's Module.onAsk, by name.
+// clang-format off
 EM_JS(void, AskPageScript, (const char* what, const char* a, const char* b), {
   if (Module.onAsk) Module.onAsk(UTF8ToString(what), UTF8ToString(a), UTF8ToString(b));
 });
+// clang-format on
 #else
 // Natively, the test that drives the page's calls hears its asks here, and says where the page's
 // settings file is.

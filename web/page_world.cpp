@@ -14,6 +14,7 @@
 
 namespace {
 
+// clang-format off
 EM_JS(void, WorldFetch, (int id, const char* method, const char* url, const char* body), {
   Module.worldFetch(id, UTF8ToString(method), UTF8ToString(url), UTF8ToString(body));
 });
@@ -24,6 +25,7 @@ EM_JS(void, WorldHallRead, (const char* json), { if (Module.onWorldHall) Module.
 EM_JS(void, WorldReplayFetched, (const char* text, const char* error), {
   if (Module.onWorldReplay) Module.onWorldReplay(UTF8ToString(text), UTF8ToString(error));
 });
+// clang-format on
 
 class TPageTransport : public TWorldTransport {
  public:

@@ -8,13 +8,17 @@
 
 namespace {
 
+// clang-format off
 EM_JS(void, NameEffects, (const char* names), {
   if (typeof zumbraxSound !== "undefined") zumbraxSound.load(UTF8ToString(names).split(" "));
 });
+// clang-format on
 
+// clang-format off
 EM_JS(void, PlayEffect, (int cue, double tick), {
   if (typeof zumbraxSound !== "undefined") zumbraxSound.play(cue, tick);
 });
+// clang-format on
 
 const bool kEffectsNamed = [] {
   std::string names;
