@@ -3,9 +3,10 @@
 
 #include "cues.h"
 #include "forms.h"
+#include "game_text.h"
 #include "sound.h"
 
-inline constexpr const char* SoundCaption = "&Sound";
+inline constexpr const char* SoundCaption = GAME_TEXT("zumbrax", "&Sound");
 // M for mute; a shortcut, so the key never steers, as with Ctrl+Q and Ctrl+A.
 inline constexpr TShortCut SoundShortCut = ShortCut('M', ssCtrl);
 

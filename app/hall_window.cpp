@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "game_text.h"
 #include "resource_bitmap.h"
 
 namespace {
@@ -17,7 +18,7 @@ constexpr TColor kNumberColor = RGBColor(0, 0, 255);
 }  // namespace
 
 TFM_HallOfFame::TFM_HallOfFame() {
-  SetCaption("Hall of Fame");
+  SetCaption(GAME_TEXT("zumbrax", "Hall of Fame"));
   SetClientWidth(496);
   SetClientHeight(kTop + HallPlaces * kRowHeight + 84);
   SetBorderStyle(bsDialog);
@@ -32,14 +33,16 @@ TFM_HallOfFame::TFM_HallOfFame() {
   LAB_Title.SetBounds(8, 8, 466, 24);
   LAB_Title.SetAlignment(taCenter);
   LAB_Title.Font().Set(kFont, 16, fsBold, clBlack);
-  LAB_Title.SetCaption("HALL OF FAME");
+  LAB_Title.SetCaption(GAME_TEXT("zumbrax", "HALL OF FAME"));
   // In the status column's captions' black bold, each over its column's labels.
   const struct {
     TLabel& label;
     const char* caption;
     int left, width;
-  } headings[] = {{LAB_Name, "Name", 40, 180}, {LAB_Score, "Score", 222, 70}, {LAB_Level, "Level", 298, 36},
-                  {LAB_Date, "Date", 340, 76}};
+  } headings[] = {{LAB_Name, GAME_TEXT("zumbrax", "Name"), 40, 180},
+                  {LAB_Score, GAME_TEXT("zumbrax", "Score"), 222, 70},
+                  {LAB_Level, GAME_TEXT("zumbrax", "Level"), 298, 36},
+                  {LAB_Date, GAME_TEXT("zumbrax", "Date"), 340, 76}};
   for (const auto& h : headings) {
     h.label.SetBounds(h.left, kHeadingsTop, h.width, 18);
     h.label.Font().Set(kFont, 13, fsBold, clBlack);
@@ -57,7 +60,7 @@ TFM_HallOfFame::TFM_HallOfFame() {
     for (TLabel* l : {&r.Place, &r.Name, &r.Level, &r.Date}) l->Font().Set(kFont, 13, fsBold, clBlack);
     r.Score.Font().Set(kFont, 13, fsBold, kNumberColor);
     r.Watch.SetBounds(418, top + 1, 56, 22);
-    r.Watch.SetCaption("Watch");
+    r.Watch.SetCaption(GAME_TEXT("zumbrax", "Watch"));
     r.Watch.OnClick = [this, i] {
       if (world_) {
         const TWorldRow row = worldPage_.Rows[first_ + static_cast<size_t>(i)];
@@ -72,10 +75,10 @@ TFM_HallOfFame::TFM_HallOfFame() {
   }
   const int bottom = ClientHeight() - 14 - 38;
   BT_Close.SetBounds(201, bottom, 80, 28);
-  BT_Close.SetCaption("OK");
+  BT_Close.SetCaption(GAME_TEXT("zumbrax", "OK"));
   BT_Close.OnClick = [this] { Close(); };
   BT_World.SetBounds(8, bottom, 80, 28);
-  BT_World.SetCaption("World");
+  BT_World.SetCaption(GAME_TEXT("zumbrax", "World"));
   BT_World.OnClick = [this] {
     if (world_) return ShowLocal();
     world_ = true;
@@ -85,20 +88,20 @@ TFM_HallOfFame::TFM_HallOfFame() {
     if (OnWorld) OnWorld();
   };
   BT_Earlier.SetBounds(394, bottom, 38, 28);
-  BT_Earlier.SetCaption("<");
+  BT_Earlier.SetCaption(GAME_TEXT("zumbrax", "<"));
   BT_Earlier.OnClick = [this] {
     first_ = first_ >= HallPlaces ? first_ - HallPlaces : 0;
     ShowPage();
   };
   BT_Later.SetBounds(436, bottom, 38, 28);
-  BT_Later.SetCaption(">");
+  BT_Later.SetCaption(GAME_TEXT("zumbrax", ">"));
   BT_Later.OnClick = [this] {
     if (first_ + HallPlaces < worldPage_.Rows.size()) first_ += HallPlaces;
     ShowPage();
   };
   const int line = kTop + HallPlaces * kRowHeight + 4;
   CB_Send.SetBounds(8, line, 340, 20);
-  CB_Send.SetCaption("Send my games to the world's hall of fame");
+  CB_Send.SetCaption(GAME_TEXT("zumbrax", "Send my games to the world's hall of fame"));
   CB_Send.OnClick = [this] {
     if (OnSendChanged) OnSendChanged(CB_Send.Checked());
   };
@@ -123,8 +126,8 @@ void TFM_HallOfFame::ShowWorld(const TWorldHallPage& page) {
 }
 
 void TFM_HallOfFame::ShowPage() {
-  LAB_Title.SetCaption("WORLD HALL OF FAME");
-  BT_World.SetCaption("Local");
+  LAB_Title.SetCaption(GAME_TEXT("zumbrax", "WORLD HALL OF FAME"));
+  BT_World.SetCaption(GAME_TEXT("zumbrax", "Local"));
   for (TControl* c : {static_cast<TControl*>(&BT_Earlier), static_cast<TControl*>(&BT_Later),
                       static_cast<TControl*>(&LAB_Own)})
     c->SetVisible(true);
@@ -156,7 +159,7 @@ void TFM_HallOfFame::Show(const THall& hall) {
   hall_ = hall;
   world_ = false;
   LAB_Title.SetCaption("HALL OF FAME");
-  BT_World.SetCaption("World");
+  BT_World.SetCaption(GAME_TEXT("zumbrax", "World"));
   BT_World.SetVisible(static_cast<bool>(OnWorld));
   for (TControl* c : {static_cast<TControl*>(&BT_Earlier), static_cast<TControl*>(&BT_Later),
                       static_cast<TControl*>(&LAB_Own), static_cast<TControl*>(&LAB_Note)})

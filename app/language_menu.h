@@ -8,11 +8,12 @@
 #include <vector>
 
 #include "forms.h"
+#include "game_text.h"
 #include "settings.h"
 #include "translations.h"
 
-inline constexpr const char* LanguageCaption = "&Language";
-inline constexpr const char* SystemLanguageCaption = "&System Language";
+inline constexpr const char* LanguageCaption = GAME_TEXT("zumbrax", "&Language");
+inline constexpr const char* SystemLanguageCaption = GAME_TEXT("zumbrax", "&System Language");
 
 // The help file in `language` beside `helpFile` ("zumbrax.de.hlp" beside "zumbrax.hlp") where
 // there is one, else `helpFile` itself.

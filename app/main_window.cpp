@@ -11,6 +11,7 @@
 #include "cycle.h"
 #include "direction_input.h"
 #include "dialogs.h"
+#include "game_text.h"
 #include "ini_file.h"
 #include "pad_commands.h"
 #include "playfield.h"
@@ -66,6 +67,10 @@ TFM_Main::TFM_Main(std::string programDir)
   for (int id = 0; id < TGameView::BoxCount; ++id) ShowBox(static_cast<TGameView::TBoxId>(id), true);
   View.OnBoxChanged = [this](TGameView::TBoxId id) { ShowBox(id, false); };
   IM_PlayField.SetPicture(View.Picture(TGameView::IM_PlayField));
+  // While a ghost races in the same maze, the playfield shows the race's picture of it.
+  Shell.Race().OnOverlaidChanged = [this] {
+    IM_PlayField.SetPicture(Shell.Race().Overlaid() ? Shell.Race().Picture() : View.Picture(TGameView::IM_PlayField));
+  };
   IM_Table.SetPicture(View.Picture(TGameView::IM_Table));
 
   Shell.StartClock(NowNs());
@@ -83,10 +88,10 @@ TFM_Main::TFM_Main(std::string programDir)
   SetMenu(&MainMenu1);
   File1.SetCaption(MenuCaption(TMenuId::File));
   Replays = std::make_unique<TReplayCommands>(
-      Shell, Game1, [this] { return HallFilesFor(SettingsFileFor(ProgramDir, installed_), installed_); },
+      Shell, GameMenu, [this] { return HallFilesFor(SettingsFileFor(ProgramDir, installed_), installed_); },
       [] { return NowNs(); });
-  Game1.SetCaption(MenuCaption(TMenuId::Game));
-  View1.SetCaption(MenuCaption(TMenuId::View));
+  GameMenu.SetCaption(MenuCaption(TMenuId::Game));
+  ViewMenu.SetCaption(MenuCaption(TMenuId::View));
   Help1.SetCaption(MenuCaption(TMenuId::Help));
   for (const TCommand& c : Commands()) {
     TMenuItem* item = ItemOf(c.Id);
@@ -96,6 +101,12 @@ TFM_Main::TFM_Main(std::string programDir)
     if (c.Shortcuts[0].Key) item->SetShortCut(shortCut(c.Shortcuts[0]));
     if (c.Shortcuts[1].Key) item->SetSecondaryShortCuts({shortCut(c.Shortcuts[1])});
     item->OnClick = [this, id = c.Id] { RunCommand(id); };
+  }
+  for (TMenuItem* item : {&Replays->RaceBest1, &Replays->RaceHallRow1, &Replays->RaceFile1, &Replays->ClearGhost1}) {
+    item->OnClick = [this, act = item->OnClick] {
+      act();
+      ScheduleTick();
+    };
   }
 
   OnCreate = [this] { FormCreate(); };
@@ -142,16 +153,16 @@ TMenuItem* TFM_Main::ItemOf(TCommandId id) {
     case TCommandId::StartGame: return &Start1;
     case TCommandId::Pause: return &Pause1;
     case TCommandId::Quit: return &Quit1;
-    case TCommandId::WatchLastGame: return &Replays->WatchLast1;
-    case TCommandId::WatchReplay: return &Replays->WatchReplay1;
-    case TCommandId::SaveLastGameAs: return &Replays->SaveLastAs1;
-    case TCommandId::WatchDemo: return &Replays->WatchDemo1;
-    case TCommandId::HallOfFame: return &Replays->HallOfFame1;
-    case TCommandId::ZoomIn: return &ZoomIn1;
-    case TCommandId::ZoomOut: return &ZoomOut1;
-    case TCommandId::ActualSize: return &ActualSize1;
-    case TCommandId::FullScreen: return &FullScreen1;
-    case TCommandId::Sound: return &Sound1;
+    case TCommandId::WatchLastGame: return &Replays->WatchLastItem;
+    case TCommandId::WatchReplay: return &Replays->WatchReplayItem;
+    case TCommandId::SaveLastGameAs: return &Replays->SaveLastAsItem;
+    case TCommandId::WatchDemo: return &Replays->WatchDemoItem;
+    case TCommandId::HallOfFame: return &Replays->HallOfFameItem;
+    case TCommandId::ZoomIn: return &ZoomInItem;
+    case TCommandId::ZoomOut: return &ZoomOutItem;
+    case TCommandId::ActualSize: return &ActualSizeItem;
+    case TCommandId::FullScreen: return &FullScreenItem;
+    case TCommandId::Sound: return &SoundItem;
     case TCommandId::Help: return &Help2;
     case TCommandId::HowToPlay: return &HowtoPlay1;
     case TCommandId::About: return &Info1;
@@ -162,20 +173,23 @@ TMenuItem* TFM_Main::ItemOf(TCommandId id) {
 }
 
 void TFM_Main::RunCommand(TCommandId id) {
-  // The player may have chosen to be asked before a game in play is dropped.
-  if (id == TCommandId::StartGame && Preferences && !Preferences->MayDropGame(Shell.GameRuns() && !Shell.Watching()))
-    return;
   Shell.Command(NowNs(), id);
+  ScheduleTick();
+}
+
+void TFM_Main::AskDropGame() {
+  if (!Preferences || !Preferences->ConfirmDropGame()) return;
+  Shell.StartGameDropping(NowNs());
   ScheduleTick();
 }
 
 void TFM_Main::Perform(TCommandId id) {
   switch (id) {
     case TCommandId::Quit: return Quit1Click();
-    case TCommandId::ZoomIn: return ZoomIn1Click();
-    case TCommandId::ZoomOut: return ZoomOut1Click();
-    case TCommandId::ActualSize: return ActualSize1Click();
-    case TCommandId::FullScreen: return FullScreen1Click();
+    case TCommandId::ZoomIn: return ZoomInClick();
+    case TCommandId::ZoomOut: return ZoomOutClick();
+    case TCommandId::ActualSize: return ActualSizeClick();
+    case TCommandId::FullScreen: return FullScreenClick();
     case TCommandId::Sound:
       if (Sounds) Sounds->Toggle();
       Shell.SetChecked(TCommandId::Sound, !Sounds || Sounds->On());
@@ -231,13 +245,13 @@ void TFM_Main::FormCreate() {
   Replays->World = &World->Client();
   // Games kept from a run that could not reach the hall go now, in order, in the background.
   World->Client().Resume();
-  Sounds = std::make_unique<TGameSounds>(Sound1, settings.Sound);
+  Sounds = std::make_unique<TGameSounds>(SoundItem, settings.Sound);
   // The switch is the shell's command; the sounds keep only the tick beside it.
-  Sound1.OnClick = [this] { RunCommand(TCommandId::Sound); };
+  SoundItem.OnClick = [this] { RunCommand(TCommandId::Sound); };
   Shell.SetChecked(TCommandId::Sound, settings.Sound);
-  Language = std::make_unique<TLanguageMenu>(View1, settings.Language, helpFile);
+  Language = std::make_unique<TLanguageMenu>(ViewMenu, settings.Language, helpFile);
   Preferences = std::make_unique<TPreferences>(
-      View1, settings, [this] { return Sounds->On(); },
+      ViewMenu, settings, [this] { return Sounds->On(); },
       [this](bool on, double volume) {
         if (Sounds->On() != on) Sounds->Toggle();
         Sounds->Effects.SetVolume(volume);
@@ -246,6 +260,11 @@ void TFM_Main::FormCreate() {
         Shell.Away(NowNs(), TAway::Preferences);
         ScheduleTick();
       });
+  Shell.SetAskBeforeNewGame(Preferences->AskBeforeNewGame());
+  Preferences->Preferences1.OnClick = [this] {
+    Preferences->Preferences1Click();
+    Shell.SetAskBeforeNewGame(Preferences->AskBeforeNewGame());
+  };
   View.OnCue = [this](TCue cue) { Sounds->Play(cue); };
   // A first start opens as large as fits in about two thirds of the screen's height.
   chosenZoom_ = settings.Window.ZoomStored ? settings.Window.Zoom : std::min(MaxZoom, ZoomThatFits(2.0 / 3));
@@ -264,6 +283,7 @@ void TFM_Main::FormCreate() {
   Pads->OnControl = [this](TPadControl control, bool down) { PadControl(control, down); };
 
   View.StartUp(LoadFromResourceName, settings.HiScore);
+  Shell.Race().LoadTiles(LoadFromResourceName);
 }
 
 void TFM_Main::FormShow() {
@@ -315,7 +335,7 @@ void TFM_Main::FormDeactivate() {
 void TFM_Main::FormCloseQuery(bool& CanClose) {
   Shell.Away(NowNs(), TAway::QuitBox);  // the game goes on behind it
   ScheduleTick();
-  CanClose = MessageDlg("Really quit?", mtConfirmation, {mbNo, mbOK}, 0) == mrOk;
+  CanClose = MessageDlg(GAME_TEXT("zumbrax", "Really quit?"), mtConfirmation, {mbNo, mbOK}, 0) == mrOk;
 }
 
 // A refused write is shown with its path and reason; then the player chooses once between
@@ -373,18 +393,18 @@ void TFM_Main::Quit1Click() { Close(); }
 
 // From what is shown: after a hand resize to a smaller zoom, the step up from the zoom asked for
 // would jump past the one the player saw last.
-void TFM_Main::ZoomIn1Click() {
+void TFM_Main::ZoomInClick() {
   const int from = ShownZoom();
   if (from < MaxZoom && from < ZoomThatFits()) chosenZoom_ = from + 1;
   ApplyChosenZoom(true);
 }
 
-void TFM_Main::ZoomOut1Click() {
+void TFM_Main::ZoomOutClick() {
   if (Zoom() > MinZoom) chosenZoom_ = Zoom() - 1;
   ApplyChosenZoom(true);
 }
 
-void TFM_Main::ActualSize1Click() {
+void TFM_Main::ActualSizeClick() {
   chosenZoom_ = MinZoom;
   ApplyChosenZoom(true);
 }
@@ -397,7 +417,7 @@ void TFM_Main::ApplyChosenZoom(bool asked) {
   Shell.SetEnabled(TCommandId::ZoomOut, Zoom() > MinZoom);
 }
 
-void TFM_Main::FullScreen1Click() {
+void TFM_Main::FullScreenClick() {
   SetWindowState(WindowState() == wsFullScreen ? wsNormal : wsFullScreen);
   Shell.SetChecked(TCommandId::FullScreen, WindowState() == wsFullScreen);
 }
@@ -409,7 +429,7 @@ void TFM_Main::FormAway() {
 
 // Through the same entry points as the keyboard and the menu; a start button by the shell's rule.
 void TFM_Main::PadControl(TPadControl control, bool down) {
-  const TPadBinding* binding = PadBindingOf(control);
+  const TPadBinding* binding = PadBindingOf(PadPlaceOf(control));
   if (!binding) return;
   uint16_t key = binding->Key;
   switch (binding->Action) {

@@ -13,6 +13,7 @@
 #include "forms.h"
 #include "game_shell.h"
 #include "game_sounds.h"
+#include "game_text.h"
 #include "game_view.h"
 #include "gamepad.h"
 #include "graphics.h"
@@ -25,7 +26,7 @@
 #include "timer.h"
 
 inline constexpr const char* HelpFileName = "zumbrax.hlp";
-inline constexpr const char* QuitWithoutSavingText = "Quit without saving?";
+inline constexpr const char* QuitWithoutSavingText = GAME_TEXT("zumbrax", "Quit without saving?");
 // The part of the window's top-left corner (title and menu) that must lie on a screen for a
 // stored place to be used; elsewhere the window opens at (20, 20) of the primary screen.
 inline constexpr int OnScreenCornerWidth = 64;
@@ -88,13 +89,13 @@ class TFM_Main : public TForm, private TShellHost {
   TMenuItem Start1{&File1};
   TMenuItem Pause1{&File1};
   TMenuItem Quit1{&File1};
-  TMenuItem Game1{&MainMenu1};  // its items are Replays'
-  TMenuItem View1{&MainMenu1};
-  TMenuItem ZoomIn1{&View1};
-  TMenuItem ZoomOut1{&View1};
-  TMenuItem ActualSize1{&View1};
-  TMenuItem FullScreen1{&View1};
-  TMenuItem Sound1{&View1};
+  TMenuItem GameMenu{&MainMenu1};  // its items are Replays'
+  TMenuItem ViewMenu{&MainMenu1};
+  TMenuItem ZoomInItem{&ViewMenu};
+  TMenuItem ZoomOutItem{&ViewMenu};
+  TMenuItem ActualSizeItem{&ViewMenu};
+  TMenuItem FullScreenItem{&ViewMenu};
+  TMenuItem SoundItem{&ViewMenu};
   TMenuItem Help1{&MainMenu1};
   TMenuItem Help2{&Help1};
   TMenuItem HowtoPlay1{&Help1};
@@ -110,7 +111,7 @@ class TFM_Main : public TForm, private TShellHost {
   std::unique_ptr<TDesktopWorld> World;
   // The cues' effects and the Sound switch, from FormCreate on.
   std::unique_ptr<TGameSounds> Sounds;
-  // The gamepads, from FormCreate on; their controls go where pad_commands.h says.
+  // The gamepads, from FormCreate on; their controls do what the shell's pad map says.
   std::unique_ptr<TGamepads> Pads;
   // View > Language, from FormCreate on.
   std::unique_ptr<TLanguageMenu> Language;
@@ -135,11 +136,11 @@ class TFM_Main : public TForm, private TShellHost {
   void Pause1Click();
   void Quit1Click();
   // One step up to MaxZoom, while the window still fits the screen; one step down to 1; 1.
-  void ZoomIn1Click();
-  void ZoomOut1Click();
-  void ActualSize1Click();
+  void ZoomInClick();
+  void ZoomOutClick();
+  void ActualSizeClick();
   // Full screen and back (F11; Escape leaves it too).
-  void FullScreen1Click();
+  void FullScreenClick();
   // Minimised, hidden or the keyboard gone to another program: the shell's away rule.
   void FormAway();
   // A gamepad's control held (down) or let go.
@@ -159,6 +160,7 @@ class TFM_Main : public TForm, private TShellHost {
  private:
   // The shell's asks.
   void Perform(TCommandId id) override;
+  void AskDropGame() override;
   void OpenHelp(int topic) override;
   void ShowAbout() override { Info1Click(); }
   void ShowHallOfFame() override { Replays->ShowHallOfFame(); }

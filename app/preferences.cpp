@@ -1,11 +1,13 @@
 #include "preferences.h"
 
 #include "dialogs.h"
+#include "game_text.h"
 #include "resource_bitmap.h"
 
 namespace {
 
-constexpr const char* kDirectionCaptions[4] = {"Left:", "Up:", "Right:", "Down:"};
+constexpr const char* kDirectionCaptions[4] = {GAME_TEXT("zumbrax", "Left:"), GAME_TEXT("zumbrax", "Up:"),
+                                               GAME_TEXT("zumbrax", "Right:"), GAME_TEXT("zumbrax", "Down:")};
 
 void Place(TControl& control, int left, int top, int width, int height) { control.SetBounds(left, top, width, height); }
 
@@ -26,13 +28,13 @@ TFM_Preferences::TFM_Preferences() {
   SetColor(clBtnFace());
   Font().Set("Arial", 13, 0, clBlack);
   SetKeyPreview(true);
-  SetCaption("Preferences");
+  SetCaption(GAME_TEXT("zumbrax", "Preferences"));
 
   Place(PAN_Keys, 8, 8, 404, 176);
   PAN_Keys.SetBevelOuter(bvLowered);
   Place(LAB_Keys, 12, 8, 200, 16);
   LAB_Keys.Font().Set("Arial", 13, fsBold, clNavy);
-  LAB_Keys.SetCaption("Steering keys");
+  LAB_Keys.SetCaption(GAME_TEXT("zumbrax", "Steering keys"));
   for (int d = 0; d < 4; ++d) {
     const int top = 32 + d * 28;
     Place(LAB_Direction[d], 12, top + 4, 60, 16);
@@ -44,7 +46,7 @@ TFM_Preferences::TFM_Preferences() {
     }
   }
   Place(BT_Defaults, 272, 4, 124, 24);
-  BT_Defaults.SetCaption("&Defaults");
+  BT_Defaults.SetCaption(GAME_TEXT("zumbrax", "&Defaults"));
   BT_Defaults.OnClick = [this] {
     keys_ = TKeyBindings();
     listening_ = -1;
@@ -57,24 +59,24 @@ TFM_Preferences::TFM_Preferences() {
   Place(PAN_Sound, 8, 192, 404, 64);
   PAN_Sound.SetBevelOuter(bvLowered);
   Place(CB_Sound, 12, 8, 380, 20);
-  CB_Sound.SetCaption("&Sound");
+  CB_Sound.SetCaption(GAME_TEXT("zumbrax", "&Sound"));
   Place(LAB_Volume, 12, 38, 70, 16);
-  LAB_Volume.SetCaption("Volume:");
+  LAB_Volume.SetCaption(GAME_TEXT("zumbrax", "Volume:"));
   Place(TB_Volume, 96, 34, 296, 24);
   TB_Volume.SetRange(0, 100);
   CB_Sound.OnClick = [this] { TB_Volume.SetEnabled(CB_Sound.Checked()); };
 
   Place(CB_AskBeforeNewGame, 16, 264, 396, 20);
-  CB_AskBeforeNewGame.SetCaption("&Ask before Start Game drops a game");
+  CB_AskBeforeNewGame.SetCaption(GAME_TEXT("zumbrax", "&Ask before Start Game drops a game"));
 
   Place(BT_OK, 224, 294, 90, 26);
-  BT_OK.SetCaption("OK");
+  BT_OK.SetCaption(GAME_TEXT("zumbrax", "OK"));
   BT_OK.OnClick = [this] {
     accepted_ = true;
     Close();
   };
   Place(BT_Cancel, 322, 294, 90, 26);
-  BT_Cancel.SetCaption("Cancel");
+  BT_Cancel.SetCaption(GAME_TEXT("zumbrax", "Cancel"));
   BT_Cancel.OnClick = [this] { Close(); };
 
   OnKeyDown = [this](uint16_t& Key, TShiftState Shift) {
@@ -106,7 +108,8 @@ TPreferenceValues TFM_Preferences::Values() const {
 void TFM_Preferences::ShowKeys() {
   for (int d = 0; d < 4; ++d)
     for (int s = 0; s < 2; ++s)
-      BT_Key[d][s]->SetCaption(listening_ == d * 2 + s ? "Press a key" : KeyCaption(keys_.Keys[d][s]));
+      BT_Key[d][s]->SetCaption(listening_ == d * 2 + s ? GAME_TEXT("zumbrax", "Press a key")
+                                                       : KeyCaption(keys_.Keys[d][s]));
 }
 
 void TFM_Preferences::Listen(int direction, int slot) {
@@ -120,10 +123,10 @@ bool TFM_Preferences::KeyPressed(uint16_t key, TShiftState shift) {
   const int direction = listening_ / 2, slot = listening_ % 2;
   if (key == 0 || key == VK_NONAME) {
     // A key without a code of its own (Shift alone among them): said, and still waiting.
-    LAB_Problem.SetCaption("This key cannot steer.");
+    LAB_Problem.SetCaption(GAME_TEXT("zumbrax", "This key cannot steer."));
     return true;
   } else if (shift.Contains(ssCtrl) || shift.Contains(ssAlt)) {
-    LAB_Problem.SetCaption("Steering keys are pressed alone.");
+    LAB_Problem.SetCaption(GAME_TEXT("zumbrax", "Steering keys are pressed alone."));
     listening_ = -1;
   } else if (const std::string why = WhyNot(keys_, direction, slot, key); !why.empty()) {
     // Shown and refused: the key before stays.
@@ -172,8 +175,7 @@ void TPreferences::Preferences1Click() {
   applySound_(values_.Sound, values_.Volume / 100.0);
 }
 
-bool TPreferences::MayDropGame(bool gameInPlay) {
-  if (!values_.AskBeforeNewGame || !gameInPlay) return true;
+bool TPreferences::ConfirmDropGame() {
   pause_();
   return MessageDlg(DropGameText, mtConfirmation, {mbNo, mbOK}, 0) == mrOk;
 }

@@ -9,11 +9,12 @@
 
 #include "controls.h"
 #include "forms.h"
+#include "game_text.h"
 #include "key_bindings.h"
 #include "settings.h"
 
-inline constexpr const char* PreferencesCaption = "&Preferences...";
-inline constexpr const char* DropGameText = "Drop the game in play and start a new one?";
+inline constexpr const char* PreferencesCaption = GAME_TEXT("zumbrax", "&Preferences...");
+inline constexpr const char* DropGameText = GAME_TEXT("zumbrax", "Drop the game in play and start a new one?");
 
 struct TPreferenceValues {
   TKeyBindings Keys;
@@ -78,9 +79,10 @@ class TPreferences {
   const TKeyBindings& Keys() const { return values_.Keys; }
   // Shows the box; its OK puts the choices in force.
   void Preferences1Click();
-  // Where the player asked for it and a game is in play: the box asking whether to drop it; true
-  // when Start Game may go on.
-  bool MayDropGame(bool gameInPlay);
+  // Whether Start Game asks before it drops a game in play (the shell's rule decides when).
+  bool AskBeforeNewGame() const { return values_.AskBeforeNewGame; }
+  // The box asking whether to drop the game in play; true to drop it.
+  bool ConfirmDropGame();
   // What the settings file keeps: the choices made in this run, else what it held.
   void Store(TSettings& settings) const;
 

@@ -12,9 +12,11 @@
 
 #include "cycle.h"
 #include "dialogs.h"
+#include "game_text.h"
 #include "hall_window.h"
 #include "ini_file.h"
 #include "store_file.h"
+#include "translations.h"
 
 namespace {
 
@@ -28,16 +30,27 @@ std::string FolderOf(const std::string& path) {
 
 TReplayCommands::TReplayCommands(TGameShell& shell, TMenuItem& menu, std::function<THallFiles()> hallFiles,
                                  std::function<int64_t()> now)
-    : WatchLast1(&menu),
-      WatchReplay1(&menu),
-      SaveLastAs1(&menu),
-      WatchDemo1(&menu),
-      HallOfFame1(&menu),
+    : WatchLastItem(&menu),
+      WatchReplayItem(&menu),
+      SaveLastAsItem(&menu),
+      WatchDemoItem(&menu),
+      HallOfFameItem(&menu),
+      RaceGhost1(&menu, TMenuItem::TSubmenu{}),
       shell_(shell),
       hallFiles_(std::move(hallFiles)),
       now_(std::move(now)) {
   const char* home = std::getenv("HOME");
   folder_ = home && *home ? home : ".";
+  RaceGhost1.SetCaption(GAME_TEXT("zumbrax", "&Race Ghost"));
+  RaceBest1.SetCaption(GAME_TEXT("zumbrax", "Race My &Best"));
+  RaceBest1.OnClick = [this] { RaceBest1Click(); };
+  RaceHallRow1.SetCaption(GAME_TEXT("zumbrax", "Race a &Hall of Fame Row..."));
+  RaceHallRow1.OnClick = [this] { RaceHallRow1Click(); };
+  RaceFile1.SetCaption(GAME_TEXT("zumbrax", "Race a Replay &File..."));
+  RaceFile1.OnClick = [this] { RaceFile1Click(); };
+  ClearGhost1.SetCaption(GAME_TEXT("zumbrax", "&Clear Ghost"));
+  ClearGhost1.OnClick = [this] { ClearGhost1Click(); };
+  ClearGhost1.SetEnabled(false);
 }
 
 void TReplayCommands::EnterHallOfFame(const TReplay& game) {
@@ -52,9 +65,74 @@ void TReplayCommands::EnterLocalHall(const THallFiles& files, const TReplay& gam
   if (HallPlaceFor(hall, game.Score) < 0) return;
   std::string name = HallSuggestedName(hall);
   // Cancelled, the game still takes its place, under the name the box offered.
-  AskName("Hall of Fame", "Your game earns a place in the hall of fame. Your name:", name);
+  AskName(GAME_TEXT("zumbrax", "Hall of Fame"),
+          GAME_TEXT("zumbrax", "Your game earns a place in the hall of fame. Your name:"), name);
   const THallEntered entered = ::EnterHallOfFame(files, name, game.Score, game.Level, std::time(nullptr), FormatReplay(game));
   if (!entered.Error.empty()) MessageDlg(entered.Error, mtError, {mbOK}, 0);
+}
+
+bool TReplayCommands::ReadHallRow(size_t row, TReplay& replay) {
+  const THallFiles files = HallFiles();
+  const THall hall = ReadHall(files.Path);
+  if (row >= hall.Entries.size()) {
+    shell_.ShowError(now_(), "The hall of fame holds no game to race yet.");
+    return false;
+  }
+  std::string error;
+  const std::string path = files.ReplayDir + "/" + hall.Entries[row].Replay;
+  if (!ReadReplayFile(path, replay, error, true)) {
+    shell_.ShowError(now_(), path + ": " + error);
+    return false;
+  }
+  return true;
+}
+
+void TReplayCommands::TakeGhost(const TReplay& ghost, TGhostFrom from, int32_t hallRow) {
+  shell_.Wake(now_());
+  const std::string why = shell_.Race().Choose(ghost, from, hallRow);
+  if (!why.empty()) return shell_.ShowError(now_(), why);
+  ClearGhost1.SetEnabled(true);
+}
+
+void TReplayCommands::RaceBest1Click() {
+  TReplay ghost;
+  if (ReadHallRow(0, ghost)) TakeGhost(ghost, TGhostFrom::Best, 1);
+}
+
+void TReplayCommands::RaceHallRow1Click() {
+  shell_.Away(now_(), TAway::HallOfFame);
+  const THallFiles files = HallFiles();
+  const THall hall = ReadHall(files.Path);
+  TFormPtr<TFM_HallOfFame> box = NewForm<TFM_HallOfFame>();
+  std::optional<THallEntry> chosen;
+  box->OnWatch = [&chosen](const THallEntry& e) { chosen = e; };
+  box->Show(hall);
+  box->ShowModal();
+  box.reset();
+  if (!chosen) return;
+  for (size_t row = 0; row < hall.Entries.size(); ++row) {
+    if (hall.Entries[row].Replay != chosen->Replay) continue;
+    TReplay ghost;
+    if (ReadHallRow(row, ghost)) TakeGhost(ghost, row == 0 ? TGhostFrom::Best : TGhostFrom::HallRow, int32_t(row + 1));
+    return;
+  }
+}
+
+void TReplayCommands::RaceFile1Click() {
+  shell_.Away(now_(), TAway::FileDialog);
+  const std::string path = OpenFile("Race a Replay File", ReplayFileFilter, folder_);
+  if (path.empty()) return;
+  folder_ = FolderOf(path);
+  TReplay ghost;
+  std::string error;
+  if (!ReadReplayFile(path, ghost, error)) return shell_.ShowError(now_(), path + ": " + error);
+  TakeGhost(ghost, TGhostFrom::File, 0);
+}
+
+void TReplayCommands::ClearGhost1Click() {
+  shell_.Wake(now_());
+  shell_.Race().Clear();
+  ClearGhost1.SetEnabled(false);
 }
 
 void TReplayCommands::ShowHallOfFame() {
@@ -106,24 +184,26 @@ void TReplayCommands::WatchFile(const std::string& path, bool kept) {
 void TReplayCommands::WatchText(const std::string& source, const std::string& text) {
   const TGameShell::TWatchAnswer answer = shell_.WatchReplayText(now_(), text);
   if (answer.Plays()) return;
-  shell_.ShowError(now_(), answer.Unreadable ? source + ": " + answer.Reason : "This replay " + answer.Reason + ".");
+  shell_.ShowError(now_(), answer.Unreadable ? source + ": " + answer.Reason
+                                          : FillText(GAME_TEXT("zumbrax", "This replay %1."), {answer.Reason}));
 }
 
 void TReplayCommands::ChooseReplay() {
-  const std::string path = OpenFile("Watch Replay", ReplayFileFilter, folder_);
+  const std::string path = OpenFile(GAME_TEXT("zumbrax", "Watch Replay"), ReplayFileFilter, folder_);
   if (path.empty()) return;
   folder_ = FolderOf(path);
   WatchFile(path);
 }
 
 void TReplayCommands::SaveReplay(const std::string& name, const std::string& text) {
-  std::string path = SaveFile("Save Last Game As", ReplayFileFilter, folder_ + "/" + name);
+  std::string path = SaveFile(GAME_TEXT("zumbrax", "Save Last Game As"), ReplayFileFilter, folder_ + "/" + name);
   if (path.empty()) return;
   const std::string ext = ReplayFileExtension;
   if (path.size() < ext.size() || path.compare(path.size() - ext.size(), ext.size(), ext) != 0) path += ext;
   folder_ = FolderOf(path);
   std::string error;
-  if (!WriteReplayFile(path, text, error)) shell_.ShowError(now_(), "Unable to write to " + path + ": " + error);
+  if (!WriteReplayFile(path, text, error))
+    shell_.ShowError(now_(), FillText(GAME_TEXT("zumbrax", "Unable to write to %1: %2"), {path, error}));
 }
 
 bool TReplayCommands::ReadReplayText(const std::string& path, std::string& text, std::string& error, bool kept) {

@@ -10,11 +10,13 @@
 #include "dialogs.h"
 #include "forms.h"
 #include "game_shell.h"
+#include "game_text.h"
 #include "hall_of_fame.h"
+#include "race.h"
 #include "replay_file.h"
 #include "world_hall.h"
 
-inline constexpr const char* ReplayFileFilter = "zUMbRAX replays (*.zumbrax-replay)";
+inline constexpr const char* ReplayFileFilter = GAME_TEXT("zumbrax", "zUMbRAX replays (*.zumbrax-replay)");
 
 class TReplayCommands {
  public:
@@ -23,11 +25,17 @@ class TReplayCommands {
   TReplayCommands(TGameShell& shell, TMenuItem& menu, std::function<THallFiles()> hallFiles,
                   std::function<int64_t()> now);
 
-  TMenuItem WatchLast1;
-  TMenuItem WatchReplay1;
-  TMenuItem SaveLastAs1;
-  TMenuItem WatchDemo1;
-  TMenuItem HallOfFame1;
+  TMenuItem WatchLastItem;
+  TMenuItem WatchReplayItem;
+  TMenuItem SaveLastAsItem;
+  TMenuItem WatchDemoItem;
+  TMenuItem HallOfFameItem;
+  // Race Ghost: the ghost for every Start Game until cleared.
+  TMenuItem RaceGhost1;
+  TMenuItem RaceBest1{&RaceGhost1};
+  TMenuItem RaceHallRow1{&RaceGhost1};
+  TMenuItem RaceFile1{&RaceGhost1};
+  TMenuItem ClearGhost1{&RaceGhost1};
 
   // The file boxes; tests put their own.
   inline static std::string (*OpenFile)(const std::string&, const std::string&, const std::string&) = OpenFileDialog;
@@ -41,6 +49,10 @@ class TReplayCommands {
   void ChooseReplay();
   void SaveReplay(const std::string& name, const std::string& text);
   void ShowHallOfFame();
+  void RaceBest1Click();
+  void RaceHallRow1Click();
+  void RaceFile1Click();
+  void ClearGhost1Click();
   // A game over enters the hall if its score earns a place: the name box, its replay saved.
   void EnterHallOfFame(const TReplay& game);
 
@@ -68,6 +80,9 @@ class TReplayCommands {
   void WatchFile(const std::string& path, bool kept = false);
   // A replay text from `source` (a path, or the world's hall) handed to the shell to watch.
   void WatchText(const std::string& source, const std::string& text);
+  // A hall row's replay (0 the best), or false with the reason shown.
+  bool ReadHallRow(size_t row, TReplay& replay);
+  void TakeGhost(const TReplay& ghost, TGhostFrom from, int32_t hallRow);
 
   TGameShell& shell_;
   std::function<THallFiles()> hallFiles_;

@@ -31,7 +31,7 @@ bool RunHandler(const std::function<void()>& handler) {
   } catch (const std::exception& e) {
     Application.ShowException(e);
   } catch (...) {
-    Application.ShowException(std::runtime_error("Unknown error"));
+    Application.ShowException(std::runtime_error(QT_TRANSLATE_NOOP("zumbrax", "Unknown error")));
   }
   return false;
 }
@@ -195,8 +195,9 @@ bool TApplication::HelpContext(int topic) {
   std::string error;
   if (helpFile_.empty() || !ReadHelpFile(helpFile_, html, error)) {
     RunMessageBox(Title(), mtError,
-                  helpFile_.empty() ? std::string("No help file has been named.")
-                                    : "Unable to open the help file " + helpFile_ + ": " + error + ".",
+                  helpFile_.empty() ? std::string(QT_TRANSLATE_NOOP("zumbrax", "No help file has been named."))
+                                    : FromQt(QString(QT_TRANSLATE_NOOP("zumbrax", "Unable to open the help file %1."))
+                                                 .arg(ToQt(helpFile_ + ": " + error))),
                   {mbOK});
     return false;
   }

@@ -33,8 +33,8 @@ struct TButtonInfo {
 };
 
 constexpr std::array<TButtonInfo, 2> kButtons{{
-    {mbNo, "&No", mrNo},
-    {mbOK, "OK", mrOk},
+    {mbNo, QT_TRANSLATE_NOOP("zumbrax", "&No"), mrNo},
+    {mbOK, QT_TRANSLATE_NOOP("zumbrax", "OK"), mrOk},
 }};
 
 class MessageBoxDialog : public QDialog {
@@ -58,7 +58,9 @@ class MessageBoxDialog : public QDialog {
   }
 };
 
-const char* TitleOf(TMsgDlgType type) { return type == mtError ? "Error" : "Confirm"; }
+const char* TitleOf(TMsgDlgType type) {
+  return type == mtError ? QT_TRANSLATE_NOOP("zumbrax", "Error") : QT_TRANSLATE_NOOP("zumbrax", "Confirm");
+}
 
 // The box's text, wrapped to the width it is given: between words, and inside a word only where
 // one alone is wider than that (a long path), so no text runs past the box's edge.

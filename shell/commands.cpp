@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "game_text.h"
+
 namespace {
 
 constexpr TKeyChord Ctrl(uint16_t key) { return {key, kmCtrl}; }
@@ -15,27 +17,28 @@ using M = TMenuId;
 // Plain letters on the page only: Ctrl+S and the like are the browser's on some systems. A is a
 // steering key, so About is I; O (the sound's) is no steering key on any layout's defaults.
 constexpr TCommand kCommands[] = {
-    {StartGame, M::File, "start", "&Start Game", {Ctrl('S')}, Plain('S'), onBoth, false},
-    {Pause, M::File, "pause", "&Pause", {Ctrl('P')}, Plain('P'), onBoth, false},
-    {Quit, M::File, "quit", "&Quit", {Ctrl('Q')}, None, onDesktop, false},
-    {WatchLastGame, M::Game, "watchLast", "Watch &Last Game", {}, None, onBoth, false},
-    {WatchReplay, M::Game, "watchReplay", "&Watch Replay...", {}, None, onBoth, false},
-    {SaveLastGameAs, M::Game, "saveLast", "&Save Last Game As...", {}, None, onBoth, false},
-    {CopyLink, M::Game, "copyLink", "&Copy Link", {}, None, onPage, false},
+    {StartGame, M::File, "start", GAME_TEXT("zumbrax", "&Start Game"), {Ctrl('S')}, Plain('S'), onBoth, false},
+    {Pause, M::File, "pause", GAME_TEXT("zumbrax", "&Pause"), {Ctrl('P')}, Plain('P'), onBoth, false},
+    {Quit, M::File, "quit", GAME_TEXT("zumbrax", "&Quit"), {Ctrl('Q')}, None, onDesktop, false},
+    {WatchLastGame, M::Game, "watchLast", GAME_TEXT("zumbrax", "Watch &Last Game"), {}, None, onBoth, false},
+    {WatchReplay, M::Game, "watchReplay", GAME_TEXT("zumbrax", "&Watch Replay..."), {}, None, onBoth, false},
+    {SaveLastGameAs, M::Game, "saveLast", GAME_TEXT("zumbrax", "&Save Last Game As..."), {}, None, onBoth, false},
+    {CopyLink, M::Game, "copyLink", GAME_TEXT("zumbrax", "&Copy Link"), {}, None, onPage, false},
     // Where the browser has a share sheet.
-    {Share, M::Game, "share", "Sh&are...", {}, None, onPage, false},
-    {WatchDemo, M::Game, "watchDemo", "Watch &Demo", {}, None, onBoth, false},
-    {HallOfFame, M::Game, "hallOfFame", "&Hall of Fame...", {}, None, onBoth, false},
+    {Share, M::Game, "share", GAME_TEXT("zumbrax", "Sh&are..."), {}, None, onPage, false},
+    {WatchDemo, M::Game, "watchDemo", GAME_TEXT("zumbrax", "Watch &Demo"), {}, None, onBoth, false},
+    {HallOfFame, M::Game, "hallOfFame", GAME_TEXT("zumbrax", "&Hall of Fame..."), {}, None, onBoth, false},
     // Ctrl+= as well, the same key without Shift on most layouts.
-    {ZoomIn, M::View, "zoomIn", "Zoom &In", {Ctrl(vkNumpadAdd), Ctrl(vkOemPlus)}, None, onDesktop, false},
-    {ZoomOut, M::View, "zoomOut", "Zoom &Out", {Ctrl(vkOemMinus)}, None, onDesktop, false},
-    {ActualSize, M::View, "actualSize", "&Actual Size", {Ctrl('0')}, None, onDesktop, false},
-    {FullScreen, M::View, "fullScreen", "&Full Screen", {Plain(vkF11)}, None, onDesktop, true},
+    {ZoomIn, M::View, "zoomIn", GAME_TEXT("zumbrax", "Zoom &In"), {Ctrl(vkNumpadAdd), Ctrl(vkOemPlus)}, None, onDesktop,
+     false},
+    {ZoomOut, M::View, "zoomOut", GAME_TEXT("zumbrax", "Zoom &Out"), {Ctrl(vkOemMinus)}, None, onDesktop, false},
+    {ActualSize, M::View, "actualSize", GAME_TEXT("zumbrax", "&Actual Size"), {Ctrl('0')}, None, onDesktop, false},
+    {FullScreen, M::View, "fullScreen", GAME_TEXT("zumbrax", "&Full Screen"), {Plain(vkF11)}, None, onDesktop, true},
     // M for mute; a shortcut, so the key never steers.
-    {Sound, M::View, "sound", "&Sound", {Ctrl('M')}, Plain('O'), onBoth, true},
-    {Help, M::Help, "help", "&Help", {Ctrl('H')}, Plain('H'), onBoth, false},
-    {HowToPlay, M::Help, "howToPlay", "How to P&lay", {Ctrl('L')}, Plain('L'), onBoth, false},
-    {About, M::Help, "about", "&About ...", {Ctrl('A')}, Plain('I'), onBoth, false},
+    {Sound, M::View, "sound", GAME_TEXT("zumbrax", "&Sound"), {Ctrl('M')}, Plain('O'), onBoth, true},
+    {Help, M::Help, "help", GAME_TEXT("zumbrax", "&Help"), {Ctrl('H')}, Plain('H'), onBoth, false},
+    {HowToPlay, M::Help, "howToPlay", GAME_TEXT("zumbrax", "How to P&lay"), {Ctrl('L')}, Plain('L'), onBoth, false},
+    {About, M::Help, "about", GAME_TEXT("zumbrax", "&About ..."), {Ctrl('A')}, Plain('I'), onBoth, false},
 };
 static_assert(std::size(kCommands) == CommandCount);
 
@@ -61,7 +64,8 @@ bool CommandNamed(const std::string& name, TCommandId& id) {
 }
 
 const char* MenuCaption(TMenuId menu) {
-  constexpr const char* kMenus[MenuCount] = {"&File", "&Game", "&View", "&Help"};
+  constexpr const char* kMenus[MenuCount] = {GAME_TEXT("zumbrax", "&File"), GAME_TEXT("zumbrax", "&Game"),
+                                             GAME_TEXT("zumbrax", "&View"), GAME_TEXT("zumbrax", "&Help")};
   return kMenus[static_cast<int>(menu)];
 }
 

@@ -32,8 +32,9 @@ TGameShell::TGameShell(TFrontEnd frontEnd, TColor buttonFace, TShellHost& host)
   view_.OnNewHiScore = [this] { host_.KeepHiScore(); };
   clock_.Recorder().OnGameRecorded = [this](const TReplay& game) {
     if (game.Events.empty()) return;
-    lastGame_ = game;
-    if (game.Over) gameOver_ = game;
+    // A raced game's replay names its ghost.
+    lastGame_ = race_.Marked(game);
+    if (game.Over) gameOver_ = lastGame_;
   };
 }
 
@@ -58,12 +59,12 @@ void TGameShell::SetChecked(TCommandId id, bool checked) {
 
 void TGameShell::Wake(int64_t now) {
   clock_.Wake(now);
-  AfterCall();
+  AfterCall(now);
 }
 
 void TGameShell::ReleaseKeys(int64_t now) {
   clock_.ReleaseKeys(now);
-  AfterCall();
+  AfterCall(now);
 }
 
 void TGameShell::PauseForAway(int64_t now, TAway why) {
@@ -81,13 +82,22 @@ void TGameShell::PauseForAway(int64_t now, TAway why) {
 
 void TGameShell::Away(int64_t now, TAway why) {
   PauseForAway(now, why);
-  AfterCall();
+  AfterCall(now);
 }
 
 void TGameShell::ShowError(int64_t now, const std::string& text) {
   PauseForAway(now, TAway::ErrorBox);
-  AfterCall();
+  AfterCall(now);
   host_.ShowError(text);
+}
+
+void TGameShell::StartGameDropping(int64_t now) {
+  player_.End();
+  AfterCall(now);
+  clock_.StartGame(now);
+  race_.StartGame();
+  host_.GameStarted();
+  AfterCall(now);
 }
 
 void TGameShell::Command(int64_t now, TCommandId id) {
@@ -95,11 +105,13 @@ void TGameShell::Command(int64_t now, TCommandId id) {
   if (!Enabled(id)) return;
   switch (id) {
     case StartGame:
-      player_.End();
-      AfterCall();
-      clock_.StartGame(now);
-      host_.GameStarted();
-      break;
+      // A replay being watched is no game of the player's: it is never asked about.
+      if (askBeforeNewGame_ && GameRuns() && !Watching()) {
+        PauseForAway(now, TAway::Preferences);
+        AfterCall(now);
+        return host_.AskDropGame();
+      }
+      return StartGameDropping(now);
     case Pause:
       clock_.At(now, [&] {
         if (!player_.Pause(now)) clock_.PauseNow();
@@ -123,16 +135,16 @@ void TGameShell::Command(int64_t now, TCommandId id) {
       return;
     case WatchReplay:
       PauseForAway(now, TAway::FileDialog);
-      AfterCall();
+      AfterCall(now);
       return host_.ChooseReplay();
     case SaveLastGameAs:
       if (!lastGame_) return ShowError(now, NoGameYetText);
       PauseForAway(now, TAway::FileDialog);
-      AfterCall();
+      AfterCall(now);
       return host_.SaveReplay(LocalTime("zumbrax-%Y-%m-%d-%H%M") + ReplayFileExtension, FormatReplay(*lastGame_));
     case HallOfFame:
       PauseForAway(now, TAway::HallOfFame);
-      AfterCall();
+      AfterCall(now);
       return host_.ShowHallOfFame();
     case Help:
     case HowToPlay:
@@ -142,7 +154,7 @@ void TGameShell::Command(int64_t now, TCommandId id) {
       break;
     case About:
       clock_.ReleaseKeys(now);
-      AfterCall();
+      AfterCall(now);
       return host_.ShowAbout();
     case Quit:
     case CopyLink:
@@ -153,10 +165,10 @@ void TGameShell::Command(int64_t now, TCommandId id) {
     case FullScreen:
     case Sound:
       clock_.Wake(now);
-      AfterCall();
+      AfterCall(now);
       return host_.Perform(id);
   }
-  AfterCall();
+  AfterCall(now);
 }
 
 std::optional<TCommandId> TGameShell::PageCommandFor(uint16_t key, uint8_t mods) const {
@@ -181,18 +193,18 @@ bool TGameShell::Key(int64_t now, uint16_t key, bool down, uint8_t mods) {
   mods &= static_cast<uint8_t>(~kmRepeat);
   if (!down) {
     clock_.KeyUp(now, key);
-    AfterCall();
+    AfterCall(now);
     return false;
   }
   // Full screen comes and goes without ending a pause.
   if (key == vkF11 && mods == 0) {
     clock_.Wake(now);
-    AfterCall();
+    AfterCall(now);
     return false;
   }
   if (key == vkEscape && mods == 0 && Checked(TCommandId::FullScreen)) {
     clock_.Wake(now);
-    AfterCall();
+    AfterCall(now);
     host_.LeaveFullScreen();
     return true;
   }
@@ -200,7 +212,7 @@ bool TGameShell::Key(int64_t now, uint16_t key, bool down, uint8_t mods) {
     // The page's menu bar takes the keyboard; the pause holds behind it.
     if (key == vkF10 && mods == 0) {
       clock_.Wake(now);
-      AfterCall();
+      AfterCall(now);
       host_.OpenMenuBar();
       return true;
     }
@@ -210,7 +222,7 @@ bool TGameShell::Key(int64_t now, uint16_t key, bool down, uint8_t mods) {
         Command(now, *id);
       } else {
         clock_.Wake(now);
-        AfterCall();
+        AfterCall(now);
       }
       return true;
     }
@@ -218,7 +230,7 @@ bool TGameShell::Key(int64_t now, uint16_t key, bool down, uint8_t mods) {
   clock_.At(now, [&] {
     if (!player_.KeyDown(now, key)) clock_.KeyDownNow(key);
   });
-  AfterCall();
+  AfterCall(now);
   return false;
 }
 
@@ -254,13 +266,13 @@ std::string TGameShell::Watch(int64_t now, const TReplay& replay, bool check) {
     if (!report.empty()) {
       LeaveReplay(Game());
       checking_ = false;
-      AfterCall();
+      AfterCall(now);
       return report;
     }
   }
   checking_ = false;
   player_.Watch(now, replay, 1);
-  AfterCall();
+  AfterCall(now);
   return {};
 }
 
@@ -287,8 +299,9 @@ void TGameShell::PutBackFigures() {
   else view_.SetTimeColorBlack();
 }
 
-void TGameShell::AfterCall() {
-  player_.Update();
+void TGameShell::AfterCall(int64_t now) {
+  player_.Update(now);
+  race_.AfterClock(now);
   if (figures_ && !checking_ && !Watching()) PutBackFigures();
   // The host's name box may run the clock (and this) again before it returns.
   if (!gameOver_) return;

@@ -12,7 +12,9 @@
 #include "commands.h"
 #include "game.h"
 #include "game_clock.h"
+#include "game_text.h"
 #include "game_view.h"
+#include "race_screen.h"
 #include "replay_file.h"
 #include "replay_player.h"
 
@@ -38,7 +40,7 @@ inline constexpr int AwayCount = static_cast<int>(TAway::NameBox) + 1;
 // running as they always did, and the name box, which opens when there is no game left to pause.
 constexpr bool AwayPauses(TAway why) { return why != TAway::About && why != TAway::QuitBox && why != TAway::NameBox; }
 
-inline constexpr const char* NoGameYetText = "No game has been played yet.";
+inline constexpr const char* NoGameYetText = GAME_TEXT("zumbrax", "No game has been played yet.");
 
 // What a front end does when the shell asks. Its boxes may be modal and call back into the shell
 // before they return, or answer later; either way the shell is ready for the call.
@@ -69,6 +71,9 @@ class TShellHost {
   virtual void GameOver(const TReplay&) {}
   // A command's enabled or checked state changed.
   virtual void CommandsChanged() {}
+  // Start Game would drop the game in play and the player chose to be asked (SetAskBeforeNewGame):
+  // the game is paused; the front end asks and, to drop it, calls StartGameDropping.
+  virtual void AskDropGame() {}
 };
 
 class TGameShell {
@@ -105,8 +110,20 @@ class TGameShell {
   void ReleaseKeys(int64_t now);
   // Runs the ticks and countdown seconds due by `now`.
   void Wake(int64_t now);
+  // The player's choice: Start Game asks before it drops a game in play.
+  void SetAskBeforeNewGame(bool ask) { askBeforeNewGame_ = ask; }
+  // Start Game, the game in play dropped without asking: the answer to AskDropGame.
+  void StartGameDropping(int64_t now);
   // When to call Wake next, or -1 while nothing is due until an event.
-  int64_t NextWake() const { return clock_.NextWake(); }
+  int64_t NextWake() const {
+    const int64_t race = race_.NextWake(0);
+    const int64_t caption = player_.NextWake();
+    if (race < 0 || caption < 0) return race < 0 ? caption : race;
+    return std::min(race, caption);
+  }
+  // The ghost raced beside the game (Race Ghost), and the picture the playfield shows meanwhile.
+  TRaceScreen& Race() { return race_; }
+  const TRaceScreen& Race() const { return race_; }
 
   // A replay file's text, from a file box, a link, a dropped file or the hall of fame: watched once
   // it is read and checked. Otherwise the answer says why not, for the front end to tell in its
@@ -147,7 +164,7 @@ class TGameShell {
   std::string Watch(int64_t now, const TReplay& replay, bool check);
   // After every call: the board follows the replay, the figures come back when one ended, and a
   // game over goes to the host outside the tick that ended it.
-  void AfterCall();
+  void AfterCall(int64_t now);
   void KeepFigures();
   void PutBackFigures();
 
@@ -156,7 +173,9 @@ class TGameShell {
   // The clock and its game first: the view shows that game and must not outlive it.
   TGameClock clock_;
   TGameView view_;
+  bool askBeforeNewGame_ = false;
   TReplayPlayer player_{clock_};
+  TRaceScreen race_{clock_, view_};
   std::optional<TReplay> lastGame_;
   std::optional<TReplay> gameOver_;
   // The status column as it stood before a replay took it, until the replay ends.

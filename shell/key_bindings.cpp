@@ -3,11 +3,15 @@
 #include <cctype>
 
 #include "direction_input.h"
+#include "game_text.h"
 
 namespace {
 
 constexpr const char* kArrowNames[4] = {"Left", "Up", "Right", "Down"};
-constexpr const char* kDirectionNames[4] = {"left", "up", "right", "down"};
+// Whole sentences, so each language can put the key where its grammar wants it.
+constexpr const char* kTakenTexts[4] = {
+    GAME_TEXT("zumbrax", "%1 steers left already."), GAME_TEXT("zumbrax", "%1 steers up already."),
+    GAME_TEXT("zumbrax", "%1 steers right already."), GAME_TEXT("zumbrax", "%1 steers down already.")};
 
 int NumpadDirection(uint16_t key) {
   switch (key) {
@@ -48,17 +52,15 @@ std::optional<uint16_t> KeyOfName(std::string_view name) {
 }
 
 std::string WhyNot(const TKeyBindings& bindings, int direction, int slot, uint16_t key) {
-  if (key == 27) return "Escape leaves full screen.";
-  if (key == 122) return "F11 switches full screen.";
-  if (NumpadDirection(key) >= 0) return "The number pad steers already.";
-  if (!CanSteer(key)) return "This key cannot steer.";
+  if (key == 27) return GAME_TEXT("zumbrax", "Escape leaves full screen.");
+  if (key == 122) return GAME_TEXT("zumbrax", "F11 switches full screen.");
+  if (NumpadDirection(key) >= 0) return GAME_TEXT("zumbrax", "The number pad steers already.");
+  if (!CanSteer(key)) return GAME_TEXT("zumbrax", "This key cannot steer.");
   for (int d = 0; d < 4; ++d)
     for (int s = 0; s < 2; ++s)
       if ((d != direction || s != slot) && bindings.Keys[d][s] == key) {
-        std::string why = KeyName(key);
-        why += " steers ";
-        why += kDirectionNames[d];
-        why += " already.";
+        std::string why = kTakenTexts[d];
+        why.replace(why.find("%1"), 2, KeyName(key));
         return why;
       }
   return {};

@@ -125,3 +125,17 @@ std::string Translate(TLanguage language, std::string_view english) {
   }
   return std::string(english);
 }
+
+std::string FillText(std::string_view pattern, std::initializer_list<std::string_view> parts) {
+  std::string text;
+  for (size_t i = 0; i < pattern.size(); ++i) {
+    const size_t n = IsPlaceholder(pattern, i) ? static_cast<size_t>(pattern[i + 1] - '1') : parts.size();
+    if (n < parts.size()) {
+      text += parts.begin()[n];
+      ++i;
+    } else {
+      text += pattern[i];
+    }
+  }
+  return text;
+}

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <span>
 #include <string>
@@ -36,6 +37,10 @@ TLanguage LanguageOfEnvironment(const char* (*getenv)(const char*) = nullptr);
 // ("Unable to write to %1: %2") that it matches, each placeholder's part translated in its turn;
 // `english` itself where the catalog has neither.
 std::string Translate(TLanguage language, std::string_view english);
+
+// `pattern` with each "%N" given the Nth of `parts`, as a message is built from its marked English
+// pattern; a part is put in as it stands, so a "%1" inside a path stays.
+std::string FillText(std::string_view pattern, std::initializer_list<std::string_view> parts);
 
 // The catalog entry alone, or null.
 const char* Translation(TLanguage language, std::string_view english);

@@ -168,7 +168,7 @@
         <translation>&gt;</translation>
     </message>
     <message>
-        <source>Send my games to the world's hall of fame</source>
+        <source>Send my games to the world&apos;s hall of fame</source>
         <translation>Meine Spiele an die Bestenliste der Welt senden</translation>
     </message>
     <message>
@@ -326,6 +326,38 @@
     <message>
         <source>Drop the game in play and start a new one?</source>
         <translation>Das laufende Spiel abbrechen und ein neues starten?</translation>
+    </message>
+    <message>
+        <source>&amp;Copy Link</source>
+        <translation>Link &amp;kopieren</translation>
+    </message>
+    <message>
+        <source>Sh&amp;are...</source>
+        <translation>&amp;Teilen...</translation>
+    </message>
+    <message>
+        <source>&amp;Race Ghost</source>
+        <translation>Gegen &amp;Geist fahren</translation>
+    </message>
+    <message>
+        <source>Race My &amp;Best</source>
+        <translation>Gegen meine &amp;Bestleistung</translation>
+    </message>
+    <message>
+        <source>Race a &amp;Hall of Fame Row...</source>
+        <translation>Gegen einen Gegen einen Eintrag der Bestenliste (&amp;H)...amp;Listeneintrag...</translation>
+    </message>
+    <message>
+        <source>Race a Replay &amp;File...</source>
+        <translation>Gegen eine Aufzeichnungs&amp;datei...</translation>
+    </message>
+    <message>
+        <source>&amp;Clear Ghost</source>
+        <translation>Geist &amp;entfernen</translation>
+    </message>
+    <message>
+        <source>Ghost:</source>
+        <translation>Geist:</translation>
     </message>
 </context>
 </TS>

@@ -168,7 +168,7 @@
         <translation>&gt;</translation>
     </message>
     <message>
-        <source>Send my games to the world's hall of fame</source>
+        <source>Send my games to the world&apos;s hall of fame</source>
         <translation>Enviar mis partidas al salón de la fama mundial</translation>
     </message>
     <message>
@@ -326,6 +326,38 @@
     <message>
         <source>Drop the game in play and start a new one?</source>
         <translation>¿Abandonar la partida en curso y empezar una nueva?</translation>
+    </message>
+    <message>
+        <source>&amp;Copy Link</source>
+        <translation>&amp;Copiar enlace</translation>
+    </message>
+    <message>
+        <source>Sh&amp;are...</source>
+        <translation>Com&amp;partir...</translation>
+    </message>
+    <message>
+        <source>&amp;Race Ghost</source>
+        <translation>&amp;Carrera contra fantasma</translation>
+    </message>
+    <message>
+        <source>Race My &amp;Best</source>
+        <translation>Contra mi &amp;mejor partida</translation>
+    </message>
+    <message>
+        <source>Race a &amp;Hall of Fame Row...</source>
+        <translation>Contra una fila del &amp;Salón de la fama...</translation>
+    </message>
+    <message>
+        <source>Race a Replay &amp;File...</source>
+        <translation>Contra un &amp;archivo de grabación...</translation>
+    </message>
+    <message>
+        <source>&amp;Clear Ghost</source>
+        <translation>&amp;Quitar el fantasma</translation>
+    </message>
+    <message>
+        <source>Ghost:</source>
+        <translation>Fantasma:</translation>
     </message>
 </context>
 </TS>

@@ -168,7 +168,7 @@
         <translation>&gt;</translation>
     </message>
     <message>
-        <source>Send my games to the world's hall of fame</source>
+        <source>Send my games to the world&apos;s hall of fame</source>
         <translation>Envoyer mes parties au panthéon mondial</translation>
     </message>
     <message>
@@ -213,7 +213,7 @@
     </message>
     <message>
         <source>Version:</source>
-        <translation>Version :</translation>
+        <translation>Version&#xa0;:</translation>
     </message>
     <message>
         <source>32 bit</source>
@@ -225,23 +225,23 @@
     </message>
     <message>
         <source>Time:</source>
-        <translation>Temps :</translation>
+        <translation>Temps&#xa0;:</translation>
     </message>
     <message>
         <source>Score:</source>
-        <translation>Score :</translation>
+        <translation>Score&#xa0;:</translation>
     </message>
     <message>
         <source>Level:</source>
-        <translation>Niveau :</translation>
+        <translation>Niveau&#xa0;:</translation>
     </message>
     <message>
         <source>Lives:</source>
-        <translation>Vies :</translation>
+        <translation>Vies&#xa0;:</translation>
     </message>
     <message>
         <source>Hi Score:</source>
-        <translation>Record :</translation>
+        <translation>Record&#xa0;:</translation>
     </message>
     <message>
         <source>Preferences</source>
@@ -253,19 +253,19 @@
     </message>
     <message>
         <source>Left:</source>
-        <translation>Gauche :</translation>
+        <translation>Gauche&#xa0;:</translation>
     </message>
     <message>
         <source>Up:</source>
-        <translation>Haut :</translation>
+        <translation>Haut&#xa0;:</translation>
     </message>
     <message>
         <source>Right:</source>
-        <translation>Droite :</translation>
+        <translation>Droite&#xa0;:</translation>
     </message>
     <message>
         <source>Down:</source>
-        <translation>Bas :</translation>
+        <translation>Bas&#xa0;:</translation>
     </message>
     <message>
         <source>&amp;Defaults</source>
@@ -273,7 +273,7 @@
     </message>
     <message>
         <source>Volume:</source>
-        <translation>Volume :</translation>
+        <translation>Volume&#xa0;:</translation>
     </message>
     <message>
         <source>&amp;Ask before Start Game drops a game</source>
@@ -326,6 +326,38 @@
     <message>
         <source>Drop the game in play and start a new one?</source>
         <translation>Abandonner la partie en cours et en commencer une nouvelle ?</translation>
+    </message>
+    <message>
+        <source>&amp;Copy Link</source>
+        <translation>&amp;Copier le lien</translation>
+    </message>
+    <message>
+        <source>Sh&amp;are...</source>
+        <translation>Par&amp;tager...</translation>
+    </message>
+    <message>
+        <source>&amp;Race Ghost</source>
+        <translation>&amp;Course contre un fantôme</translation>
+    </message>
+    <message>
+        <source>Race My &amp;Best</source>
+        <translation>Contre mon &amp;meilleur score</translation>
+    </message>
+    <message>
+        <source>Race a &amp;Hall of Fame Row...</source>
+        <translation>Contre une ligne du &amp;Panthéon...</translation>
+    </message>
+    <message>
+        <source>Race a Replay &amp;File...</source>
+        <translation>Contre un &amp;fichier d&apos;enregistrement...</translation>
+    </message>
+    <message>
+        <source>&amp;Clear Ghost</source>
+        <translation>&amp;Retirer le fantôme</translation>
+    </message>
+    <message>
+        <source>Ghost:</source>
+        <translation>Fantôme :</translation>
     </message>
 </context>
 </TS>

@@ -1,6 +1,7 @@
 // The layout table and the screen calls: every number and text of the window's contents lives here.
 #include "game_view.h"
 
+#include "game_text.h"
 #include "status_text.h"
 #include "tile_renderer.h"
 
@@ -60,16 +61,16 @@ TGameView::TGameView(TColor buttonFace, TGame& game)
   boxes_[Label2].Alignment = taCenter;
   boxes_[Label2].Transparent = true;
   boxes_[Panel3] = Panel(Panel2, 8, 40, 89, 33, clParentColor, bvLowered);
-  boxes_[Label11] = Label(Panel3, 8, 8, 33, 16, "Time:", "Arial", 13, 0, clNavy);
+  boxes_[Label11] = Label(Panel3, 8, 8, 33, 16, GAME_TEXT("zumbrax", "Time:"), "Arial", 13, 0, clNavy);
   boxes_[LAB_Time] = Label(Panel3, 48, 5, 24, 24, "00", "Arial", 21, fsBold, clBlack);
   // Fixed-pitch values, so the padded digits keep their width.
-  boxes_[Label7] = Label(Panel2, 16, 88, 38, 16, "Score:", "Arial", 13, 0, clNavy);
+  boxes_[Label7] = Label(Panel2, 16, 88, 38, 16, GAME_TEXT("zumbrax", "Score:"), "Arial", 13, 0, clNavy);
   boxes_[LAB_Score] = Label(Panel2, 16, 104, 64, 16, "00000000", "Courier New", 13, 0, clBlack);
-  boxes_[Label9] = Label(Panel2, 16, 128, 35, 16, "Level:", "Arial", 13, 0, clNavy);
+  boxes_[Label9] = Label(Panel2, 16, 128, 35, 16, GAME_TEXT("zumbrax", "Level:"), "Arial", 13, 0, clNavy);
   boxes_[LAB_Level] = Label(Panel2, 64, 128, 16, 16, "00", "Courier New", 13, 0, clBlack);
-  boxes_[Label10] = Label(Panel2, 16, 152, 34, 16, "Lives:", "Arial", 13, 0, clNavy);
+  boxes_[Label10] = Label(Panel2, 16, 152, 34, 16, GAME_TEXT("zumbrax", "Lives:"), "Arial", 13, 0, clNavy);
   boxes_[LAB_Lives] = Label(Panel2, 64, 152, 16, 16, "00", "Courier New", 13, 0, clBlack);
-  boxes_[LAB_nix] = Label(Panel2, 16, 184, 54, 16, "Hi Score:", "Arial", 13, 0, clNavy);
+  boxes_[LAB_nix] = Label(Panel2, 16, 184, 54, 16, GAME_TEXT("zumbrax", "Hi Score:"), "Arial", 13, 0, clNavy);
   boxes_[LAB_HiScore] = Label(Panel2, 16, 200, 64, 16, "00000000", "Courier New", 13, 0, clBlack);
 
   boxes_[Panel1] = Panel(-1, 8, 240, 321, 38, buttonFace, bvRaised);
@@ -93,6 +94,11 @@ void TGameView::StartUp(TPictureLoader load, int32_t storedHiScore) {
 }
 
 void TGameView::ShowHiScore() { SetCaption(LAB_HiScore, ScoreCaption(game_.HiScore)); }
+
+void TGameView::ShowRaceScore(bool racing, int32_t ghostScore) {
+  SetCaption(LAB_nix, racing ? GAME_TEXT("zumbrax", "Ghost:") : GAME_TEXT("zumbrax", "Hi Score:"));
+  SetCaption(LAB_HiScore, ScoreCaption(racing ? ghostScore : game_.HiScore));
+}
 
 TBitmap& TGameView::Picture(TBoxId image) { return image == IM_Table ? table_ : playfield_; }
 

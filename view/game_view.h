@@ -87,6 +87,9 @@ class TGameView final : public TGameScreen {
   void StartUp(TPictureLoader load, int32_t storedHiScore);
   // The window's show event: the high score label shows the stored score.
   void ShowHiScore();
+  // A race: the high score's place shows the ghost's score beside the player's; off, the high
+  // score again.
+  void ShowRaceScore(bool racing, int32_t ghostScore);
 
   const TGame& Game() const { return game_; }
   const TBox& Box(TBoxId id) const { return boxes_[id]; }

@@ -20,7 +20,7 @@ std::string ReplayCaption(int32_t speed, bool paused, bool ended) {
 }
 
 void TReplayScreen::SetCaption(std::string caption, bool always) {
-  if (caption == caption_) return;
+  if (caption == caption_ && !always) return;
   caption_ = std::move(caption);
   if (blank_ || always) inner_.ShowMessage(caption_);
 }
@@ -36,8 +36,10 @@ void TReplayPlayer::Watch(int64_t now, TReplay replay, int32_t speed) {
   screen_ = std::make_unique<TReplayScreen>(game.GameScreen());
   game.SetGameScreen(screen_.get());
   screen_->SetCaption(ReplayCaption(speed, false, false));
+  endCaptionAt_ = -1;
+  endShown_ = false;
   clock_.Watch(now, std::move(replay), speed);
-  Update();
+  Update(now);
 }
 
 bool TReplayPlayer::KeyDown(int64_t now, uint16_t key) {
@@ -49,14 +51,14 @@ bool TReplayPlayer::KeyDown(int64_t now, uint16_t key) {
   } else if (key == '1' || key == '2' || key == '4') {
     clock_.SetWatchSpeed(now, key - '0');
   }
-  Update();
+  Update(now);
   return true;
 }
 
 bool TReplayPlayer::Pause(int64_t now) {
   if (!Watching()) return false;
   clock_.SetWatchPaused(now, true);
-  Update();
+  Update(now);
   return true;
 }
 
@@ -67,13 +69,24 @@ void TReplayPlayer::End() {
   TGameScreen& inner = screen_->Inner();
   if (&game.GameScreen() == screen_.get()) game.SetGameScreen(&inner);
   screen_.reset();
+  endCaptionAt_ = -1;
   LeaveReplay(game);
 }
 
-void TReplayPlayer::Update() {
+void TReplayPlayer::Update(int64_t now) {
   if (!Watching()) return;
   const TReplayRun* run = clock_.Run();
   const bool ended = run == nullptr || run->Done();
-  // The end is said over whatever the game's last text was.
-  screen_->SetCaption(ReplayCaption(clock_.WatchSpeed(), clock_.WatchPaused(), ended), ended);
+  const std::string caption = ReplayCaption(clock_.WatchSpeed(), clock_.WatchPaused(), ended);
+  if (!ended || endShown_) {
+    screen_->SetCaption(caption);
+    return;
+  }
+  // A crash just before the end must still be seen: the game's text stands a while first.
+  if (screen_->GameTextShown() && endCaptionAt_ < 0) endCaptionAt_ = now + EndTextHoldNs;
+  const bool due = endCaptionAt_ < 0 || now >= endCaptionAt_;
+  screen_->SetCaption(caption, due);
+  if (!due) return;
+  endShown_ = true;
+  endCaptionAt_ = -1;
 }

@@ -1,7 +1,7 @@
 // Watching a replay, the same in both front ends: the game's screen calls go to the view as in a
 // live game, except that the board says it is a replay where the game leaves it blank or says
 // "READY ..." and the high score label is never taken over; keys 1, 2 and 4 set the pace, Escape ends it, Pause
-// holds it until the next key.
+// holds it until the next key. Its end is said once the game's own last text has been seen.
 #pragma once
 
 #include <cstdint>
@@ -23,6 +23,8 @@ class TReplayScreen final : public TGameScreen {
   TGameScreen& Inner() const { return inner_; }
   // Shown where the game shows nothing; shown at once if the board is blank now, or `always`.
   void SetCaption(std::string caption, bool always = false);
+  // The game's own last text stands on the board (not the blank or the get-ready).
+  bool GameTextShown() const { return !blank_; }
 
   void DrawPlayfield() override { inner_.DrawPlayfield(); }
   void ShowMessage(std::string_view text) override;
@@ -69,10 +71,17 @@ class TReplayPlayer {
   // Back to the game's own screen, the game idle with the intro picture. Start Game ends a replay
   // too (the clock's StartGame): call End just before it.
   void End();
-  // After the clock ran: the board's caption as the replay stands.
-  void Update();
+  // After the clock ran: the board's caption as the replay stands. A replay that ends on the
+  // game's own text ("OUCH!") leaves it standing for EndTextHoldNs before it says it ended.
+  void Update(int64_t now);
+  // When Update must run again for the end's caption, or -1.
+  int64_t NextWake() const { return endCaptionAt_; }
+
+  static constexpr int64_t EndTextHoldNs = 2'000'000'000;
 
  private:
   TGameClock& clock_;
   std::unique_ptr<TReplayScreen> screen_;
+  int64_t endCaptionAt_ = -1;
+  bool endShown_ = false;
 };

@@ -13,6 +13,7 @@
 #include "game_view.h"
 #include "graphics.h"
 #include "page_sound.h"
+#include "pad_map.h"
 #include "page_world.h"
 #include "pictures.h"
 #include "playfield.h"
@@ -118,9 +119,22 @@ struct TPage final : TShellHost {
     View.OnCue = [this](TCue cue) { PlayPageCue(cue, Shell.Clock().Schedule().TicksRun()); };
     Shell.SetChecked(TCommandId::Sound, Settings.Sound);
     Shell.StartUp(LoadPagePicture, Settings.HiScore);
+    TRaceScreen& race = Shell.Race();
+    race.LoadTiles(LoadPagePicture);
+    race.Picture().Canvas().OnChange = [this](const TRect& r) {
+      if (Shell.Race().Overlaid()) Dirty[0].Add(r);
+    };
+    // The other picture shown: all of it.
+    race.OnOverlaidChanged = [this] {
+      const TBitmap& shown = PlayfieldShown();
+      Dirty[0].Rects.assign(1, Rect(0, 0, shown.Width(), shown.Height()));
+    };
     View.ShowHiScore();
     Shell.StartClock(Ns(now));
   }
+
+  // The playfield's picture, or the race's picture of it while a ghost races in the same maze.
+  TBitmap& PlayfieldShown() { return Shell.Race().Overlaid() ? Shell.Race().Picture() : View.Picture(TGameView::IM_PlayField); }
 
   // A call of the shell, its ticks counted for the page's measurements.
   template <class TCall>
@@ -385,6 +399,15 @@ WEB_EXPORT const char* web_commands_json() {
   return json.c_str();
 }
 
+// What a pad's controls do, the shell's table.
+WEB_EXPORT const char* web_pad_json() {
+  static const std::string json = PadJson();
+  return json.c_str();
+}
+
+// The game's own limit of a replay file's size, in bytes.
+WEB_EXPORT double web_replay_max_bytes() { return static_cast<double>(ReplayMaxFileSize); }
+
 WEB_EXPORT const char* web_about_json() {
   static std::string json;
   json = AboutJson();
@@ -429,7 +452,7 @@ WEB_EXPORT const int32_t* web_take_image(int id) {
   const int box = id - 1;
   if (box != TGameView::IM_PlayField && box != TGameView::IM_Table) return answer.data();
   const int slot = box == TGameView::IM_PlayField ? 0 : 1;
-  TBitmap& picture = page->View.Picture(static_cast<TGameView::TBoxId>(box));
+  TBitmap& picture = slot == 0 ? page->PlayfieldShown() : page->View.Picture(TGameView::IM_Table);
   std::vector<TRect> parts;
   parts.swap(page->Dirty[slot].Rects);
   answer[1] = picture.Width();
@@ -476,6 +499,32 @@ WEB_EXPORT int web_replay_state() {
 }
 
 WEB_EXPORT int web_score() { return page->Shell.Game().Score; }
+
+// Race Ghost (web/race.js): a replay's text raced from the next Start Game on; `from` 0 the best,
+// 1 a hall row (`row` from 1), 2 a file, 3 a link. Empty when taken, else why not.
+WEB_EXPORT const char* web_race_ghost(const char* text, int from, int row, double now) {
+  static std::string error;
+  const TReplayParse read = ParseReplay(text);
+  if (!read.Ok) {
+    error = read.Error;
+    return error.c_str();
+  }
+  error = page->Counted([&] {
+    page->Shell.Wake(Ns(now));
+    return page->Shell.Race().Choose(read.Replay, static_cast<TGhostFrom>(std::clamp(from, 0, 3)), row);
+  });
+  return error.c_str();
+}
+
+WEB_EXPORT void web_clear_ghost(double now) {
+  page->Counted([=] {
+    page->Shell.Wake(Ns(now));
+    page->Shell.Race().Clear();
+  });
+}
+
+// "<digest> <source>" of the chosen ghost; empty without one.
+WEB_EXPORT const char* web_ghost_line() { return page->Shell.Race().Race().GhostLine().c_str(); }
 
 // The replay of a game over since the last call, once; empty when there was none.
 WEB_EXPORT const char* web_take_game_over() {

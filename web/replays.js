@@ -5,12 +5,13 @@
 
 (() => {
   const LINK_PREFIX = "#replay=";
-  // The game's own limit of a replay file's size; a link is refused as soon as it would inflate past it.
-  const MAX_REPLAY_BYTES = 1 << 20;
-  const TOO_BIG = `too big for a replay: more than ${MAX_REPLAY_BYTES} bytes`;
-  // Deflate makes no file larger by more than a little, so a longer link is no replay's.
-  const MAX_LINK_CHARS = Math.ceil((MAX_REPLAY_BYTES + 1024) * 4 / 3);
   const page = window.zumbraxPage;
+  // The game's own limit of a replay file's size, known once the game has started up; a link is
+  // refused as soon as it would inflate past it.
+  const maxBytes = () => page.replayMaxBytes;
+  const tooBig = () => `too big for a replay: more than ${maxBytes()} bytes`;
+  // Deflate makes no file larger by more than a little, so a longer link is no replay's.
+  const maxLinkChars = () => Math.ceil((maxBytes() + 1024) * 4 / 3);
   const $ = (id) => document.getElementById(id);
 
   function note(text) {
@@ -39,9 +40,9 @@
       const { done, value } = await reader.read();
       if (done) break;
       size += value.length;
-      if (size > MAX_REPLAY_BYTES) {
+      if (size > maxBytes()) {
         reader.cancel().catch(() => {});
-        throw new RangeError(TOO_BIG);
+        throw new RangeError(tooBig());
       }
       parts.push(value);
     }
@@ -81,8 +82,8 @@
     },
     // Watches a replay's text: empty when it plays, else what is wrong with it.
     watch(text) {
-      const tooBig = new TextEncoder().encode(text).length > MAX_REPLAY_BYTES;
-      const error = tooBig ? TOO_BIG : page.gameCall((game, t) => inHeap(game, text, (address) =>
+      const big = new TextEncoder().encode(text).length > maxBytes();
+      const error = big ? tooBig() : page.gameCall((game, t) => inHeap(game, text, (address) =>
         game.ccall("web_watch_replay", "string", ["number", "number"], [address, t])));
       note(error ? `This replay cannot be watched: ${error}.` : "");
       return error;
@@ -96,12 +97,12 @@
     },
     async fromLink(hash) {
       const packed = hash.slice(LINK_PREFIX.length);
-      if (packed.length > MAX_LINK_CHARS) throw new RangeError(TOO_BIG);
+      if (packed.length > maxLinkChars()) throw new RangeError(tooBig());
       return new TextDecoder().decode(await inflate(fromBase64Url(packed)));
     },
     async watchFile(file) {
       // One byte more than a replay may have is enough to tell it is too big.
-      const text = await file.slice(0, (1 << 20) + 1).text();
+      const text = await file.slice(0, maxBytes() + 1).text();
       return replays.watch(text);
     },
   };
@@ -179,6 +180,16 @@
           replays.watch(call("web_hall_replay", "string", ["number"], [i]));
         });
         watch.appendChild(button);
+        if (window.zumbraxRace) {
+          const race = document.createElement("button");
+          race.type = "button";
+          race.textContent = "Race";
+          race.addEventListener("click", () => {
+            $("hall").hidden = true;
+            window.zumbraxRace.fromHall(i);
+          });
+          watch.appendChild(race);
+        }
       }
     }
     $("hall").hidden = false;

@@ -5,7 +5,7 @@
 
 (() => {
   const TICK_MS = 50;
-  const PICTURES = ["tiles", "intro", "letters", "brush"];
+  const PICTURES = ["tiles", "ghost", "intro", "letters", "brush"];
   // The shell's reasons for an absence (TAway).
   const AWAY_HIDDEN = 0, AWAY_KEYBOARD_LOST = 2;
   // The desktop's virtual key codes of the keys that have one apart from letters and digits.
@@ -548,6 +548,9 @@
       }
       return result;
     };
+    // The game's own tables for the other scripts: what a pad's controls do, a replay's size cap.
+    page.pad = JSON.parse(game.UTF8ToString(game.ccall("web_pad_json", "number", [], [])));
+    page.replayMaxBytes = game.ccall("web_replay_max_bytes", "number", [], []);
     $("loading").remove();
     page.ready = true;
     commandsVersion = -1;

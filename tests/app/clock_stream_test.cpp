@@ -154,7 +154,7 @@ class FrontEnds : public TMainWindowTest {
     web_native_settings_path = settings.c_str();
     pageAsked.clear();
     web_native_ask = [](const char* what, const char*, const char*) { pageAsked.emplace_back(what); };
-    for (const char* name : {"tiles", "intro", "LETTERS", "BRUSH"}) {
+    for (const char* name : {"tiles", "ghost", "intro", "LETTERS", "BRUSH"}) {
       TBitmap picture;
       LoadFromResourceName(picture, name);
       std::vector<uint8_t> rgba;
@@ -193,8 +193,8 @@ class FrontEnds : public TMainWindowTest {
       case TCommandId::StartGame: return Window->Start1;
       case TCommandId::Pause: return Window->Pause1;
       case TCommandId::Help: return Window->Help2;
-      case TCommandId::WatchDemo: return Window->Replays->WatchDemo1;
-      case TCommandId::WatchLastGame: return Window->Replays->WatchLast1;
+      case TCommandId::WatchDemo: return Window->Replays->WatchDemoItem;
+      case TCommandId::WatchLastGame: return Window->Replays->WatchLastItem;
       default: ADD_FAILURE() << "no item in the stream for command " << static_cast<int>(id); return Window->Pause1;
     }
   }

@@ -192,7 +192,7 @@ TEST_F(HallWindow, TheHallsBestIsTheHighScoreAndAReplayWatchedChangesNeither) {
     QTest::keyClick(Widget(), Qt::Key_Escape);
   };
   const std::string hallText = Contents(files.Path), settingsText = Contents(SettingsPath());
-  Window->Replays->WatchLast1.Click();
+  Window->Replays->WatchLastItem.Click();
   ASSERT_NO_FATAL_FAILURE(watchToTheEnd());
   EXPECT_EQ(Game().HiScore, best);
   EXPECT_EQ(Contents(files.Path), hallText);
@@ -208,7 +208,7 @@ TEST_F(HallWindow, TheHallsBestIsTheHighScoreAndAReplayWatchedChangesNeither) {
   Window = NewForm<TFM_Main>(other + "/");
   ASSERT_TRUE(ShowAndActivate(*Window));
   ASSERT_EQ(Game().HiScore, 0);
-  Window->Replays->WatchReplay1.Click();
+  Window->Replays->WatchReplayItem.Click();
   const std::string hiScoreCaption = Window->LAB_HiScore.Caption();
   ASSERT_NO_FATAL_FAILURE(watchToTheEnd());
   TReplayCommands::OpenFile = OpenFileDialog;

@@ -55,7 +55,7 @@ TEST_F(HallBox, OpensCentredOverTheGamesWindowAndOnTheScreen) {
       boxFrame = box->frameGeometry();
       QTest::keyClick(box, Qt::Key_Escape);
     });
-    Window->Replays->HallOfFame1.Click();
+    Window->Replays->HallOfFameItem.Click();
     ASSERT_TRUE(*closed);
     const QRect game = Widget()->frameGeometry();
     const QPoint centred = game.topLeft() + QPoint((game.width() - boxFrame.width()) / 2, (game.height() - boxFrame.height()) / 2);

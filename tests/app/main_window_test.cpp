@@ -235,7 +235,7 @@ TEST_F(MainWindow, MenuHasItsCommandsCaptionsAndShortcuts) {
   Create();
   EXPECT_EQ(Window->Menu(), &Window->MainMenu1);
   EXPECT_EQ(Window->File1.Caption(), "&File");
-  EXPECT_EQ(Window->View1.Caption(), "&View");
+  EXPECT_EQ(Window->ViewMenu.Caption(), "&View");
   EXPECT_EQ(Window->Help1.Caption(), "&Help");
   struct TCase {
     const TMenuItem& item;
@@ -246,15 +246,15 @@ TEST_F(MainWindow, MenuHasItsCommandsCaptionsAndShortcuts) {
       {Window->Start1, "&Start Game", "Ctrl+S"}, {Window->Pause1, "&Pause", "Ctrl+P"},
       {Window->Quit1, "&Quit", "Ctrl+Q"},        {Window->Help2, "&Help", "Ctrl+H"},
       {Window->HowtoPlay1, "How to P&lay", "Ctrl+L"}, {Window->Info1, "&About ...", "Ctrl+A"},
-      {Window->ZoomIn1, "Zoom &In", "Ctrl++"},   {Window->ZoomOut1, "Zoom &Out", "Ctrl+-"},
-      {Window->ActualSize1, "&Actual Size", "Ctrl+0"}, {Window->FullScreen1, "&Full Screen", "F11"},
-      {Window->Sound1, "&Sound", "Ctrl+M"},
+      {Window->ZoomInItem, "Zoom &In", "Ctrl++"},   {Window->ZoomOutItem, "Zoom &Out", "Ctrl+-"},
+      {Window->ActualSizeItem, "&Actual Size", "Ctrl+0"}, {Window->FullScreenItem, "&Full Screen", "F11"},
+      {Window->SoundItem, "&Sound", "Ctrl+M"},
   };
   for (const TCase& c : cases) {
     EXPECT_EQ(c.item.Caption(), c.caption);
     EXPECT_EQ(QtActionOf(c.item)->shortcut(), QKeySequence(c.shortCut)) << c.caption;
   }
-  EXPECT_EQ(QtActionOf(Window->ZoomIn1)->shortcuts(), (QList<QKeySequence>{QKeySequence("Ctrl++"), QKeySequence("Ctrl+=")}));
+  EXPECT_EQ(QtActionOf(Window->ZoomInItem)->shortcuts(), (QList<QKeySequence>{QKeySequence("Ctrl++"), QKeySequence("Ctrl+=")}));
   // The bar and the menus in their order, as the player sees them.
   QMenuBar* bar = QtWidgetOf(*Window)->findChild<QMenuBar*>();
   ASSERT_NE(bar, nullptr);
@@ -266,7 +266,7 @@ TEST_F(MainWindow, MenuHasItsCommandsCaptionsAndShortcuts) {
   }
   EXPECT_EQ(seen.join("|").toStdString(),
             "&File|  &Start Game|  &Pause|  &Quit|"
-            "&Game|  Watch &Last Game|  &Watch Replay...|  &Save Last Game As...|  Watch &Demo|  &Hall of Fame...|"
+            "&Game|  Watch &Last Game|  &Watch Replay...|  &Save Last Game As...|  Watch &Demo|  &Hall of Fame...|  &Race Ghost|"
             "&View|  Zoom &In|  Zoom &Out|  &Actual Size|  &Full Screen|  &Sound|  &Language|  &Preferences...|"
             "&Help|  &Help|  How to P&lay|  &About ...");
 }
@@ -590,7 +590,7 @@ TEST_F(MainWindow, TheGameMenusBoxesPauseTheGameBehindThem) {
     pausedBehind = Game().Paused;
     box->close();
   });
-  Window->Replays->HallOfFame1.Click();
+  Window->Replays->HallOfFameItem.Click();
   EXPECT_TRUE(*closed) << "no hall of fame came up";
   EXPECT_TRUE(pausedBehind) << "the game ran on behind the hall of fame";
   QTest::keyClick(Widget(), Qt::Key_X);
@@ -604,7 +604,7 @@ TEST_F(MainWindow, TheGameMenusBoxesPauseTheGameBehindThem) {
     pausedInTheFileBox = game->Paused;
     return std::string();
   };
-  Window->Replays->WatchReplay1.Click();
+  Window->Replays->WatchReplayItem.Click();
   TReplayCommands::OpenFile = OpenFileDialog;
   EXPECT_TRUE(pausedInTheFileBox) << "the game ran on behind Watch Replay's file box";
 }
@@ -1007,7 +1007,7 @@ TEST(HelpFile, HoldsBothTopicsWithWhatTheyExplain) {
 // View > Sound: on for a new player, switched by its shortcut and its menu item, kept across runs.
 TEST_F(MainWindow, SoundStartsOnTurnsOffByItsShortcutAndMenuAndTheQuitKeepsIt) {
   CreateAndShow();
-  QAction* action = QtActionOf(Window->Sound1);
+  QAction* action = QtActionOf(Window->SoundItem);
   EXPECT_TRUE(action->isCheckable());
   EXPECT_TRUE(action->isChecked());
   EXPECT_TRUE(Window->Sounds->On());
@@ -1030,7 +1030,7 @@ TEST_F(MainWindow, SoundStartsOnTurnsOffByItsShortcutAndMenuAndTheQuitKeepsIt) {
   Window.reset();
   Create();
   EXPECT_FALSE(Window->Sounds->On());
-  EXPECT_FALSE(QtActionOf(Window->Sound1)->isChecked());
+  EXPECT_FALSE(QtActionOf(Window->SoundItem)->isChecked());
 }
 
 }  // namespace

@@ -75,7 +75,7 @@ TEST_F(ReplayCommands, AGameSavedOpenedAndWatchedAt4xEndsAsItDidAndLeavesTheHigh
   ASSERT_EQ(Game().HiScore, liveScore);  // the live game set it
 
   chosenFile = Dir + "/best";
-  Window->Replays->SaveLastAs1.Click();
+  Window->Replays->SaveLastAsItem.Click();
   chosenFile += ReplayFileExtension;
   std::ifstream saved(chosenFile);
   ASSERT_TRUE(saved) << "nothing saved at " << chosenFile;
@@ -83,7 +83,7 @@ TEST_F(ReplayCommands, AGameSavedOpenedAndWatchedAt4xEndsAsItDidAndLeavesTheHigh
   Game().SetHiScore(0);
   Window->View.ShowHiScore();
   const std::string hiScoreCaption = Window->LAB_HiScore.Caption();
-  Window->Replays->WatchReplay1.Click();
+  Window->Replays->WatchReplayItem.Click();
   ASSERT_TRUE(Window->Replays->Watching());
   QTest::keyClick(Widget(), Qt::Key_4);
   bool sawReplayCaption = false;
@@ -242,7 +242,7 @@ TEST_F(ReplayCommands, AGameWatchedAt4xMakesTheLiveGamesScreenCallsTickForTick) 
   const int32_t liveScore = Game().Score;
 
   chosenFile = Dir + "/scripted" + ReplayFileExtension;
-  Window->Replays->SaveLastAs1.Click();
+  Window->Replays->SaveLastAsItem.Click();
   TReplay saved;
   std::string error;
   ASSERT_TRUE(TReplayCommands::ReadReplayFile(chosenFile, saved, error)) << error;
@@ -256,11 +256,11 @@ TEST_F(ReplayCommands, AGameWatchedAt4xMakesTheLiveGamesScreenCallsTickForTick) 
   fakeNow += 777 * kMs;
   log.Calls.clear();
   log.Tick = 0;
-  Window->Replays->WatchReplay1.Click();
+  Window->Replays->WatchReplayItem.Click();
   ASSERT_TRUE(Window->Replays->Watching());
   QTest::keyClick(Widget(), Qt::Key_4);
   const int64_t origin = fakeNow;
-  for (int64_t k = 1; Window->LastMessage() != "END OF REPLAY"; ++k) {
+  for (int64_t k = 1; !Window->Shell.Clock().Run()->Done(); ++k) {
     ASSERT_LE(k, saved.Ticks) << "the replay did not end at its claimed tick";
     fakeNow = origin + k * 50 * kMs / 4 + 1000;
     ++log.Tick;
@@ -269,8 +269,11 @@ TEST_F(ReplayCommands, AGameWatchedAt4xMakesTheLiveGamesScreenCallsTickForTick) 
   EXPECT_EQ(log.Tick, saved.Ticks);
   EXPECT_EQ(Game().Score, liveScore);
   EXPECT_EQ(Game().HiScore, 0);
-  // The end of the replay is the replay's own word, over the game's last text.
+  // The end of the replay is the replay's own word, once the game's last text has stood a while.
   ASSERT_FALSE(log.Calls.empty());
+  EXPECT_NE(log.Calls.back().second, "ShowMessage END OF REPLAY");
+  fakeNow += TReplayPlayer::EndTextHoldNs;
+  Window->TM_MainTimer.OnTimer();
   EXPECT_EQ(log.Calls.back().second, "ShowMessage END OF REPLAY");
   std::vector<std::pair<int64_t, std::string>> watched = log.Calls;
   watched.pop_back();
@@ -311,7 +314,7 @@ TEST_F(ReplayCommands, ABadFileIsNamedWithWhatIsWrongAndNothingPlays) {
 
 TEST_F(ReplayCommands, StartGameEndsTheDemoAndStartsAGame) {
   CreateAndShow();
-  Window->Replays->WatchDemo1.Click();
+  Window->Replays->WatchDemoItem.Click();
   ASSERT_TRUE(Window->Replays->Watching());
   RunTo(fakeNow + 8000 * kMs);
   EXPECT_EQ(Game().GameState, gsPlaying) << Window->LastMessage();

@@ -97,7 +97,7 @@ TEST_F(Settings, ReadGivesThePlaceAndBelievesOnlyAGuardedHighScore) {
   }
 }
 
-TEST_F(Settings, WriteWithoutAFileCreatesTheSixKeys) {
+TEST_F(Settings, WriteWithoutAFileCreatesTheMainSectionWithItsSevenKeys) {
   WriteSettings(File, Made(20, 20, 2000));
   EXPECT_EQ(ReadFile(Path), "[main]\nLeft=20\nTop=20\nHiScore=2000\nHi2=4\nZoom=1\nWindowState=0\nSound=1\n");
 }

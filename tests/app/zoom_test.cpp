@@ -243,14 +243,14 @@ TEST_F(ZoomedWindow, ZoomStepsWithinOneToFourAndNeverPastWhatTheScreenHolds) {
     EXPECT_TRUE(frame.width() > Room().width() || frame.height() > Room().height()) << "zoom " << limit + 1 << " fits";
     Window->SetZoom(limit);
   }
-  EXPECT_FALSE(QtActionOf(Window->ZoomIn1)->isEnabled()) << "Zoom In at the largest zoom";
+  EXPECT_FALSE(QtActionOf(Window->ZoomInItem)->isEnabled()) << "Zoom In at the largest zoom";
   Key(Qt::Key_Minus);
   EXPECT_EQ(Window->Zoom(), std::max(1, limit - 1));
-  EXPECT_EQ(QtActionOf(Window->ZoomIn1)->isEnabled(), limit > 1);
+  EXPECT_EQ(QtActionOf(Window->ZoomInItem)->isEnabled(), limit > 1);
   Key(Qt::Key_0);
   EXPECT_EQ(Window->Zoom(), 1);
   EXPECT_EQ(QtClientOf(*Window)->size(), kClient);
-  EXPECT_FALSE(QtActionOf(Window->ZoomOut1)->isEnabled()) << "Zoom Out at zoom 1";
+  EXPECT_FALSE(QtActionOf(Window->ZoomOutItem)->isEnabled()) << "Zoom Out at zoom 1";
   Key(Qt::Key_Minus);
   EXPECT_EQ(Window->Zoom(), 1);
 

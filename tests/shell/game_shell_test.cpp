@@ -53,6 +53,7 @@ class TRecordingHost final : public TShellHost {
   void OpenMenuBar() override { Asked.push_back("menu bar"); }
   void GameOver(const TReplay&) override { Asked.push_back("game over"); }
   void KeepHiScore() override { Asked.push_back("keep high score"); }
+  void AskDropGame() override { Asked.push_back("ask drop"); }
 };
 
 class GameShell : public testing::TestWithParam<TFrontEnd> {
@@ -252,6 +253,35 @@ TEST_P(GameShell, AStartButtonStartsOrEndsAPauseAndAPauseButtonOnlyPauses) {
   EXPECT_TRUE(G().Paused);
 }
 
+// Start Game asks only where the player chose it and a game of the player's is in play; asked,
+// the game waits paused for the answer.
+TEST_P(GameShell, StartGameAsksBeforeDroppingOnlyAGameInPlay) {
+  enum TBefore { Idle, Playing, Watching };
+  struct TCase {
+    bool Chosen;
+    TBefore Before;
+    bool Asks;
+  };
+  const TCase cases[] = {{true, Playing, true}, {false, Playing, false}, {true, Idle, false}, {true, Watching, false}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::to_string(c.Chosen) + " " + std::to_string(c.Before));
+    SetUp();
+    shell_->SetAskBeforeNewGame(c.Chosen);
+    if (c.Before == Playing) StartPlaying();
+    if (c.Before == Watching) shell_->Command(now_, TCommandId::WatchDemo);
+    host_.Asked.clear();
+    shell_->Command(now_, TCommandId::StartGame);
+    EXPECT_EQ(Asked("ask drop"), c.Asks);
+    if (c.Asks) {
+      EXPECT_EQ(G().GameState, gsPlaying);
+      EXPECT_TRUE(G().Paused);
+      shell_->StartGameDropping(now_);
+    }
+    EXPECT_FALSE(shell_->Watching());
+    EXPECT_EQ(G().GameState, gsReady);
+  }
+}
+
 TEST_P(GameShell, TheLastGameIsTheOneThatEndedOrWasDroppedNotTheOneJustStarted) {
   StartPlaying();
   shell_->Command(now_, TCommandId::SaveLastGameAs);
@@ -301,6 +331,41 @@ TEST_P(GameShell, AReplaySaysSoFromItsFirstMomentAndLeavesTheFiguresThatStoodBef
   EXPECT_EQ(shell_->View().Box(TGameView::LAB_Score).Caption, score);
   EXPECT_EQ(shell_->View().Box(TGameView::LAB_Level).Caption, level);
   EXPECT_EQ(shell_->View().Box(TGameView::LAB_Lives).Caption, lives);
+}
+
+// A replay cut off just after the game said something ("OUCH!", "!EXTRA LIFE!"): that must be
+// seen before the replay says it ended.
+TEST_P(GameShell, AReplayThatEndsOnTheGamesOwnTextShowsItBeforeItsEnd) {
+  // The demo, watched to the game's first text of its own, then cut off two ticks later.
+  TGame other;
+  TReplay demo = DemoReplay(other);
+  shell_->Command(now_, TCommandId::WatchDemo);
+  const int64_t limit = now_ + 400'000 * kMs;
+  while (shell_->Watching() && shell_->View().LastMessage().starts_with("REPLAY") && now_ < limit)
+    RunTo(now_ + 50 * kMs);
+  ASSERT_TRUE(shell_->Watching());
+  const std::string said = shell_->View().LastMessage();
+  ASSERT_FALSE(said.starts_with("REPLAY")) << "the demo never says a thing";
+  demo.Ticks = shell_->Clock().Run()->Ticks() + 2;
+  demo.Score = G().Score;
+  demo.Level = G().Level;
+  demo.Over = false;
+  std::erase_if(demo.Events, [&](const TReplayEvent& e) { return e.Tick > demo.Ticks; });
+  shell_->Key(now_, vkEscape, true);
+
+  const TGameShell::TWatchAnswer answer = shell_->WatchReplayText(now_, FormatReplay(demo));
+  ASSERT_TRUE(answer.Plays()) << answer.Reason;
+  shell_->Key(now_, '4', true);
+  while (!shell_->Clock().Run()->Done() && now_ < limit) RunTo(now_ + 50 * kMs);
+  ASSERT_TRUE(shell_->Clock().Run()->Done());
+  const int64_t end = now_;
+  EXPECT_EQ(shell_->View().LastMessage(), said);
+  ASSERT_GT(shell_->NextWake(), now_) << "nothing would wake the end's caption";
+  RunTo(end + TReplayPlayer::EndTextHoldNs - 50 * kMs);
+  EXPECT_EQ(shell_->View().LastMessage(), said);
+  RunTo(end + TReplayPlayer::EndTextHoldNs + 50 * kMs);
+  EXPECT_EQ(shell_->View().LastMessage(), "END OF REPLAY");
+  EXPECT_EQ(shell_->NextWake(), -1);
 }
 
 TEST_P(GameShell, AwayWhileWatchingHoldsTheReplay) {

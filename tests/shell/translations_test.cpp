@@ -78,6 +78,22 @@ TEST(Translate, WholeTextsPlaceholdersAndTextsWithoutAnEntry) {
   for (const auto& c : cases) EXPECT_EQ(Translate(c.language, c.english), c.shown) << c.english;
 }
 
+TEST(FillText, PutsEachPartWhereItsPlaceholderStands) {
+  const struct {
+    const char* pattern;
+    std::initializer_list<std::string_view> parts;
+    const char* filled;
+  } cases[] = {
+      {"Unable to write to %1: %2", {"/tmp/a", "Permission denied"}, "Unable to write to /tmp/a: Permission denied"},
+      {"%2 before %1", {"a", "b"}, "b before a"},
+      // A part is put in as it stands, though it looks like a placeholder.
+      {"This replay %1.", {"names %2 and %1"}, "This replay names %2 and %1."},
+      // A placeholder with no part, and a lone "%", stay as written.
+      {"%1 and %3 of 100%", {"one"}, "one and %3 of 100%"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FillText(c.pattern, c.parts), c.filled) << c.pattern;
+}
+
 // What a catalog entry must keep of its English: each placeholder, and one access key where the
 // English marks one.
 std::multiset<std::string> Placeholders(std::string_view s) {

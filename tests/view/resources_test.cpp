@@ -142,6 +142,7 @@ struct TFormatCase {
 
 const TFormatCase kFormats[] = {
     {"tiles.bmp", 320, 256, 8, 1, 256},
+    {"ghost.bmp", 10, 90, 8, 1, 256},
     {"intro.bmp", 190, 210, 8, 1, 256},
     {"letters.bmp", 225, 109, 4, 0, 16},
     {"brush.bmp", 8, 8, 4, 0, 16},
@@ -242,6 +243,54 @@ bool IsOrangeRed(QRgb c) { return qRed(c) > 200 && qGreen(c) < 140 && qBlue(c) <
 bool IsViolet(QRgb c) { return qRed(c) > qGreen(c) + 40 && qBlue(c) > qGreen(c) + 60; }
 bool IsGrey(QRgb c) {
   return std::abs(qRed(c) - qGreen(c)) < 24 && std::abs(qGreen(c) - qBlue(c)) < 24;
+}
+
+// The ghost's pieces: each the outline of the snake's own piece and no bigger, a light ring and a
+// dark one so it reads on the floor and over light balls, the middle left open so the player's
+// snake and the pills show through, at every zoom since zoom only repeats pixels.
+TEST_F(TileSheet, GhostPiecesOutlineTheSnakesOwnAndLeaveTheMiddleOpen) {
+  const QImage ghost = Load("ghost.bmp");
+  ASSERT_EQ(ghost.size(), QSize(10, 90));
+  const QRgb key = Rgb(255, 0, 255);
+  EXPECT_EQ(CountColours(ghost), 3);
+  for (int code = 18; code <= 26; ++code) {
+    const QImage piece = ghost.copy(0, (code - 18) * 10, 10, 10);
+    const QImage snake = StaticTile(code);
+    std::set<QRgb> used;
+    int open = 0, coveredBySnake = 0;
+    for (int y = 0; y < 10; ++y)
+      for (int x = 0; x < 10; ++x) {
+        const QRgb g = Pixel(piece, x, y);
+        const bool snakeHere = Pixel(snake, x, y) != kFloor;
+        coveredBySnake += snakeHere;
+        if (g == key) {
+          open += snakeHere;
+          continue;
+        }
+        used.insert(g);
+        EXPECT_TRUE(snakeHere) << "code " << code << " at " << x << "," << y << " reaches past the snake's piece";
+      }
+    EXPECT_EQ(used.size(), 2u) << "code " << code;
+    // At least a quarter of the piece shows what lies beneath.
+    EXPECT_GE(open * 4, coveredBySnake) << "code " << code;
+    if (code == 26) {
+      for (auto [x, y] : {std::pair{4, 4}, std::pair{5, 5}, std::pair{4, 5}, std::pair{5, 4}})
+        EXPECT_EQ(Pixel(piece, x, y), key) << "the body's middle must show through";
+    }
+  }
+  // A head keeps its eyes: more of it is dark on the side it faces than on the side behind.
+  const QRgb dark = Rgb(64, 40, 136);
+  for (int dir = 0; dir < 4; ++dir) {
+    const QImage head = ghost.copy(0, dir * 10, 10, 10);
+    int ahead = 0, behind = 0;
+    for (int y = 0; y < 10; ++y)
+      for (int x = 0; x < 10; ++x) {
+        if (Pixel(head, x, y) != dark) continue;
+        const int along = (2 * x - 9) * kDx[dir] + (2 * y - 9) * kDy[dir];
+        (along > 0 ? ahead : behind) += along != 0;
+      }
+    EXPECT_GT(ahead, behind + 4) << "dir " << dir;
+  }
 }
 
 TEST_F(TileSheet, UsesExactlyTwentySevenColours) { EXPECT_EQ(CountColours(*Sheet), 27); }

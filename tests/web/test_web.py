@@ -521,6 +521,8 @@ class Page(PageTest):
             self.advance(TICK_MS)
         self.assertEqual(self.replay_state(), 1, "the replay did not end as it claims")
         self.assertEqual(self.label_after("Score:"), "%08d" % int(claim["score"]))
+        # The game's own last text stands a while before the replay says it ended.
+        self.advance(2000)
         self.assertEqual(self.board().data, expected_board("END OF REPLAY").data)
         # The page's own link to the same replay is as short.
         link = self.driver.execute_async_script(
@@ -1568,6 +1570,71 @@ class Gamepad(PageTest):
 
 
 
+def ghost_link(text):
+    """A race link to a replay's text, packed as the page packs its links."""
+    packer = zlib.compressobj(9, zlib.DEFLATED, -15)
+    return "#ghost=" + base64.urlsafe_b64encode(packer.compress(text) + packer.flush()).decode().rstrip("=")
+
+
+def with_check(body):
+    """A replay's text before its check line, with the check line the format asks for."""
+    h = 2166136261
+    for b in body:
+        h = ((h ^ b) * 16777619) % (1 << 32)
+    return body + f"check {h:08x}\n".encode()
+
+
+def ghost_digest(text):
+    h = 1469598103934665603
+    for b in text:
+        h = ((h ^ b) * 1099511628211) % (1 << 64)
+    return f"{h:016x}"
+
+
+class RaceLinks:
+    """A #ghost= link round trip: the page takes the ghost, forgets the link, races it from Start Game
+    with the ghost's snake over the maze and its score in the column; a ghost of other mazes is refused."""
+
+    GHOST = os.path.join(SOURCE_DIR, "tests", "game", "maze1_clear_v2.zumbrax-replay")
+    # The ghost's light outline (resources/ghost.bmp).
+    OUTLINE = (224, 224, 255)
+
+    def note(self):
+        return self.driver.execute_script("return document.getElementById('replay-note').textContent")
+
+    def test_a_race_link_round_trip(self):
+        with open(self.GHOST, "rb") as f:
+            text = f.read()
+        self.open("?clock=manual" + ghost_link(text))
+        wait_for("the ghost taken", lambda: self.note() == "The ghost races you from the next Start Game on.", timeout=20)
+        self.assertEqual(self.driver.execute_script("return location.hash + location.search"), "?clock=manual")
+        self.assertEqual(self.driver.execute_script("return zumbraxRace.ghostLine()"), ghost_digest(text) + " link")
+        self.press("s")
+        self.driver.execute_script("zumbraxPage.advance(arguments[0])", 10 * TICK_MS)
+        self.assertEqual(self.label_after("Ghost:"), "00000000")
+        self.driver.execute_script("zumbraxPage.advance(arguments[0])", 130 * TICK_MS)
+        field = self.playfield()
+        outline = sum(1 for i in range(0, len(field.data), 3) if tuple(field.data[i:i + 3]) == self.OUTLINE)
+        self.assertGreater(outline, 20)
+        self.assertNotEqual(self.label_after("Ghost:"), "00000000")
+        # The player's replay names the ghost it raced, by digest and the link, and nothing more.
+        # The raced game left for the demo.
+        self.driver.execute_script("document.querySelector('[data-command=watchDemo]').click()")
+        last = self.driver.execute_script("return zumbraxReplays.lastText()")
+        self.assertIn("\nghost " + ghost_digest(text) + " link\n", last)
+        # A ghost of other mazes is refused with the reason; the one taken before stays.
+        body = text.replace(b"mazes 8ba3629a0cd2b816", b"mazes 0123456789abcdef")
+        other = with_check(body[:body.rindex(b"check ")])
+        self.driver.execute_script("location.hash = arguments[0]", ghost_link(other))
+        wait_for("the refusal", lambda: "other mazes" in self.note(), timeout=20)
+        self.assertTrue(self.note().startswith("This ghost cannot be raced: played on other mazes: digest 0123456789abcdef"), self.note())
+        self.assertEqual(self.driver.execute_script("return zumbraxRace.ghostLine()"), ghost_digest(text) + " link")
+
+
+class Race(RaceLinks, PageTest):
+    """Race links in Chromium."""
+
+
 @unittest.skipUnless(bidi and os.path.exists(bidi.FIREFOX), "no Firefox ESR or no python3-websockets")
 class FirefoxEsr(PageTest):
     """The page in Debian's headless Firefox ESR, over WebDriver BiDi."""
@@ -1584,6 +1651,11 @@ class FirefoxEsr(PageTest):
 
     def keys(self, *actions):
         self.driver.keys(*actions)
+
+    test_a_race_link_round_trip = RaceLinks.test_a_race_link_round_trip
+    note = RaceLinks.note
+    GHOST = RaceLinks.GHOST
+    OUTLINE = RaceLinks.OUTLINE
 
     def test_it_starts_and_shows_the_intro_and_the_welcome(self):
         self.open()

@@ -47,7 +47,7 @@ TEST_F(WorldView, ShowsTheWorldsRowsAndWatchesOne) {
     ASSERT_NE(watch, nullptr);
     QTest::mouseClick(watch, Qt::LeftButton);
   });
-  Window->Replays->HallOfFame1.Click();
+  Window->Replays->HallOfFameItem.Click();
   ASSERT_TRUE(*closed);
   EXPECT_TRUE(sawRows);
   EXPECT_TRUE(sawMarkup) << "a name with markup is shown as it is";

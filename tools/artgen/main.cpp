@@ -1,8 +1,9 @@
 // artgen: draws the game's four pictures as BMP files and its desktop icons as PNG files.
-//   artgen write DIR        writes tiles.bmp, intro.bmp, letters.bmp and brush.bmp into DIR, and
+//   artgen write DIR        writes tiles.bmp, ghost.bmp, intro.bmp, letters.bmp and brush.bmp into DIR, and
 //                           icons/zumbrax-SIZE.png at every icon size
 //   artgen check DIR        fails unless the files in DIR are exactly what it would write
 //   artgen maze OUT.bmp     maze 1 painted from the tile sheet, to look at the walls joined
+//   artgen race OUT.bmp [ZOOM]    maze 1 with ghost pieces over it, at zoom 1 to 4, to look at
 //   artgen board OUT.bmp [TEXT]   the message board showing TEXT as the game centres it
 #include <cstdio>
 #include <filesystem>
@@ -24,6 +25,7 @@ namespace {
 
 std::vector<TGeneratedFile> DrawAll() {
   std::vector<TGeneratedFile> all = {{"tiles.bmp", EncodeBmp(DrawTileSheet(), TBmpFormat::Rle8)},
+                              {"ghost.bmp", EncodeBmp(DrawGhostTiles(), TBmpFormat::Rle8)},
                               {"intro.bmp", EncodeBmp(DrawIntroPicture(), TBmpFormat::Rle8)},
                               {"letters.bmp", EncodeBmp(DrawLetters(), TBmpFormat::Plain4)},
                               {"brush.bmp", EncodeBmp(DrawBrush(), TBmpFormat::Plain4)}};
@@ -43,9 +45,34 @@ std::vector<std::vector<int>> MazeOne() {
   return codes;
 }
 
+// Maze 1 with a ghost over it at `zoom`: one ghost on the player's own snake, one a cell to the
+// right, one two rows up, one further up and left, so the pieces show over the snake, the pills, the walls and the floor.
+TPicture RacePreview(int zoom) {
+  const TPicture sheet = DrawTileSheet(), ghost = DrawGhostTiles();
+  const std::vector<std::vector<int>> codes = MazeOne();
+  TPicture maze = ComposeMaze(sheet, codes);
+  const uint8_t light = uint8_t(maze.Palette.size());
+  maze.Palette.push_back(ghost.Palette[1]);
+  maze.Palette.push_back(ghost.Palette[2]);
+  for (auto [sx, sy] : {std::pair{0, 0}, std::pair{1, 0}, std::pair{0, -2}, std::pair{-4, -4}})
+    for (size_t y = 0; y < codes.size(); ++y)
+      for (size_t x = 0; x < codes[y].size(); ++x) {
+        if (!IsSnakeCode(codes[y][x])) continue;
+        for (int py = 0; py < kTileSize; ++py)
+          for (int px = 0; px < kTileSize; ++px) {
+            const uint8_t g = ghost.At(px, (codes[y][x] - tcHead) * kTileSize + py);
+            if (g != 0) maze.Set((int(x) + sx) * kTileSize + px, (int(y) + sy) * kTileSize + py, uint8_t(light + g - 1));
+          }
+      }
+  TPicture shown(maze.Width * zoom, maze.Height * zoom, maze.Palette);
+  for (int y = 0; y < shown.Height; ++y)
+    for (int x = 0; x < shown.Width; ++x) shown.Set(x, y, maze.At(x / zoom, y / zoom));
+  return shown;
+}
+
 int Usage() {
   std::fprintf(stderr,
-               "usage: artgen write DIR | check DIR | maze OUT.bmp | board OUT.bmp [TEXT]\n");
+               "usage: artgen write DIR | check DIR | maze OUT.bmp | race OUT.bmp [ZOOM] | board OUT.bmp [TEXT]\n");
   return 2;
 }
 
@@ -61,6 +88,11 @@ int Run(const std::vector<std::string>& args) {
   if (mode == "check") return CountStaleFiles(target, DrawAll(), "artgen") == 0 ? 0 : 1;
   if (mode == "maze") {
     WriteFileBytes(target, EncodeBmp(ComposeMaze(DrawTileSheet(), MazeOne()), TBmpFormat::Rle8));
+    return 0;
+  }
+  if (mode == "race") {
+    const int zoom = args.size() > 2 ? std::stoi(args[2]) : 1;
+    WriteFileBytes(target, EncodeBmp(RacePreview(zoom < 1 ? 1 : zoom > 4 ? 4 : zoom), TBmpFormat::Rle8));
     return 0;
   }
   if (mode == "board") {

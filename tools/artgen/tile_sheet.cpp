@@ -375,3 +375,38 @@ TPicture ComposeMaze(const TPicture& sheet, const std::vector<std::vector<int>>&
     }
   return maze;
 }
+
+// ---- the ghost ---------------------------------------------------------------
+
+// A ghost piece is the outline of the snake's own piece: a light ring outside, a dark one inside
+// it (on the thin tail one ring of both by turns), so it reads on the dark floor and over the light
+// balls alike, and the middle left open for whatever lies beneath. Its eyes stay, dark, so the
+// ghost shows where it heads.
+TPicture DrawGhostTiles() {
+  enum : uint8_t { gKey, gLight, gDark, gCount };
+  TPicture ghost(kTileSize, kTileSize * (tcCodeCount - tcHead), {{255, 0, 255}, {224, 224, 255}, {64, 40, 136}}, gKey);
+  auto piece = [](int code) { return code == tcBody ? TPiece::Body : code < tcTail ? TPiece::Head : TPiece::Tail; };
+  for (int code = tcHead; code < tcCodeCount; ++code) {
+    const int dir = code == tcBody ? 0 : (code - tcHead) % 4;
+    const TPiece p = piece(code);
+    auto covered = [&](int x, int y) {
+      return x >= 0 && y >= 0 && x < kTileSize && y < kTileSize && PiecePixel(p, dir, 1.0, x, y) != kNone;
+    };
+    auto edge = [&](int x, int y) {
+      return covered(x, y) && (!covered(x - 1, y) || !covered(x + 1, y) || !covered(x, y - 1) || !covered(x, y + 1));
+    };
+    const int top = (code - tcHead) * kTileSize;
+    for (int y = 0; y < kTileSize; ++y)
+      for (int x = 0; x < kTileSize; ++x) {
+        const int c = PiecePixel(p, dir, 1.0, x, y);
+        if (c == kNone) continue;
+        if (c == cEyeRed || c == cEyeRim || c == cEyeRimDark) ghost.Set(x, top + y, gDark);
+        else if (edge(x, y)) ghost.Set(x, top + y, p == TPiece::Tail && (x + y) % 2 != 0 ? gDark : gLight);
+        else if (p != TPiece::Tail && (edge(x - 1, y) || edge(x + 1, y) || edge(x, y - 1) || edge(x, y + 1)))
+          ghost.Set(x, top + y, gDark);
+      }
+  }
+  if (CountUsedColours(ghost) != gCount)
+    throw std::logic_error("the ghost tiles must use exactly " + std::to_string(int(gCount)) + " colours");
+  return ghost;
+}

@@ -8,6 +8,8 @@
 constexpr int kTileSize = SheetFrameSize;
 
 TPicture DrawTileSheet();  // 320 x 256, 27 colours
+// The ghost's snake pieces in the sheet's snake column order, 10 x 90; magenta shows through.
+TPicture DrawGhostTiles();
 
 // Top-left corner in the sheet of the static tile of a code 0..26.
 struct TPoint {

@@ -1,0 +1,237 @@
+#include "race.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+#include <memory>
+
+#include "cycle.h"
+#include "replay_check.h"
+
+uint64_t GhostDigest(const TReplay& ghost) {
+  uint64_t h = 1469598103934665603ull;
+  for (const char c : FormatReplay(ghost)) {
+    h ^= static_cast<uint8_t>(c);
+    h *= 1099511628211ull;
+  }
+  return h;
+}
+
+std::string GhostSourceText(TGhostFrom from, int32_t hallRow) {
+  switch (from) {
+    case TGhostFrom::Best: return "best";
+    case TGhostFrom::HallRow: return "hall " + std::to_string(hallRow);
+    case TGhostFrom::File: return "file";
+    case TGhostFrom::Link: return "link";
+  }
+  return "file";
+}
+
+std::string GhostRefusal(const TReplay& ghost) {
+  if (ghost.MazeDigest != MazeTableDigest()) {
+    char text[96];
+    std::snprintf(text, sizeof text, "This ghost ran on other mazes (%016llx; this game's are %016llx).",
+                  static_cast<unsigned long long>(ghost.MazeDigest), static_cast<unsigned long long>(MazeTableDigest()));
+    return text;
+  }
+  if (ghost.Events.empty() || ghost.Events.front().Code != rcStartGame) return "This replay holds no game to race.";
+  // On the heap: a game is too big for the page's small stack.
+  const auto scratch = std::make_unique<TGame>();
+  if (std::string why = CheckReplay(*scratch, ghost); !why.empty()) return "This ghost cannot be raced: " + why + ".";
+  return {};
+}
+
+namespace {
+
+std::string_view WithNumber(std::string_view head, int32_t n, std::string_view tail, char (&buffer)[24]) {
+  char* p = std::copy(head.begin(), head.end(), buffer);
+  p = std::to_chars(p, buffer + sizeof buffer, n).ptr;
+  p = std::copy(tail.begin(), tail.end(), p);
+  return std::string_view(buffer, static_cast<size_t>(p - buffer));
+}
+
+}  // namespace
+
+std::string_view RaceStandingText(int32_t lead, char (&buffer)[24]) {
+  if (lead > 0) return WithNumber("AHEAD BY ", lead, "!", buffer);
+  if (lead < 0) return WithNumber("BEHIND BY ", -lead, "!", buffer);
+  return "NECK AND NECK!";
+}
+
+std::string_view RaceResultText(int32_t lead, char (&buffer)[24]) {
+  if (lead > 0) return WithNumber("YOU WIN BY ", lead, "!", buffer);
+  if (lead < 0) return WithNumber("GHOST WINS BY ", -lead, "", buffer);
+  return "A DEAD HEAT!";
+}
+
+std::string TRace::Choose(const TReplay& ghost, TGhostFrom from, int32_t hallRow) {
+  if (std::string why = GhostRefusal(ghost); !why.empty()) return why;
+  Stop();
+  ghost_ = ghost;
+  char digest[17];
+  std::snprintf(digest, sizeof digest, "%016llx", static_cast<unsigned long long>(GhostDigest(ghost)));
+  line_ = std::string(digest) + " " + GhostSourceText(from, hallRow);
+  chosen_ = true;
+  return {};
+}
+
+void TRace::Clear() {
+  Stop();
+  chosen_ = false;
+  ghost_ = TReplay();
+  line_.clear();
+}
+
+void TRace::Start() {
+  Stop();
+  if (!chosen_) return;
+  game_.ResetGame();
+  run_.emplace(game_, ghost_);
+  CatchUp(0);
+}
+
+void TRace::Stop() {
+  run_.reset();
+  nextEvent_ = 0;
+}
+
+void TRace::CatchUp(int64_t ticks) {
+  if (!run_) return;
+  while (!run_->Done() && run_->Ticks() < ticks) run_->Tick();
+  const auto& events = ghost_.Events;
+  while (nextEvent_ < events.size() && events[nextEvent_].Tick <= run_->Ticks()) ++nextEvent_;
+}
+
+int32_t TRace::TicksUntilWork(int64_t ticks) const {
+  if (!run_ || run_->Done()) return 0;
+  // The ghost's own idle stretches: only its counters move, as in the player's game.
+  int64_t ahead = game_.TicksUntilWork();
+  if (ahead == 0 && game_.GameState == gsIdle) ahead = 1;
+  // The ghost's next input that can show at once. Keys change no tick's work (the steps keep their
+  // beat), a pause of the ghost ends at the tick it began, and its clock is not on the screen, so
+  // a countdown second counts only where it may run the ghost's time out.
+  int32_t timeLeft = game_.TimeLeft;
+  for (size_t i = nextEvent_; i < ghost_.Events.size(); ++i) {
+    const TReplayEvent& e = ghost_.Events[i];
+    if (e.Code == rcSecond ? --timeLeft > 0 : e.Code != rcStartGame) continue;
+    const int64_t event = e.Tick - run_->Ticks();
+    ahead = ahead == 0 ? event : std::min(ahead, event);
+    break;
+  }
+  if (ahead <= 0) return 0;
+  // Counted from the player's tick, which the ghost has caught up with.
+  const int64_t behind = ticks - run_->Ticks();
+  return static_cast<int32_t>(std::max<int64_t>(1, ahead - behind));
+}
+
+void TRace::Finish() {
+  if (!run_) return;
+  while (!run_->Done()) run_->Tick();
+}
+
+bool TRace::SameMaze(const TGame& player) const {
+  auto inLife = [](const TGame& g) {
+    return g.GameState == gsReady || g.GameState == gsPlaying || g.GameState == gsDying || g.GameState == gsLevelDone;
+  };
+  return run_ && inLife(player) && inLife(game_) && player.Level == game_.Level;
+}
+
+void TGhostOverlay::CopyFrom(const TBitmap& playfield, const TRect& r) {
+  const int w = playfield.Width();
+  for (int y = r.Top; y < r.Bottom; ++y)
+    std::copy_n(playfield.Bits() + size_t(y) * w + r.Left, r.Right - r.Left, shown_.Bits() + size_t(y) * w + r.Left);
+}
+
+void TGhostOverlay::Tell(const TRect& r) {
+  if (shown_.Canvas().OnChange && !r.IsEmpty()) shown_.Canvas().OnChange(r);
+}
+
+void TGhostOverlay::Compose(const TBitmap& playfield, const TBitmap& ghostTiles, const TGame& ghost, bool draw) {
+  const TRect whole = Rect(0, 0, playfield.Width(), playfield.Height());
+  Update(playfield, &whole, 1, ghostTiles, ghost, draw);
+}
+
+void TGhostOverlay::FindSnake(const TGame& ghost) {
+  const TPlayfield& field = ghost.Playfield;
+  auto inside = [&field](int32_t x, int32_t y) { return x >= 1 && y >= 1 && x <= field.Width && y <= field.Height; };
+  snakeCount_ = 0;
+  int32_t x = ghost.TailX, y = ghost.TailY;
+  for (int32_t steps = 0; steps < field.Width * field.Height && inside(x, y); ++steps) {
+    const TCell& cell = field.Cell(x, y);
+    if (!IsSnakeCode(cell.Code)) break;
+    snake_[snakeCount_++] = (x - 1) + (y - 1) * MaxMazeWidth;
+    if (x == ghost.HeadX && y == ghost.HeadY) return;
+    x += DirDX[cell.Dir & 3];
+    y += DirDY[cell.Dir & 3];
+  }
+  snakeCount_ = 0;
+  for (int32_t cy = 1; cy <= field.Height; ++cy)
+    for (int32_t cx = 1; cx <= field.Width; ++cx)
+      if (IsSnakeCode(field.Cell(cx, cy).Code)) snake_[snakeCount_++] = (cx - 1) + (cy - 1) * MaxMazeWidth;
+}
+
+void TGhostOverlay::Update(const TBitmap& playfield, const TRect* changed, int32_t count, const TBitmap& ghostTiles,
+                           const TGame& ghost, bool draw) {
+  const int w = playfield.Width(), h = playfield.Height();
+  auto clip = [w, h](TRect r) {
+    return Rect(std::max(r.Left, 0), std::max(r.Top, 0), std::min(r.Right, w), std::min(r.Bottom, h));
+  };
+  auto cellRect = [](int32_t i) {
+    const int left = (i % MaxMazeWidth) * SheetFrameSize, top = (i / MaxMazeWidth) * SheetFrameSize;
+    return Rect(left, top, left + SheetFrameSize, top + SheetFrameSize);
+  };
+  auto restore = [&](const TRect& area) {
+    const TRect r = clip(area);
+    if (r.IsEmpty()) return;
+    CopyFrom(playfield, r);
+    Tell(r);
+  };
+  const bool whole = shown_.Width() != w || shown_.Height() != h || (count == 1 && changed[0] == Rect(0, 0, w, h));
+  if (whole) {
+    shown_.SetSize(w, h);
+    std::fill_n(shownCode_, Cells, -1);
+    drawnCount_ = 0;
+    restore(Rect(0, 0, w, h));
+  } else {
+    // The playfield's new pixels; a ghost square among them must be painted again.
+    for (int32_t k = 0; k < count; ++k) {
+      const TRect r = clip(changed[k]);
+      if (r.IsEmpty()) continue;
+      restore(r);
+      for (int cy = r.Top / SheetFrameSize; cy <= (r.Bottom - 1) / SheetFrameSize && cy < MaxMazeHeight; ++cy)
+        for (int cx = r.Left / SheetFrameSize; cx <= (r.Right - 1) / SheetFrameSize && cx < MaxMazeWidth; ++cx)
+          shownCode_[cx + cy * MaxMazeWidth] = -1;
+    }
+  }
+  const bool tilesFit = ghostTiles.Width() >= GhostTilesWidth && ghostTiles.Height() >= GhostTilesHeight;
+  snakeCount_ = 0;
+  if (draw && tilesFit) FindSnake(ghost);
+  ++markNow_;
+  for (int32_t k = 0; k < snakeCount_; ++k) mark_[snake_[k]] = markNow_;
+  // The squares the ghost left show the playfield again.
+  for (int32_t k = 0; k < drawnCount_; ++k) {
+    const int32_t i = drawn_[k];
+    if (mark_[i] == markNow_) continue;
+    if (shownCode_[i] >= 0) restore(cellRect(i));
+    shownCode_[i] = -1;
+  }
+  // The ghost's squares that do not show it as it stands.
+  for (int32_t k = 0; k < snakeCount_; ++k) {
+    const int32_t i = snake_[k];
+    drawn_[k] = i;
+    const int32_t code = ghost.Playfield.Cell(i % MaxMazeWidth + 1, i / MaxMazeWidth + 1).Code;
+    if (shownCode_[i] == code) continue;
+    const TRect r = clip(cellRect(i));
+    if (shownCode_[i] >= 0) CopyFrom(playfield, r);
+    shownCode_[i] = code;
+    if (r.IsEmpty()) continue;
+    const int sheetTop = (code - tcHead) * SheetFrameSize;
+    for (int py = r.Top; py < r.Bottom; ++py)
+      for (int px = r.Left; px < r.Right; ++px) {
+        const TColor c = ghostTiles.Pixel(px - r.Left, sheetTop + py - r.Top);
+        if (c != GhostKeyColor) shown_.SetPixel(px, py, c);
+      }
+    Tell(r);
+  }
+  drawnCount_ = snakeCount_;
+}

@@ -1,0 +1,134 @@
+// Race Ghost on the page: a replay (the best of this browser's hall, a hall row, a file, or a
+// #ghost= link) raced beside every game from the next Start Game until cleared. The game's own code
+// checks, runs and draws the ghost (web_race_ghost, web_clear_ghost); this only finds the text.
+"use strict";
+
+(() => {
+  const LINK_PREFIX = "#ghost=";
+  const FROM = { best: 0, hall: 1, file: 2, link: 3 };
+  const page = window.zumbraxPage;
+  const replays = window.zumbraxReplays;
+  const $ = (id) => document.getElementById(id);
+
+  function note(text) {
+    const box = $("replay-note");
+    box.textContent = text;
+    box.hidden = !text;
+  }
+
+  function setChosen(on) {
+    const clear = document.querySelector("[data-race=clear]");
+    if (!clear) return;
+    if (on) clear.removeAttribute("aria-disabled");
+    else clear.setAttribute("aria-disabled", "true");
+  }
+
+  // Empty when the ghost is taken, else why not; either way said on the page.
+  function race(text, from, row = 0) {
+    const bytes = new TextEncoder().encode(text);
+    // Handed over in the game's heap: a string argument would be put on its small stack.
+    const error = page.gameCall((game, t) => {
+      const address = game._malloc(bytes.length + 1);
+      game.HEAPU8.set(bytes, address);
+      game.HEAPU8[address + bytes.length] = 0;
+      try {
+        return game.ccall("web_race_ghost", "string", ["number", "number", "number", "number"], [address, from, row, t]);
+      } finally {
+        game._free(address);
+      }
+    });
+    if (error) {
+      note(`This ghost cannot be raced: ${error}`);
+    } else {
+      setChosen(true);
+      note("The ghost races you from the next Start Game on.");
+    }
+    return error;
+  }
+
+  const zumbraxRace = {
+    race,
+    fromHall(i) {
+      const rows = replays.hall();
+      if (!rows[i]) return note("The hall of fame holds no game to race yet.");
+      return race(rows[i].replay, i === 0 ? FROM.best : FROM.hall, i + 1);
+    },
+    clear() {
+      page.gameCall((game, t) => game.ccall("web_clear_ghost", null, ["number"], [t]));
+      setChosen(false);
+      note("");
+    },
+    ghostLine: () => page.gameCall((game) => game.ccall("web_ghost_line", "string", [], []), true),
+    // The same packing as a replay link, under its own name.
+    async link(text) {
+      return (await replays.link(text)).replace("#replay=", LINK_PREFIX);
+    },
+    async fromLink(hash) {
+      return replays.fromLink(`#replay=${hash.slice(LINK_PREFIX.length)}`);
+    },
+  };
+  window.zumbraxRace = zumbraxRace;
+
+  const actions = {
+    best: () => zumbraxRace.fromHall(0),
+    file: () => $("ghost-file").click(),
+    clear: () => zumbraxRace.clear(),
+    // "Race me": the last game as a ghost for someone else.
+    async copyLink() {
+      const text = replays.lastText();
+      if (!text) return note("No game has been played yet.");
+      const link = await zumbraxRace.link(text);
+      try {
+        await navigator.clipboard.writeText(link);
+        note("The race link to the last game is copied.");
+      } catch {
+        note(link);
+      }
+    },
+  };
+  // The Game menu's race items, after the commands the game's table puts there.
+  const ITEMS = [["best", "Race My Best"], ["file", "Race a Replay File..."], ["copyLink", "Copy Race Link"], ["clear", "Clear Ghost"]];
+  function addItems() {
+    if (!page.ready) return setTimeout(addItems, 20);
+    const list = document.querySelectorAll("#menubar > .menu")[1].querySelector(":scope > ul");
+    for (const [name, caption] of ITEMS) {
+      const item = document.createElement("li");
+      item.dataset.race = name;
+      item.setAttribute("role", "menuitem");
+      item.tabIndex = -1;
+      item.setAttribute("aria-label", caption);
+      for (const text of [caption, ""]) {
+        const span = document.createElement("span");
+        span.textContent = text;
+        item.appendChild(span);
+      }
+      if (name === "clear") item.setAttribute("aria-disabled", "true");
+      item.addEventListener("click", () => {
+        if (item.getAttribute("aria-disabled") !== "true") actions[name]();
+      });
+      list.appendChild(item);
+    }
+  }
+  addItems();
+  $("ghost-file").addEventListener("change", async (e) => {
+    const file = e.target.files[0];
+    e.target.value = "";
+    if (file) race(await file.slice(0, (1 << 20) + 1).text(), FROM.file);
+  });
+
+  // A race link takes its ghost once the game has started up; the address loses it, so a reload
+  // does not take it again.
+  function takeLink() {
+    const hash = location.hash;
+    if (!hash.startsWith(LINK_PREFIX)) return;
+    history.replaceState(history.state, "", location.pathname + location.search);
+    const start = () => {
+      if (!page.ready) return setTimeout(start, 20);
+      zumbraxRace.fromLink(hash).then((text) => race(text, FROM.link), (error) => note(error instanceof RangeError
+        ? `This link's ghost cannot be raced: ${error.message}.` : "This link's ghost is damaged."));
+    };
+    start();
+  }
+  takeLink();
+  window.addEventListener("hashchange", takeLink);
+})();
