@@ -310,7 +310,11 @@ def measure(site, runs, seconds, idle_seconds, seed):
     }
 
 
-def write_report(path, r, runs):
+def write_report(path, results, runs):
+    """The run of the median CPU ratio in full, and every run's CPU figures beside it."""
+    ratio = lambda r: r["page_cpu_percent"] / r["bare_cpu_percent"]
+    ordered = sorted(results, key=ratio)
+    r = ordered[len(ordered) // 2]
     wasm, js = r["sizes"]["zumbrax.wasm"], r["sizes"]["zumbrax.js"]
     gz = wasm[1] + js[1]
     steps_per_second = r["step_count"] / r["step_seconds"]
@@ -336,11 +340,14 @@ def write_report(path, r, runs):
         f"{100 * r['held_fraction']:.0f} % of the time | {r['page_cpu_percent']:.2f} % | |",
         f"| CPU of a bare page's renderer drawing three cells every 100 ms, the same {r['wall_seconds']:.0f} s in a "
         f"browser of its own, the same keys | {r['bare_cpu_percent']:.2f} % | |",
-        f"| Playing CPU over the bare page's | {r['page_cpu_percent'] / r['bare_cpu_percent']:.2f} | <= 1.2 |",
+        f"| Playing CPU over the bare page's, median of {len(results)} runs | {ratio(r):.2f} | <= 1.2 |",
         f"| CPU of the same process at the intro, {r['idle_seconds']:.0f} s | {r['idle_percent']:.2f} % | |",
         f"| Snake steps per second, {r['step_seconds']:.1f} s of play (each step's frame time) | "
         f"{steps_per_second:.4f} ({100 * (steps_per_second / 10 - 1):+.3f} %) | 10.0 ± 0.5 % |",
         "",
+        f"- Every run, in order (the page's renderer, the bare page's, the ratio; the load average at the start of "
+        "play): " + "; ".join(f"{x['page_cpu_percent']:.2f} %, {x['bare_cpu_percent']:.2f} %, {ratio(x):.2f} (load "
+                              f"{x['load']:.1f})" for x in results) + ". The other figures are the median run's.",
         f"- Loads (ms, from navigation start to the first frame after the intro was drawn): "
         + ", ".join(f"{v:.1f}" for v in r["loads_ms"]) + ". The four pictures and the help file come as files beside "
         "the page; the BMP files are decoded by the browser, as Qt decodes them for the window.",
@@ -368,6 +375,7 @@ def main():
     ap.add_argument("--seconds", type=float, default=30.0)
     ap.add_argument("--idle-seconds", type=float, default=10.0)
     ap.add_argument("--seed", type=int, default=1)
+    ap.add_argument("--repeat", type=int, default=3, help="whole measurements, each reported")
     ap.add_argument("--output", default=os.path.join(ROOT, "docs", "performance-web.md"))
     args = ap.parse_args()
     if not args.no_build:
@@ -375,8 +383,9 @@ def main():
         subprocess.run(["cmake", "--preset", "web"], cwd=ROOT, check=True, stdout=subprocess.DEVNULL, env=env)
         subprocess.run(["cmake", "--build", "--preset", "web", "--target", "web", "web_offline"], cwd=ROOT, check=True,
                        stdout=subprocess.DEVNULL, env=env)
-    result = measure(os.path.join(args.build_dir, "site"), args.runs, args.seconds, args.idle_seconds, args.seed)
-    write_report(args.output, result, args.runs)
+    results = [measure(os.path.join(args.build_dir, "site"), args.runs, args.seconds, args.idle_seconds, args.seed)
+               for _ in range(args.repeat)]
+    write_report(args.output, results, args.runs)
     print(open(args.output).read())
 
 

@@ -61,6 +61,41 @@ void Ask(const char* what, const std::string& a = {}, const std::string& b = {})
   AskPageScript(what, a.c_str(), b.c_str());
 }
 
+// The parts of a picture drawn since the page script last took them. A step draws a few cells at
+// the head and a few at the tail; one rectangle around them all would span the maze.
+struct TDirty {
+  static constexpr size_t MaxRects = 32;
+  std::vector<TRect> Rects;
+
+  static TRect Union(const TRect& a, const TRect& b) {
+    return Rect(std::min(a.Left, b.Left), std::min(a.Top, b.Top), std::max(a.Right, b.Right),
+                std::max(a.Bottom, b.Bottom));
+  }
+  static long long Area(const TRect& r) { return static_cast<long long>(r.Width()) * r.Height(); }
+
+  // A rectangle joins one it touches when the two cover no more together than apart (cells side by
+  // side, a text's letters); a merged one may then join another.
+  void Add(TRect r) {
+    if (r.IsEmpty()) return;
+    for (size_t i = 0; i < Rects.size();) {
+      const TRect both = Union(Rects[i], r);
+      if (Area(both) <= Area(Rects[i]) + Area(r)) {
+        r = both;
+        Rects.erase(Rects.begin() + static_cast<std::ptrdiff_t>(i));
+        i = 0;
+      } else {
+        ++i;
+      }
+    }
+    Rects.push_back(r);
+    if (Rects.size() > MaxRects) {
+      TRect all = Rects[0];
+      for (const TRect& q : Rects) all = Union(all, q);
+      Rects.assign(1, all);
+    }
+  }
+};
+
 // The page's window: the one game shell, and what the page script takes of it. The page script
 // shows the boxes and the pictures and does what the shell asks; nothing of the game is decided
 // here.
@@ -70,8 +105,7 @@ struct TPage final : TShellHost {
   std::string GameOverText;  // the replay of the last game over, until the page script takes it
   // A page has no window place of its own: Left and Top stay as the storage had them.
   TSettings Settings;
-  // The part of each picture drawn since the page script last took it.
-  TRect Dirty[2];
+  TDirty Dirty[2];
   uint32_t Version = 1;  // counts the boxes' changes
   uint32_t CommandsVersion = 1;
   int64_t Ticks = 0;     // main ticks run, for the page's own counters
@@ -81,7 +115,7 @@ struct TPage final : TShellHost {
     Settings = ReadSettings(SettingsFile());
     for (int i = 0; i < 2; ++i) {
       TBitmap& picture = View.Picture(i == 0 ? TGameView::IM_PlayField : TGameView::IM_Table);
-      picture.Canvas().OnChange = [this, i](const TRect& r) { Dirty[i] = Union(Dirty[i], r); };
+      picture.Canvas().OnChange = [this, i](const TRect& r) { Dirty[i].Add(r); };
     }
     View.OnBoxChanged = [this](TGameView::TBoxId) { ++Version; };
     View.OnCue = [this](TCue cue) { PlayPageCue(cue, Shell.Clock().Schedule().TicksRun()); };
@@ -90,12 +124,12 @@ struct TPage final : TShellHost {
     TRaceScreen& race = Shell.Race();
     race.LoadTiles(LoadPagePicture);
     race.Picture().Canvas().OnChange = [this](const TRect& r) {
-      if (Shell.Race().Overlaid()) Dirty[0] = Union(Dirty[0], r);
+      if (Shell.Race().Overlaid()) Dirty[0].Add(r);
     };
     // The other picture shown: all of it.
     race.OnOverlaidChanged = [this] {
       const TBitmap& shown = PlayfieldShown();
-      Dirty[0] = Rect(0, 0, shown.Width(), shown.Height());
+      Dirty[0].Rects.assign(1, Rect(0, 0, shown.Width(), shown.Height()));
     };
     View.ShowHiScore();
     Shell.StartClock(Ns(now));
@@ -120,12 +154,6 @@ struct TPage final : TShellHost {
       }
     } counting{*this, before};
     return call();
-  }
-
-  static TRect Union(const TRect& a, const TRect& b) {
-    if (a.IsEmpty()) return b;
-    return Rect(std::min(a.Left, b.Left), std::min(a.Top, b.Top), std::max(a.Right, b.Right),
-                std::max(a.Bottom, b.Bottom));
   }
 
   // Read, merged and written in one call: a better score another tab stored stays, and shows. A
@@ -416,39 +444,36 @@ WEB_EXPORT const char* web_controls_json() {
   return json.c_str();
 }
 
-// The part of an image's picture drawn since the last call, as RGBA bytes for the page's canvas:
-// left, top, width, height, the picture's width and height, and the address of the bytes.
+// The parts of an image's picture drawn since the last call, as RGBA bytes for the page's canvas:
+// their count, the picture's width and height, the address of the bytes, then for each part its
+// left, top, width, height and where its bytes begin.
 WEB_EXPORT const int32_t* web_take_image(int id) {
-  static int32_t answer[7];
+  static std::vector<int32_t> answer;
   static std::vector<uint8_t> rgba;
-  answer[2] = answer[3] = 0;
+  answer.assign(4, 0);
   const int box = id - 1;
-  if (box != TGameView::IM_PlayField && box != TGameView::IM_Table) return answer;
+  if (box != TGameView::IM_PlayField && box != TGameView::IM_Table) return answer.data();
   const int slot = box == TGameView::IM_PlayField ? 0 : 1;
   TBitmap& picture = slot == 0 ? page->PlayfieldShown() : page->View.Picture(TGameView::IM_Table);
-  TRect r = page->Dirty[slot];
-  page->Dirty[slot] = TRect{};
-  r = Rect(std::max(r.Left, 0), std::max(r.Top, 0), std::min(r.Right, picture.Width()),
-           std::min(r.Bottom, picture.Height()));
-  answer[4] = picture.Width();
-  answer[5] = picture.Height();
-  if (r.IsEmpty()) return answer;
-  rgba.resize(static_cast<size_t>(r.Width()) * r.Height() * 4);
-  size_t i = 0;
-  for (int y = r.Top; y < r.Bottom; ++y)
-    for (int x = r.Left; x < r.Right; ++x) {
-      const TColor c = picture.Pixel(x, y);
-      rgba[i++] = static_cast<uint8_t>(c >> 16);
-      rgba[i++] = static_cast<uint8_t>(c >> 8);
-      rgba[i++] = static_cast<uint8_t>(c);
-      rgba[i++] = 255;
-    }
-  answer[0] = r.Left;
-  answer[1] = r.Top;
-  answer[2] = r.Width();
-  answer[3] = r.Height();
-  answer[6] = static_cast<int32_t>(reinterpret_cast<uintptr_t>(rgba.data()));
-  return answer;
+  std::vector<TRect> parts;
+  parts.swap(page->Dirty[slot].Rects);
+  answer[1] = picture.Width();
+  answer[2] = picture.Height();
+  rgba.clear();
+  for (TRect r : parts) {
+    r = Rect(std::max(r.Left, 0), std::max(r.Top, 0), std::min(r.Right, picture.Width()),
+             std::min(r.Bottom, picture.Height()));
+    if (r.IsEmpty()) continue;
+    answer.insert(answer.end(), {r.Left, r.Top, r.Width(), r.Height(), static_cast<int32_t>(rgba.size())});
+    ++answer[0];
+    for (int y = r.Top; y < r.Bottom; ++y)
+      for (int x = r.Left; x < r.Right; ++x) {
+        const TColor c = picture.Pixel(x, y);
+        rgba.insert(rgba.end(), {static_cast<uint8_t>(c >> 16), static_cast<uint8_t>(c >> 8), static_cast<uint8_t>(c), 255});
+      }
+  }
+  answer[3] = static_cast<int32_t>(reinterpret_cast<uintptr_t>(rgba.data()));
+  return answer.data();
 }
 
 // Replays (web/replays.js): the last game's file text, empty when none ended or was dropped.

@@ -135,58 +135,24 @@
     }
   }
 
-  // The game marks one rectangle around everything it drew, which spans the maze when the head and
-  // the tail move apart; only the blocks whose pixels changed go to the canvas, so the browser
-  // paints again a few cells a step rather than that rectangle.
-  const BLOCK = 10;
+  // The game hands over only the few rectangles it drew, so the browser paints again a few cells
+  // a step.
   function blitImages() {
     for (const [id, entry] of controls) {
       if (!entry.canvas) continue;
-      const a = new Int32Array(game.HEAP32.buffer, api.takeImage(id), 7);
-      const [left, top, width, height, pictureWidth, pictureHeight, address] = a;
+      const at = api.takeImage(id);
+      const [count, pictureWidth, pictureHeight, address] = new Int32Array(game.HEAP32.buffer, at, 4);
       if (entry.canvas.width !== pictureWidth || entry.canvas.height !== pictureHeight) {
         entry.canvas.width = pictureWidth;
         entry.canvas.height = pictureHeight;
-        entry.shown = null;
       }
-      if (width <= 0 || height <= 0) continue;
-      const bytes = new Uint8ClampedArray(game.HEAPU8.buffer, address, width * height * 4);
-      const image = new ImageData(bytes, width, height);
-      if (!entry.shown) {
-        entry.ctx.putImageData(image, left, top);
-        entry.shown = new Uint32Array(pictureWidth * pictureHeight);
-        copyInto(entry.shown, pictureWidth, new Uint32Array(bytes.buffer, address, width * height), left, top, width, height);
-        continue;
+      const parts = new Int32Array(game.HEAP32.buffer, at + 16, 5 * count);
+      for (let i = 0; i < parts.length; i += 5) {
+        const width = parts[i + 2], height = parts[i + 3];
+        const bytes = new Uint8ClampedArray(game.HEAPU8.buffer, address + parts[i + 4], width * height * 4);
+        entry.ctx.putImageData(new ImageData(bytes, width, height), parts[i], parts[i + 1]);
       }
-      const drawn = new Uint32Array(game.HEAPU8.buffer, address, width * height);
-      for (let by = 0; by < height; by += BLOCK) {
-        const bh = Math.min(BLOCK, height - by);
-        let run = -1;  // the first changed block of a run along the row
-        for (let bx = 0; bx <= width; bx += BLOCK) {
-          const changed = bx < width && blockChanged(entry.shown, pictureWidth, drawn, width, left, top, bx, by,
-                                                     Math.min(BLOCK, width - bx), bh);
-          if (changed && run < 0) run = bx;
-          if (!changed && run >= 0) {
-            entry.ctx.putImageData(image, left, top, run, by, bx - run, bh);
-            run = -1;
-          }
-        }
-      }
-      copyInto(entry.shown, pictureWidth, drawn, left, top, width, height);
     }
-  }
-
-  function blockChanged(shown, pictureWidth, drawn, width, left, top, bx, by, bw, bh) {
-    for (let y = by; y < by + bh; y += 1) {
-      const from = y * width + bx, at = (top + y) * pictureWidth + left + bx;
-      for (let x = 0; x < bw; x += 1) if (drawn[from + x] !== shown[at + x]) return true;
-    }
-    return false;
-  }
-
-  function copyInto(shown, pictureWidth, drawn, left, top, width, height) {
-    for (let y = 0; y < height; y += 1)
-      shown.set(drawn.subarray(y * width, (y + 1) * width), (top + y) * pictureWidth + left);
   }
 
   function show() {
