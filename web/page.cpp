@@ -100,12 +100,13 @@ struct TDirty {
 // shows the boxes and the pictures and does what the shell asks; nothing of the game is decided
 // here.
 struct TPage final : TShellHost {
+  // Made before the shell and gone after it: the shell's teardown still draws (the board cleared).
+  TDirty Dirty[2];
   TGameShell Shell{TFrontEnd::Page, kButtonFace, *this};
   TGameView& View = Shell.View();
   std::string GameOverText;  // the replay of the last game over, until the page script takes it
   // A page has no window place of its own: Left and Top stay as the storage had them.
   TSettings Settings;
-  TDirty Dirty[2];
   uint32_t Version = 1;  // counts the boxes' changes
   uint32_t CommandsVersion = 1;
   int64_t Ticks = 0;     // main ticks run, for the page's own counters
