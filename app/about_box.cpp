@@ -13,22 +13,10 @@ constexpr const char* kCourier = "Courier New";
 
 // '.' background, 'K' black edge, 'G' green, 'S' grey shadow falling down and to the right.
 constexpr std::string_view kCheckRows[16] = {
-    "................",
-    "............K...",
-    "...........KGK..",
-    "..........KGGGK.",
-    ".........KGGGKSS",
-    "........KGGGGKS.",
-    "..KK....KGGGKSS.",
-    ".KGGK..KGGGKSS..",
-    ".KGGGKKGGGKSS...",
-    "..KGGGGGGGKS....",
-    "...KGGGGGKSS....",
-    "....KGGGKSS.....",
-    ".....KGKSS......",
-    "......KSS.......",
-    ".......S........",
-    "................",
+    "................", "............K...", "...........KGK..", "..........KGGGK.",
+    ".........KGGGKSS", "........KGGGGKS.", "..KK....KGGGKSS.", ".KGGK..KGGGKSS..",
+    ".KGGGKKGGGKSS...", "..KGGGGGGGKS....", "...KGGGGGKSS....", "....KGGGKSS.....",
+    ".....KGKSS......", "......KSS.......", ".......S........", "................",
 };
 
 void Place(TControl& control, int left, int top, int width, int height) { control.SetBounds(left, top, width, height); }

@@ -128,21 +128,24 @@ void TFM_HallOfFame::ShowWorld(const TWorldHallPage& page) {
 void TFM_HallOfFame::ShowPage() {
   LAB_Title.SetCaption(GAME_TEXT("zumbrax", "WORLD HALL OF FAME"));
   BT_World.SetCaption(GAME_TEXT("zumbrax", "Local"));
-  for (TControl* c : {static_cast<TControl*>(&BT_Earlier), static_cast<TControl*>(&BT_Later),
-                      static_cast<TControl*>(&LAB_Own)})
+  for (TControl* c :
+       {static_cast<TControl*>(&BT_Earlier), static_cast<TControl*>(&BT_Later), static_cast<TControl*>(&LAB_Own)})
     c->SetVisible(true);
   BT_Earlier.SetEnabled(first_ > 0);
   BT_Later.SetEnabled(first_ + HallPlaces < worldPage_.Rows.size());
   const bool rows = worldPage_.Error.empty() && !worldPage_.Rows.empty();
-  LAB_Note.SetCaption(!worldPage_.Error.empty() ? worldPage_.Error : rows ? "" : "No game is in the world's hall yet.", false);
+  LAB_Note.SetCaption(!worldPage_.Error.empty() ? worldPage_.Error
+                      : rows                    ? ""
+                                                : "No game is in the world's hall yet.",
+                      false);
   LAB_Note.SetVisible(!rows);
   for (size_t i = 0; i < Rows.size(); ++i) {
     TRow& r = *Rows[i];
     const bool used = rows && first_ + i < worldPage_.Rows.size();
     const TWorldRow e = used ? worldPage_.Rows[first_ + i] : TWorldRow{};
-    for (TControl* c : {static_cast<TControl*>(&r.Place), static_cast<TControl*>(&r.Name),
-                        static_cast<TControl*>(&r.Score), static_cast<TControl*>(&r.Level),
-                        static_cast<TControl*>(&r.Date)})
+    for (TControl* c :
+         {static_cast<TControl*>(&r.Place), static_cast<TControl*>(&r.Name), static_cast<TControl*>(&r.Score),
+          static_cast<TControl*>(&r.Level), static_cast<TControl*>(&r.Date)})
       c->SetVisible(rows);
     r.Place.SetCaption(used ? std::to_string(e.Rank) + "." : "");
     // The hall's names are anyone's text: shown as it is, never as markup.
@@ -168,9 +171,9 @@ void TFM_HallOfFame::Show(const THall& hall) {
     TRow& r = *Rows[i];
     const bool used = i < hall.Entries.size();
     const THallEntry e = used ? hall.Entries[i] : THallEntry{};
-    for (TControl* c : {static_cast<TControl*>(&r.Place), static_cast<TControl*>(&r.Name),
-                        static_cast<TControl*>(&r.Score), static_cast<TControl*>(&r.Level),
-                        static_cast<TControl*>(&r.Date)})
+    for (TControl* c :
+         {static_cast<TControl*>(&r.Place), static_cast<TControl*>(&r.Name), static_cast<TControl*>(&r.Score),
+          static_cast<TControl*>(&r.Level), static_cast<TControl*>(&r.Date)})
       c->SetVisible(true);
     r.Place.SetCaption(std::to_string(i + 1) + ".");
     r.Name.SetCaption(used ? (e.Name.empty() ? "?" : e.Name) : "...", false);

@@ -25,7 +25,8 @@ class TFM_HallOfFame : public TForm {
   TLabel LAB_Level{&PAN_Hall};
   TLabel LAB_Date{&PAN_Hall};
   struct TRow {
-    explicit TRow(TWinControl* parent) : Place(parent), Name(parent), Score(parent), Level(parent), Date(parent), Watch(parent) {}
+    explicit TRow(TWinControl* parent)
+        : Place(parent), Name(parent), Score(parent), Level(parent), Date(parent), Watch(parent) {}
     TLabel Place, Name, Score, Level, Date;
     TButton Watch;
   };

@@ -9,8 +9,8 @@
 #include <utility>
 
 #include "cycle.h"
-#include "direction_input.h"
 #include "dialogs.h"
+#include "direction_input.h"
 #include "game_text.h"
 #include "ini_file.h"
 #include "pad_commands.h"
@@ -20,9 +20,7 @@
 
 TFM_Main* FM_Main = nullptr;
 
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 
 std::string DirectoryOf(const std::string& programPath) {
   const size_t slash = programPath.find_last_of('/');
@@ -52,11 +50,11 @@ TWindowSettings PlaceOnScreen(TWindowSettings window, const std::vector<TRect>& 
 }
 
 TFM_Main::TFM_Main(std::string programDir)
-    : givenProgramDir_(std::move(programDir)),
-      controls_{&PAN_Playfield, &IM_PlayField, &Panel2,  &Label1,    &Label2,      &Panel3,
-                &Label11,       &LAB_Time,     &Label7,  &LAB_Score, &Label9,      &LAB_Level,
-                &Label10,       &LAB_Lives,    &LAB_nix, &LAB_HiScore,
-                &Panel1,        &IM_Table} {
+    : givenProgramDir_(std::move(programDir)), controls_{&PAN_Playfield, &IM_PlayField, &Panel2,  &Label1,
+                                                         &Label2,        &Panel3,       &Label11, &LAB_Time,
+                                                         &Label7,        &LAB_Score,    &Label9,  &LAB_Level,
+                                                         &Label10,       &LAB_Lives,    &LAB_nix, &LAB_HiScore,
+                                                         &Panel1,        &IM_Table} {
   SetCaption("zUMbRAX");
   noteTimer_.SetEnabled(false);
   SetClientWidth(TGameView::ClientWidth);
@@ -412,7 +410,8 @@ void TFM_Main::ActualSizeClick() {
 void TFM_Main::ApplyChosenZoom(bool asked) {
   const int fits = std::min(MaxZoom, ZoomThatFits());
   // Asked for a size, a maximised or full-screen window takes it (SetZoom).
-  if (asked || (WindowState() == wsNormal && std::min(chosenZoom_, fits) != Zoom())) SetZoom(std::min(chosenZoom_, fits));
+  if (asked || (WindowState() == wsNormal && std::min(chosenZoom_, fits) != Zoom()))
+    SetZoom(std::min(chosenZoom_, fits));
   Shell.SetEnabled(TCommandId::ZoomIn, Zoom() < fits);
   Shell.SetEnabled(TCommandId::ZoomOut, Zoom() > MinZoom);
 }
@@ -433,9 +432,7 @@ void TFM_Main::PadControl(TPadControl control, bool down) {
   if (!binding) return;
   uint16_t key = binding->Key;
   switch (binding->Action) {
-    case TPadAction::Steer:
-      (down ? OnKeyDown : OnKeyUp)(key, TShiftState());
-      break;
+    case TPadAction::Steer: (down ? OnKeyDown : OnKeyUp)(key, TShiftState()); break;
     case TPadAction::StartOrPlayOn:
       if (!down) break;
       Shell.StartOrPlayOn(NowNs(), key);

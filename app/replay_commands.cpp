@@ -25,7 +25,6 @@ std::string FolderOf(const std::string& path) {
   return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
 }
 
-
 }  // namespace
 
 TReplayCommands::TReplayCommands(TGameShell& shell, TMenuItem& menu, std::function<THallFiles()> hallFiles,
@@ -67,7 +66,8 @@ void TReplayCommands::EnterLocalHall(const THallFiles& files, const TReplay& gam
   // Cancelled, the game still takes its place, under the name the box offered.
   AskName(GAME_TEXT("zumbrax", "Hall of Fame"),
           GAME_TEXT("zumbrax", "Your game earns a place in the hall of fame. Your name:"), name);
-  const THallEntered entered = ::EnterHallOfFame(files, name, game.Score, game.Level, std::time(nullptr), FormatReplay(game));
+  const THallEntered entered =
+      ::EnterHallOfFame(files, name, game.Score, game.Level, std::time(nullptr), FormatReplay(game));
   if (!entered.Error.empty()) MessageDlg(entered.Error, mtError, {mbOK}, 0);
 }
 
@@ -185,7 +185,7 @@ void TReplayCommands::WatchText(const std::string& source, const std::string& te
   const TGameShell::TWatchAnswer answer = shell_.WatchReplayText(now_(), text);
   if (answer.Plays()) return;
   shell_.ShowError(now_(), answer.Unreadable ? source + ": " + answer.Reason
-                                          : FillText(GAME_TEXT("zumbrax", "This replay %1."), {answer.Reason}));
+                                             : FillText(GAME_TEXT("zumbrax", "This replay %1."), {answer.Reason}));
 }
 
 void TReplayCommands::ChooseReplay() {

@@ -28,8 +28,7 @@ class TBareWindow final : public QWidget {
     QPainter painter(this);
     painter.fillRect(event->rect(), QColor(0, 128, 128));
     if (steps_ == 0) return;
-    for (int i = 0; i < 3; ++i)
-      painter.fillRect(Cell(i), (steps_ + i) % 2 ? QColor(255, 255, 0) : QColor(128, 0, 0));
+    for (int i = 0; i < 3; ++i) painter.fillRect(Cell(i), (steps_ + i) % 2 ? QColor(255, 255, 0) : QColor(128, 0, 0));
   }
 
  private:

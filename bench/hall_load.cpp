@@ -6,6 +6,7 @@
 // length of the game (the hall's test clock), then times the games' sending alone. With a rate,
 // each request has its due time and its latency counts from then, so a slow hall cannot hide
 // its queue by slowing the sender. Prints one JSON line of figures.
+#include <openssl/sha.h>
 #include <algorithm>
 #include <atomic>
 #include <boost/asio/connect.hpp>
@@ -21,7 +22,6 @@
 #include <memory>
 #include <mutex>
 #include <nlohmann/json.hpp>
-#include <openssl/sha.h>
 #include <thread>
 #include <vector>
 
@@ -160,8 +160,9 @@ json Summary(TFigures& f, double elapsed) {
 
 int main(int argc, char** argv) {
   if (argc < 4) {
-    std::cerr << "usage: hall_load submit PORT GAMES_DIR | read|players PORT MAZES [--rate R] [--clients C] [--seconds S] "
-                 "[--count N]\n";
+    std::cerr
+        << "usage: hall_load submit PORT GAMES_DIR | read|players PORT MAZES [--rate R] [--clients C] [--seconds S] "
+           "[--count N]\n";
     return 2;
   }
   const std::string mode = argv[1];
@@ -173,20 +174,25 @@ int main(int argc, char** argv) {
   size_t players = 2000;  // the names a submit run of 2,000 games made: load-0 to load-1999
   for (int i = 4; i + 1 < argc; i += 2) {
     const std::string opt = argv[i];
-    if (opt == "--rate") rate = std::stod(argv[i + 1]);
-    else if (opt == "--clients") clients = std::stoi(argv[i + 1]);
-    else if (opt == "--seconds") seconds = std::min(120.0, std::stod(argv[i + 1]));
-    else if (opt == "--count") count = std::stoul(argv[i + 1]);
-    else if (opt == "--players") players = std::max<size_t>(1, std::stoul(argv[i + 1]));
+    if (opt == "--rate")
+      rate = std::stod(argv[i + 1]);
+    else if (opt == "--clients")
+      clients = std::stoi(argv[i + 1]);
+    else if (opt == "--seconds")
+      seconds = std::min(120.0, std::stod(argv[i + 1]));
+    else if (opt == "--count")
+      count = std::stoul(argv[i + 1]);
+    else if (opt == "--players")
+      players = std::max<size_t>(1, std::stoul(argv[i + 1]));
   }
   TFigures figures;
   if (mode == "read" || mode == "players") {
     const double elapsed = Drive(clients, rate, seconds, count, figures, [&](size_t i) {
       thread_local TClient client(port);
       std::string answer;
-      const std::string target =
-          mode == "players" ? "/v1/hall/" + what + "/players/load-" + std::to_string(i * 7919 % players)
-                            : "/v1/hall/" + what + (i % 10 == 9 ? "?limit=20&offset=100" : "?limit=100");
+      const std::string target = mode == "players"
+                                     ? "/v1/hall/" + what + "/players/load-" + std::to_string(i * 7919 % players)
+                                     : "/v1/hall/" + what + (i % 10 == 9 ? "?limit=20&offset=100" : "?limit=100");
       return client.Do(http::verb::get, target, "", answer);
     });
     std::cout << Summary(figures, elapsed).dump() << std::endl;
@@ -212,8 +218,8 @@ int main(int argc, char** argv) {
         json ticketAsk = {{"test_issued_ms_ago", Ticks(games[i]) * 50 + 300}};
         if (client.Do(http::verb::post, "/v1/tickets", ticketAsk.dump(), answer) != 200) continue;
         const std::string ticket = json::parse(answer)["ticket"];
-        if (client.Do(http::verb::post, "/v1/commitments", json{{"ticket", ticket}, {"digest", Sha256Hex(games[i])}}.dump(),
-                      answer) != 200)
+        if (client.Do(http::verb::post, "/v1/commitments",
+                      json{{"ticket", ticket}, {"digest", Sha256Hex(games[i])}}.dump(), answer) != 200)
           continue;
         const std::string name = "load-" + std::to_string(i % players);
         bodies[i] = json{{"replay", games[i]},

@@ -20,8 +20,16 @@
 namespace {
 
 void LoadPlain(TBitmap& bitmap, const std::string& name) {
-  const int w = name == "tiles" ? 320 : name == "intro" ? 190 : name == "LETTERS" ? 225 : name == "BRUSH" ? 8 : GhostTilesWidth;
-  const int h = name == "tiles" ? 256 : name == "intro" ? 210 : name == "LETTERS" ? 109 : name == "BRUSH" ? 8 : GhostTilesHeight;
+  const int w = name == "tiles"     ? 320
+                : name == "intro"   ? 190
+                : name == "LETTERS" ? 225
+                : name == "BRUSH"   ? 8
+                                    : GhostTilesWidth;
+  const int h = name == "tiles"     ? 256
+                : name == "intro"   ? 210
+                : name == "LETTERS" ? 109
+                : name == "BRUSH"   ? 8
+                                    : GhostTilesHeight;
   bitmap.SetSize(w, h);
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) bitmap.SetPixel(x, y, name == "ghost" && (x + y) % 3 ? GhostKeyColor : clWhite);

@@ -47,8 +47,9 @@ void CheckRanked(const THall& hall, bool desktop) {
     Check(e.Score >= 0 && e.Score <= HallMaxScore, "a score that cannot enter");
     Check(i == 0 || hall.Entries[i - 1].Score >= e.Score, "not best first");
     Check(e.Level >= 1, "level below 1");
-    if (desktop) Check(!e.Replay.empty() && e.Replay.find('/') == std::string::npos && e.Replay != ".." && e.Replay != ".",
-                       "a replay name out of the folder");
+    if (desktop)
+      Check(!e.Replay.empty() && e.Replay.find('/') == std::string::npos && e.Replay != ".." && e.Replay != ".",
+            "a replay name out of the folder");
     CheckName(e.Name);
   }
   CheckName(hall.LastName);

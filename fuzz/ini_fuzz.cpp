@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   // A name out of the input itself, so the fuzzer can reach any section and key it makes up.
   const std::string own = text.substr(0, std::min(text.find_first_of("\r\n="), size_t{12}));
-  const std::vector<TProbe> probes = {{"main", "Left"}, {"main", "Top"},  {"main", "hiscore"}, {"main", "hi2"},
+  const std::vector<TProbe> probes = {{"main", "Left"},  {"main", "Top"},   {"main", "hiscore"}, {"main", "hi2"},
                                       {"MAIN", "sound"}, {"other", "Left"}, {own, own},          {"main", own}};
   const std::vector<std::string> written = {"Left", "Top", "HiScore", "Hi2"};
   uint32_t h = 2166136261u;

@@ -59,10 +59,18 @@ class TGameClock {
     });
     ticks_.GameStarted(now);
   }
-  void Pause(int64_t now) { At(now, [this] { PauseNow(); }); }
-  void KeyDown(int64_t now, uint16_t key) { At(now, [this, key] { KeyDownNow(key); }); }
-  void KeyUp(int64_t now, uint16_t key) { At(now, [this, key] { KeyUpNow(key); }); }
-  void ReleaseKeys(int64_t now) { At(now, [this] { ReleaseKeysNow(); }); }
+  void Pause(int64_t now) {
+    At(now, [this] { PauseNow(); });
+  }
+  void KeyDown(int64_t now, uint16_t key) {
+    At(now, [this, key] { KeyDownNow(key); });
+  }
+  void KeyUp(int64_t now, uint16_t key) {
+    At(now, [this, key] { KeyUpNow(key); });
+  }
+  void ReleaseKeys(int64_t now) {
+    At(now, [this] { ReleaseKeysNow(); });
+  }
 
   // The same inputs inside At, the due ticks run already. While a replay is watched the
   // player's inputs do nothing.
@@ -108,8 +116,10 @@ class TGameClock {
     recorder_.Leave();
     watchPaused_ = false;
     run_ = std::make_unique<TReplayRun>(game_, std::move(replay));
-    if (run_->Done()) ticks_.Stop();
-    else ticks_.Start(now, speed);
+    if (run_->Done())
+      ticks_.Stop();
+    else
+      ticks_.Start(now, speed);
   }
   bool Watching() const { return run_ != nullptr; }
   // The replay being watched, or nullptr.
@@ -128,8 +138,10 @@ class TGameClock {
     RunDue(now);
     if (!Watching()) return;
     watchPaused_ = paused;
-    if (paused || run_->Done()) ticks_.Stop();
-    else ticks_.Start(now, ticks_.Speed());
+    if (paused || run_->Done())
+      ticks_.Stop();
+    else
+      ticks_.Start(now, ticks_.Speed());
   }
   // Checking: the replay being watched runs to its end at once, tick by tick through the same
   // loop, on its schedule's own time.

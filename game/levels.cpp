@@ -10,13 +10,11 @@ bool TGame::LoadMazeRecord(const uint8_t* record) {
   const int32_t offset = record[LowByteOf(RecordTileDataOffsetAt)];
   const int32_t height = record[LowByteOf(RecordHeightAt)];
   const int32_t width = record[LowByteOf(RecordWidthAt)];
-  if (width > MaxMazeWidth || height > MaxMazeHeight || offset + width * height > LevelRecordSize)
-    return false;
+  if (width > MaxMazeWidth || height > MaxMazeHeight || offset + width * height > LevelRecordSize) return false;
   Playfield.Height = height;
   Playfield.Width = width;
   for (int32_t x = 1; x <= width; ++x)
-    for (int32_t y = 1; y <= height; ++y)
-      Playfield.Cell(x, y).Code = record[offset + (y - 1) * width + (x - 1)];
+    for (int32_t y = 1; y <= height; ++y) Playfield.Cell(x, y).Code = record[offset + (y - 1) * width + (x - 1)];
   return true;
 }
 

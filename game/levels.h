@@ -16,10 +16,10 @@ inline constexpr int32_t RecordTileDataOffsetAt = 0;  // where the tile bytes st
 inline constexpr int32_t RecordFormatAt = 4;          // 1; not read
 inline constexpr int32_t RecordWidthAt = 8;
 inline constexpr int32_t RecordHeightAt = 12;
-inline constexpr int32_t RecordTagAt = 16;            // 16 bytes of text; not read
+inline constexpr int32_t RecordTagAt = 16;  // 16 bytes of text; not read
 inline constexpr int32_t RecordTagSize = 16;
-inline constexpr int32_t RecordReserved1At = 32;      // 1; not read
-inline constexpr int32_t RecordReserved2At = 36;      // 0; not read
+inline constexpr int32_t RecordReserved1At = 32;  // 1; not read
+inline constexpr int32_t RecordReserved2At = 36;  // 0; not read
 constexpr int32_t LowByteOf(int32_t field) { return field + 3; }
 // The tile data offset of every shipped record: right after the header.
 inline constexpr int32_t LevelTileDataOffset = 40;

@@ -46,12 +46,8 @@ class TCountdownBeat {
 
   void Event(const TReplayEvent& e) {
     switch (e.Code) {
-      case rcStartGame:
-        Unknown(0);
-        break;
-      case rcSecond:
-        Second();
-        break;
+      case rcStartGame: Unknown(0); break;
+      case rcSecond: Second(); break;
       case rcPause:
         if (!v2_) {
           Unknown(0);
@@ -68,8 +64,7 @@ class TCountdownBeat {
         Unknown(At());
         overdue_ = true;
         break;
-      case rcReleaseKeys:
-        break;
+      case rcReleaseKeys: break;
       default:
         // A key down ends a pause; one up does not.
         if (ReplayUpCodes.find(e.Code) == std::string_view::npos) EndPause();

@@ -58,7 +58,8 @@ const TMazeFacts& MazeOf(int64_t level) { return Mazes()[static_cast<size_t>((le
 int64_t ClockOf(int64_t level) {
   // The formula in a wider type: a claimed level may be far beyond where int32 arithmetic holds.
   const int64_t round = (level - 1) / LevelCount;
-  return std::max<int64_t>(LevelTimes[(level - 1) % LevelCount] - 5 * std::min<int64_t>(round, 1'000'000), MinTimeLimit);
+  return std::max<int64_t>(LevelTimes[(level - 1) % LevelCount] - 5 * std::min<int64_t>(round, 1'000'000),
+                           MinTimeLimit);
 }
 
 // The playing ticks one life can have with no pause or stall: its clock's seconds, the first
@@ -181,6 +182,6 @@ std::string CheckReplay(TGame& game, const TReplay& replay) {
   game = clock->Game();
   if (!run.Refusal().empty()) return Refused(run.Refusal());
   if (run.Matches()) return {};
-  return Refused("reached " + EndState(game.Score, game.Level, run.Ticks(), game.GameState == gsIdle) +
-                 " instead of " + EndState(replay.Score, replay.Level, replay.Ticks, replay.Over));
+  return Refused("reached " + EndState(game.Score, game.Level, run.Ticks(), game.GameState == gsIdle) + " instead of " +
+                 EndState(replay.Score, replay.Level, replay.Ticks, replay.Over));
 }

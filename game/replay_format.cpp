@@ -58,7 +58,8 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool VersionText(std::string_view text) {
   if (text.empty() || text.size() > 40) return false;
   for (const char c : text)
-    if (!IsDigit(c) && !(c >= 'a' && c <= 'z') && !(c >= 'A' && c <= 'Z') && std::string_view(".+~_-").find(c) == std::string_view::npos)
+    if (!IsDigit(c) && !(c >= 'a' && c <= 'z') && !(c >= 'A' && c <= 'Z') &&
+        std::string_view(".+~_-").find(c) == std::string_view::npos)
       return false;
   return true;
 }
@@ -229,7 +230,8 @@ TReplayParse ParseReplay(std::string_view text) {
     size_t at = 0;
     while (at < line.size() && IsDigit(line[at])) ++at;
     int64_t delta = 0;
-    const bool letter = at < line.size() && ((line[at] >= 'a' && line[at] <= 'z') || (line[at] >= 'A' && line[at] <= 'Z'));
+    const bool letter =
+        at < line.size() && ((line[at] >= 'a' && line[at] <= 'z') || (line[at] >= 'A' && line[at] <= 'Z'));
     if (!letter || !ParseNumber(line.substr(0, at), delta))
       return Fail(LineError(n, "\"" + std::string(line) + "\" is no event: ticks, then one letter"));
     const char code = line[at];

@@ -66,7 +66,7 @@ struct TReplayLine {
 
 struct TReplay {
   int32_t Format = ReplayFormatVersion;
-  std::string Version;     // the program that recorded it (empty: this one); empty in format 1
+  std::string Version;        // the program that recorded it (empty: this one); empty in format 1
   int32_t Rules = GameRules;  // format 1 files are all of rules 1
   std::vector<TReplayLine> Unknown;
   uint64_t MazeDigest = 0;

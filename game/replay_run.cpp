@@ -27,8 +27,7 @@ void Apply(TGame& game, char code) {
 
 }  // namespace
 
-TReplayRun::TReplayRun(TGame& game, TReplay replay)
-    : game_(&game), replay_(std::move(replay)), beat_(replay_.Format) {
+TReplayRun::TReplayRun(TGame& game, TReplay replay) : game_(&game), replay_(std::move(replay)), beat_(replay_.Format) {
   game_->ResetKeyStack();
   game_->EndPause();
   ApplyDue();
@@ -61,8 +60,8 @@ void TReplayRun::Tick() {
 }
 
 bool TReplayRun::Matches() const {
-  return done_ && refusal_.empty() && ticks_ == replay_.Ticks && game_->Score == replay_.Score && game_->Level == replay_.Level &&
-         (game_->GameState == gsIdle) == replay_.Over;
+  return done_ && refusal_.empty() && ticks_ == replay_.Ticks && game_->Score == replay_.Score &&
+         game_->Level == replay_.Level && (game_->GameState == gsIdle) == replay_.Over;
 }
 
 void LeaveReplay(TGame& game) {

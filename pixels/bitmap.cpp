@@ -34,8 +34,8 @@ void TBitmap::SetSize(int width, int height) {
 
 void TBitmap::SetPixels(int width, int height, std::vector<uint32_t> pixels) {
   if (width < 0 || height < 0 || pixels.size() != static_cast<size_t>(width) * static_cast<size_t>(height))
-    throw std::invalid_argument("SetPixels: " + std::to_string(pixels.size()) + " pixels for " +
-                                std::to_string(width) + " x " + std::to_string(height));
+    throw std::invalid_argument("SetPixels: " + std::to_string(pixels.size()) + " pixels for " + std::to_string(width) +
+                                " x " + std::to_string(height));
   for (uint32_t& p : pixels) p |= kOpaqueBlack;
   pixels_ = std::move(pixels);
   width_ = width;

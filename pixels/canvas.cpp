@@ -29,9 +29,8 @@ TSpan ClipCopy(const TRect& dest, int destW, int destH, const TRect& src, int sr
   const int64_t right = std::min({w, int64_t{srcW} - src.Left, int64_t{destW} - dest.Left});
   const int64_t bottom = std::min({h, int64_t{srcH} - src.Top, int64_t{destH} - dest.Top});
   if (right <= left || bottom <= top) return {0, 0, 0, 0, 0, 0};
-  return {static_cast<int>(src.Left + left),  static_cast<int>(src.Top + top),
-          static_cast<int>(dest.Left + left), static_cast<int>(dest.Top + top),
-          static_cast<int>(right - left),     static_cast<int>(bottom - top)};
+  return {static_cast<int>(src.Left + left), static_cast<int>(src.Top + top), static_cast<int>(dest.Left + left),
+          static_cast<int>(dest.Top + top),  static_cast<int>(right - left),  static_cast<int>(bottom - top)};
 }
 
 void RequireEqualSizes(const TRect& dest, const TRect& src, const char* what) {
@@ -80,7 +79,8 @@ void TCanvas::BrushCopy(const TRect& dest, const TBitmap& source, const TRect& s
   if (&source == &to) {
     snapshot.resize(static_cast<size_t>(s.W) * s.H);
     for (int y = 0; y < s.H; ++y)
-      std::memcpy(&snapshot[static_cast<size_t>(y) * s.W], in + y * inStride, static_cast<size_t>(s.W) * sizeof(uint32_t));
+      std::memcpy(&snapshot[static_cast<size_t>(y) * s.W], in + y * inStride,
+                  static_cast<size_t>(s.W) * sizeof(uint32_t));
     in = snapshot.data();
     inStride = static_cast<size_t>(s.W);
   }
@@ -169,5 +169,6 @@ void TCanvas::LineTo(int x, int y) {
   }
   PenPos = {x, y};
   if (OnChange && minX <= maxX)
-    OnChange(Rect(static_cast<int>(minX), static_cast<int>(minY), static_cast<int>(maxX) + 1, static_cast<int>(maxY) + 1));
+    OnChange(
+        Rect(static_cast<int>(minX), static_cast<int>(minY), static_cast<int>(maxX) + 1, static_cast<int>(maxY) + 1));
 }

@@ -8,9 +8,7 @@
 
 using TColor = uint32_t;  // 0x00RRGGBB
 
-constexpr TColor RGBColor(uint8_t r, uint8_t g, uint8_t b) {
-  return (TColor{r} << 16) | (TColor{g} << 8) | TColor{b};
-}
+constexpr TColor RGBColor(uint8_t r, uint8_t g, uint8_t b) { return (TColor{r} << 16) | (TColor{g} << 8) | TColor{b}; }
 inline constexpr TColor clBlack = RGBColor(0, 0, 0);
 inline constexpr TColor clWhite = RGBColor(255, 255, 255);
 inline constexpr TColor clRed = RGBColor(255, 0, 0);

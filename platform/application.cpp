@@ -184,8 +184,7 @@ std::string TApplication::Title() const {
   if (mainForm_ && !mainForm_->Caption().empty()) return mainForm_->Caption();
   if (QCoreApplication::instance())
     for (const QWidget* w : QApplication::topLevelWidgets())
-      if (IsFormWindow(w) && w->isVisible() && !w->windowTitle().isEmpty())
-        return FromQt(w->windowTitle());
+      if (IsFormWindow(w) && w->isVisible() && !w->windowTitle().isEmpty()) return FromQt(w->windowTitle());
   const std::string path = ProgramFilePath();
   return path.substr(path.find_last_of('/') + 1);
 }

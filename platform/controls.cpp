@@ -19,8 +19,8 @@
 
 #include "qt_bridge.h"
 #include "qt_peer.h"
-#include "translator_peer.h"
 #include "resource_bitmap.h"
+#include "translator_peer.h"
 
 // ---- shared helpers ----
 
@@ -209,8 +209,7 @@ void TFont::SetColor(TColor color) {
   TControlPeer& p = owner_.Peer();
   const QColor c = ToQColor(color);
   for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
-    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
-      p.ownPalette.setColor(group, role, c);
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) p.ownPalette.setColor(group, role, c);
   ApplyPalette(p);
 }
 
@@ -220,7 +219,6 @@ void TFont::Set(const std::string& family, int pixels, TFontStyles style, TColor
   SetStyle(style);
   SetColor(color);
 }
-
 
 // ---- TControl ----
 
@@ -363,7 +361,8 @@ QLabel* MakeLabel(QWidget* parent) {
 
 }  // namespace
 
-TLabel::TLabel(TWinControl* parent) : TControl(parent, std::make_unique<TControlPeer>(MakeLabel(ClientWidgetOf(parent)))) {}
+TLabel::TLabel(TWinControl* parent)
+    : TControl(parent, std::make_unique<TControlPeer>(MakeLabel(ClientWidgetOf(parent)))) {}
 
 void TLabel::SetCaption(const std::string& caption, bool translated) {
   caption_ = caption;
@@ -375,7 +374,6 @@ void TLabel::SetCaption(const std::string& caption, bool translated) {
   }
   ApplyBoundsAround(Peer());
 }
-
 
 void TLabel::SetTransparent(bool transparent) {
   LabelOf(*this).setAutoFillBackground(!transparent);
@@ -548,7 +546,8 @@ QPushButton* MakeButton(QWidget* parent) {
 
 }  // namespace
 
-TButton::TButton(TWinControl* parent) : TWinControl(parent, std::make_unique<TControlPeer>(MakeButton(ClientWidgetOf(parent)))) {
+TButton::TButton(TWinControl* parent)
+    : TWinControl(parent, std::make_unique<TControlPeer>(MakeButton(ClientWidgetOf(parent)))) {
   QObject::connect(&ButtonOf(*this), &QPushButton::clicked, [this] { RunHandler(OnClick); });
 }
 

@@ -28,12 +28,12 @@ inline constexpr uint16_t VK_NUMPAD2 = 98;
 inline constexpr uint16_t VK_NUMPAD4 = 100;
 inline constexpr uint16_t VK_NUMPAD6 = 102;
 inline constexpr uint16_t VK_NUMPAD8 = 104;
-inline constexpr uint16_t VK_ADD = 107;        // the number pad's +; as a shortcut, "+" on any key
-inline constexpr uint16_t VK_SUBTRACT = 109;   // the number pad's -
+inline constexpr uint16_t VK_ADD = 107;       // the number pad's +; as a shortcut, "+" on any key
+inline constexpr uint16_t VK_SUBTRACT = 109;  // the number pad's -
 inline constexpr uint16_t VK_F11 = 122;
 inline constexpr uint16_t VK_OEM_PLUS = 187;   // the "=" key of the US layout
 inline constexpr uint16_t VK_OEM_MINUS = 189;  // the "-" key of the US layout
-inline constexpr uint16_t VK_NONAME = 252;  // a key without a code of its own
+inline constexpr uint16_t VK_NONAME = 252;     // a key without a code of its own
 
 enum TShiftFlag : uint8_t { ssShift = 1, ssAlt = 2, ssCtrl = 4 };
 

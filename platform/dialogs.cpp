@@ -6,9 +6,9 @@
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QInputDialog>
-#include <QLineEdit>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
@@ -178,21 +178,20 @@ TModalResult MessageDlg(const std::string& message, TMsgDlgType type, TMsgDlgBut
 std::string OpenFileDialog(const std::string& title, const std::string& filter, const std::string& start) {
   const TKeyboardComesBack keyboard;
   return FromQt(QFileDialog::getOpenFileName(QApplication::activeWindow(), ToQt(TranslatedText(title)), ToQt(start),
-                                                    ToQt(TranslatedText(filter))));
+                                             ToQt(TranslatedText(filter))));
 }
 
 std::string SaveFileDialog(const std::string& title, const std::string& filter, const std::string& start) {
   const TKeyboardComesBack keyboard;
   return FromQt(QFileDialog::getSaveFileName(QApplication::activeWindow(), ToQt(TranslatedText(title)), ToQt(start),
-                                                    ToQt(TranslatedText(filter))));
+                                             ToQt(TranslatedText(filter))));
 }
 
 bool InputQuery(const std::string& title, const std::string& prompt, std::string& value) {
   const TKeyboardComesBack keyboard;
   bool ok = false;
   const QString text = QInputDialog::getText(QApplication::activeWindow(), ToQt(TranslatedText(title)),
-                                             ToQt(TranslatedText(prompt)),
-                                             QLineEdit::Normal, ToQt(value), &ok);
+                                             ToQt(TranslatedText(prompt)), QLineEdit::Normal, ToQt(value), &ok);
   if (ok) value = FromQt(text);
   return ok;
 }

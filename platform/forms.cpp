@@ -16,8 +16,8 @@
 
 #include "qt_bridge.h"
 #include "qt_peer.h"
-#include "translator_peer.h"
 #include "resource_bitmap.h"
+#include "translator_peer.h"
 
 namespace {
 
@@ -131,8 +131,8 @@ class FormWindow : public QWidget {
   // pixel that it holds, as a zoom below 1; 1 where there is no such number short of the scale.
   double ReducedZoom(QSize area) const {
     const qreal dpr = devicePixelRatioF();
-    const int k = static_cast<int>(std::floor(
-        std::min(area.width() * dpr / design.width(), area.height() * dpr / design.height()) + 1e-9));
+    const int k = static_cast<int>(
+        std::floor(std::min(area.width() * dpr / design.width(), area.height() * dpr / design.height()) + 1e-9));
     return k >= 1 && k < dpr ? k / dpr : 1.0;
   }
 

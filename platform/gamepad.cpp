@@ -3,8 +3,8 @@
 
 #include <SDL2/SDL.h>
 
-#include <QFileSystemWatcher>
 #include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QSocketNotifier>
 #include <QTimer>
 #include <algorithm>
@@ -70,8 +70,8 @@ SDL_GameControllerButton ButtonOf(TPadControl c) {
 }
 
 // The test hook's names of the controls, in TPadControl's order.
-constexpr const char* kControlNames[kControls] = {"left",       "up",         "right", "down",  "stick-left", "stick-up",
-                                                  "stick-right", "stick-down", "a",     "start", "back"};
+constexpr const char* kControlNames[kControls] = {
+    "left", "up", "right", "down", "stick-left", "stick-up", "stick-right", "stick-down", "a", "start", "back"};
 
 }  // namespace
 
@@ -120,7 +120,8 @@ struct TGamepads::TImpl {
     const size_t space = line.find(' ');
     const std::string name = line.substr(0, space);
     for (int c = 0; c < kControls; ++c)
-      if (name == kControlNames[c]) owner->SetTestPadControl(static_cast<TPadControl>(c), line.substr(space + 1) == "1");
+      if (name == kControlNames[c])
+        owner->SetTestPadControl(static_cast<TPadControl>(c), line.substr(space + 1) == "1");
   }
 
   void Start() {
@@ -180,8 +181,7 @@ TGamepads::TGamepads() : impl_(std::make_unique<TImpl>()) {
   impl_->read.setInterval(kReadMs);
   impl_->read.setTimerType(Qt::PreciseTimer);
   QObject::connect(&impl_->read, &QTimer::timeout, [impl = impl_.get()] { impl->Read(); });
-  QObject::connect(&impl_->devices, &QFileSystemWatcher::directoryChanged,
-                   [impl = impl_.get()] { impl->LookAgain(); });
+  QObject::connect(&impl_->devices, &QFileSystemWatcher::directoryChanged, [impl = impl_.get()] { impl->LookAgain(); });
   QTimer::singleShot(kStartDelayMs, &impl_->read, [impl = impl_.get()] { impl->Start(); });
   impl_->OpenScript();
 }
@@ -213,9 +213,13 @@ void TGamepads::SetTestPadControl(TPadControl control, bool held) {
   if (!j) return;
   const Sint16 full = held ? 32767 : 0;
   switch (control) {
-    case TPadControl::StickLeft: SDL_JoystickSetVirtualAxis(j, SDL_CONTROLLER_AXIS_LEFTX, static_cast<Sint16>(-full)); break;
+    case TPadControl::StickLeft:
+      SDL_JoystickSetVirtualAxis(j, SDL_CONTROLLER_AXIS_LEFTX, static_cast<Sint16>(-full));
+      break;
     case TPadControl::StickRight: SDL_JoystickSetVirtualAxis(j, SDL_CONTROLLER_AXIS_LEFTX, full); break;
-    case TPadControl::StickUp: SDL_JoystickSetVirtualAxis(j, SDL_CONTROLLER_AXIS_LEFTY, static_cast<Sint16>(-full)); break;
+    case TPadControl::StickUp:
+      SDL_JoystickSetVirtualAxis(j, SDL_CONTROLLER_AXIS_LEFTY, static_cast<Sint16>(-full));
+      break;
     case TPadControl::StickDown: SDL_JoystickSetVirtualAxis(j, SDL_CONTROLLER_AXIS_LEFTY, full); break;
     default: SDL_JoystickSetVirtualButton(j, ButtonOf(control), held ? 1 : 0);
   }

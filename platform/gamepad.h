@@ -7,7 +7,19 @@
 #include <memory>
 
 // The controls the game uses, by their places on a standard pad.
-enum class TPadControl { DPadLeft, DPadUp, DPadRight, DPadDown, StickLeft, StickUp, StickRight, StickDown, A, Start, Back };
+enum class TPadControl {
+  DPadLeft,
+  DPadUp,
+  DPadRight,
+  DPadDown,
+  StickLeft,
+  StickUp,
+  StickRight,
+  StickDown,
+  A,
+  Start,
+  Back
+};
 
 class TGamepads {
  public:

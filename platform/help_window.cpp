@@ -2,10 +2,10 @@
 #include "help_window.h"
 
 #include <QAction>
-#include <QImage>
-#include <QTextDocument>
 #include <QFile>
+#include <QImage>
 #include <QScreen>
+#include <QTextDocument>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -94,7 +94,8 @@ void HelpWindow::PlaceBeside(const QWidget* main) {
   // No larger than the work area, its frame as the main window's.
   const QSize decoration = frame.size() - main->size();
   if (screen)
-    resize(std::min(width(), area.width() - decoration.width()), std::min(height(), area.height() - decoration.height()));
+    resize(std::min(width(), area.width() - decoration.width()),
+           std::min(height(), area.height() - decoration.height()));
   int x = frame.right() + 9;
   if (screen && x + width() > area.right()) x = std::max(area.left(), frame.left() - width() - 9);
   move(x, std::max(area.top(), std::min(frame.top(), area.bottom() + 1 - height() - decoration.height())));

@@ -57,8 +57,10 @@ void THttpClient::Send(const std::string& method, const std::string& url, const 
         reply->error() != QNetworkReply::TimeoutError) {
       a.Status = status.toInt();
       const QByteArray bytes = reply->read(static_cast<qint64>(maxAnswer) + 1);
-      if (static_cast<size_t>(bytes.size()) > maxAnswer) a.Status = 0;
-      else a.Body = bytes.toStdString();
+      if (static_cast<size_t>(bytes.size()) > maxAnswer)
+        a.Status = 0;
+      else
+        a.Body = bytes.toStdString();
       a.RetryAfterS = reply->rawHeader("Retry-After").toInt();
     }
     done(a);

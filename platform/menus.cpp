@@ -78,7 +78,8 @@ void TMenuItem::SetCaption(const std::string& caption) {
   if (impl_->menu) {
     ShowText(*impl_->menu, caption);
     // A wider bar may wrap.
-    if (impl_->mainMenu && impl_->mainMenu->Owner()->Menu() == impl_->mainMenu) MenuBarChanged(*impl_->mainMenu->Owner());
+    if (impl_->mainMenu && impl_->mainMenu->Owner()->Menu() == impl_->mainMenu)
+      MenuBarChanged(*impl_->mainMenu->Owner());
   } else {
     ShowText(*impl_->action, caption);
   }

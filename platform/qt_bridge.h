@@ -22,4 +22,3 @@ QTextBrowser* QtHelpBrowser();
 // The key code and shift state that a form's key handlers receive for a Qt key event.
 uint16_t VirtualKeyOf(const QKeyEvent& event);
 TShiftState ShiftStateOf(Qt::KeyboardModifiers modifiers);
-

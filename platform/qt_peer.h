@@ -6,8 +6,8 @@
 #include <QColor>
 #include <QFont>
 #include <QPalette>
-#include <QPointer>
 #include <QPointF>
+#include <QPointer>
 #include <QRect>
 #include <QString>
 #include <QWidget>
@@ -65,8 +65,8 @@ struct TMainMenu::TImpl {
 };
 
 struct TMenuItem::TImpl {
-  QPointer<QMenu> menu;      // a menu on the bar
-  QPointer<QAction> action;  // the item itself (for a menu: its entry on the bar)
+  QPointer<QMenu> menu;           // a menu on the bar
+  QPointer<QAction> action;       // the item itself (for a menu: its entry on the bar)
   TMainMenu* mainMenu = nullptr;  // for a menu on the bar
 };
 
@@ -112,8 +112,7 @@ class TKeyboardComesBack {
 };
 
 // The message box that MessageDlg and ShowException show.
-TModalResult RunMessageBox(const std::string& title, TMsgDlgType type, const std::string& text,
-                           TMsgDlgButtons buttons);
+TModalResult RunMessageBox(const std::string& title, TMsgDlgType type, const std::string& text, TMsgDlgButtons buttons);
 
 // Starts decoding the built-in pictures on a thread of their own, so that the window's first
 // LoadFromResourceName finds them ready (and Qt's image plugins loaded) instead of waiting.

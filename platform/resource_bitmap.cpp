@@ -75,7 +75,8 @@ void LoadFromResourceName(TBitmap& bitmap, const std::string& name) {
   const int w = image.width(), h = image.height();
   std::vector<uint32_t> pixels(static_cast<size_t>(w) * h);
   for (int y = 0; y < h; ++y)
-    std::memcpy(pixels.data() + static_cast<size_t>(y) * w, image.constScanLine(y), static_cast<size_t>(w) * sizeof(uint32_t));
+    std::memcpy(pixels.data() + static_cast<size_t>(y) * w, image.constScanLine(y),
+                static_cast<size_t>(w) * sizeof(uint32_t));
   bitmap.SetPixels(w, h, std::move(pixels));
 }
 

@@ -58,8 +58,8 @@ std::vector<int16_t> ReadWav(const QString& path) {
   const QByteArray bytes = file.readAll();
   const auto u16 = [&](qsizetype at) { return uint16_t(uint8_t(bytes[at]) | uint8_t(bytes[at + 1]) << 8); };
   const auto u32 = [&](qsizetype at) { return uint32_t(u16(at)) | uint32_t(u16(at + 2)) << 16; };
-  if (bytes.size() < 44 || !bytes.startsWith("RIFF") || bytes.mid(8, 8) != "WAVEfmt " || u16(20) != 1 ||
-      u16(22) != 1 || u32(24) != kSampleRate || u16(34) != 16 || bytes.mid(36, 4) != "data")
+  if (bytes.size() < 44 || !bytes.startsWith("RIFF") || bytes.mid(8, 8) != "WAVEfmt " || u16(20) != 1 || u16(22) != 1 ||
+      u32(24) != kSampleRate || u16(34) != 16 || bytes.mid(36, 4) != "data")
     return {};
   const qsizetype count = std::min<qsizetype>(u32(40), bytes.size() - 44) / 2;
   std::vector<int16_t> samples(static_cast<size_t>(count));
@@ -127,8 +127,8 @@ struct TSoundEffects::TImpl {
   // The cues of this turn of the game's event loop, handed over together at its end.
   std::mutex queueLock;
   std::vector<size_t> queued;
-  bool kicked = false;  // game thread only: a hand-over is due at the end of this turn
-  QObject gameSide;     // on the game's thread, for the hand-over's timer
+  bool kicked = false;              // game thread only: a hand-over is due at the end of this turn
+  QObject gameSide;                 // on the game's thread, for the hand-over's timer
   std::atomic<double> volume{1.0};  // set on the game's thread, read on the sound thread
 
   void Open() {
@@ -217,11 +217,13 @@ TSoundEffects::TSoundEffects(const std::vector<std::string>& names) : impl_(std:
   impl_->home = new QObject;
   impl_->home->moveToThread(&impl_->thread);
   impl_->thread.start();
-  QMetaObject::invokeMethod(impl_->home, [impl = impl_.get()] { impl->SetUp(); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      impl_->home, [impl = impl_.get()] { impl->SetUp(); }, Qt::QueuedConnection);
 }
 
 TSoundEffects::~TSoundEffects() {
-  QMetaObject::invokeMethod(impl_->home, [impl = impl_.get()] { impl->TearDown(); }, Qt::BlockingQueuedConnection);
+  QMetaObject::invokeMethod(
+      impl_->home, [impl = impl_.get()] { impl->TearDown(); }, Qt::BlockingQueuedConnection);
   impl_->thread.quit();
   impl_->thread.wait();
 }
@@ -247,6 +249,7 @@ void TSoundEffects::Play(size_t index) {
   // At the end of this turn of the game's loop, which is awake anyway: no wake of its own.
   QTimer::singleShot(0, &impl_->gameSide, [impl = impl_.get()] {
     impl->kicked = false;
-    QMetaObject::invokeMethod(impl->home, [impl] { impl->Kick(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        impl->home, [impl] { impl->Kick(); }, Qt::QueuedConnection);
   });
 }

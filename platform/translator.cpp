@@ -36,10 +36,12 @@ void Retranslate(QObject& object) {
     if (auto* label = qobject_cast<QLabel*>(&object)) {
       label->setText(shown);
       RefitControl(*label);
-    }
-    else if (auto* button = qobject_cast<QAbstractButton*>(&object)) button->setText(shown);
-    else if (auto* menu = qobject_cast<QMenu*>(&object)) menu->setTitle(shown);
-    else if (auto* action = qobject_cast<QAction*>(&object)) action->setText(shown);
+    } else if (auto* button = qobject_cast<QAbstractButton*>(&object))
+      button->setText(shown);
+    else if (auto* menu = qobject_cast<QMenu*>(&object))
+      menu->setTitle(shown);
+    else if (auto* action = qobject_cast<QAction*>(&object))
+      action->setText(shown);
   }
   const QVariant title = object.property(kEnglishTitle);
   if (auto* widget = qobject_cast<QWidget*>(&object); widget && title.isValid())

@@ -116,7 +116,8 @@ THallConfig LoadConfig(const std::string& path, char** environment) {
     Set(config, key, std::string(entry.substr(eq + 1)), std::string(entry.substr(0, eq)));
   }
   if (config.Database.empty()) throw EConfig("no database: set \"database\" to a PostgreSQL connection string");
-  if (config.CheckWorkers == 0) config.CheckWorkers = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  if (config.CheckWorkers == 0)
+    config.CheckWorkers = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   if (config.CheckQueue == 0) config.CheckQueue = 4 * config.CheckWorkers;
   return config;
 }

@@ -40,8 +40,8 @@ std::string PathDigest(TGame& game, const TReplay& replay) {
   path.reserve(4096);
   std::array<int32_t, 6> last{};
   Run(game, replay, [&](int64_t tick) {
-    const std::array<int32_t, 6> now = {game.HeadX, game.HeadY, game.Score, game.Lives, game.Level,
-                                        static_cast<int32_t>(game.GameState)};
+    const std::array<int32_t, 6> now = {game.HeadX, game.HeadY, game.Score,
+                                        game.Lives, game.Level, static_cast<int32_t>(game.GameState)};
     if (now == last && tick > 0) return;
     last = now;
     path.push_back(static_cast<int32_t>(tick));

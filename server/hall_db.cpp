@@ -64,19 +64,22 @@ void THallDb::Prepare() {
   conn_->C.prepare("entry", std::string("SELECT ") + kEntryColumns + ", mazes FROM entries WHERE id = $1");
   conn_->C.prepare("claim", "INSERT INTO players (name, key_hash) VALUES ($1, $2) ON CONFLICT (name) DO NOTHING");
   conn_->C.prepare("add",
-              "INSERT INTO entries (mazes, name, score, level, ticks, over, timed, format, ticket, file_digest, "
-              "game_digest, game_version) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, NULLIF($9, ''), $10, $11, "
-              "NULLIF($12, '')) "
-              "ON CONFLICT DO NOTHING RETURNING " +
-                  std::string(kEntryColumns));
+                   "INSERT INTO entries (mazes, name, score, level, ticks, over, timed, format, ticket, file_digest, "
+                   "game_digest, game_version) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, NULLIF($9, ''), $10, $11, "
+                   "NULLIF($12, '')) "
+                   "ON CONFLICT DO NOTHING RETURNING " +
+                       std::string(kEntryColumns));
   conn_->C.prepare("add_replay", "INSERT INTO replays (entry_id, body) VALUES ($1, $2)");
   conn_->C.prepare("same_game", "SELECT name, id FROM entries WHERE game_digest = $1");
-  conn_->C.prepare("rank",
-              "SELECT count(*) FROM entries WHERE mazes = $1 AND timed = $2 AND (score > $3 OR (score = $3 AND id < $4))");
-  conn_->C.prepare("top", std::string("SELECT ") + kEntryColumns +
-                         " FROM entries WHERE mazes = $1 AND timed = $2 ORDER BY score DESC, id LIMIT $3 OFFSET $4");
-  conn_->C.prepare("best", std::string("SELECT ") + kEntryColumns +
-                          " FROM entries WHERE mazes = $1 AND name = $2 AND timed = $3 ORDER BY score DESC, id LIMIT 1");
+  conn_->C.prepare(
+      "rank",
+      "SELECT count(*) FROM entries WHERE mazes = $1 AND timed = $2 AND (score > $3 OR (score = $3 AND id < $4))");
+  conn_->C.prepare("top",
+                   std::string("SELECT ") + kEntryColumns +
+                       " FROM entries WHERE mazes = $1 AND timed = $2 ORDER BY score DESC, id LIMIT $3 OFFSET $4");
+  conn_->C.prepare("best",
+                   std::string("SELECT ") + kEntryColumns +
+                       " FROM entries WHERE mazes = $1 AND name = $2 AND timed = $3 ORDER BY score DESC, id LIMIT 1");
   conn_->C.prepare("replay", "SELECT body FROM replays WHERE entry_id = $1");
 }
 
@@ -84,7 +87,8 @@ std::string THallDb::SharedSecret() {
   pqxx::work t(conn_->C);
   t.exec_params("INSERT INTO hall_settings (name, value) VALUES ('ticket_secret', $1) ON CONFLICT DO NOTHING",
                 RandomHex(32));
-  const std::string secret = t.exec1("SELECT value FROM hall_settings WHERE name = 'ticket_secret'")[0].as<std::string>();
+  const std::string secret =
+      t.exec1("SELECT value FROM hall_settings WHERE name = 'ticket_secret'")[0].as<std::string>();
   t.commit();
   return secret;
 }
@@ -93,7 +97,8 @@ std::optional<TStoreResult> THallDb::Precheck(const std::string& name, const std
                                               const std::string& ticket, const std::string& fileDigest) {
   pqxx::read_transaction t(conn_->C);
   const pqxx::result key = t.exec_prepared("player_key", name);
-  if (!key.empty() && !SameSecret(key[0][0].as<std::string>(), keyHash)) return TStoreResult{TStoreOutcome::NameTaken, {}};
+  if (!key.empty() && !SameSecret(key[0][0].as<std::string>(), keyHash))
+    return TStoreResult{TStoreOutcome::NameTaken, {}};
   auto existing = [&](int64_t id) {
     const pqxx::row row = t.exec_prepared1("entry", id);
     TStoreResult r{TStoreOutcome::Existing, EntryFrom(row)};

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-
 struct TWorldEntry {
   int64_t Id = 0;
   std::string Name;
@@ -31,7 +30,7 @@ struct TNewGame {
   bool Timed = false;
   int32_t Format = 0;
   std::string Version;  // the program that recorded it; empty in format 1
-  std::string Ticket;  // the ticket's id; empty: none
+  std::string Ticket;   // the ticket's id; empty: none
   std::string FileDigest;
   std::string GameDigest;
   std::string Body;

@@ -5,9 +5,9 @@
 #include <chrono>
 #include <ctime>
 #include <mutex>
-#include <unordered_map>
 #include <nlohmann/json.hpp>
 #include <pqxx/except>
+#include <unordered_map>
 
 #include "game_check.h"
 #include "hall_db.h"
@@ -249,7 +249,8 @@ void THallService::Submit(const TRequest& r, const TDone& done) {
   if (!j.is_object() || !StringField(j, "replay", text) || !StringField(j, "name", name) ||
       !StringField(j, "key", key) || !StringField(j, "ticket", ticket) || !StringField(j, "commitment", commitment) ||
       text.empty())
-    return done(Refusal(400, "The hall could not read this game: it expects a replay, a name and a key.", "bad_request"));
+    return done(
+        Refusal(400, "The hall could not read this game: it expects a replay, a name and a key.", "bad_request"));
   auto refuse = [&](int status, const std::string& why, const std::string& reason) {
     ++metrics_->Refused;
     done(Refusal(status, why, reason));
@@ -270,9 +271,10 @@ void THallService::Submit(const TRequest& r, const TDone& done) {
   const TReplay& replay = read.Replay;
   if (replay.Score <= 0) return refuse(422, "A game without points does not enter the hall.", "no_score");
   if (replay.Ticks > config_.MaxGameTicks)
-    return refuse(422, "This game claims " + std::to_string(replay.Ticks / 20 / 60) +
-                           " minutes of play; the hall takes games of up to " +
-                           std::to_string(config_.MaxGameTicks / 20 / 60) + " minutes.",
+    return refuse(422,
+                  "This game claims " + std::to_string(replay.Ticks / 20 / 60) +
+                      " minutes of play; the hall takes games of up to " +
+                      std::to_string(config_.MaxGameTicks / 20 / 60) + " minutes.",
                   "too_long");
   const std::string fileDigest = Sha256Hex(text);
 
@@ -315,7 +317,8 @@ void THallService::Submit(const TRequest& r, const TDone& done) {
     switch (result.Outcome) {
       case TStoreOutcome::Added:
         ++metrics_->Ranked;
-        return done(Answer(201, {{"entry", EntryJson(result.Entry)}, {"check", std::string(ReplayCheckKind(*parsed))}}));
+        return done(
+            Answer(201, {{"entry", EntryJson(result.Entry)}, {"check", std::string(ReplayCheckKind(*parsed))}}));
       case TStoreOutcome::Existing:
         ++metrics_->Retries;
         return done(Answer(200, {{"entry", EntryJson(result.Entry)}, {"already", true}}));
@@ -400,8 +403,9 @@ void THallService::ReplayFile(const std::string& id, const TDone& done) {
     TResponse r;
     r.ContentType = "text/plain; charset=us-ascii";
     r.Body = *body;
-    r.Headers = {{"Content-Disposition", "attachment; filename=\"" + std::to_string(number) + ReplayFileExtension + "\""},
-                 {"Cache-Control", "public, max-age=31536000, immutable"}};
+    r.Headers = {
+        {"Content-Disposition", "attachment; filename=\"" + std::to_string(number) + ReplayFileExtension + "\""},
+        {"Cache-Control", "public, max-age=31536000, immutable"}};
     done(r);
   });
 }
@@ -409,7 +413,9 @@ void THallService::ReplayFile(const std::string& id, const TDone& done) {
 void THallService::Health(const TDone& done) {
   WithDb(done, [this, done](THallDb& db) {
     db.Ping();
-    done(Answer(200, {{"status", "ok"}, {"mazes", MazesHex()}, {"replay_format", ReplayFormatVersion},
+    done(Answer(200, {{"status", "ok"},
+                      {"mazes", MazesHex()},
+                      {"replay_format", ReplayFormatVersion},
                       {"check_workers", config_.CheckWorkers}}));
   });
 }

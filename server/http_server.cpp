@@ -1,11 +1,11 @@
 #include "http_server.h"
 
+#include <array>
 #include <boost/asio/dispatch.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/strand.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
-#include <array>
 #include <nlohmann/json.hpp>
 #include <optional>
 
@@ -77,7 +77,8 @@ class TSession : public std::enable_shared_from_this<TSession> {
     request.Target = std::string(req.target());
     request.Body = std::move(req.body());
     request.Address = address_;
-    if (const auto origin = req.find(http::field::origin); origin != req.end()) request.Origin = std::string(origin->value());
+    if (const auto origin = req.find(http::field::origin); origin != req.end())
+      request.Origin = std::string(origin->value());
     ++*inFlight_;
     auto self = shared_from_this();
     service_.Handle(request, [self](TResponse response) {

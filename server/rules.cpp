@@ -24,8 +24,7 @@ std::string NameRefusal(const std::string& name) {
 
 bool KeyLooksRandom(const std::string& key) {
   return key.size() >= 32 && key.size() <= 128 &&
-         key.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_") ==
-             std::string::npos;
+         key.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_") == std::string::npos;
 }
 
 TGameLength GameLength(const TReplay& replay) {
@@ -49,7 +48,8 @@ TTiming JudgeTiming(const TGameLength& game, int64_t elapsedMs, const THallConfi
     return timing;
   }
   if (!game.PausesKnown) return timing;
-  const auto late = config.LateToleranceMs + static_cast<int64_t>(std::llround(game.PlayMs * config.LateToleranceRatio));
+  const auto late =
+      config.LateToleranceMs + static_cast<int64_t>(std::llround(game.PlayMs * config.LateToleranceRatio));
   if (elapsedMs > game.PlayMs + late) {
     timing.Refusal = "This game took " + Seconds(elapsedMs) + " from its ticket to its end, but its own clock ran " +
                      Seconds(game.PlayMs) + ": the game was slowed down.";

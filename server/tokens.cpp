@@ -98,8 +98,7 @@ std::optional<int64_t> TSigner::ReadCommitment(std::string_view ticket, std::str
                                                std::string_view token) const {
   const auto parts = Pieces(token, 3);
   int64_t ms = 0;
-  if (parts.size() != 3 || parts[0] != "c1" || !ParseMs(parts[1], ms) || !IsHex(parts[2], kMacHex))
-    return std::nullopt;
+  if (parts.size() != 3 || parts[0] != "c1" || !ParseMs(parts[1], ms) || !IsHex(parts[2], kMacHex)) return std::nullopt;
   const std::string expected =
       Mac(std::string("c1|").append(ticket).append("|").append(digest).append("|").append(parts[1]));
   if (!SameSecret(expected, parts[2])) return std::nullopt;

@@ -25,8 +25,7 @@ class TSigner {
   std::optional<TTicket> ReadTicket(std::string_view token) const;
   // The promise that the game with this file digest was finished at `nowMs`.
   std::string Commit(std::string_view ticket, std::string_view digest, int64_t nowMs) const;
-  std::optional<int64_t> ReadCommitment(std::string_view ticket, std::string_view digest,
-                                        std::string_view token) const;
+  std::optional<int64_t> ReadCommitment(std::string_view ticket, std::string_view digest, std::string_view token) const;
 
  private:
   std::string Mac(std::string_view what) const;

@@ -29,7 +29,13 @@ constexpr TCommand kCommands[] = {
     {WatchDemo, M::Game, "watchDemo", GAME_TEXT("zumbrax", "Watch &Demo"), {}, None, onBoth, false},
     {HallOfFame, M::Game, "hallOfFame", GAME_TEXT("zumbrax", "&Hall of Fame..."), {}, None, onBoth, false},
     // Ctrl+= as well, the same key without Shift on most layouts.
-    {ZoomIn, M::View, "zoomIn", GAME_TEXT("zumbrax", "Zoom &In"), {Ctrl(vkNumpadAdd), Ctrl(vkOemPlus)}, None, onDesktop,
+    {ZoomIn,
+     M::View,
+     "zoomIn",
+     GAME_TEXT("zumbrax", "Zoom &In"),
+     {Ctrl(vkNumpadAdd), Ctrl(vkOemPlus)},
+     None,
+     onDesktop,
      false},
     {ZoomOut, M::View, "zoomOut", GAME_TEXT("zumbrax", "Zoom &Out"), {Ctrl(vkOemMinus)}, None, onDesktop, false},
     {ActualSize, M::View, "actualSize", GAME_TEXT("zumbrax", "&Actual Size"), {Ctrl('0')}, None, onDesktop, false},
@@ -56,8 +62,8 @@ std::span<const TCommand> Commands() { return kCommands; }
 const TCommand& CommandOf(TCommandId id) { return kCommands[static_cast<int>(id)]; }
 
 bool CommandNamed(const std::string& name, TCommandId& id) {
-  const auto* found = std::find_if(std::begin(kCommands), std::end(kCommands),
-                                   [&](const TCommand& c) { return name == c.Name; });
+  const auto* found =
+      std::find_if(std::begin(kCommands), std::end(kCommands), [&](const TCommand& c) { return name == c.Name; });
   if (found == std::end(kCommands)) return false;
   id = found->Id;
   return true;
@@ -75,11 +81,16 @@ std::string ChordText(TKeyChord chord) {
   if (chord.Mods & kmAlt) text += "Alt+";
   if (chord.Mods & kmShift) text += "Shift+";
   const uint16_t k = chord.Key;
-  if ((k >= 'A' && k <= 'Z') || (k >= '0' && k <= '9')) text += static_cast<char>(k);
-  else if (k == vkNumpadAdd || k == vkOemPlus) text += '+';
-  else if (k == vkOemMinus) text += '-';
-  else if (k >= 112 && k <= 123) text.append(1, 'F').append(std::to_string(k - 111));
-  else if (k == vkEscape) text += "Esc";
+  if ((k >= 'A' && k <= 'Z') || (k >= '0' && k <= '9'))
+    text += static_cast<char>(k);
+  else if (k == vkNumpadAdd || k == vkOemPlus)
+    text += '+';
+  else if (k == vkOemMinus)
+    text += '-';
+  else if (k >= 112 && k <= 123)
+    text.append(1, 'F').append(std::to_string(k - 111));
+  else if (k == vkEscape)
+    text += "Esc";
   return text;
 }
 

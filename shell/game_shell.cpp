@@ -245,7 +245,8 @@ void TGameShell::StartOrPlayOn(int64_t now, uint16_t code) {
 
 void TGameShell::PauseButton(int64_t now) {
   Wake(now);
-  if (Game().GameState != gsIdle && !(Watching() ? clock_.WatchPaused() : Game().Paused)) Command(now, TCommandId::Pause);
+  if (Game().GameState != gsIdle && !(Watching() ? clock_.WatchPaused() : Game().Paused))
+    Command(now, TCommandId::Pause);
 }
 
 TGameShell::TWatchAnswer TGameShell::WatchReplayText(int64_t now, const std::string& text) {
@@ -279,8 +280,8 @@ std::string TGameShell::Watch(int64_t now, const TReplay& replay, bool check) {
 void TGameShell::KeepFigures() {
   if (figures_ || Watching()) return;
   const TGame& g = Game();
-  figures_ = TFigures{g.Score, g.TimeLeft, g.TimeLimit, g.Level, g.Lives,
-                      view_.Box(TGameView::LAB_Time).Font.Color == clRed};
+  figures_ =
+      TFigures{g.Score, g.TimeLeft, g.TimeLimit, g.Level, g.Lives, view_.Box(TGameView::LAB_Time).Font.Color == clRed};
 }
 
 void TGameShell::PutBackFigures() {
@@ -295,8 +296,10 @@ void TGameShell::PutBackFigures() {
   view_.ShowScore();
   view_.ShowTime();
   view_.ShowLevelAndLives();
-  if (f.TimeRed) view_.SetTimeColorRed();
-  else view_.SetTimeColorBlack();
+  if (f.TimeRed)
+    view_.SetTimeColorRed();
+  else
+    view_.SetTimeColorBlack();
 }
 
 void TGameShell::AfterCall(int64_t now) {

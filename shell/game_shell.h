@@ -22,7 +22,7 @@ enum class TFrontEnd : uint8_t { Desktop, Page };
 
 // Why the player's attention went elsewhere. Which of these pause is the shell's rule (AwayPauses).
 enum class TAway : uint8_t {
-  Hidden,        // the window or the page's tab hidden
+  Hidden,  // the window or the page's tab hidden
   Minimised,
   KeyboardLost,  // another program took the keyboard
   Help,          // the help opened beside the game

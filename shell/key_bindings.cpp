@@ -80,8 +80,9 @@ std::optional<TKeyBindings> ParseKeyBindings(const std::array<std::string, 4>& t
   for (int d = 0; d < 4; ++d) {
     const std::string& text = texts[d];
     const size_t comma = text.find(',');
-    const std::string_view parts[2] = {std::string_view(text).substr(0, comma),
-                                       comma == std::string::npos ? std::string_view() : std::string_view(text).substr(comma + 1)};
+    const std::string_view parts[2] = {
+        std::string_view(text).substr(0, comma),
+        comma == std::string::npos ? std::string_view() : std::string_view(text).substr(comma + 1)};
     if (comma != std::string::npos && text.find(',', comma + 1) != std::string::npos) return std::nullopt;
     for (int s = 0; s < 2; ++s) {
       if (parts[s].empty()) {

@@ -9,7 +9,19 @@
 #include "direction_input.h"
 
 // A pad's controls by their places on a standard pad.
-enum class TPadPlace : uint8_t { DPadLeft, DPadUp, DPadRight, DPadDown, StickLeft, StickUp, StickRight, StickDown, A, Start, Back };
+enum class TPadPlace : uint8_t {
+  DPadLeft,
+  DPadUp,
+  DPadRight,
+  DPadDown,
+  StickLeft,
+  StickUp,
+  StickRight,
+  StickDown,
+  A,
+  Start,
+  Back
+};
 
 enum class TPadAction : uint8_t {
   Steer,          // held as the key `Key` is held

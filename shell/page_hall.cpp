@@ -38,7 +38,9 @@ THall HallFromJson(const std::string& text) {
     e.Name = HallName(text("name"));
     e.Date = text("date");
     const auto level = row.find("level");
-    e.Level = level != row.end() && level->is_number_integer() ? static_cast<int32_t>(std::clamp<int64_t>(level->get<int64_t>(), 1, INT32_MAX)) : 1;
+    e.Level = level != row.end() && level->is_number_integer()
+                  ? static_cast<int32_t>(std::clamp<int64_t>(level->get<int64_t>(), 1, INT32_MAX))
+                  : 1;
     hall.Entries.push_back(std::move(e));
   }
   std::stable_sort(hall.Entries.begin(), hall.Entries.end(),
@@ -90,7 +92,8 @@ THallEntered EnterPageHall(const TPageHallKeys& keys, const std::string& typedNa
         if (hall.Entries[i] == entry) result.Place = static_cast<int>(i);
       return HallToJson(hall);
     });
-    if (result.Place >= 0 && !entry.Name.empty()) UpdateKept(keys.LastName, {HallNameLength * 4}, [&] { return entry.Name; });
+    if (result.Place >= 0 && !entry.Name.empty())
+      UpdateKept(keys.LastName, {HallNameLength * 4}, [&] { return entry.Name; });
   } catch (const EStoreException& e) {
     result.Place = -1;
     result.Error = e.what();
@@ -118,8 +121,10 @@ std::vector<TPageHallRow> PageHallRows(const THall& hall, int maxChecks, const T
       if (answers.size() >= 64) answers.clear();
       found = answers.emplace(key, check(e)).first;
     }
-    if (found == answers.end()) rows.push_back({e, false});
-    else if (found->second) rows.push_back({e, true});
+    if (found == answers.end())
+      rows.push_back({e, false});
+    else if (found->second)
+      rows.push_back({e, true});
   }
   return rows;
 }

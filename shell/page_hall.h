@@ -39,4 +39,5 @@ bool ReplayChecksTo(const THallEntry& entry);
 
 // The hall's rows in rank order, each checked at most once (the answers are kept): at most
 // `maxChecks` new checks are made this call, the rows not reached yet come back unchecked.
-std::vector<TPageHallRow> PageHallRows(const THall& hall, int maxChecks, const THallReplayCheck& check = ReplayChecksTo);
+std::vector<TPageHallRow> PageHallRows(const THall& hall, int maxChecks,
+                                       const THallReplayCheck& check = ReplayChecksTo);

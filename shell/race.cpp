@@ -31,7 +31,8 @@ std::string GhostRefusal(const TReplay& ghost) {
   if (ghost.MazeDigest != MazeTableDigest()) {
     char text[96];
     std::snprintf(text, sizeof text, "This ghost ran on other mazes (%016llx; this game's are %016llx).",
-                  static_cast<unsigned long long>(ghost.MazeDigest), static_cast<unsigned long long>(MazeTableDigest()));
+                  static_cast<unsigned long long>(ghost.MazeDigest),
+                  static_cast<unsigned long long>(MazeTableDigest()));
     return text;
   }
   if (ghost.Events.empty() || ghost.Events.front().Code != rcStartGame) return "This replay holds no game to race.";

@@ -92,8 +92,8 @@ class TGhostOverlay {
   void Compose(const TBitmap& playfield, const TBitmap& ghostTiles, const TGame& ghost, bool draw);
   // Only what changed: the playfield's `changed` parts, the cells the ghost left, the ghost's cells
   // now. Each changed square is told to the picture's OnChange.
-  void Update(const TBitmap& playfield, const TRect* changed, int32_t count, const TBitmap& ghostTiles, const TGame& ghost,
-              bool draw);
+  void Update(const TBitmap& playfield, const TRect* changed, int32_t count, const TBitmap& ghostTiles,
+              const TGame& ghost, bool draw);
   TBitmap& Picture() { return shown_; }
 
  private:

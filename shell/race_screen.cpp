@@ -144,8 +144,10 @@ void TRaceScreen::AfterWatchedTick() {
   view_.ShowRaceScore(true, race_.GhostScore());
   const bool same = race_.SameMaze(clock_.Game()) && !clock_.Game().Paused;
   const TBitmap& playfield = view_.Picture(TGameView::IM_PlayField);
-  if (same && overlaid_) overlay_.Update(playfield, changed_, changedCount_, tiles_, race_.GhostGame(), true);
-  else if (same) overlay_.Compose(playfield, tiles_, race_.GhostGame(), true);
+  if (same && overlaid_)
+    overlay_.Update(playfield, changed_, changedCount_, tiles_, race_.GhostGame(), true);
+  else if (same)
+    overlay_.Compose(playfield, tiles_, race_.GhostGame(), true);
   changedCount_ = 0;
   SetOverlaid(same);
 }

@@ -66,11 +66,11 @@ class TRaceScreen {
   static constexpr int32_t ChangedPlaces = 64;
   TRect changed_[ChangedPlaces];
   int32_t changedCount_ = 0;
-  bool racing_ = false;       // the player's game running now races a ghost
-  bool watching_ = false;     // a replay watched runs with its ghost beside
+  bool racing_ = false;    // the player's game running now races a ghost
+  bool watching_ = false;  // a replay watched runs with its ghost beside
   const TReplayRun* watched_ = nullptr;
-  std::string racedLine_;     // the ghost line of the game last started
-  int64_t resultDue_ = -1;    // when the result follows the game's own last text
+  std::string racedLine_;   // the ghost line of the game last started
+  int64_t resultDue_ = -1;  // when the result follows the game's own last text
   int32_t resultLead_ = 0;
-  std::string standing_;      // the race's text on the board now, or empty
+  std::string standing_;  // the race's text on the board now, or empty
 };

@@ -68,8 +68,8 @@ TSettings ReadSettings(const TSettingsFile& file);
 bool ReadStoredHiScore(const TSettingsFile& file, int32_t& score);
 
 // Writes Left, Top, HiScore, Hi2, Zoom, WindowState, Sound and (where set) Language and the
-// preferences into section "main", all in one replacement of the file; every other line stays. The file is read again under the writers'
-// lock: a believed high score above ours there (another copy of the game closed meanwhile, or at
-// the same moment) is the one kept. Throws EIniFileException
+// preferences into section "main", all in one replacement of the file; every other line stays. The file is read again
+// under the writers' lock: a believed high score above ours there (another copy of the game closed meanwhile, or at the
+// same moment) is the one kept. Throws EIniFileException
 // ("Unable to write to <path>: <reason>"), the old file intact.
 void WriteSettings(const TSettingsFile& file, const TSettings& settings);

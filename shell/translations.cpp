@@ -21,7 +21,8 @@ bool IsPlaceholder(std::string_view s, size_t i) {
 }
 
 // Matches `text` against `pattern`, a placeholder before the last taking the longest part that
-// leaves the next piece (a path may hold ": ", a system's reason does not), and writes the pattern's translation with those parts (translated) put in.
+// leaves the next piece (a path may hold ": ", a system's reason does not), and writes the pattern's translation with
+// those parts (translated) put in.
 bool MatchInto(TLanguage language, std::string_view pattern, std::string_view text, std::string_view translation,
                std::string& out) {
   std::string_view parts[9];
@@ -109,8 +110,9 @@ TLanguage LanguageOfEnvironment(const char* (*getenv)(const char*)) {
 const char* Translation(TLanguage language, std::string_view english) {
   if (language == TLanguage::English) return nullptr;
   const std::span<const TTextRow> rows = TextTable();
-  const auto row = std::lower_bound(rows.begin(), rows.end(), english,
-                                    [](const TTextRow& r, std::string_view s) { return std::string_view(r.English) < s; });
+  const auto row = std::lower_bound(rows.begin(), rows.end(), english, [](const TTextRow& r, std::string_view s) {
+    return std::string_view(r.English) < s;
+  });
   if (row == rows.end() || row->English != english) return nullptr;
   return row->Texts[static_cast<int>(language) - 1];
 }

@@ -15,8 +15,8 @@ inline constexpr int LanguageCount = 4;
 
 struct TLanguageInfo {
   TLanguage Id;
-  const char* Code;  // ISO 639-1, as locales and the settings file name it
-  const char* Name;  // in the language itself, as a menu of languages shows it
+  const char* Code;     // ISO 639-1, as locales and the settings file name it
+  const char* Name;     // in the language itself, as a menu of languages shows it
   const char* Caption;  // the name with its access key marked by "&"
 };
 

@@ -74,7 +74,8 @@ std::vector<TWorldGame> ParseQueue(const std::string& text, int64_t& nextSeq) {
 std::string QueueText(const std::deque<TWorldGame>& games) {
   json list = json::array();
   for (const TWorldGame& g : games)
-    list.push_back({{"seq", g.Seq}, {"replay", g.Replay}, {"name", g.Name}, {"ticket", g.Ticket}, {"commitment", g.Commitment}});
+    list.push_back(
+        {{"seq", g.Seq}, {"replay", g.Replay}, {"name", g.Name}, {"ticket", g.Ticket}, {"commitment", g.Commitment}});
   return json{{"games", list}}.dump() + "\n";
 }
 
@@ -268,7 +269,8 @@ void TWorldClient::GameStarted() {
     const auto self = alive.lock();
     if (!self || !*self || (*self)->playing_ != game || !Ok(a)) return;
     const json j = json::parse(a.Body, nullptr, false);
-    if (j.is_object() && j.contains("ticket") && j["ticket"].is_string()) (*self)->ticket_ = j["ticket"].get<std::string>();
+    if (j.is_object() && j.contains("ticket") && j["ticket"].is_string())
+      (*self)->ticket_ = j["ticket"].get<std::string>();
   });
 }
 
@@ -341,8 +343,11 @@ void TWorldClient::Pump() {
     return Changed();
   }
   sending_ = true;
-  const json body{{"replay", head.Replay}, {"name", head.Name},             {"key", key},
-                  {"ticket", head.Ticket}, {"commitment", head.Commitment}};
+  const json body{{"replay", head.Replay},
+                  {"name", head.Name},
+                  {"key", key},
+                  {"ticket", head.Ticket},
+                  {"commitment", head.Commitment}};
   std::weak_ptr<TWorldClient*> alive = alive_;
   transport_.Send({"POST", Url() + "/v1/games", body.dump()}, [alive](const TWorldAnswer& a) {
     const auto self = alive.lock();
@@ -382,27 +387,28 @@ void TWorldClient::ReadHall(std::function<void(const TWorldHallPage&)> done) {
   const std::string name = settings_.Name;
   auto page = std::make_shared<TWorldHallPage>();
   auto finish = [page, done] { done(*page); };
-  transport_.Send({"GET", hall + "?limit=" + std::to_string(WorldHallRows), {}},
-                  [this, alive = std::weak_ptr<TWorldClient*>(alive_), page, finish, hall, name](const TWorldAnswer& a) {
-                    if (!Ok(a)) {
-                      page->Error = ErrorOf(a);
-                      return finish();
-                    }
-                    const json j = json::parse(a.Body, nullptr, false);
-                    if (!j.is_object() || !j.contains("entries") || !j["entries"].is_array()) {
-                      page->Error = "The world's hall of fame sent a page that cannot be read.";
-                      return finish();
-                    }
-                    for (const json& e : j["entries"])
-                      if (auto r = RowOf(e); r && page->Rows.size() < WorldHallRows) page->Rows.push_back(*r);
-                    const auto self = alive.lock();
-                    if (name.empty() || !self || !*self) return finish();
-                    transport_.Send({"GET", hall + "/players/" + PercentEncoded(name), {}}, [page, finish](const TWorldAnswer& b) {
-                      const json o = json::parse(b.Body, nullptr, false);
-                      if (Ok(b) && o.is_object() && o.contains("entry")) page->Own = RowOf(o["entry"]);
-                      finish();
-                    });
-                  });
+  transport_.Send(
+      {"GET", hall + "?limit=" + std::to_string(WorldHallRows), {}},
+      [this, alive = std::weak_ptr<TWorldClient*>(alive_), page, finish, hall, name](const TWorldAnswer& a) {
+        if (!Ok(a)) {
+          page->Error = ErrorOf(a);
+          return finish();
+        }
+        const json j = json::parse(a.Body, nullptr, false);
+        if (!j.is_object() || !j.contains("entries") || !j["entries"].is_array()) {
+          page->Error = "The world's hall of fame sent a page that cannot be read.";
+          return finish();
+        }
+        for (const json& e : j["entries"])
+          if (auto r = RowOf(e); r && page->Rows.size() < WorldHallRows) page->Rows.push_back(*r);
+        const auto self = alive.lock();
+        if (name.empty() || !self || !*self) return finish();
+        transport_.Send({"GET", hall + "/players/" + PercentEncoded(name), {}}, [page, finish](const TWorldAnswer& b) {
+          const json o = json::parse(b.Body, nullptr, false);
+          if (Ok(b) && o.is_object() && o.contains("entry")) page->Own = RowOf(o["entry"]);
+          finish();
+        });
+      });
 }
 
 void TWorldClient::FetchReplay(const std::string& replay,

@@ -131,7 +131,8 @@ class TWorldClient {
   // The World view: the top rows and the player's own best.
   void ReadHall(std::function<void(const TWorldHallPage&)> done);
   // A row's replay file, fetched; `error` empty when `text` came. Checking it is the watcher's.
-  void FetchReplay(const std::string& replay, std::function<void(const std::string& text, const std::string& error)> done);
+  void FetchReplay(const std::string& replay,
+                   std::function<void(const std::string& text, const std::string& error)> done);
 
  private:
   struct TState;

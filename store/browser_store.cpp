@@ -125,7 +125,8 @@ void RemoveLeftovers(const std::string& path) {
   for (const char* key : {"Left", "Top", "HiScore", "Hi2"}) {
     const std::optional<std::string> old = Get(key);
     if (!old) continue;
-    if (!Get(std::string(StorageSettingsPrefix) + key) && !Set(std::string(StorageSettingsPrefix) + key, *old).empty()) return;
+    if (!Get(std::string(StorageSettingsPrefix) + key) && !Set(std::string(StorageSettingsPrefix) + key, *old).empty())
+      return;
     StorageRemove(key);
   }
 }

@@ -30,7 +30,7 @@ std::string UserDir(const char* xdgName, const char* fallback) {
   std::string home = AbsoluteEnv("HOME");
   if (home.empty()) {
     std::vector<char> buffer(16 * 1024);
-    passwd entry {};
+    passwd entry{};
     passwd* found = nullptr;
     if (getpwuid_r(geteuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_dir &&
         found->pw_dir[0] == '/')
@@ -49,7 +49,8 @@ std::string FolderOf(const std::string& path) {
 // A path the system cannot name cannot be opened either; the hall's replays beside it would be
 // longer still.
 bool TooLongToKeep(const std::string& programDir) {
-  return programDir.empty() || programDir.size() + sizeof "/replays/0000-00-00-000000-00000000-00.zumbrax-replay" >= PATH_MAX;
+  return programDir.empty() ||
+         programDir.size() + sizeof "/replays/0000-00-00-000000-00000000-00.zumbrax-replay" >= PATH_MAX;
 }
 
 }  // namespace
@@ -63,7 +64,7 @@ std::string UserFullName() { return {}; }  // a page knows no account
 #else
 std::string UserFullName() {
   std::vector<char> buffer(16 * 1024);
-  passwd entry {};
+  passwd entry{};
   passwd* found = nullptr;
   if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || !found) return {};
   // The account's "full name" is the comments field up to its first comma.

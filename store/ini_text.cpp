@@ -52,7 +52,8 @@ class TLineCursor {
     size_t e = pos_;
     while (e < text_.size() && text_[e] != '\n' && text_[e] != '\r') ++e;
     size_t next = e;
-    if (next < text_.size()) next += (text_[next] == '\r' && next + 1 < text_.size() && text_[next + 1] == '\n') ? 2 : 1;
+    if (next < text_.size())
+      next += (text_[next] == '\r' && next + 1 < text_.size() && text_[next + 1] == '\n') ? 2 : 1;
     line = {pos_, e, next};
     pos_ = next;
     return true;
@@ -209,4 +210,3 @@ void TIniText::WriteString(std::string_view section, std::string_view key, std::
   add.append(key).append("=").append(text).append(eol);
   text_ += add;
 }
-

@@ -40,12 +40,12 @@ struct TFd {
 };
 
 // Reasons of our own beside the system's errno values, all below zero.
-constexpr int kForeignLink = -1;   // a link someone else owns
+constexpr int kForeignLink = -1;  // a link someone else owns
 constexpr int kNotRegular = -2;
-constexpr int kNotOurs = -3;       // a file of another user's that would be written through
-constexpr int kManyLinks = -4;     // a file with another name too, that would be written through
-constexpr int kLocked = -5;        // another program held the writers' lock for too long
-constexpr int kMaxLinks = 40;      // as the kernel's own limit
+constexpr int kNotOurs = -3;    // a file of another user's that would be written through
+constexpr int kManyLinks = -4;  // a file with another name too, that would be written through
+constexpr int kLocked = -5;     // another program held the writers' lock for too long
+constexpr int kMaxLinks = 40;   // as the kernel's own limit
 
 std::string Reason(int error) {
   switch (error) {
@@ -159,9 +159,7 @@ int WriteError(int dirFd, const std::string& name) {
   return fd.Fd >= 0 ? 0 : errno;
 }
 
-bool FolderTakesFiles(const std::string& dir) {
-  return faccessat(AT_FDCWD, dir.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
-}
+bool FolderTakesFiles(const std::string& dir) { return faccessat(AT_FDCWD, dir.c_str(), W_OK | X_OK, AT_EACCESS) == 0; }
 
 // Whether a new file may be renamed over `file` there: a sticky folder keeps another user's file.
 bool Replaceable(const std::string& dir, const struct stat& file) {
@@ -241,7 +239,7 @@ int CreateTemporary(int dirFd, const std::string& name, std::string& tmp, bool u
     const int fd = openat(dirFd, tmp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0600);
     if (fd >= 0 || errno != EEXIST) return fd;
     if (unlinkat(dirFd, tmp.c_str(), 0) == 0) continue;  // the same name again
-    if (attempt == 0) attempt = 1;  // not ours to remove: on to the name of our own
+    if (attempt == 0) attempt = 1;                       // not ours to remove: on to the name of our own
   }
   errno = EEXIST;
   return -1;
@@ -277,14 +275,17 @@ int ReplaceAtomically(int dirFd, const std::string& name, const struct stat* old
     IgnoreResult(fchown(fd.Fd, old->st_uid, old->st_gid));
   ok = ok && fchmod(fd.Fd, old ? old->st_mode & 07777 : secret ? 0600 : NewFileMode()) == 0;
   // Still our file by that name, which only someone who may rename in the folder could change.
-  struct stat mine {}, there {};
+  struct stat mine {
+  }, there{};
   if (ok && !(fstat(fd.Fd, &mine) == 0 && fstatat(dirFd, tmp.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0 &&
               mine.st_ino == there.st_ino && mine.st_dev == there.st_dev))
     return EBUSY;  // the name is theirs now: nothing of ours to remove
   Step("rename");
   int renamed = 0;
-  if (ok && fresh) renamed = RenameNoReplace(dirFd, tmp, name);
-  else ok = ok && renameat(dirFd, tmp.c_str(), dirFd, name.c_str()) == 0;
+  if (ok && fresh)
+    renamed = RenameNoReplace(dirFd, tmp, name);
+  else
+    ok = ok && renameat(dirFd, tmp.c_str(), dirFd, name.c_str()) == 0;
   if (!ok || renamed != 0) {
     const int e = renamed != 0 ? renamed : LastError();
     unlinkat(dirFd, tmp.c_str(), 0);
@@ -344,7 +345,6 @@ std::string FullPath(const std::string& path) {
   return dir + path;
 }
 
-
 // Where the folder cannot carry the lock (mode 0311: it can be entered and written, not opened
 // for reading), writers take turns on the file itself. The rename gives the name a new file, so
 // the lock counts only while the name still leads to the file locked: otherwise try again on the
@@ -354,7 +354,8 @@ int LockFile(int dirFd, const std::string& name, TFd& held, bool& missing) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(StoreLockWaitMs);
   for (;;) {
     int fd = openat(dirFd, name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW);
-    if (fd < 0 && errno == EACCES) fd = openat(dirFd, name.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW);
+    if (fd < 0 && errno == EACCES)
+      fd = openat(dirFd, name.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW);
     missing = fd < 0 && errno == ENOENT;
     if (fd < 0) return 0;  // nothing to lock, or nothing we may: the checks after say why
     TFd file(fd);
@@ -504,13 +505,15 @@ bool OwnLoneFile(int dirFd, const std::string& name, std::string& reason) {
     reason = Reason(errno);
     return false;
   }
-  const int e = S_ISLNK(st.st_mode) ? kForeignLink
-                : !S_ISREG(st.st_mode) ? kNotRegular
+  const int e = S_ISLNK(st.st_mode)      ? kForeignLink
+                : !S_ISREG(st.st_mode)   ? kNotRegular
                 : st.st_uid != geteuid() ? kNotOurs
-                : st.st_nlink != 1 ? kManyLinks
-                : 0;
-  if (e == kForeignLink) reason = "Symbolic link";
-  else if (e != 0) reason = Reason(e);
+                : st.st_nlink != 1       ? kManyLinks
+                                         : 0;
+  if (e == kForeignLink)
+    reason = "Symbolic link";
+  else if (e != 0)
+    reason = Reason(e);
   return e == 0;
 }
 

@@ -42,10 +42,7 @@ TBox Image(int parent, int left, int top, int width, int height) {
 }  // namespace
 
 TGameView::TGameView(TColor buttonFace, TGame& game)
-    : game_(game),
-      buttonFace_(buttonFace),
-      playfield_(190, 210),
-      table_(LedBoardWidth, LedBoardHeight) {
+    : game_(game), buttonFace_(buttonFace), playfield_(190, 210), table_(LedBoardWidth, LedBoardHeight) {
   boxes_[PAN_Playfield] = Panel(-1, 120, 8, 209, 225, buttonFace, bvRaised);
   // The maze's 190 x 210, the size of every built-in maze and of the intro picture.
   boxes_[IM_PlayField] = Image(PAN_Playfield, 10, 7, 190, 210);

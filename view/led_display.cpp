@@ -4,7 +4,6 @@
 
 #include <stdexcept>
 
-
 namespace {
 constexpr unsigned kFirstCode = 32;
 constexpr unsigned kLastCode = 127;
@@ -35,8 +34,8 @@ void TLedDisplay::ClearBoard(TCanvas& surface) {
   surface.FillRect(Rect(BoardLeft, BoardTop, BoardLeft + BoardWidth, BoardTop + BoardHeight));
 }
 
-void TLedDisplay::PutText(TCanvas& surface, std::string_view text, int32_t column, int32_t line,
-                          int32_t alignment, int32_t offsetX, int32_t offsetY) {
+void TLedDisplay::PutText(TCanvas& surface, std::string_view text, int32_t column, int32_t line, int32_t alignment,
+                          int32_t offsetX, int32_t offsetY) {
   const int32_t n = static_cast<int32_t>(text.size());
   const int32_t y = line * LineStep + BoardTop + offsetY;
   int32_t x;

@@ -23,8 +23,8 @@ class TLedDisplay {
   // A missing picture throws the loader's error (the toolkit's EResNotFound) to the caller.
   void LoadLetters(const std::string& name, TPictureLoader load);
   void LoadBrush(const std::string& name, TPictureLoader load);
-  void SetGeometry(int32_t left, int32_t top, int32_t width, int32_t height, int32_t charStep,
-                   int32_t lineStep, int32_t glyphWidth, int32_t glyphHeight);
+  void SetGeometry(int32_t left, int32_t top, int32_t width, int32_t height, int32_t charStep, int32_t lineStep,
+                   int32_t glyphWidth, int32_t glyphHeight);
 
   // Leaves the surface's brush set to the pattern: PutText's key colour shows it.
   void ClearBoard(TCanvas& surface);

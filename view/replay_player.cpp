@@ -7,8 +7,8 @@
 namespace {
 
 constexpr uint16_t kEscape = 27;
-// A life's get-ready text ("Level 1, READY ..." too): in a replay the board says what it shows instead, so that it says it
-// is a replay from the first moment.
+// A life's get-ready text ("Level 1, READY ..." too): in a replay the board says what it shows instead, so that it says
+// it is a replay from the first moment.
 constexpr std::string_view kReadyText = "READY ...";
 
 }  // namespace

@@ -24,6 +24,7 @@
     label(canvases[0], "Maze");
     label(canvases[1], text ? `Message board: ${text}` : "Message board");
   });
+
   function label(canvas, name) {
     if (!canvas) return;
     canvas.setAttribute("role", "img");
@@ -52,7 +53,7 @@
       const [name, keys] = item.querySelectorAll("span");
       item.setAttribute("aria-label", name.textContent);
       item.setAttribute("aria-keyshortcuts",
-                        keys.textContent.split(", ").map((k) => k.replace("Ctrl+", "Control+")).join(" "));
+        keys.textContent.split(", ").map((k) => k.replace("Ctrl+", "Control+")).join(" "));
     }
     new MutationObserver(() => head.setAttribute("aria-expanded", String(menu.classList.contains("open"))))
       .observe(menu, { attributes: true, attributeFilter: ["class"] });
@@ -109,10 +110,12 @@
         else list[(at - 1 + list.length) % list.length].focus();
         break;
       case "Home":
-        if (menu) list[0].focus(); else heads[0].focus();
+        if (menu) list[0].focus();
+        else heads[0].focus();
         break;
       case "End":
-        if (menu) list[list.length - 1].focus(); else heads[heads.length - 1].focus();
+        if (menu) list[list.length - 1].focus();
+        else heads[heads.length - 1].focus();
         break;
       case "ArrowRight":
       case "ArrowLeft": {
@@ -155,7 +158,10 @@
   });
 
   // ---- The help and the hall of fame: the focus goes in as one opens and back as it closes.
-  const dialogs = [["hall", "hall-close"], ["help", "help-close"]].map(([id, close]) => ({ box: $(id), close: $(close) }));
+  const dialogs = [
+    ["hall", "hall-close"],
+    ["help", "help-close"]
+  ].map(([id, close]) => ({ box: $(id), close: $(close) }));
   for (const dialog of dialogs) {
     new MutationObserver(() => {
       if (!dialog.box.hidden) {

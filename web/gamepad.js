@@ -10,14 +10,16 @@
   const STICK_DEAD = 0.5;
 
   let polling = 0;
-  let held = new Set();  // codes held now
-  let pressed = new Set();  // buttons down at the last read
+  let held = new Set(); // codes held now
+  let pressed = new Set(); // buttons down at the last read
   let map = null;
 
   // The pad map's bindings by what they are: buttons that steer, the stick's four places, the
   // buttons pressed once.
   function readMap() {
-    const steer = [], stick = {}, press = [];
+    const steer = [],
+      stick = {},
+      press = [];
     for (const b of page.pad.bindings) {
       if (b.action === "steer" && b.button === undefined) stick[b.place.replace("stick-", "")] = b.key;
       else if (b.action === "steer") steer.push(b);
@@ -30,11 +32,12 @@
 
   function steering(pad) {
     const codes = [];
-    for (const b of map.steer) if (down(pad, b.button)) codes.push(b.key);
+    for (const b of map.steer)
+      if (down(pad, b.button)) codes.push(b.key);
     const [x = 0, y = 0] = pad.axes;
     if (Math.max(Math.abs(x), Math.abs(y)) >= STICK_DEAD) {
-      codes.push(Math.abs(x) > Math.abs(y) ? map.stick[x < 0 ? "left" : "right"]
-                                           : map.stick[y < 0 ? "up" : "down"]);
+      codes.push(Math.abs(x) > Math.abs(y) ? map.stick[x < 0 ? "left" : "right"] :
+        map.stick[y < 0 ? "up" : "down"]);
     }
     return new Set(codes);
   }
@@ -49,8 +52,10 @@
     const pads = [...(navigator.getGamepads ? navigator.getGamepads() : [])].filter((p) => p && p.connected);
     const pad = pads.find((p) => p.mapping === "standard") || pads[0];
     const now = pad ? steering(pad) : new Set();
-    for (const code of held) if (!now.has(code)) page.letGo(code);
-    for (const code of now) if (!held.has(code)) page.press(code);
+    for (const code of held)
+      if (!now.has(code)) page.letGo(code);
+    for (const code of now)
+      if (!held.has(code)) page.press(code);
     held = now;
     const buttons = new Set(pad ? map.press.filter((b) => down(pad, b.button)) : []);
     for (const b of buttons) {

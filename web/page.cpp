@@ -12,8 +12,8 @@
 #include "game_shell.h"
 #include "game_view.h"
 #include "graphics.h"
-#include "page_sound.h"
 #include "pad_map.h"
+#include "page_sound.h"
 #include "page_world.h"
 #include "pictures.h"
 #include "playfield.h"
@@ -109,7 +109,7 @@ struct TPage final : TShellHost {
   TSettings Settings;
   uint32_t Version = 1;  // counts the boxes' changes
   uint32_t CommandsVersion = 1;
-  int64_t Ticks = 0;     // main ticks run, for the page's own counters
+  int64_t Ticks = 0;  // main ticks run, for the page's own counters
   int64_t Steps = 0;
 
   void StartUp(double now) {
@@ -137,7 +137,9 @@ struct TPage final : TShellHost {
   }
 
   // The playfield's picture, or the race's picture of it while a ghost races in the same maze.
-  TBitmap& PlayfieldShown() { return Shell.Race().Overlaid() ? Shell.Race().Picture() : View.Picture(TGameView::IM_PlayField); }
+  TBitmap& PlayfieldShown() {
+    return Shell.Race().Overlaid() ? Shell.Race().Picture() : View.Picture(TGameView::IM_PlayField);
+  }
 
   // A call of the shell, its ticks counted for the page's measurements.
   template <class TCall>
@@ -239,9 +241,10 @@ void AppendField(std::string& out, const char* name, long long value) {
 // The client area first (id 0), then every box of the view, its id one above its index.
 std::string ControlsJson() {
   std::string out = "[{\"id\":0,\"kind\":0,\"parent\":-1,\"left\":0,\"top\":0,";
-  out += "\"width\":" + std::to_string(TGameView::ClientWidth) + ",\"height\":" +
-         std::to_string(TGameView::ClientHeight) + ",\"visible\":1,\"color\":" +
-         std::to_string(TGameView::ClientColor) + ",\"fontSize\":13,\"fontStyle\":0,\"fontColor\":0,\"fontName\":\"Arial\"}";
+  out += "\"width\":" + std::to_string(TGameView::ClientWidth) +
+         ",\"height\":" + std::to_string(TGameView::ClientHeight) +
+         ",\"visible\":1,\"color\":" + std::to_string(TGameView::ClientColor) +
+         ",\"fontSize\":13,\"fontStyle\":0,\"fontColor\":0,\"fontName\":\"Arial\"}";
   for (int id = 0; id < TGameView::BoxCount; ++id) {
     const TBox& b = page->View.Box(static_cast<TGameView::TBoxId>(id));
     out += ",{";
@@ -269,7 +272,6 @@ std::string ControlsJson() {
   out += ']';
   return out;
 }
-
 
 // The commands for the page's menus and keys: its menus' captions, then each command the page
 // shows, in menu order, with the shortcut text its menu item shows.
@@ -312,9 +314,13 @@ std::string CommandsJson() {
 std::string AboutJson() {
   std::string out = "{";
   const std::pair<const char*, const char*> texts[] = {
-      {"name", GameName},           {"version", GameVersion},    {"date", GameVersionDate},
-      {"caption", AboutCaption},    {"versionLabel", AboutVersionLabel},
-      {"bits", AboutBitsLabel},     {"ok", AboutOkCaption},
+      {"name", GameName},
+      {"version", GameVersion},
+      {"date", GameVersionDate},
+      {"caption", AboutCaption},
+      {"versionLabel", AboutVersionLabel},
+      {"bits", AboutBitsLabel},
+      {"ok", AboutOkCaption},
   };
   for (const auto& [name, text] : texts) {
     if (out.size() > 1) out += ',';
@@ -470,7 +476,8 @@ WEB_EXPORT const int32_t* web_take_image(int id) {
     for (int y = r.Top; y < r.Bottom; ++y)
       for (int x = r.Left; x < r.Right; ++x) {
         const TColor c = picture.Pixel(x, y);
-        rgba.insert(rgba.end(), {static_cast<uint8_t>(c >> 16), static_cast<uint8_t>(c >> 8), static_cast<uint8_t>(c), 255});
+        rgba.insert(rgba.end(),
+                    {static_cast<uint8_t>(c >> 16), static_cast<uint8_t>(c >> 8), static_cast<uint8_t>(c), 255});
       }
   }
   answer[3] = static_cast<int32_t>(reinterpret_cast<uintptr_t>(rgba.data()));

@@ -64,7 +64,7 @@ TPageTransport transport;
 std::unique_ptr<TWorldClient> client;
 
 std::string RowJson(const TWorldRow& r) {
-  return nlohmann::json{{"rank", r.Rank}, {"name", r.Name},   {"score", r.Score},
+  return nlohmann::json{{"rank", r.Rank},   {"name", r.Name}, {"score", r.Score},
                         {"level", r.Level}, {"date", r.Date}, {"replay", r.Replay}}
       .dump();
 }
@@ -93,8 +93,12 @@ EMSCRIPTEN_KEEPALIVE const char* web_world_state() {
   static std::string text;
   if (!client) return "{}";
   const TWorldSettings& s = client->Settings();
-  text = nlohmann::json{{"send", s.Send},   {"url", s.Url},        {"address", client->Url()},
-                        {"name", s.Name},   {"waiting", client->Waiting()}, {"note", client->Note()}}
+  text = nlohmann::json{{"send", s.Send},
+                        {"url", s.Url},
+                        {"address", client->Url()},
+                        {"name", s.Name},
+                        {"waiting", client->Waiting()},
+                        {"note", client->Note()}}
              .dump();
   return text.c_str();
 }

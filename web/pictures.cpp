@@ -36,8 +36,7 @@ extern "C" WEB_EXPORT void web_add_picture(const char* name, int width, int heig
   p.Width = width;
   p.Height = height;
   p.Pixels.resize(static_cast<size_t>(width) * height);
-  for (size_t i = 0; i < p.Pixels.size(); ++i)
-    p.Pixels[i] = RGBColor(rgba[4 * i], rgba[4 * i + 1], rgba[4 * i + 2]);
+  for (size_t i = 0; i < p.Pixels.size(); ++i) p.Pixels[i] = RGBColor(rgba[4 * i], rgba[4 * i + 1], rgba[4 * i + 2]);
 }
 
 void LoadPagePicture(TBitmap& bitmap, const std::string& name) {

@@ -17,6 +17,7 @@
   }
 
   let chosen = false;
+
   function setChosen(on) {
     chosen = on;
   }
@@ -86,7 +87,13 @@
     },
   };
   // The Game menu's race items, after the commands the game's table puts there.
-  const ITEMS = [["best", "Race My Best"], ["file", "Race a Replay File..."], ["copyLink", "Copy Race Link"], ["clear", "Clear Ghost"]];
+  const ITEMS = [
+    ["best", "Race My Best"],
+    ["file", "Race a Replay File..."],
+    ["copyLink", "Copy Race Link"],
+    ["clear", "Clear Ghost"]
+  ];
+
   function addItems() {
     if (!page.ready) return setTimeout(addItems, 20);
     const list = document.querySelectorAll("#menubar > .menu")[1].querySelector(":scope > ul");
@@ -120,8 +127,8 @@
     history.replaceState(history.state, "", location.pathname + location.search);
     const start = () => {
       if (!page.ready) return setTimeout(start, 20);
-      zumbraxRace.fromLink(hash).then((text) => race(text, FROM.link), (error) => note(error instanceof RangeError
-        ? `This link's ghost cannot be raced: ${error.message}.` : "This link's ghost is damaged."));
+      zumbraxRace.fromLink(hash).then((text) => race(text, FROM.link), (error) => note(error instanceof RangeError ?
+        `This link's ghost cannot be raced: ${error.message}.` : "This link's ghost is damaged."));
     };
     start();
   }

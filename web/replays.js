@@ -135,6 +135,7 @@
   // A game is entered once its name is given, as on the desktop; a game over that comes while the
   // box is still open enters the one before under the name the box holds.
   let pending = null;
+
   function enter(name, text) {
     pending = null;
     const error = page.gameCall((game) => inHeap(game, text, (address) =>
@@ -267,8 +268,8 @@
     history.replaceState(history.state, "", location.pathname + location.search);
     const start = () => {
       if (!page.ready) return setTimeout(start, 20);
-      replays.fromLink(hash).then(replays.watch, (error) => note(error instanceof RangeError
-        ? `This link's replay cannot be watched: ${error.message}.` : "This link's replay is damaged."));
+      replays.fromLink(hash).then(replays.watch, (error) => note(error instanceof RangeError ?
+        `This link's replay cannot be watched: ${error.message}.` : "This link's replay is damaged."));
     };
     start();
   }

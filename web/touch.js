@@ -31,15 +31,24 @@
   cross.className = "cross";
   cross.setAttribute("role", "group");
   cross.setAttribute("aria-label", "Steer");
-  for (const [dir, label, name] of [["up", "▲", "Up"], ["left", "◀", "Left"], ["right", "▶", "Right"],
-                                    ["down", "▼", "Down"]]) {
+  for (const [dir, label, name] of [
+      ["up", "▲", "Up"],
+      ["left", "◀", "Left"],
+      ["right", "▶", "Right"],
+      ["down", "▼", "Down"]
+    ]) {
     const b = button(label, `dir ${dir}`, { dir });
     b.setAttribute("aria-label", name);
     cross.appendChild(b);
   }
   const commands = document.createElement("div");
   commands.className = "commands";
-  for (const [label, command] of [["Start", "start"], ["Pause", "pause"], ["Sound", "sound"], ["Help", "help"]])
+  for (const [label, command] of [
+      ["Start", "start"],
+      ["Pause", "pause"],
+      ["Sound", "sound"],
+      ["Help", "help"]
+    ])
     commands.appendChild(button(label, "command", { pad: command }));
   // The Sound button shows the View menu's switch, whoever turns it.
   const soundButton = commands.querySelector("[data-pad=sound]");
@@ -58,7 +67,7 @@
   showPad();
 
   // ---- The pad: each finger holds its button's direction until it lifts.
-  const holding = new Map();  // pointer id -> code
+  const holding = new Map(); // pointer id -> code
   function letGo(pointer) {
     const code = holding.get(pointer);
     if (code === undefined) return;
@@ -87,14 +96,18 @@
   for (const b of commands.querySelectorAll("button")) {
     b.addEventListener("pointerdown", (e) => e.preventDefault());
     b.addEventListener("click", () => {
-      ({ start: () => page.command("start"), pause: playOrPause, help: () => page.command("help"),
-         sound: () => page.command("sound") })[b.dataset.pad]();
+      ({
+        start: () => page.command("start"),
+        pause: playOrPause,
+        help: () => page.command("help"),
+        sound: () => page.command("sound")
+      })[b.dataset.pad]();
     });
   }
 
   // ---- Drags and taps on the game, the menu bar left to its own.
   const stage = $("stage");
-  const drags = new Map();  // pointer id -> {x, y, code, moved}
+  const drags = new Map(); // pointer id -> {x, y, code, moved}
   stage.addEventListener("pointerdown", (e) => {
     if (e.pointerType === "mouse" || e.target.closest("#menubar")) return;
     drags.set(e.pointerId, { x: e.clientX, y: e.clientY, code: 0, moved: false });
@@ -102,19 +115,21 @@
   stage.addEventListener("pointermove", (e) => {
     const drag = drags.get(e.pointerId);
     if (!drag) return;
-    const dx = e.clientX - drag.x, dy = e.clientY - drag.y;
+    const dx = e.clientX - drag.x,
+      dy = e.clientY - drag.y;
     if (Math.max(Math.abs(dx), Math.abs(dy)) < DRAG_PX) return;
     // From here on the way the finger goes now counts, so a turn back steers at once.
     drag.x = e.clientX;
     drag.y = e.clientY;
     drag.moved = true;
-    const code = Math.abs(dx) > Math.abs(dy) ? (dx < 0 ? STICK.left : STICK.right)
-                                             : (dy < 0 ? STICK.up : STICK.down);
+    const code = Math.abs(dx) > Math.abs(dy) ? (dx < 0 ? STICK.left : STICK.right) :
+      (dy < 0 ? STICK.up : STICK.down);
     if (code === drag.code) return;
     if (drag.code) page.letGo(drag.code);
     drag.code = code;
     page.press(code);
   });
+
   function endDrag(e, lifted) {
     const drag = drags.get(e.pointerId);
     if (!drag) return;

@@ -13,10 +13,15 @@
   let inWorld = false;
 
   async function send(id, method, url, body) {
-    let status = 0, text = "", retry = 0;
+    let status = 0,
+      text = "",
+      retry = 0;
     try {
       const r = await fetch(url, {
-        method, body: method === "POST" ? body : undefined, redirect: "error", credentials: "omit",
+        method,
+        body: method === "POST" ? body : undefined,
+        redirect: "error",
+        credentials: "omit",
         headers: method === "POST" ? { "Content-Type": "application/json" } : {},
         signal: AbortSignal.timeout(15000),
       });

@@ -7,19 +7,45 @@
   const TICK_MS = 50;
   const PICTURES = ["tiles", "ghost", "intro", "letters", "brush"];
   // The shell's reasons for an absence (TAway).
-  const AWAY_HIDDEN = 0, AWAY_KEYBOARD_LOST = 2;
+  const AWAY_HIDDEN = 0,
+    AWAY_KEYBOARD_LOST = 2;
   // The desktop's virtual key codes of the keys that have one apart from letters and digits.
   const KEY_CODES = {
-    ArrowLeft: 37, ArrowUp: 38, ArrowRight: 39, ArrowDown: 40, Space: 32, Enter: 13, NumpadEnter: 13,
-    Escape: 27, Tab: 9, Backspace: 8, ShiftLeft: 16, ShiftRight: 16, ControlLeft: 17, ControlRight: 17,
-    AltLeft: 18, AltRight: 18, MetaLeft: 17, MetaRight: 17, PageUp: 33, PageDown: 34, End: 35, Home: 36,
-    Insert: 45, Delete: 46, F10: 121, F11: 122,
+    ArrowLeft: 37,
+    ArrowUp: 38,
+    ArrowRight: 39,
+    ArrowDown: 40,
+    Space: 32,
+    Enter: 13,
+    NumpadEnter: 13,
+    Escape: 27,
+    Tab: 9,
+    Backspace: 8,
+    ShiftLeft: 16,
+    ShiftRight: 16,
+    ControlLeft: 17,
+    ControlRight: 17,
+    AltLeft: 18,
+    AltRight: 18,
+    MetaLeft: 17,
+    MetaRight: 17,
+    PageUp: 33,
+    PageDown: 34,
+    End: 35,
+    Home: 36,
+    Insert: 45,
+    Delete: 46,
+    F10: 121,
+    F11: 122,
   };
   // Keys the browser would use to scroll the page.
   const SCROLL_KEYS = new Set(["ArrowLeft", "ArrowUp", "ArrowRight", "ArrowDown", "Space", "PageUp", "PageDown",
-                               "Home", "End"]);
-  const FONT_FALLBACKS = { "Arial": '"Liberation Sans", Arimo, Helvetica, sans-serif',
-                           "Courier New": '"Liberation Mono", Cousine, monospace' };
+    "Home", "End"
+  ]);
+  const FONT_FALLBACKS = {
+    "Arial": '"Liberation Sans", Arimo, Helvetica, sans-serif',
+    "Courier New": '"Liberation Mono", Cousine, monospace'
+  };
 
   const params = new URLSearchParams(location.search);
   // Tests drive the page's clock themselves (?clock=manual): time moves only by zumbraxPage.advance.
@@ -27,14 +53,14 @@
   let manualNow = 0;
   const now = () => (manualClock ? manualNow : performance.now());
 
-  let game = null;  // the Emscripten module
+  let game = null; // the Emscripten module
   let api = null;
-  const controls = new Map();  // control id -> its element and, for images, its canvas
+  const controls = new Map(); // control id -> its element and, for images, its canvas
   let controlsVersion = -1;
   let running = false;
-  let nextTick = -1;  // when the game clock wants its next wake; -1: nothing has work
+  let nextTick = -1; // when the game clock wants its next wake; -1: nothing has work
   let frameRequest = 0;
-  const held = new Set();  // key codes down now
+  const held = new Set(); // key codes down now
   const page = { ready: false, introShownAt: null, ticks: 0, steps: 0, lastStepAt: null, frames: 0 };
   page.running = () => running;
   // The game's own counters of the ticks it ran and the steps it took.
@@ -148,7 +174,8 @@
       }
       const parts = new Int32Array(game.HEAP32.buffer, at + 16, 5 * count);
       for (let i = 0; i < parts.length; i += 5) {
-        const width = parts[i + 2], height = parts[i + 3];
+        const width = parts[i + 2],
+          height = parts[i + 3];
         const bytes = new Uint8ClampedArray(game.HEAPU8.buffer, address + parts[i + 4], width * height * 4);
         entry.ctx.putImageData(new ImageData(bytes, width, height), parts[i], parts[i + 1]);
       }
@@ -183,6 +210,7 @@
   // and then asks for an animation frame, rather than taking all sixty frames a second. Paused or
   // idle, it sleeps until a key or a command.
   let wakeTimer = 0;
+
   function schedule() {
     if (manualClock || frameRequest || wakeTimer || nextTick < 0 || document.hidden) return;
     // Asked for once the wake is due: a frame asked for sooner may come before it, run nothing and
@@ -206,7 +234,7 @@
 
   // ---- Commands: the shell's table makes the menus; the shell runs them and asks for what is the page's.
 
-  const commandIds = new Map();  // name -> the shell's id
+  const commandIds = new Map(); // name -> the shell's id
   let commandTable = [];
   let commandsVersion = -1;
 
@@ -308,7 +336,7 @@
   const modsOf = (e) => (e.shiftKey ? 1 : 0) | (e.altKey ? 2 : 0) | (e.ctrlKey || e.metaKey ? 4 : 0) | (e.repeat ? 128 : 0);
 
   const typing = (e) => e.target instanceof HTMLElement &&
-                        (e.target.isContentEditable || ["INPUT", "TEXTAREA", "SELECT"].includes(e.target.tagName));
+    (e.target.isContentEditable || ["INPUT", "TEXTAREA", "SELECT"].includes(e.target.tagName));
 
   function releaseAll() {
     if (held.size) api.releaseKeys(now());
@@ -400,14 +428,18 @@
   // On a touch screen the menu bar is a finger high whatever the zoom, in whole pixels of the window.
   const TOUCH_TARGET = 44;
   const MENU_BAR = 20;
+
   function fit() {
     const win = $("window");
-    const w = win.offsetWidth, clientHeight = $("client").offsetHeight;
+    const w = win.offsetWidth,
+      clientHeight = $("client").offsetHeight;
     const room = $("stage");
     const dpr = window.devicePixelRatio || 1;
-    const roomW = room.clientWidth * dpr, roomH = room.clientHeight * dpr;
+    const roomW = room.clientWidth * dpr,
+      roomH = room.clientHeight * dpr;
     const touch = document.body.classList.contains("touch");
-    let bar = MENU_BAR, device = 1;
+    let bar = MENU_BAR,
+      device = 1;
     // The bar's height and the zoom depend on each other; a few rounds settle them.
     for (let round = 0; round < 4; round += 1) {
       const fits = Math.min(roomW / w, roomH / (clientHeight + bar));
@@ -439,10 +471,13 @@
   // The About box at the window's zoom where the viewport holds it, else smaller; over the window's
   // middle, within the viewport.
   const ABOUT_MARGIN = 4;
+
   function fitAbout() {
     const box = $("about");
-    const vw = document.documentElement.clientWidth, vh = document.documentElement.clientHeight;
-    const w = box.offsetWidth || 327, h = box.offsetHeight || 392;
+    const vw = document.documentElement.clientWidth,
+      vh = document.documentElement.clientHeight;
+    const w = box.offsetWidth || 327,
+      h = box.offsetHeight || 392;
     const dpr = window.devicePixelRatio || 1;
     let scale = Math.min(page.zoom, (vw - 2 * ABOUT_MARGIN) / w, (vh - 2 * ABOUT_MARGIN) / h);
     if (scale * dpr >= 1) scale = Math.floor(scale * dpr) / dpr;
@@ -478,15 +513,18 @@
   async function loadPicture(name) {
     const response = await fetch(`${name}.bmp`);
     if (!response.ok) throw new Error(`${name}.bmp: ${response.status}`);
-    const bitmap = await createImageBitmap(await response.blob(),
-                                           { colorSpaceConversion: "none", premultiplyAlpha: "none" });
+    const bitmap = await createImageBitmap(await response.blob(), { colorSpaceConversion: "none", premultiplyAlpha: "none" });
     const canvas = document.createElement("canvas");
     canvas.width = bitmap.width;
     canvas.height = bitmap.height;
     const ctx = canvas.getContext("2d");
     ctx.drawImage(bitmap, 0, 0);
-    return { name, width: bitmap.width, height: bitmap.height,
-             rgba: ctx.getImageData(0, 0, bitmap.width, bitmap.height).data };
+    return {
+      name,
+      width: bitmap.width,
+      height: bitmap.height,
+      rgba: ctx.getImageData(0, 0, bitmap.width, bitmap.height).data
+    };
   }
 
   async function startUp() {

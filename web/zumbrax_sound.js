@@ -11,8 +11,8 @@
   const sound = {
     on: true,
     names: [],
-    decoded: 0,  // effects ready to play
-    asked: 0,    // cues the game gave
+    decoded: 0, // effects ready to play
+    asked: 0, // cues the game gave
     // Each buffer started: the effect, the game's ticks run before the one that gave it, the context's time.
     started: [],
   };
@@ -81,13 +81,16 @@
   let unlocked = false;
   let sounding = 0;
   let quietSince = 0;
+
   function rest() {
     if (sounding === 0 && context.state === "running") context.suspend().catch(() => {});
   }
+
   function restIfIdle() {
     const page = window.zumbraxPage;
     if (!page || !page.ready || !page.running() || page.paused()) rest();
   }
+
   function heard() {
     if (context.state !== "running" || unlocked) return;
     unlocked = true;

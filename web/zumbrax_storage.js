@@ -23,7 +23,7 @@ window.zumbraxStorage = (() => {
 
   let available = false;
   try {
-    window.localStorage.getItem(PREFIX + "HiScore");  // throws where the browser keeps no data for the page
+    window.localStorage.getItem(PREFIX + "HiScore"); // throws where the browser keeps no data for the page
     available = true;
   } catch (error) {
     available = false;

@@ -144,7 +144,8 @@ TEST(CheckGlyph, IsAGreenTickWithABlackEdgeAndAShadowBelowRight) {
       }
       if (c == clCheckShadow) {
         const TColor caster = at(x - 1, y - 1);
-        EXPECT_TRUE(caster == clBlack || caster == clCheckGreen) << "shadow at " << x << "," << y << " casts from nothing";
+        EXPECT_TRUE(caster == clBlack || caster == clCheckGreen)
+            << "shadow at " << x << "," << y << " casts from nothing";
       }
     }
   }

@@ -58,9 +58,12 @@ struct TKey {
   uint8_t PageMods;            // what the page's script reports
 };
 const TKey kKeys[] = {
-    {Qt::Key_N, 'N', Qt::NoModifier, 0},       {Qt::Key_Q, 'Q', Qt::NoModifier, 0},
-    {Qt::Key_M, 'M', Qt::NoModifier, 0},       {Qt::Key_A, 'A', Qt::NoModifier, 0},
-    {Qt::Key_X, 'X', Qt::NoModifier, 0},       {Qt::Key_Up, 37 + 1, Qt::NoModifier, 0},
+    {Qt::Key_N, 'N', Qt::NoModifier, 0},
+    {Qt::Key_Q, 'Q', Qt::NoModifier, 0},
+    {Qt::Key_M, 'M', Qt::NoModifier, 0},
+    {Qt::Key_A, 'A', Qt::NoModifier, 0},
+    {Qt::Key_X, 'X', Qt::NoModifier, 0},
+    {Qt::Key_Up, 37 + 1, Qt::NoModifier, 0},
     {Qt::Key_Control, vkControl, Qt::ControlModifier, kmCtrl},
     {Qt::Key_Escape, vkEscape, Qt::NoModifier, 0},
 };
@@ -114,7 +117,8 @@ class FrontEnds : public TMainWindowTest {
  protected:
   void SetUp() override {
     TMainWindowTest::SetUp();
-    std::filesystem::copy_file(std::string(ZUMBRAX_SOURCE_DIR) + "/resources/zumbrax.hlp", ProgramDir() + "zumbrax.hlp");
+    std::filesystem::copy_file(std::string(ZUMBRAX_SOURCE_DIR) + "/resources/zumbrax.hlp",
+                               ProgramDir() + "zumbrax.hlp");
   }
   void TearDown() override {
     web_shut_down();

@@ -43,15 +43,16 @@ TEST_F(Gamepad, TheDPadAndTheStickAreHeldAsKeysAndTheLastPressedWins) {
     bool held;
     int32_t request;  // after the change
   } steps[] = {
-      {TPadControl::DPadUp, true, dirUp},        {TPadControl::StickRight, true, dirRight},
-      {TPadControl::StickRight, false, dirUp},   {TPadControl::DPadLeft, true, dirLeft},
-      {TPadControl::DPadUp, false, dirLeft},     {TPadControl::DPadLeft, false, -1},
-      {TPadControl::StickDown, true, dirDown},   {TPadControl::StickDown, false, -1},
+      {TPadControl::DPadUp, true, dirUp},      {TPadControl::StickRight, true, dirRight},
+      {TPadControl::StickRight, false, dirUp}, {TPadControl::DPadLeft, true, dirLeft},
+      {TPadControl::DPadUp, false, dirLeft},   {TPadControl::DPadLeft, false, -1},
+      {TPadControl::StickDown, true, dirDown}, {TPadControl::StickDown, false, -1},
   };
   for (const auto& s : steps) {
     Set(s.control, s.held);
-    EXPECT_TRUE(RequestBecomes(s.request)) << "control " << static_cast<int>(s.control) << (s.held ? " held" : " let go")
-                                           << ": request " << Request() << ", not " << s.request;
+    EXPECT_TRUE(RequestBecomes(s.request))
+        << "control " << static_cast<int>(s.control) << (s.held ? " held" : " let go") << ": request " << Request()
+        << ", not " << s.request;
   }
   // A key and the pad share the one stack.
   QTest::keyPress(Widget(), Qt::Key_Q);
@@ -76,7 +77,8 @@ TEST_F(Gamepad, AStartsAGameBackPausesAndAOrStartPlaysOn) {
     Press(TPadControl::Back);
     EXPECT_TRUE(Game().Paused) << "Back again keeps the pause";
     Press(playOn);
-    EXPECT_TRUE(QTest::qWaitFor([this] { return !Game().Paused; }, 2000)) << "control " << static_cast<int>(playOn) << " plays on";
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !Game().Paused; }, 2000))
+        << "control " << static_cast<int>(playOn) << " plays on";
   }
 }
 

@@ -35,7 +35,8 @@ THallEntry Entry(int32_t score, const char* name) {
 
 TEST(HallOfFame, KeepsTheTenBestAndATieGoesBelowTheGameThatMadeTheScoreFirst) {
   THall hall;
-  for (int i = 0; i < 10; ++i) EXPECT_EQ(EnterHall(hall, Entry(100 * (i + 1), ("p" + std::to_string(i)).c_str())).Replay, "");
+  for (int i = 0; i < 10; ++i)
+    EXPECT_EQ(EnterHall(hall, Entry(100 * (i + 1), ("p" + std::to_string(i)).c_str())).Replay, "");
   ASSERT_EQ(hall.Entries.size(), 10u);
   EXPECT_EQ(hall.Entries.front().Score, 1000);
   EXPECT_EQ(hall.Entries.back().Score, 100);
@@ -275,8 +276,10 @@ TEST_F(HallWindow, AnInstalledGameKeepsTheHallInTheUsersOwnFoldersAsRootAndAsNob
       if (row.Nobody && (setgroups(0, nullptr) != 0 || setgid(NobodyId) != 0 || setuid(NobodyId) != 0)) _exit(77);
       setenv("HOME", home.c_str(), 1);
       unsetenv("XDG_CONFIG_HOME");
-      if (row.DataHomeSet) setenv("XDG_DATA_HOME", data.c_str(), 1);
-      else unsetenv("XDG_DATA_HOME");
+      if (row.DataHomeSet)
+        setenv("XDG_DATA_HOME", data.c_str(), 1);
+      else
+        unsetenv("XDG_DATA_HOME");
       setenv("ZUMBRAX_HALL_PREFIX", prefix.c_str(), 1);
       execl("/proc/self/exe", "test_app", "--gtest_also_run_disabled_tests",
             "--gtest_filter=HallWindow.DISABLED_InstalledGamePlayedByTheUserStartedForIt", nullptr);

@@ -58,7 +58,8 @@ TEST_F(HallBox, OpensCentredOverTheGamesWindowAndOnTheScreen) {
     Window->Replays->HallOfFameItem.Click();
     ASSERT_TRUE(*closed);
     const QRect game = Widget()->frameGeometry();
-    const QPoint centred = game.topLeft() + QPoint((game.width() - boxFrame.width()) / 2, (game.height() - boxFrame.height()) / 2);
+    const QPoint centred =
+        game.topLeft() + QPoint((game.width() - boxFrame.width()) / 2, (game.height() - boxFrame.height()) / 2);
     const QPoint expected(std::max(area.left(), centred.x()), std::max(area.top(), centred.y()));
     // Within the box's own frame, which is not known before it shows.
     EXPECT_LE((boxFrame.topLeft() - expected).manhattanLength(), 4)

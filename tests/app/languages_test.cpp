@@ -99,12 +99,27 @@ TEST_F(Languages_, EveryTextOfTheWindowsHasAnEntryAndShowsAsTheTableHasIt) {
 
 // The box texts that no window holds until they are shown.
 TEST_F(Languages_, TheBoxesTextsHaveEntries) {
-  for (const char* text : {"Really quit?", "Quit without saving?", "Confirm", "Error", "&No", "OK",
-                           "No game has been played yet.", "Hall of Fame",
-                           "Your game earns a place in the hall of fame. Your name:", "Watch Replay",
-                           "Save Last Game As", ReplayFileFilter, "No help file has been named.", "Unknown error",
-                           DropGameText, "Press a key", "Steering keys are pressed alone.", "This key cannot steer.",
-                           "F11 switches full screen.", "Escape leaves full screen.", "The number pad steers already."})
+  for (const char* text : {"Really quit?",
+                           "Quit without saving?",
+                           "Confirm",
+                           "Error",
+                           "&No",
+                           "OK",
+                           "No game has been played yet.",
+                           "Hall of Fame",
+                           "Your game earns a place in the hall of fame. Your name:",
+                           "Watch Replay",
+                           "Save Last Game As",
+                           ReplayFileFilter,
+                           "No help file has been named.",
+                           "Unknown error",
+                           DropGameText,
+                           "Press a key",
+                           "Steering keys are pressed alone.",
+                           "This key cannot steer.",
+                           "F11 switches full screen.",
+                           "Escape leaves full screen.",
+                           "The number pad steers already."})
     for (const TLanguageInfo& language : Languages())
       if (language.Id != TLanguage::English) {
         EXPECT_NE(Translation(language.Id, text), nullptr) << text;

@@ -100,7 +100,6 @@ class MainWindow : public TMainWindowTest {
   bool SnakeMovesOn(int32_t x, int32_t y) const {
     return QTest::qWaitFor([this, x, y] { return Game().HeadX != x || Game().HeadY != y; }, 5000);
   }
-
 };
 
 TEST_F(MainWindow, PlacesEveryControlOfItsLayout) {
@@ -243,18 +242,24 @@ TEST_F(MainWindow, MenuHasItsCommandsCaptionsAndShortcuts) {
     const char* shortCut;
   };
   const TCase cases[] = {
-      {Window->Start1, "&Start Game", "Ctrl+S"}, {Window->Pause1, "&Pause", "Ctrl+P"},
-      {Window->Quit1, "&Quit", "Ctrl+Q"},        {Window->Help2, "&Help", "Ctrl+H"},
-      {Window->HowtoPlay1, "How to P&lay", "Ctrl+L"}, {Window->Info1, "&About ...", "Ctrl+A"},
-      {Window->ZoomInItem, "Zoom &In", "Ctrl++"},   {Window->ZoomOutItem, "Zoom &Out", "Ctrl+-"},
-      {Window->ActualSizeItem, "&Actual Size", "Ctrl+0"}, {Window->FullScreenItem, "&Full Screen", "F11"},
+      {Window->Start1, "&Start Game", "Ctrl+S"},
+      {Window->Pause1, "&Pause", "Ctrl+P"},
+      {Window->Quit1, "&Quit", "Ctrl+Q"},
+      {Window->Help2, "&Help", "Ctrl+H"},
+      {Window->HowtoPlay1, "How to P&lay", "Ctrl+L"},
+      {Window->Info1, "&About ...", "Ctrl+A"},
+      {Window->ZoomInItem, "Zoom &In", "Ctrl++"},
+      {Window->ZoomOutItem, "Zoom &Out", "Ctrl+-"},
+      {Window->ActualSizeItem, "&Actual Size", "Ctrl+0"},
+      {Window->FullScreenItem, "&Full Screen", "F11"},
       {Window->SoundItem, "&Sound", "Ctrl+M"},
   };
   for (const TCase& c : cases) {
     EXPECT_EQ(c.item.Caption(), c.caption);
     EXPECT_EQ(QtActionOf(c.item)->shortcut(), QKeySequence(c.shortCut)) << c.caption;
   }
-  EXPECT_EQ(QtActionOf(Window->ZoomInItem)->shortcuts(), (QList<QKeySequence>{QKeySequence("Ctrl++"), QKeySequence("Ctrl+=")}));
+  EXPECT_EQ(QtActionOf(Window->ZoomInItem)->shortcuts(),
+            (QList<QKeySequence>{QKeySequence("Ctrl++"), QKeySequence("Ctrl+=")}));
   // The bar and the menus in their order, as the player sees them.
   QMenuBar* bar = QtWidgetOf(*Window)->findChild<QMenuBar*>();
   ASSERT_NE(bar, nullptr);
@@ -266,7 +271,8 @@ TEST_F(MainWindow, MenuHasItsCommandsCaptionsAndShortcuts) {
   }
   EXPECT_EQ(seen.join("|").toStdString(),
             "&File|  &Start Game|  &Pause|  &Quit|"
-            "&Game|  Watch &Last Game|  &Watch Replay...|  &Save Last Game As...|  Watch &Demo|  &Hall of Fame...|  &Race Ghost|"
+            "&Game|  Watch &Last Game|  &Watch Replay...|  &Save Last Game As...|  Watch &Demo|  &Hall of Fame...|  "
+            "&Race Ghost|"
             "&View|  Zoom &In|  Zoom &Out|  &Actual Size|  &Full Screen|  &Sound|  &Language|  &Preferences...|"
             "&Help|  &Help|  How to P&lay|  &About ...");
 }
@@ -398,7 +404,8 @@ TEST_F(MainWindow, TheSessionEndingFromOutsideKeepsTheNewHighScoreWithoutABox) {
   const TCase cases[] = {
       {"SIGTERM", [] { raise(SIGTERM); }},
       {"SIGHUP", [] { raise(SIGHUP); }},
-      {"the session manager", [] {
+      {"the session manager",
+       [] {
          QEvent quit(QEvent::Quit);  // what Qt sends when the session manager says the session is over
          QCoreApplication::sendEvent(qApp, &quit);
        }},
@@ -643,7 +650,8 @@ TEST_F(MainWindow, KeysHeldWhenTheKeyboardGoesElsewhereAreLetGo) {
   QWidget* help = QtHelpBrowser() ? QtHelpBrowser()->window() : nullptr;
   ASSERT_NE(help, nullptr);
   ASSERT_TRUE(QTest::qWaitForWindowActive(help));
-  EXPECT_TRUE(QTest::qWaitFor([this] { return Game().KeyCount == 0; })) << "the help window took the keyboard and Up stayed held";
+  EXPECT_TRUE(QTest::qWaitFor([this] { return Game().KeyCount == 0; }))
+      << "the help window took the keyboard and Up stayed held";
   help->close();
 }
 
@@ -739,7 +747,8 @@ class MainWindowInstalled : public MainWindow {
 
 TEST_F(MainWindowInstalled, KeepsItsSettingsInThePlayersOwnFolderUnlessItsHelpIsBesideIt) {
   const std::string bin = PathOf("prefix/bin/");
-  const std::filesystem::path installedHelp = (std::filesystem::path(bin) / SharedDataDir / "zumbrax.hlp").lexically_normal();
+  const std::filesystem::path installedHelp =
+      (std::filesystem::path(bin) / SharedDataDir / "zumbrax.hlp").lexically_normal();
   std::filesystem::create_directories(installedHelp.parent_path());
   std::filesystem::create_directories(bin);
   WriteFile(installedHelp.string(), "<title>zUMbRAX Help</title>");
@@ -829,7 +838,8 @@ TEST_F(MainWindow, OnWaylandTheStoredPlaceIsWrittenBackAsItWasRead) {
   Window->Quit1.Click();
   ASSERT_TRUE(*answered);
   EXPECT_FALSE(Window->Visible());
-  EXPECT_EQ(ReadFile(SettingsPath()), "[main]\nLeft=2500\nTop=1300\nHiScore=5000\nHi2=25\nZoom=1\nWindowState=0\nSound=1\n");
+  EXPECT_EQ(ReadFile(SettingsPath()),
+            "[main]\nLeft=2500\nTop=1300\nHiScore=5000\nHi2=25\nZoom=1\nWindowState=0\nSound=1\n");
 }
 
 TEST(PlaceOnScreen, KeepsAPlaceWhoseCornerShowsAndOtherwiseOpensAtTwentyTwenty) {
@@ -878,7 +888,8 @@ TEST_F(MainWindow, AStoredPlaceOffTheScreenOpensAtTwentyTwentyAndIsWrittenSo) {
   auto answered = OnModalBox([](QWidget* box) { Press(box, "OK"); });
   Window->Quit1.Click();
   ASSERT_TRUE(*answered);
-  EXPECT_EQ(ReadFile(SettingsPath()), "[main]\nLeft=20\nTop=20\nHiScore=5000\nHi2=25\nZoom=1\nWindowState=0\nSound=1\n");
+  EXPECT_EQ(ReadFile(SettingsPath()),
+            "[main]\nLeft=20\nTop=20\nHiScore=5000\nHi2=25\nZoom=1\nWindowState=0\nSound=1\n");
 }
 
 // The line of the help text at the top of its window: where a topic was opened.
@@ -912,7 +923,8 @@ TEST_F(MainWindow, HelpOpensBesideTheGameAtItsTopic) {
     const char* topic;
     const char* heading;
   };
-  for (const TCase& c : {TCase{Window->Help2, "999", "zUMbRAX Help"}, TCase{Window->HowtoPlay1, "1000", "How to Play"}}) {
+  for (const TCase& c :
+       {TCase{Window->Help2, "999", "zUMbRAX Help"}, TCase{Window->HowtoPlay1, "1000", "How to Play"}}) {
     c.item.Click();  // returns at once: the help window is no modal box
     QTextBrowser* browser = QtHelpBrowser();
     ASSERT_NE(browser, nullptr) << c.topic;
@@ -991,10 +1003,27 @@ TEST(HelpFile, HoldsBothTopicsWithWhatTheyExplain) {
   ASSERT_LT(helpAt, playAt);
   const std::string helpTopic = help.substr(helpAt, playAt - helpAt);
   const std::string playTopic = help.substr(playAt);
-  for (const char* word : {"Start Game", "Pause", "Quit", "How to Play", "About", "Ctrl+S", "Ctrl+P", "Ctrl+Q",
-                           "Ctrl+H", "Ctrl+L", "Ctrl+A", "ZUMBRAX.INI", "Really quit?",
-                           "Quit without saving?", ".config/zumbrax/ZUMBRAX.INI", "XDG_CONFIG_HOME", "Zoom In",
-                           "Ctrl++", "Ctrl+=", "Ctrl+-", "Ctrl+0"})
+  for (const char* word : {"Start Game",
+                           "Pause",
+                           "Quit",
+                           "How to Play",
+                           "About",
+                           "Ctrl+S",
+                           "Ctrl+P",
+                           "Ctrl+Q",
+                           "Ctrl+H",
+                           "Ctrl+L",
+                           "Ctrl+A",
+                           "ZUMBRAX.INI",
+                           "Really quit?",
+                           "Quit without saving?",
+                           ".config/zumbrax/ZUMBRAX.INI",
+                           "XDG_CONFIG_HOME",
+                           "Zoom In",
+                           "Ctrl++",
+                           "Ctrl+=",
+                           "Ctrl+-",
+                           "Ctrl+0"})
     EXPECT_NE(helpTopic.find(word), std::string::npos) << word;
   for (const char* word : {"<b>N</b>", "<b>Q</b>", "<b>M</b>", "<b>A</b>", "pill", "2 points", "3 points", "1 point",
                            "2 lives", "extra life", "22 mazes", "5 seconds less", "40 seconds", "HURRY UP!",

@@ -50,14 +50,16 @@ TEST_F(Preferences, AKeyThatAnotherDirectionOrACommandHasIsShownAndRefused) {
       {"a digit", Qt::Key_5, Qt::NoModifier, "", "5"},
   };
   for (const auto& c : cases) {
-    InBox([&](TFM_Preferences& box) {
-      box.BT_Key[0][0]->Click();
-      EXPECT_EQ(box.BT_Key[0][0]->Caption(), "Press a key") << c.name;
-      Type(box, c.key, c.mods);
-      EXPECT_EQ(box.LAB_Problem.Caption(), c.problem) << c.name;
-      EXPECT_EQ(box.BT_Key[0][0]->Caption(), c.leftKey) << c.name;
-      EXPECT_EQ(box.Listening(), -1) << c.name;
-    }, false);
+    InBox(
+        [&](TFM_Preferences& box) {
+          box.BT_Key[0][0]->Click();
+          EXPECT_EQ(box.BT_Key[0][0]->Caption(), "Press a key") << c.name;
+          Type(box, c.key, c.mods);
+          EXPECT_EQ(box.LAB_Problem.Caption(), c.problem) << c.name;
+          EXPECT_EQ(box.BT_Key[0][0]->Caption(), c.leftKey) << c.name;
+          EXPECT_EQ(box.Listening(), -1) << c.name;
+        },
+        false);
   }
   // A key of no use (Shift alone too) is said, and the box waits on for one that steers.
   InBox([&](TFM_Preferences& box) {
@@ -73,12 +75,14 @@ TEST_F(Preferences, AKeyThatAnotherDirectionOrACommandHasIsShownAndRefused) {
   });
   EXPECT_EQ(Window->Preferences->Keys().Keys[1], (std::array<uint16_t, 2>{'Q', 'K'}));
   // Escape closes the box as Cancel does: nothing chosen in it counts.
-  InBox([&](TFM_Preferences& box) {
-    box.BT_Key[1][1]->Click();
-    Type(box, Qt::Key_L);
-    Type(box, Qt::Key_Escape);
-    EXPECT_FALSE(box.Visible());
-  }, false);
+  InBox(
+      [&](TFM_Preferences& box) {
+        box.BT_Key[1][1]->Click();
+        Type(box, Qt::Key_L);
+        Type(box, Qt::Key_Escape);
+        EXPECT_FALSE(box.Visible());
+      },
+      false);
   EXPECT_EQ(Window->Preferences->Keys().Keys[1], (std::array<uint16_t, 2>{'Q', 'K'}));
 }
 
@@ -128,8 +132,9 @@ TEST_F(Preferences, ChosenKeysSteerAndEveryChoiceComesBackFromTheFile) {
 }
 
 TEST_F(Preferences, ABadValueIsTheDefaultAndItsLineStays) {
-  const std::string bad = "[main]\nKeysLeft=N,Q\nKeysUp=Q,Up\nKeysRight=M,Right\nKeysDown=A,Down\nVolume=150\n"
-                          "AskBeforeNewGame=yes\n";
+  const std::string bad =
+      "[main]\nKeysLeft=N,Q\nKeysUp=Q,Up\nKeysRight=M,Right\nKeysDown=A,Down\nVolume=150\n"
+      "AskBeforeNewGame=yes\n";
   WriteFile(SettingsPath(), bad);
   CreateAndShow();
   InBox([&](TFM_Preferences& box) { EXPECT_TRUE(box.Values() == TPreferenceValues()); }, false);

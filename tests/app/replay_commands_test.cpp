@@ -64,8 +64,10 @@ TEST_F(ReplayCommands, AGameSavedOpenedAndWatchedAt4xEndsAsItDidAndLeavesTheHigh
   while (Game().GameState != gsIdle) {
     RunTo(fakeNow + (20 + random() % 200) * kMs);
     const Qt::Key key = kSteering[random() % 4];
-    if (random() % 2) QTest::keyPress(Widget(), key);
-    else QTest::keyRelease(Widget(), key);
+    if (random() % 2)
+      QTest::keyPress(Widget(), key);
+    else
+      QTest::keyRelease(Widget(), key);
     ASSERT_LT(fakeNow, 600'000 * kMs);
   }
   RunTo(fakeNow + 200 * kMs);
@@ -122,7 +124,8 @@ class TCallLog final : public TGameScreen {
     const TBitmap& picture = view_.Picture(TGameView::IM_PlayField);
     uint64_t hash = 1469598103934665603ull;
     for (int y = 0; y < picture.Height(); ++y)
-      for (int x = 0; x < picture.Width(); ++x) hash = (hash ^ static_cast<uint64_t>(picture.Pixel(x, y))) * 1099511628211ull;
+      for (int x = 0; x < picture.Width(); ++x)
+        hash = (hash ^ static_cast<uint64_t>(picture.Pixel(x, y))) * 1099511628211ull;
     Add("DrawPlayfield " + std::to_string(hash));
   }
   void ShowMessage(std::string_view text) override {
@@ -141,8 +144,12 @@ class TCallLog final : public TGameScreen {
     view_.ShowLevelAndLives();
     Add("ShowLevelAndLives " + view_.Box(TGameView::LAB_Level).Caption + " " + view_.Box(TGameView::LAB_Lives).Caption);
   }
-  void SetTimeColorBlack() override { Forward("SetTimeColorBlack", [&] { view_.SetTimeColorBlack(); }); }
-  void SetTimeColorRed() override { Forward("SetTimeColorRed", [&] { view_.SetTimeColorRed(); }); }
+  void SetTimeColorBlack() override {
+    Forward("SetTimeColorBlack", [&] { view_.SetTimeColorBlack(); });
+  }
+  void SetTimeColorRed() override {
+    Forward("SetTimeColorRed", [&] { view_.SetTimeColorRed(); });
+  }
   void SetPlayfieldSize(int32_t width, int32_t height) override {
     Forward("SetPlayfieldSize " + std::to_string(width) + "x" + std::to_string(height),
             [&] { view_.SetPlayfieldSize(width, height); });
@@ -152,15 +159,21 @@ class TCallLog final : public TGameScreen {
   void SetPlayfieldVisible(bool visible) override {
     Forward(std::string("SetPlayfieldVisible ") + (visible ? "1" : "0"), [&] { view_.SetPlayfieldVisible(visible); });
   }
-  void SetPenToButtonFace() override { Forward("SetPenToButtonFace", [&] { view_.SetPenToButtonFace(); }); }
+  void SetPenToButtonFace() override {
+    Forward("SetPenToButtonFace", [&] { view_.SetPenToButtonFace(); });
+  }
   void MoveTo(int32_t x, int32_t y) override {
     Forward("MoveTo " + std::to_string(x) + "," + std::to_string(y), [&] { view_.MoveTo(x, y); });
   }
   void LineTo(int32_t x, int32_t y) override {
     Forward("LineTo " + std::to_string(x) + "," + std::to_string(y), [&] { view_.LineTo(x, y); });
   }
-  void ShowIntroPicture() override { Forward("ShowIntroPicture", [&] { view_.ShowIntroPicture(); }); }
-  void CopyScoreToHiScore() override { Forward("CopyScoreToHiScore", [&] { view_.CopyScoreToHiScore(); }); }
+  void ShowIntroPicture() override {
+    Forward("ShowIntroPicture", [&] { view_.ShowIntroPicture(); });
+  }
+  void CopyScoreToHiScore() override {
+    Forward("CopyScoreToHiScore", [&] { view_.CopyScoreToHiScore(); });
+  }
   void PlayCue(TCue cue) override {
     Forward("PlayCue " + std::to_string(static_cast<int>(cue)), [&] { view_.PlayCue(cue); });
   }
@@ -207,7 +220,8 @@ TEST_F(ReplayCommands, AGameWatchedAt4xMakesTheLiveGamesScreenCallsTickForTick) 
   Game().SetGameScreen(&log);
 
   // A game started on a tick's due time, woken as each tick falls due so each wake runs one and
-  // no key or second runs a tick before its wake; keys in between, the countdown on a phase of its own, one pause held for two seconds.
+  // no key or second runs a tick before its wake; keys in between, the countdown on a phase of its own, one pause held
+  // for two seconds.
   const int64_t startAt = 1000 * kMs;
   fakeNow = startAt;
   Window->Start1.Click();
@@ -232,8 +246,10 @@ TEST_F(ReplayCommands, AGameWatchedAt4xMakesTheLiveGamesScreenCallsTickForTick) 
       ASSERT_FALSE(Game().Paused);
     } else if (fakeNow == nextKey) {
       const Qt::Key key = kSteering[random() % 4];
-      if (random() % 2) QTest::keyPress(Widget(), key);
-      else QTest::keyRelease(Widget(), key);
+      if (random() % 2)
+        QTest::keyPress(Widget(), key);
+      else
+        QTest::keyRelease(Widget(), key);
       nextKey += (20 + random() % 200) * kMs + (random() % 3 == 0 ? 25 * kMs : 0);
     }
   }
@@ -282,10 +298,12 @@ TEST_F(ReplayCommands, AGameWatchedAt4xMakesTheLiveGamesScreenCallsTickForTick) 
   const auto watchedShown = AsShown(watched);
   size_t same = 0;
   while (same < liveShown.size() && same < watchedShown.size() && liveShown[same] == watchedShown[same]) ++same;
-  EXPECT_EQ(same, liveShown.size()) << "live and watched differ at call " << same << ": live "
-                                    << (same < liveShown.size() ? std::to_string(liveShown[same].first) + " " + liveShown[same].second : "(end)")
-                                    << ", watched "
-                                    << (same < watchedShown.size() ? std::to_string(watchedShown[same].first) + " " + watchedShown[same].second : "(end)");
+  EXPECT_EQ(same, liveShown.size())
+      << "live and watched differ at call " << same << ": live "
+      << (same < liveShown.size() ? std::to_string(liveShown[same].first) + " " + liveShown[same].second : "(end)")
+      << ", watched "
+      << (same < watchedShown.size() ? std::to_string(watchedShown[same].first) + " " + watchedShown[same].second
+                                     : "(end)");
   EXPECT_EQ(liveShown.size(), watchedShown.size());
   EXPECT_GT(liveShown.size(), 100u);
   // Only the captions were taken out: everything else of the live game is there as it was.

@@ -62,7 +62,8 @@ TEST_F(SettingsKill, AKillAtAnyMomentOfTheQuitWriteLeavesAWholeFileAndAtMostOneT
 
   constexpr unsigned kSeed = 20261222;
   std::mt19937 random(kSeed);
-  std::uniform_int_distribution<int64_t> moment(0, std::chrono::duration_cast<std::chrono::nanoseconds>(writeTime).count() * 3 / 2);
+  std::uniform_int_distribution<int64_t> moment(
+      0, std::chrono::duration_cast<std::chrono::nanoseconds>(writeTime).count() * 3 / 2);
   constexpr int kRounds = 300;
   const auto budget = steady_clock::now() + std::chrono::seconds(60);
   int rounds = 0, keptOld = 0, gotNew = 0, leftTemporary = 0, finishedFirst = 0;
@@ -119,10 +120,11 @@ TEST_F(SettingsKill, AKillAtAnyMomentOfTheQuitWriteLeavesAWholeFileAndAtMostOneT
   // The kills must have landed inside the write, not all before or after it.
   EXPECT_GT(keptOld, 0);
   EXPECT_GT(gotNew, 0);
-  std::printf("%d rounds (one write %.2f ms, seed %u): %d kept the old score, %d had the new one "
-              "(%d finished before the kill), %d left the temporary file\n",
-              rounds, std::chrono::duration<double, std::milli>(writeTime).count(), kSeed, keptOld, gotNew,
-              finishedFirst, leftTemporary);
+  std::printf(
+      "%d rounds (one write %.2f ms, seed %u): %d kept the old score, %d had the new one "
+      "(%d finished before the kill), %d left the temporary file\n",
+      rounds, std::chrono::duration<double, std::milli>(writeTime).count(), kSeed, keptOld, gotNew, finishedFirst,
+      leftTemporary);
 
   // The next write takes the leftover over and leaves nothing beside the file.
   TSettings s = ReadSettings(file);

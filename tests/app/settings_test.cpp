@@ -18,8 +18,7 @@ TEST(HiScoreCheck, SquaresTheXorOfTheDigitCodes) {
     int32_t check;
   };
   const TCase cases[] = {
-      {2000, 4}, {5000, 25}, {0, 2304}, {2345, 0}, {6000, 36},
-      {-1, 784},  // "-" is 45, "1" is 49: 45 ^ 49 = 28
+      {2000, 4},         {5000, 25}, {0, 2304}, {2345, 0}, {6000, 36}, {-1, 784},  // "-" is 45, "1" is 49: 45 ^ 49 = 28
       {INT32_MIN, 1600},
   };
   for (const TCase& c : cases) EXPECT_EQ(HiScoreCheck(c.score), c.check) << c.score;
@@ -118,7 +117,8 @@ TEST_F(Settings, WriteKeepsEveryOtherLineAsItWas) {
   EXPECT_EQ(ReadFile(Path),
             "\xEF\xBB\xBF; my notes\r\n"
             "[other]\r\nLeft=99\r\n\r\n"
-            "[Main]\r\nSound = 1\r\nleft = 7 \r\nfoo=bar\r\nTop=8\r\nHiScore=5000\r\nHi2=25\r\nZoom=1\r\nWindowState=0\r\n\r\n"
+            "[Main]\r\nSound = 1\r\nleft = 7 "
+            "\r\nfoo=bar\r\nTop=8\r\nHiScore=5000\r\nHi2=25\r\nZoom=1\r\nWindowState=0\r\n\r\n"
             "; about the last one\r\n[last]\r\nz=1");
 }
 
@@ -155,7 +155,8 @@ TEST_F(Settings, WriteKeepsABetterBelievedScoreThatTheFileHoldsNow) {
        "[main]\nHiScore=5000\nHi2=25\nLeft=3\nTop=4\nZoom=1\nWindowState=0\nSound=1\n"},
       {"lower score there", "[main]\nHiScore=2000\nHi2=4\n", 5000,
        "[main]\nHiScore=5000\nHi2=25\nLeft=3\nTop=4\nZoom=1\nWindowState=0\nSound=1\n"},
-      {"no score there is no 2000", "[main]\nLeft=1\n", 0, "[main]\nLeft=3\nTop=4\nHiScore=0\nHi2=2304\nZoom=1\nWindowState=0\nSound=1\n"},
+      {"no score there is no 2000", "[main]\nLeft=1\n", 0,
+       "[main]\nLeft=3\nTop=4\nHiScore=0\nHi2=2304\nZoom=1\nWindowState=0\nSound=1\n"},
   };
   for (const TCase& c : cases) {
     WriteFile(Path, c.file);
@@ -388,8 +389,9 @@ TEST_F(SettingsPlace, EachFolderAndFileStateKeepsTheSettingsWhereThePlayerExpect
       {"system install with a readable file: carried over whole", TWho::Nobody,
        [](const TPlaceDirs& d) { PutFile(d.Beside(), kPortable, 0644); }, TWhere::User, 5000, "",
        [](const TPlaceDirs& d) {
-         EXPECT_EQ(ReadFile(d.User()),
-                   "; the player's own notes\n[main]\nLeft=7\nTop=8\nHiScore=5000\nHi2=25\nZoom=2\nWindowState=0\nSound=1\n");
+         EXPECT_EQ(
+             ReadFile(d.User()),
+             "; the player's own notes\n[main]\nLeft=7\nTop=8\nHiScore=5000\nHi2=25\nZoom=2\nWindowState=0\nSound=1\n");
        }},
       {"system install with an unreadable file", TWho::Nobody,
        [](const TPlaceDirs& d) { PutFile(d.Beside(), kPortable, 0600); }, TWhere::User, 2000, "", nullptr},
@@ -410,15 +412,17 @@ TEST_F(SettingsPlace, EachFolderAndFileStateKeepsTheSettingsWhereThePlayerExpect
        TWhere::Beside, 2000, "",
        [](const TPlaceDirs& d) {
          EXPECT_EQ(ModeOf(d.Beside()) & 07777, 0200u);
-         EXPECT_EQ(ReadFile(d.Beside()), "[main]\nLeft=7\nTop=8\nHiScore=2000\nHi2=4\nZoom=1\nWindowState=0\nSound=1\n");
+         EXPECT_EQ(ReadFile(d.Beside()),
+                   "[main]\nLeft=7\nTop=8\nHiScore=2000\nHi2=4\nZoom=1\nWindowState=0\nSound=1\n");
        }},
       {"writable file in a read-only folder: rewritten in place", TWho::Nobody,
        [](const TPlaceDirs& d) { PutFile(d.Beside(), kPortable, 0644, kNobody); }, TWhere::Beside, 5000, "",
        [](const TPlaceDirs& d) {
          EXPECT_EQ(OwnerOf(d.Beside()), kNobody);
          // Never shorter than it was, so that a crash half way leaves no tail of the old text.
-         EXPECT_EQ(ReadFile(d.Beside()),
-                   "; the player's own notes\n[main]\nLeft=7\nTop=8\nHiScore=5000\nHi2=25\nZoom=2\nWindowState=0\nSound=1\n");
+         EXPECT_EQ(
+             ReadFile(d.Beside()),
+             "; the player's own notes\n[main]\nLeft=7\nTop=8\nHiScore=5000\nHi2=25\nZoom=2\nWindowState=0\nSound=1\n");
        }},
       {"a file too big to be ours stays, and the settings go home", TWho::Nobody,
        [](const TPlaceDirs& d) {
@@ -466,7 +470,8 @@ TEST_F(SettingsPlace, EachFolderAndFileStateKeepsTheSettingsWhereThePlayerExpect
        TWhere::Beside, 2000, "",
        [](const TPlaceDirs& d) {
          EXPECT_TRUE(S_ISLNK(ModeOf(d.Beside())));
-         EXPECT_EQ(ReadFile(d.H + "/made.ini"), "[main]\nLeft=7\nTop=8\nHiScore=2000\nHi2=4\nZoom=1\nWindowState=0\nSound=1\n");
+         EXPECT_EQ(ReadFile(d.H + "/made.ini"),
+                   "[main]\nLeft=7\nTop=8\nHiScore=2000\nHi2=4\nZoom=1\nWindowState=0\nSound=1\n");
        }},
       {"someone else's link in a shared sticky folder: not followed, not replaced", TWho::Root,
        [](const TPlaceDirs& d) {
@@ -523,8 +528,7 @@ TEST_F(SettingsPlace, EachFolderAndFileStateKeepsTheSettingsWhereThePlayerExpect
          MakeDir(d.H + "/kept", 0700, kNobody);
          PutLink(d.C + "/zumbrax", "../home/kept", kNobody);
        },
-       TWhere::User, 2000, "",
-       [](const TPlaceDirs& d) { EXPECT_TRUE(S_ISREG(ModeOf(d.H + "/kept/ZUMBRAX.INI"))); }},
+       TWhere::User, 2000, "", [](const TPlaceDirs& d) { EXPECT_TRUE(S_ISREG(ModeOf(d.H + "/kept/ZUMBRAX.INI"))); }},
   };
   for (const TRow& row : rows) {
     SCOPED_TRACE(row.name);

@@ -8,8 +8,8 @@
 
 #include "../platform/widget_fixture.h"
 #include "cycle.h"
-#include "game.h"
 #include "file_fixture.h"
+#include "game.h"
 #include "main_window.h"
 #include "qt_bridge.h"
 #include "replay_commands.h"

@@ -8,8 +8,8 @@
 #include <QCheckBox>
 #include <QFontInfo>
 #include <QFontMetricsF>
-#include <QLabel>
 #include <QImage>
+#include <QLabel>
 #include <QScreen>
 #include <QTest>
 #include <cmath>
@@ -18,10 +18,10 @@
 
 #include "../platform/widget_fixture.h"
 #include "about_box.h"
-#include "hall_window.h"
-#include "preferences.h"
 #include "cycle.h"
+#include "hall_window.h"
 #include "main_window.h"
+#include "preferences.h"
 #include "qt_bridge.h"
 #include "resource_bitmap.h"
 #include "settings.h"
@@ -89,7 +89,6 @@ class ZoomedWindow : public TMainWindowTest {
   }
   // The screen's work area.
   QSize Room() const { return Widget()->screen()->availableGeometry().size(); }
-
 };
 
 // The logical place of a control in the window at zoom 1, from the sizes the game gave.
@@ -102,11 +101,10 @@ QPoint DesignPlace(const TControl& control) {
 TEST_F(ZoomedWindow, EveryPictureFillsItsFrameAsSolidBlocksAndTheLabelsStayInLine) {
   CreateAndShow();
   const std::vector<const TControl*> laidOut = {
-      &Window->PAN_Playfield, &Window->IM_PlayField, &Window->Panel1, &Window->IM_Table,
-      &Window->Panel2, &Window->Label1, &Window->Label2, &Window->Panel3,
-      &Window->Label11, &Window->LAB_Time, &Window->Label7, &Window->LAB_Score,
-      &Window->Label9, &Window->LAB_Level, &Window->Label10, &Window->LAB_Lives,
-      &Window->LAB_nix, &Window->LAB_HiScore};
+      &Window->PAN_Playfield, &Window->IM_PlayField, &Window->Panel1,     &Window->IM_Table,  &Window->Panel2,
+      &Window->Label1,        &Window->Label2,       &Window->Panel3,     &Window->Label11,   &Window->LAB_Time,
+      &Window->Label7,        &Window->LAB_Score,    &Window->Label9,     &Window->LAB_Level, &Window->Label10,
+      &Window->LAB_Lives,     &Window->LAB_nix,      &Window->LAB_HiScore};
   for (const char* shows : {"the intro", "the maze"}) {
     if (std::string(shows) == "the maze") {
       Window->Start1.Click();
@@ -139,7 +137,8 @@ std::vector<std::string> LabelsCutShort(const QWidget* window) {
   for (const QLabel* label : window->findChildren<QLabel*>()) {
     if (!label->isVisible() || label->text().isEmpty()) continue;
     const QFontMetricsF metrics(label->font(), label);
-    const double needs = std::max(metrics.horizontalAdvance(label->text()), metrics.boundingRect(label->text()).right());
+    const double needs =
+        std::max(metrics.horizontalAdvance(label->text()), metrics.boundingRect(label->text()).right());
     if (needs > label->contentsRect().width())
       cut.push_back('"' + label->text().toStdString() + "\" needs " + std::to_string(needs) + " px of " +
                     std::to_string(label->contentsRect().width()));
@@ -158,7 +157,8 @@ std::vector<std::string> ButtonsCutShort(const QWidget* window) {
   for (const QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
     if (!button->isVisible() || button->text().isEmpty()) continue;
     const QString text = QString(button->text()).remove('&');
-    const int room = button->width() - 8 - (qobject_cast<const QCheckBox*>(button) ? button->iconSize().width() + 16 : 0) -
+    const int room = button->width() - 8 -
+                     (qobject_cast<const QCheckBox*>(button) ? button->iconSize().width() + 16 : 0) -
                      (button->icon().isNull() ? 0 : button->iconSize().width() + 4);
     const double needs = QFontMetricsF(button->font()).horizontalAdvance(text);
     if (needs > room)
@@ -210,8 +210,10 @@ TEST_F(ZoomedWindow, EveryLabelHoldsItsWholeTextAtEveryZoomInEveryLanguage) {
     ASSERT_TRUE(ShowAndActivate(*preferences));
     // The longest text its problem line shows.
     preferences->LAB_Problem.SetCaption("Steering keys are pressed alone.");
-    EXPECT_EQ(LabelsCutShort(QtWidgetOf(*preferences)), std::vector<std::string>()) << "Preferences in " << language.Code;
-    EXPECT_EQ(ButtonsCutShort(QtWidgetOf(*preferences)), std::vector<std::string>()) << "Preferences in " << language.Code;
+    EXPECT_EQ(LabelsCutShort(QtWidgetOf(*preferences)), std::vector<std::string>())
+        << "Preferences in " << language.Code;
+    EXPECT_EQ(ButtonsCutShort(QtWidgetOf(*preferences)), std::vector<std::string>())
+        << "Preferences in " << language.Code;
     std::vector<std::pair<const TControl*, const TControl*>> rows;
     for (int d = 0; d < 4; ++d) rows.push_back({&preferences->LAB_Direction[d], preferences->BT_Key[d][0].get()});
     rows.push_back({&preferences->LAB_Volume, &preferences->TB_Volume});
@@ -220,7 +222,8 @@ TEST_F(ZoomedWindow, EveryLabelHoldsItsWholeTextAtEveryZoomInEveryLanguage) {
     hall->Show(THall{{THallEntry{"Ana", "2026-12-24", 7, 5000, "a.zumbrax-replay"}}, ""});
     ASSERT_TRUE(ShowAndActivate(*hall));
     EXPECT_EQ(LabelsCutShort(QtWidgetOf(*hall)), std::vector<std::string>()) << "the hall of fame in " << language.Code;
-    EXPECT_EQ(ButtonsCutShort(QtWidgetOf(*hall)), std::vector<std::string>()) << "the hall of fame in " << language.Code;
+    EXPECT_EQ(ButtonsCutShort(QtWidgetOf(*hall)), std::vector<std::string>())
+        << "the hall of fame in " << language.Code;
     hall->Close();
   }
   Window->Language->Choose(SystemLanguageCode);
@@ -286,8 +289,8 @@ TEST_F(ZoomedWindow, WhereZoom1DoesNotFitEachPicturePixelIsTheMostWholeDevicePix
   const int menu = Client().y();
   if (kClient.width() <= room.width() && kClient.height() + menu <= room.height()) GTEST_SKIP() << "zoom 1 fits";
   const double dpr = Widget()->devicePixelRatioF();
-  const int k = static_cast<int>(std::floor(std::min(room.width() * dpr / kClient.width(),
-                                                     (room.height() - menu) * dpr / kClient.height())));
+  const int k = static_cast<int>(
+      std::floor(std::min(room.width() * dpr / kClient.width(), (room.height() - menu) * dpr / kClient.height())));
   ASSERT_GE(k, 1);
   ASSERT_LT(k, dpr) << "zoom 1 would fit";
   EXPECT_LE(Widget()->frameGeometry().width(), room.width());
@@ -296,8 +299,8 @@ TEST_F(ZoomedWindow, WhereZoom1DoesNotFitEachPicturePixelIsTheMostWholeDevicePix
   const QImage shot = Shot();
   const QPoint stage = QtWidgetOf(Window->PAN_Playfield)->parentWidget()->mapTo(Widget(), QPoint(0, 0));
   const QPoint origin(DeviceEdge(stage.x(), dpr), DeviceEdge(stage.y(), dpr));
-  for (const auto& [picture, at] : {std::pair{&Window->IM_PlayField.Picture(), kPlayfieldAt},
-                                    std::pair{&Window->IM_Table.Picture(), kBoardAt}}) {
+  for (const auto& [picture, at] :
+       {std::pair{&Window->IM_PlayField.Picture(), kPlayfieldAt}, std::pair{&Window->IM_Table.Picture(), kBoardAt}}) {
     int wrong = 0;
     for (int j = 0; j < picture->Height(); ++j)
       for (int i = 0; i < picture->Width(); ++i)
@@ -360,8 +363,8 @@ TEST_F(ZoomedWindow, MaximisedItShowsTheLargestWholeZoomThatFitsCentredOnTeal) {
   const QSize area = QtClientOf(*Window)->size();
   const int zoom = std::min(area.width() / kClient.width(), area.height() / kClient.height());
   if (zoom < 1) GTEST_SKIP() << "the screen cannot hold the window";
-  const QPoint centred = Client() + QPoint((area.width() - kClient.width() * zoom) / 2,
-                                           (area.height() - kClient.height() * zoom) / 2);
+  const QPoint centred =
+      Client() + QPoint((area.width() - kClient.width() * zoom) / 2, (area.height() - kClient.height() * zoom) / 2);
   EXPECT_EQ(QtWidgetOf(Window->IM_PlayField)->mapTo(Widget(), QPoint(0, 0)), centred + kPlayfieldAt * zoom);
   const QImage shot = Shot();
   EXPECT_TRUE(ShowsAsBlocks(shot, Window->IM_PlayField.Picture(), centred + kPlayfieldAt * zoom, zoom));

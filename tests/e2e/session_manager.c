@@ -136,7 +136,8 @@ int main(void) {
     struct pollfd fds[16];
     int n = 0;
     fds[n++] = (struct pollfd){STDIN_FILENO, POLLIN, 0};
-    for (int i = 0; i < count && n < 15; ++i) fds[n++] = (struct pollfd){IceGetListenConnectionNumber(listeners[i]), POLLIN, 0};
+    for (int i = 0; i < count && n < 15; ++i)
+      fds[n++] = (struct pollfd){IceGetListenConnectionNumber(listeners[i]), POLLIN, 0};
     if (connection) fds[n++] = (struct pollfd){IceConnectionNumber(connection), POLLIN, 0};
     if (poll(fds, (nfds_t)n, -1) < 0) return 1;
     if (fds[0].revents) {
@@ -153,8 +154,10 @@ int main(void) {
       if (!accepted) continue;
       IceConnectStatus state;
       while ((state = IceConnectionStatus(accepted)) == IceConnectPending) IceProcessMessages(accepted, NULL, NULL);
-      if (state == IceConnectAccepted) connection = accepted;
-      else IceCloseConnection(accepted);
+      if (state == IceConnectAccepted)
+        connection = accepted;
+      else
+        IceCloseConnection(accepted);
     }
     if (connection && fds[n - 1].revents && fds[n - 1].fd == IceConnectionNumber(connection)) {
       IceConn current = connection;

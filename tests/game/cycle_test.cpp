@@ -13,10 +13,10 @@
 #include "cues.h"
 #include "cycle.h"
 #include "direction_input.h"
+#include "game.h"
 #include "game_driver.h"
 #include "levels.h"
 #include "maze_fixture.h"
-#include "game.h"
 #include "playfield.h"
 #include "solver.h"
 
@@ -33,7 +33,8 @@ int SnakeCells(const TGame& game) {
 
 bool GridIsMaze(const TGame& game, int32_t maze) {
   const uint8_t* record = LevelTable + (maze - 1) * LevelRecordSize;
-  if (game.Playfield.Width != record[LowByteOf(RecordWidthAt)] || game.Playfield.Height != record[LowByteOf(RecordHeightAt)])
+  if (game.Playfield.Width != record[LowByteOf(RecordWidthAt)] ||
+      game.Playfield.Height != record[LowByteOf(RecordHeightAt)])
     return false;
   for (int32_t y = 1; y <= game.Playfield.Height; ++y)
     for (int32_t x = 1; x <= game.Playfield.Width; ++x)
@@ -44,9 +45,9 @@ bool GridIsMaze(const TGame& game, int32_t maze) {
 
 // The snake where a built-in maze starts it.
 bool SnakeAtItsStart(const TGame& game) {
-  return game.TailX == 8 && game.TailY == 20 && game.HeadX == 11 && game.HeadY == 20 && game.Playfield.Cell(8, 20).Code == 24 &&
-         game.Playfield.Cell(9, 20).Code == tcBody && game.Playfield.Cell(10, 20).Code == tcBody &&
-         game.Playfield.Cell(11, 20).Code == 20 && SnakeCells(game) == 4;
+  return game.TailX == 8 && game.TailY == 20 && game.HeadX == 11 && game.HeadY == 20 &&
+         game.Playfield.Cell(8, 20).Code == 24 && game.Playfield.Cell(9, 20).Code == tcBody &&
+         game.Playfield.Cell(10, 20).Code == tcBody && game.Playfield.Cell(11, 20).Code == 20 && SnakeCells(game) == 4;
 }
 
 // A four-cell snake whose one step eats the only pill, in a dead end.
@@ -219,8 +220,7 @@ TEST(WholeGame, ATimeOutShrinksTheSnakeWithinTwoTicks) {
     EXPECT_EQ(game.TimeLeft, 0);
     EXPECT_EQ(game.Screen.TimeCaption, "00");
     // The panel's own cues came on the way: the board cleared after 5 s, the hurry-up at 10 s left.
-    EXPECT_EQ(game.Screen.Messages(),
-              (Strings{"Level 1, READY ...", "GO!", "", "HURRY UP!", "TIME IS OVER"}));
+    EXPECT_EQ(game.Screen.Messages(), (Strings{"Level 1, READY ...", "GO!", "", "HURRY UP!", "TIME IS OVER"}));
     EXPECT_TRUE(game.Screen.TimeRed);
     const int32_t tailX = game.TailX, tailY = game.TailY;
     game.RunTick();
@@ -313,11 +313,9 @@ struct ClearCase {
 // Each level is cleared in the fixture; the level after it is the built-in maze it selects.
 TEST(LevelCleared, GivesAnExtraLifeEveryFifthLevelAndLoadsTheNextMazeWithItsClock) {
   const ClearCase cases[] = {
-      {1, "CONGRATULATIONS", 2, 2, 40},  {4, "CONGRATULATIONS", 2, 5, 40},
-      {5, "!EXTRA LIFE!", 3, 6, 40},     {10, "!EXTRA LIFE!", 3, 11, 40},
-      {21, "CONGRATULATIONS", 2, 22, 40}, {22, "CONGRATULATIONS", 2, 1, 35},
-      {44, "CONGRATULATIONS", 2, 1, 30},  {175, "!EXTRA LIFE!", 3, 22, 5},
-      {176, "CONGRATULATIONS", 2, 1, 5},
+      {1, "CONGRATULATIONS", 2, 2, 40},  {4, "CONGRATULATIONS", 2, 5, 40},   {5, "!EXTRA LIFE!", 3, 6, 40},
+      {10, "!EXTRA LIFE!", 3, 11, 40},   {21, "CONGRATULATIONS", 2, 22, 40}, {22, "CONGRATULATIONS", 2, 1, 35},
+      {44, "CONGRATULATIONS", 2, 1, 30}, {175, "!EXTRA LIFE!", 3, 22, 5},    {176, "CONGRATULATIONS", 2, 1, 5},
   };
   for (const ClearCase& c : cases) {
     SCOPED_TRACE(c.level);
@@ -357,9 +355,8 @@ struct ClockCase {
 // The plain formula goes to 0 s at level 177 and below after it; such a clock would never
 // reach 0, so a life never starts with less than 5 s.
 TEST(StartLife, SetsTheClockOfTheLevelNeverBelowFiveSeconds) {
-  const ClockCase cases[] = {{1, 1, 40},   {22, 22, 40}, {23, 1, 35},  {44, 22, 35},  {45, 1, 30},
-                             {154, 22, 10}, {155, 1, 5},  {176, 22, 5}, {177, 1, 5},   {199, 1, 5},
-                             {1000, 10, 5}};
+  const ClockCase cases[] = {{1, 1, 40},  {22, 22, 40}, {23, 1, 35}, {44, 22, 35}, {45, 1, 30},  {154, 22, 10},
+                             {155, 1, 5}, {176, 22, 5}, {177, 1, 5}, {199, 1, 5},  {1000, 10, 5}};
   for (const ClockCase& c : cases) {
     SCOPED_TRACE(c.level);
     TGameDriver game;
@@ -681,8 +678,9 @@ void ExpectCuesBesideWhatTheyAnnounce(const TScreenRecorder& screen) {
         EXPECT_EQ(before.Kind, TCall::SetTimeColorRed) << "call " << i;
         break;
       default: {
-        static const char* const texts[CueCount] = {"", "GO!", "OUCH!", "TIME IS OVER", "", "CONGRATULATIONS",
-                                                    "!EXTRA LIFE!", "", "", "GAME OVER!", "NEW HISCORE!"};
+        static const char* const texts[CueCount] = {
+            "", "GO!", "OUCH!",      "TIME IS OVER", "", "CONGRATULATIONS", "!EXTRA LIFE!",
+            "", "",    "GAME OVER!", "NEW HISCORE!"};
         EXPECT_EQ(before, (TScreenCall{TCall::ShowMessage, texts[cue]})) << "call " << i;
       }
     }
@@ -708,7 +706,8 @@ struct LastLifeCase {
 };
 
 TEST(Cues, ACrashOnTheLastLifeGivesTheCrashThenGameOverThenANewHighScoreOnlyWhenBeaten) {
-  for (const LastLifeCase& c : {LastLifeCase{0, "go pill crash gameover hiscore"}, LastLifeCase{2, "go pill crash gameover"}}) {
+  for (const LastLifeCase& c :
+       {LastLifeCase{0, "go pill crash gameover hiscore"}, LastLifeCase{2, "go pill crash gameover"}}) {
     SCOPED_TRACE(c.cues);
     TGameDriver game;
     game.Countdown = false;

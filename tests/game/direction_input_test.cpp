@@ -79,7 +79,9 @@ void Play(TGame& game, const std::string& script) {
   }
 }
 
-std::vector<int32_t> HeldDirections(const TGame& game) { return {game.KeyStack + 1, game.KeyStack + 1 + game.KeyCount}; }
+std::vector<int32_t> HeldDirections(const TGame& game) {
+  return {game.KeyStack + 1, game.KeyStack + 1 + game.KeyCount};
+}
 
 class DirectionInput : public ::testing::Test {
  protected:
@@ -163,8 +165,10 @@ TEST_F(DirectionInput, TheResetsLeaveAnEmptyStackWithNoRequest) {
       {"ResetModel", &TGame::ResetModel}, {"ResetGame", &TGame::ResetGame}, {"a new game", nullptr}};
   for (const auto& [name, reset] : resets) {
     Play("+Q +M");
-    if (reset) (game.*reset)();
-    else game = TGame();
+    if (reset)
+      (game.*reset)();
+    else
+      game = TGame();
     EXPECT_EQ(game.KeyCount, 0) << name;
     EXPECT_EQ(game.KeyStack[0], -1) << name;
     EXPECT_EQ(game.KeyStack[game.KeyCount], -1) << name << ": the request";
@@ -176,9 +180,11 @@ TEST_F(DirectionInput, AFullStackDropsItsOldestEntryAndWritesNothingBeyond) {
   Play("+Q +M +Q +M +Q +M +Q +M");
   ASSERT_EQ(game.KeyCount, KeyStackCapacity);
   Play("+A");
-  EXPECT_EQ(HeldDirections(), (std::vector<int32_t>{dirRight, dirUp, dirRight, dirUp, dirRight, dirUp, dirRight, dirDown}));
+  EXPECT_EQ(HeldDirections(),
+            (std::vector<int32_t>{dirRight, dirUp, dirRight, dirUp, dirRight, dirUp, dirRight, dirDown}));
   Play("+N");
-  EXPECT_EQ(HeldDirections(), (std::vector<int32_t>{dirUp, dirRight, dirUp, dirRight, dirUp, dirRight, dirDown, dirLeft}));
+  EXPECT_EQ(HeldDirections(),
+            (std::vector<int32_t>{dirUp, dirRight, dirUp, dirRight, dirUp, dirRight, dirDown, dirLeft}));
   EXPECT_EQ(game.KeyStack[0], -1);
   EXPECT_EQ(game.TimeLimit, 77);
   Play("-Q -M");
@@ -193,11 +199,8 @@ TEST_F(DirectionInput, AnyKeyPressEndsThePauseButNoRelease) {
   };
   const TCase cases[] = {
       {"+M", {dirRight}, false},  // shown again and steering at once
-      {"+Shift", {}, false},
-      {"+Space", {}, false},
-      {"-M", {}, true},
-      {"-Shift", {}, true},
-      {"!", {}, true},  // losing the keyboard is no key press
+      {"+Shift", {}, false},     {"+Space", {}, false}, {"-M", {}, true},
+      {"-Shift", {}, true},      {"!", {}, true},  // losing the keyboard is no key press
   };
   for (const TCase& c : cases) {
     game.ResetKeyStack();

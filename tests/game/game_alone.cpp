@@ -40,14 +40,17 @@ bool PlayOne(unsigned seed) {
     // Now and then a key pressed or let go, as a restless player would.
     if (random() % 6 == 0) {
       const uint16_t key = keys[random() % 4];
-      if (random() % 2) game.DirectionKeyDown(key);
-      else game.DirectionKeyUp(key);
+      if (random() % 2)
+        game.DirectionKeyDown(key);
+      else
+        game.DirectionKeyUp(key);
     }
     game.TM_MainTimerTimer();
     if (tick % kTicksPerSecond == 0) game.TM_TimeTimer();
     if (game.GameState == gsIdle) return game.Lives == 0 && game.Score >= 0 && game.HiScore == game.Score;
   }
-  std::fprintf(stderr, "game %u: still in state %d after %ld ticks\n", seed, static_cast<int>(game.GameState), kMaxTicks);
+  std::fprintf(stderr, "game %u: still in state %d after %ld ticks\n", seed, static_cast<int>(game.GameState),
+               kMaxTicks);
   return false;
 }
 

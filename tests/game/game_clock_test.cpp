@@ -85,8 +85,10 @@ TEST(GameClock, AStallRunsOneTickAndTheNextOneIntervalOnAtEveryPace) {
     SCOPED_TRACE(speed);
     TGameClock clock;
     clock.Start(0);
-    if (speed == 0) clock.StartGame(kMs);
-    else clock.Watch(kMs, demo, speed);
+    if (speed == 0)
+      clock.StartGame(kMs);
+    else
+      clock.Watch(kMs, demo, speed);
     WakeAsAsked(clock, 5 * kSecond);
     const int64_t before = clock.Schedule().TicksRun();
     const int64_t late = 30 * kSecond + 123;

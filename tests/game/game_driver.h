@@ -88,7 +88,6 @@ class TGameDriver : public TGame {
 };
 
 inline const char* StateName(int32_t state) {
-  static const char* const names[] = {"gsIdle",    "gsReady",     "gsPlaying",
-                                      "gsDying",   "gsLevelDone", "gsGameOver"};
+  static const char* const names[] = {"gsIdle", "gsReady", "gsPlaying", "gsDying", "gsLevelDone", "gsGameOver"};
   return state >= 0 && state <= gsGameOver ? names[state] : "?";
 }

@@ -4,9 +4,9 @@
 #include <array>
 #include <cstring>
 
+#include "game.h"
 #include "levels.h"
 #include "maze_one.h"
-#include "game.h"
 #include "playfield.h"
 
 namespace {
@@ -30,8 +30,7 @@ TEST(LoadMaze, IgnoresTheHeaderBytesItDoesNotRead) {
 
   std::array<uint8_t, LevelRecordSize> record;
   std::memcpy(record.data(), Record(1), LevelRecordSize);
-  for (int offset : {0, 1, 2, 4, 5, 6, 7, 8, 9, 10, 12, 13, 14, 32, 33, 34, 35, 36, 37, 38, 39})
-    record[offset] = 0xA5;
+  for (int offset : {0, 1, 2, 4, 5, 6, 7, 8, 9, 10, 12, 13, 14, 32, 33, 34, 35, 36, 37, 38, 39}) record[offset] = 0xA5;
   for (int offset = 16; offset < 32; ++offset) record[offset] = 'x';
   game.ResetModel();
   ASSERT_TRUE(game.LoadMazeRecord(record.data()));
@@ -134,15 +133,15 @@ TEST(RestoreSnake, PutsBackOnlyTheStartCellsAfterALostLife) {
   const int32_t registers[6] = {game.HeadX, game.HeadY, game.HeadDir, game.TailX, game.TailY, game.TailDir};
   // Play a few steps, then shrink the snake to nothing as a lost life does.
   for (int i = 0; i < 12; ++i) game.StepSnake(-1);
-  while (!(game.TailX == game.HeadX && game.TailY == game.HeadY)) game.AdvanceHead(game.HeadX, game.HeadY, game.HeadDir, 0);
+  while (!(game.TailX == game.HeadX && game.TailY == game.HeadY))
+    game.AdvanceHead(game.HeadX, game.HeadY, game.HeadDir, 0);
   game.Playfield.Cell(game.HeadX, game.HeadY).Code = tcEmpty;
   const TPlayfield before = game.Playfield;
 
   game.RestoreSnake();
   int changed = 0;
   for (int y = 1; y <= 21; ++y)
-    for (int x = 1; x <= 19; ++x)
-      changed += game.Playfield.Cell(x, y).Code != before.Cell(x, y).Code;
+    for (int x = 1; x <= 19; ++x) changed += game.Playfield.Cell(x, y).Code != before.Cell(x, y).Code;
   EXPECT_EQ(changed, 4);
   EXPECT_EQ(game.Playfield.Cell(8, 20).Code, 24);
   EXPECT_EQ(game.Playfield.Cell(9, 20).Code, tcBody);

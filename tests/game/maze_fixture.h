@@ -30,7 +30,10 @@ inline void LoadFixture(TGame& game, const std::vector<std::string>& lines) {
         case 'o': code = tcPill; break;
         case 'T': code = tcTail + headDir; break;
         case '=': code = tcBody; break;
-        case '<': case '^': case '>': case 'v': code = tcHead + headDir; break;
+        case '<':
+        case '^':
+        case '>':
+        case 'v': code = tcHead + headDir; break;
         default: break;
       }
       field.Cell(x, y).Code = code;
@@ -48,12 +51,18 @@ inline std::vector<std::string> DrawnGrid(const TGame& game) {
     for (int32_t x = 1; x <= field.Width; ++x) {
       const int32_t code = field.Cell(x, y).Code;
       char c = '?';
-      if (code == tcEmpty) c = '.';
-      else if (code == tcPill) c = 'o';
-      else if (code >= 1 && code <= 16) c = '#';
-      else if (code >= tcHead && code < tcHead + 4) c = "<^>v"[code - tcHead];
-      else if (code >= tcTail && code < tcTail + 4) c = 'T';
-      else if (code == tcBody) c = '=';
+      if (code == tcEmpty)
+        c = '.';
+      else if (code == tcPill)
+        c = 'o';
+      else if (code >= 1 && code <= 16)
+        c = '#';
+      else if (code >= tcHead && code < tcHead + 4)
+        c = "<^>v"[code - tcHead];
+      else if (code >= tcTail && code < tcTail + 4)
+        c = 'T';
+      else if (code == tcBody)
+        c = '=';
       line += c;
     }
     out.push_back(line);

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "levels.h"
-#include "maze_one.h"
-#include "maze_check.h"
-#include "maze_source.h"
 #include "game.h"
+#include "levels.h"
+#include "maze_check.h"
+#include "maze_one.h"
+#include "maze_source.h"
 #include "playfield.h"
 #include "solver.h"
 
@@ -55,10 +55,9 @@ TEST(MazeSource, WallPieceArmsFollowTheArmTable) {
     int32_t Arms;
   };
   constexpr int32_t L = 1 << dirLeft, U = 1 << dirUp, R = 1 << dirRight, D = 1 << dirDown;
-  const TCase cases[] = {{1, R | D},     {2, U | D},     {3, U | R},         {4, L | R},
-                         {5, L | R | U}, {6, L | R | D}, {7, U | R | D | L}, {8, U | D | R},
-                         {9, L | D},     {10, R},        {11, U | L},        {12, U},
-                         {13, U | D | L}, {14, L},       {15, 0},            {16, D}};
+  const TCase cases[] = {{1, R | D},         {2, U | D},     {3, U | R}, {4, L | R}, {5, L | R | U}, {6, L | R | D},
+                         {7, U | R | D | L}, {8, U | D | R}, {9, L | D}, {10, R},    {11, U | L},    {12, U},
+                         {13, U | D | L},    {14, L},        {15, 0},    {16, D}};
   for (const TCase& c : cases) {
     EXPECT_EQ(WallCodeForArms(c.Arms), c.Code) << "arms " << c.Arms;
     EXPECT_EQ(ArmsOfWallCode(c.Code), c.Arms) << "code " << c.Code;
@@ -118,7 +117,8 @@ TEST(CheckRecord, NamesTheBrokenRuleAndTheCell) {
       {"one pill too many", [](TLevelBytes& r) { TileByte(r, 2, 2) = tcPill; }, "maze 1: 41 pills, expected 40"},
       {"tile code out of range", [](TLevelBytes& r) { TileByte(r, 2, 2) = 27; },
        "cell (2, 2): tile code 27 is not 0 to 26"},
-      {"wider maze in the header", [](TLevelBytes& r) { r[LowByteOf(RecordWidthAt)] = 20; }, "header byte 11 is 20, expected 19"},
+      {"wider maze in the header", [](TLevelBytes& r) { r[LowByteOf(RecordWidthAt)] = 20; },
+       "header byte 11 is 20, expected 19"},
   };
   for (const TCase& c : cases) {
     TLevelBytes r = RecordBytes(1);
@@ -234,11 +234,10 @@ TEST(MazeCatalogue, EveryPrintedPlanClearsItsMazeInTheTablesSteps) {
 // A loop along the bottom with two dead-end spurs off it.
 TEST(SolveRecord, FindsAPlanOnlyWhileAtMostOnePillLiesInADeadEnd) {
   const std::vector<std::string> loop = {
-      "###################", "###################", "###################", "###################",
-      "###################", "###################", "###################", "###################",
-      "###################", "###################", "###################", "###################",
-      "###################", "###################", "###################", "####.#######.######",
-      "####.#######.######", "#.................#", "#.###############.#", "#......T==>.......#",
+      "###################", "###################", "###################", "###################", "###################",
+      "###################", "###################", "###################", "###################", "###################",
+      "###################", "###################", "###################", "###################", "###################",
+      "####.#######.######", "####.#######.######", "#.................#", "#.###############.#", "#......T==>.......#",
       "###################"};
   struct TCase {
     const char* What;

@@ -4,8 +4,8 @@
 #include <ostream>
 #include <vector>
 
-#include "maze_fixture.h"
 #include "game.h"
+#include "maze_fixture.h"
 
 namespace {
 
@@ -66,45 +66,65 @@ const std::vector<std::string> kCross = {"########", "####.###", "#T=>...#", "##
 INSTANTIATE_TEST_SUITE_P(
     Rules, StepSnakeTable,
     ::testing::Values(
-        StepCase{"StraightOnWithNoKey", kCross, {none, none},
-                 {"########", "####.###", "#..T=>.#", "####.###", "########"}},
-        StepCase{"RunsThroughACrossingWithNoKey", kCross, {none, none, none},
+        StepCase{
+            "StraightOnWithNoKey", kCross, {none, none}, {"########", "####.###", "#..T=>.#", "####.###", "########"}},
+        StepCase{"RunsThroughACrossingWithNoKey",
+                 kCross,
+                 {none, none, none},
                  {"########", "####.###", "#...T=>#", "####.###", "########"}},
-        StepCase{"HeldKeyTurnsAtTheFirstOpenSide", kCross, {dirUp, dirUp},
+        StepCase{"HeldKeyTurnsAtTheFirstOpenSide",
+                 kCross,
+                 {dirUp, dirUp},
                  {"########", "####^###", "#..T=..#", "####.###", "########"}},
-        StepCase{"HeldKeyIntoAWallActsAsNoKey", kCross, {dirDown},
+        StepCase{"HeldKeyIntoAWallActsAsNoKey",
+                 kCross,
+                 {dirDown},
                  {"########", "####.###", "#.T=>..#", "####.###", "########"}},
-        StepCase{"ReverseRequestActsAsNoKey", kCross, {dirLeft, dirLeft},
+        StepCase{"ReverseRequestActsAsNoKey",
+                 kCross,
+                 {dirLeft, dirLeft},
                  {"########", "####.###", "#..T=>.#", "####.###", "########"}},
-        StepCase{"RequestEqualToHeadingActsAsNoKey", kCross, {dirRight, dirRight},
+        StepCase{"RequestEqualToHeadingActsAsNoKey",
+                 kCross,
+                 {dirRight, dirRight},
                  {"########", "####.###", "#..T=>.#", "####.###", "########"}},
-        StepCase{"TurnsByItselfAtABendWhateverIsHeld", kBend, {none, dirUp},
+        StepCase{"TurnsByItselfAtABendWhateverIsHeld",
+                 kBend,
+                 {none, dirUp},
                  {"######", "#..T=#", "####v#", "####.#", "######"}},
-        StepCase{"TurnsByItselfAtABendAgainstAReverseKey", kBend, {none, dirLeft},
+        StepCase{"TurnsByItselfAtABendAgainstAReverseKey",
+                 kBend,
+                 {none, dirLeft},
                  {"######", "#..T=#", "####v#", "####.#", "######"}},
-        StepCase{"WaitsAtAForkWithNoKey", kFork, {none, none, none, none},
+        StepCase{"WaitsAtAForkWithNoKey",
+                 kFork,
+                 {none, none, none, none},
                  {"######", "####.#", "#.T=>#", "####.#", "######"}},
-        StepCase{"WaitsAtAForkWithAReverseKey", kFork, {none, dirLeft, dirLeft},
+        StepCase{"WaitsAtAForkWithAReverseKey",
+                 kFork,
+                 {none, dirLeft, dirLeft},
                  {"######", "####.#", "#.T=>#", "####.#", "######"}},
-        StepCase{"LeavesAForkUpWhenAsked", kFork, {none, none, dirUp},
-                 {"######", "####^#", "#..T=#", "####.#", "######"}},
-        StepCase{"LeavesAForkDownWhenAsked", kFork, {none, dirDown},
-                 {"######", "####.#", "#..T=#", "####v#", "######"}},
-        StepCase{"PillStraightOnGrowsTheSnake",
-                 {"######", "#T=>o#", "######"}, {none},
-                 {"######", "#T==>#", "######"}},
+        StepCase{
+            "LeavesAForkUpWhenAsked", kFork, {none, none, dirUp}, {"######", "####^#", "#..T=#", "####.#", "######"}},
+        StepCase{
+            "LeavesAForkDownWhenAsked", kFork, {none, dirDown}, {"######", "####.#", "#..T=#", "####v#", "######"}},
+        StepCase{"PillStraightOnGrowsTheSnake", {"######", "#T=>o#", "######"}, {none}, {"######", "#T==>#", "######"}},
         StepCase{"PillTakenByAHeldKeyGrowsTheSnake",
-                 {"#######", "####o##", "#T=>..#", "#######"}, {dirUp, dirUp},
+                 {"#######", "####o##", "#T=>..#", "#######"},
+                 {dirUp, dirUp},
                  {"#######", "####^##", "#.T==.#", "#######"}},
         StepCase{"PillTakenAtABendGrowsTheSnake",
-                 {"######", "#T=>.#", "####o#", "####.#", "######"}, {none, none},
+                 {"######", "#T=>.#", "####o#", "####.#", "######"},
+                 {none, none},
                  {"######", "#.T==#", "####v#", "####.#", "######"}},
         // The snake fills its room; the tail would leave its cell, but it is occupied now.
         StepCase{"TheHeadNeverEntersTheTailsCell",
-                 {"####", "#oo#", "#T>#", "####"}, {none, none, none, dirDown},
+                 {"####", "#oo#", "#T>#", "####"},
+                 {none, none, none, dirDown},
                  {"####", "#<=#", "#T=#", "####"}},
         StepCase{"NeverEntersItsOwnBody",
-                 {"#####", "#...#", "#T=>#", "#####"}, {none},
+                 {"#####", "#...#", "#T=>#", "#####"},
+                 {none},
                  {"#####", "#..^#", "#.T=#", "#####"}}),
     [](const ::testing::TestParamInfo<StepCase>& info) { return std::string(info.param.name); });
 
@@ -138,9 +158,9 @@ TEST(IsTrapped, AnswersForEveryPosition) {
     bool trapped;
   };
   const Case cases[] = {
-      {{"#####", "#T=>#", "#####"}, true},               // dead end
-      {{"######", "#T=>.#", "######"}, false},           // room ahead
-      {{"#####", "###.#", "#T=>#", "#####"}, false},     // a side open
+      {{"#####", "#T=>#", "#####"}, true},            // dead end
+      {{"######", "#T=>.#", "######"}, false},        // room ahead
+      {{"#####", "###.#", "#T=>#", "#####"}, false},  // a side open
       {{"#####", "#...#", "#T=>#", "#####"}, false},
   };
   for (const Case& c : cases) {

@@ -39,13 +39,20 @@ TReplay Reclaimed(TReplay replay) {
     for (; next < replay.Events.size() && replay.Events[next].Tick == tick; ++next) {
       const char code = replay.Events[next].Code;
       const size_t down = ReplayDownCodes.find(code), up = ReplayUpCodes.find(code);
-      if (code == rcStartGame) game.Start1Click();
-      else if (code == rcPause) game.Pause();
-      else if (code == rcSecond) game.TM_TimeTimer();
-      else if (code == rcReleaseKeys) game.ReleaseAllKeys();
-      else if (code == rcAnyKey) game.DirectionKeyDown(0);
-      else if (down != std::string_view::npos) game.DirectionKeyDown(SteerKey(static_cast<int32_t>(down)));
-      else if (up != std::string_view::npos) game.DirectionKeyUp(SteerKey(static_cast<int32_t>(up)));
+      if (code == rcStartGame)
+        game.Start1Click();
+      else if (code == rcPause)
+        game.Pause();
+      else if (code == rcSecond)
+        game.TM_TimeTimer();
+      else if (code == rcReleaseKeys)
+        game.ReleaseAllKeys();
+      else if (code == rcAnyKey)
+        game.DirectionKeyDown(0);
+      else if (down != std::string_view::npos)
+        game.DirectionKeyDown(SteerKey(static_cast<int32_t>(down)));
+      else if (up != std::string_view::npos)
+        game.DirectionKeyUp(SteerKey(static_cast<int32_t>(up)));
     }
   };
   apply(0);
@@ -135,7 +142,8 @@ const char* const kSlower = "the countdown runs slower than the game's";
 // The clear of maze 1 as the game records it now and as an earlier build did, and a game the page
 // recorded (tests/web/test_web.py makes it again).
 TEST(ReplayCheck, TheCommittedRecordingsCheck) {
-  for (const char* name : {"maze1_clear.zumbrax-replay", "maze1_clear_v2.zumbrax-replay", "../web/page_game_v2.zumbrax-replay"}) {
+  for (const char* name :
+       {"maze1_clear.zumbrax-replay", "maze1_clear_v2.zumbrax-replay", "../web/page_game_v2.zumbrax-replay"}) {
     SCOPED_TRACE(name);
     EXPECT_EQ(Checked(Committed(name)), "");
   }
@@ -180,26 +188,30 @@ TEST(ReplayCheck, TheCountdownMayNotRunSlowerThanTheGamesOwn) {
       {"a second 1 tick late", v2, SecondMoved(10, 1), false},
       {"a second 2 ticks late", v2, SecondMoved(10, 2), true},
       {"every second 5 ticks late", v2, SecondsFromMoved(0, 5), false},
-      {"each second a tick later than the last", v2, [](std::vector<TReplayEvent>& events) {
+      {"each second a tick later than the last", v2,
+       [](std::vector<TReplayEvent>& events) {
          int seen = 0;
          for (TReplayEvent& e : events)
            if (e.Code == rcSecond && seen < 15) e.Tick += seen++;
          std::stable_sort(events.begin(), events.end(), [](auto& a, auto& b) { return a.Tick < b.Tick; });
-       }, true},
+       },
+       true},
       {"a second early", v2, SecondMoved(10, -7), true},
       {"a second early", v1, SecondMoved(10, -7), true},
       {"a second more", v2, ExtraSecond(300), false},
       // A pause drops the second that falls in it, and the seconds after it come as many ticks
       // of the game sooner as it lasted.
-      {"a second in a pause", v2, Both(Both(PauseBeforeSecond(10, 5), WithoutSecond(10)), SecondsFromMoved(10, -5)), false},
+      {"a second in a pause", v2, Both(Both(PauseBeforeSecond(10, 5), WithoutSecond(10)), SecondsFromMoved(10, -5)),
+       false},
       {"a second in a pause, the beat not moved", v2, Both(PauseBeforeSecond(10, 5), WithoutSecond(10)), true},
       {"a second beside a pause of no length", v2, Both(PauseBeforeSecond(10, 0, rcPause, 3), WithoutSecond(10)), true},
-      {"two seconds in a pause of a beat", v2, Both(PauseBeforeSecond(10, 20), Both(WithoutSecond(10), WithoutSecond(10))),
-       true},
+      {"two seconds in a pause of a beat", v2,
+       Both(PauseBeforeSecond(10, 20), Both(WithoutSecond(10), WithoutSecond(10))), true},
       {"a second beside any pause", v1, Both(PauseBeforeSecond(10, 0), WithoutSecond(10)), false},
       {"two seconds beside a pause", v1, Both(PauseBeforeSecond(10, 0), Both(WithoutSecond(10), WithoutSecond(10))),
        true},
-      {"three seconds around a stall", v2, Both(PauseBeforeSecond(10, 20, rcStall), Both(WithoutSecond(10), Both(WithoutSecond(10), WithoutSecond(10)))),
+      {"three seconds around a stall", v2,
+       Both(PauseBeforeSecond(10, 20, rcStall), Both(WithoutSecond(10), Both(WithoutSecond(10), WithoutSecond(10)))),
        true},
   };
   for (const TCase& c : cases) {
@@ -208,8 +220,10 @@ TEST(ReplayCheck, TheCountdownMayNotRunSlowerThanTheGamesOwn) {
     c.Edit(replay.Events);
     replay = Reclaimed(replay);
     const std::string report = Checked(replay);
-    if (c.Refused) EXPECT_NE(report.find(kSlower), std::string::npos) << report;
-    else EXPECT_EQ(report, "");
+    if (c.Refused)
+      EXPECT_NE(report.find(kSlower), std::string::npos) << report;
+    else
+      EXPECT_EQ(report, "");
   }
 }
 
@@ -221,7 +235,8 @@ TEST(ReplayCheck, ClaimsBeyondTheLongestGameAreRefusedBeforeAnyTick) {
     const char* Message;
   };
   const TCase cases[] = {
-      {"a hundred million ticks", [](TReplay& r) { r.Ticks = 100'000'000; }, "claims 100000000 ticks; a game to level 2"},
+      {"a hundred million ticks", [](TReplay& r) { r.Ticks = 100'000'000; },
+       "claims 100000000 ticks; a game to level 2"},
       {"level 400", [](TReplay& r) { r.Level = 400; }, "claims level 400, which no game reaches with 0 pauses"},
       {"other rules", [](TReplay& r) { r.Rules = 2; }, "made under rules 2; this game plays rules 1"},
       {"game over", [](TReplay& r) { r.Over = true; },
@@ -245,7 +260,8 @@ TEST(ReplayCheck, KnowsTheCataloguesFewestStepsForEveryMaze) {
   while (std::getline(in, line)) {
     int maze = 0, pills = 0, steps = 0;
     char name[64], shortest[32];
-    if (std::sscanf(line.c_str(), "| %d | %63[^|]| %d | %d | %31[^|]|", &maze, name, &pills, &steps, shortest) != 5) continue;
+    if (std::sscanf(line.c_str(), "| %d | %63[^|]| %d | %d | %31[^|]|", &maze, name, &pills, &steps, shortest) != 5)
+      continue;
     SCOPED_TRACE(line);
     const std::string s = shortest;
     const int64_t fewest = s.rfind("yes", 0) == 0 ? steps : std::stoll(s.substr(s.find("under ") + 6));

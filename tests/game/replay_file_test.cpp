@@ -69,16 +69,21 @@ struct TStream {
       } else {
         const unsigned r = random() % 800;
         const uint16_t key = kKeys[random() % std::size(kKeys)];
-        if (r < 2) Clock.StartGame(t);
-        else if (r < 12) Clock.Pause(t);
-        else if (r < 20) Clock.ReleaseKeys(t);
+        if (r < 2)
+          Clock.StartGame(t);
+        else if (r < 12)
+          Clock.Pause(t);
+        else if (r < 20)
+          Clock.ReleaseKeys(t);
         else if (r < 23) {
           const int64_t awake = t + (1100 + random() % 6000) * kMs + random() % kMs;
           Clock.Wake(awake);
           nextWake = awake + kTick;
           nextInput = awake;
-        } else if (r % 2) Clock.KeyDown(t, key);
-        else Clock.KeyUp(t, key);
+        } else if (r % 2)
+          Clock.KeyDown(t, key);
+        else
+          Clock.KeyUp(t, key);
         nextInput += (20 + random() % 300) * kMs + random() % kMs;
       }
     }
@@ -131,10 +136,14 @@ std::string CataloguePlan(int maze) {
   std::string line, plan;
   bool inMaze = false, inPlan = false;
   while (std::getline(in, line)) {
-    if (line.rfind("## Maze ", 0) == 0) inMaze = line.rfind("## Maze " + std::to_string(maze) + ":", 0) == 0;
-    else if (inMaze && line == "```" && !plan.empty() && inPlan) break;
-    else if (inMaze && line == "Plan:") inPlan = true;
-    else if (inMaze && inPlan && line != "```") plan += line;
+    if (line.rfind("## Maze ", 0) == 0)
+      inMaze = line.rfind("## Maze " + std::to_string(maze) + ":", 0) == 0;
+    else if (inMaze && line == "```" && !plan.empty() && inPlan)
+      break;
+    else if (inMaze && line == "Plan:")
+      inPlan = true;
+    else if (inMaze && inPlan && line != "```")
+      plan += line;
   }
   return plan;
 }
@@ -267,10 +276,8 @@ TEST(ReplayFile, WatchedAt4xTheGameMakesTheLiveGamesScreenCallsTickForTick) {
   EXPECT_EQ(player.Run()->Ticks(), replay.Ticks);
   watchedLog.Calls = watched.Calls;
   ASSERT_EQ(watchedLog.Calls.size(), liveLog.Calls.size());
-  for (size_t i = 0; i < liveLog.Calls.size(); ++i)
-    ASSERT_EQ(watchedLog.Calls[i], liveLog.Calls[i]) << "call " << i;
-  for (const auto& [tick, state] : liveLog.State)
-    ASSERT_EQ(watchedLog.State[tick], state) << "tick " << tick;
+  for (size_t i = 0; i < liveLog.Calls.size(); ++i) ASSERT_EQ(watchedLog.Calls[i], liveLog.Calls[i]) << "call " << i;
+  for (const auto& [tick, state] : liveLog.State) ASSERT_EQ(watchedLog.State[tick], state) << "tick " << tick;
 }
 
 // A sound replay to spoil.
@@ -364,7 +371,8 @@ TEST(ReplayFile, EveryKindOfBadFileGetsAMessageNamingWhatIsWrong) {
 // Upper-case hex digits are read as the document promises, though never written.
 TEST(ReplayFile, UpperCaseHexDigitsRead) {
   auto upper = [](std::string& text, size_t from) {
-    for (size_t i = from; text[i] != '\n'; ++i) text[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[i])));
+    for (size_t i = from; text[i] != '\n'; ++i)
+      text[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[i])));
   };
   std::string text = GoodText();
   upper(text, text.find("mazes ") + 6);

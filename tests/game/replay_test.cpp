@@ -23,8 +23,8 @@ TEST(Replay, TwoScriptedGamesGiveTheCommittedLog) {
   expected << in.rdbuf();
   if (expected.str() != actual) {
     std::ofstream(actualPath) << actual;
-    FAIL() << "the replay differs from " << expectedPath << "\nwhat it gave is in " << actualPath
-           << "\n  diff -u " << expectedPath << " " << actualPath;
+    FAIL() << "the replay differs from " << expectedPath << "\nwhat it gave is in " << actualPath << "\n  diff -u "
+           << expectedPath << " " << actualPath;
   }
 }
 

@@ -39,7 +39,7 @@ enum class TCall {
 struct TScreenCall {
   TCall Kind;
   std::string Text;  // ShowMessage
-  int32_t X = 0;     // SetPlayfieldSize: width; SetPlayfieldVisible: 1 shown; MoveTo, LineTo: the point; PlayCue: the cue
+  int32_t X = 0;  // SetPlayfieldSize: width; SetPlayfieldVisible: 1 shown; MoveTo, LineTo: the point; PlayCue: the cue
   int32_t Y = 0;
   friend bool operator==(const TScreenCall&, const TScreenCall&) = default;
 };

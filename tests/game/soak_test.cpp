@@ -51,7 +51,8 @@ std::string ModelFault(const TGame& game) {
   auto inside = [&game](int32_t x, int32_t y) {
     return x >= 1 && y >= 1 && x <= game.Playfield.Width && y <= game.Playfield.Height;
   };
-  if (!inside(game.HeadX, game.HeadY) || !inside(game.TailX, game.TailY)) return "a snake register points outside the maze";
+  if (!inside(game.HeadX, game.HeadY) || !inside(game.TailX, game.TailY))
+    return "a snake register points outside the maze";
   const TCell& tail = game.Playfield.Cell(game.TailX, game.TailY);
   if (game.TailX == game.HeadX && game.TailY == game.HeadY) {
     // Shrunk into its head: one cell, written as a tail.
@@ -88,8 +89,7 @@ class TSoak {
     game_.Screen.KeepCalls = false;
     game_.AfterEvent = [this] { Check(); };
     // Solving is slow under the sanitizers, so only a few mazes get plans, before the clock starts.
-    for (const int32_t maze : {1, Pick(2, LevelCount), Pick(2, LevelCount)})
-      plans_.emplace(maze, SolveMaze(maze));
+    for (const int32_t maze : {1, Pick(2, LevelCount), Pick(2, LevelCount)}) plans_.emplace(maze, SolveMaze(maze));
   }
 
   // Runs games for that many ticks; the first fault found, or the empty text.
@@ -190,7 +190,8 @@ class TSoak {
     pausesInStint_ = game_.Paused ? 1 : 0;
     snakeAtEntry_ = 0;
     for (int32_t y = 1; y <= game_.Playfield.Height; ++y)
-      for (int32_t x = 1; x <= game_.Playfield.Width; ++x) snakeAtEntry_ += IsSnakeCode(game_.Playfield.Cell(x, y).Code);
+      for (int32_t x = 1; x <= game_.Playfield.Width; ++x)
+        snakeAtEntry_ += IsSnakeCode(game_.Playfield.Cell(x, y).Code);
     if (game_.GameState == gsPlaying) {
       following_ = PlanFor(MazeNumberForLevel(game_.Level)) && Chance(2);
       planStep_ = 0;
@@ -221,8 +222,10 @@ class TSoak {
     if (game_.GameState == gsIdle) return;
     if (game_.TimeLimit < MinTimeLimit || game_.TimeLeft < 0 || game_.TimeLeft > game_.TimeLimit)
       return Fail("the clock is out of range");
-    if (game_.Lives < 0 || (game_.Lives == 0 && game_.GameState != gsGameOver)) return Fail("no lives left outside game over");
-    if ((game_.GameState == gsReady || game_.GameState == gsPlaying || game_.GameState == gsDying) && game_.PillsLeft != game_.CountPills())
+    if (game_.Lives < 0 || (game_.Lives == 0 && game_.GameState != gsGameOver))
+      return Fail("no lives left outside game over");
+    if ((game_.GameState == gsReady || game_.GameState == gsPlaying || game_.GameState == gsDying) &&
+        game_.PillsLeft != game_.CountPills())
       return Fail("PillsLeft disagrees with the census");
     if (game_.GameState == gsLevelDone && game_.CountPills() != 0) return Fail("a level is done with pills left");
 

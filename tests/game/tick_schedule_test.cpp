@@ -149,8 +149,8 @@ TReferenceRun PlayAgainstPlainTimer(uint32_t seed) {
       if (ahead == 0 && (drew || StateDigest(game, true) != beforeAll))
         run.RuleFault = "a tick with none due changed the game at " + std::to_string(ms) + " ms";
       if (ahead > 1 && (drew || StateDigest(game, false) != before))
-        run.RuleFault = "a tick " + std::to_string(ahead) + " before the next with work did some at " +
-                        std::to_string(ms) + " ms";
+        run.RuleFault =
+            "a tick " + std::to_string(ahead) + " before the next with work did some at " + std::to_string(ms) + " ms";
       if (ahead == 1 && !drew) run.RuleFault = "the tick with work drew nothing at " + std::to_string(ms) + " ms";
       nextTick += MainTickInterval;
       if (game.GameState == gsIdle) timerOn = false;
@@ -249,8 +249,8 @@ TEST(TickSchedule, WakingOnlyForTicksWithWorkPlaysTheSameGame) {
     EXPECT_EQ(digest, reference.FinalDigest);
     // The point of it: well under one wake per tick.
     EXPECT_LT(wakes * 10, reference.Ticks * 7) << wakes << " wakes for " << reference.Ticks << " ticks";
-    std::cout << "seed " << seed << ": " << reference.Script.size() << " inputs, " << reference.Ticks
-              << " ticks, " << wakes << " wakes\n";
+    std::cout << "seed " << seed << ": " << reference.Script.size() << " inputs, " << reference.Ticks << " ticks, "
+              << wakes << " wakes\n";
   }
   // Every state, and the pause, was played through.
   if (std::getenv("ZUMBRAX_TICKS_SEED")) return;

@@ -29,10 +29,14 @@ class TSeededPlayer {
     if (Game.GameState == gsIdle && random_() % 40 == 0) Game.Start1Click();
     const unsigned r = random_() % 200;
     const uint16_t key = SteerKey(static_cast<int32_t>(random_() % 4));
-    if (r < 30) Game.DirectionKeyDown(key);
-    else if (r < 50) Game.DirectionKeyUp(key);
-    else if (r == 50) Game.Pause();
-    else if (r == 51) Game.ReleaseAllKeys();
+    if (r < 30)
+      Game.DirectionKeyDown(key);
+    else if (r < 50)
+      Game.DirectionKeyUp(key);
+    else if (r == 50)
+      Game.Pause();
+    else if (r == 51)
+      Game.ReleaseAllKeys();
     Game.TM_MainTimerTimer();
     if (++ticks_ % kTicksPerSecond == 0) Game.TM_TimeTimer();
     return StateDigest(Game, true);

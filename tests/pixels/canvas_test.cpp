@@ -112,8 +112,7 @@ TEST(CopyRect, OverlappingCopyWithinOneSurfaceUsesTheOldPixels) {
     for (int y = 0; y < b.Height(); ++y)
       for (int x = 0; x < b.Width(); ++x) {
         const bool copied = x >= c.Dest.Left && x < c.Dest.Right && y >= c.Dest.Top && y < c.Dest.Bottom;
-        const TColor want =
-            copied ? Tag(x - c.Dest.Left + c.Src.Left, y - c.Dest.Top + c.Src.Top, 3) : Tag(x, y, 3);
+        const TColor want = copied ? Tag(x - c.Dest.Left + c.Src.Left, y - c.Dest.Top + c.Src.Top, 3) : Tag(x, y, 3);
         ASSERT_EQ(b.Pixel(x, y), want) << "at " << x << ", " << y;
       }
   }

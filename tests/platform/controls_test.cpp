@@ -4,9 +4,9 @@
 
 #include <QBackingStore>
 #include <QImage>
-#include <QScreen>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <cmath>
@@ -23,7 +23,9 @@
 
 namespace {
 
-QImage Grab(const TControl& control) { return QtWidgetOf(control)->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+QImage Grab(const TControl& control) {
+  return QtWidgetOf(control)->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
 TColor At(const QImage& image, int x, int y) { return image.pixel(x, y) & 0xFFFFFFu; }
 
 class Controls : public WidgetTest {
@@ -91,7 +93,7 @@ TEST_F(Controls, APanelsBevelIsTheClassicOnePixelFrame) {
     int x, y;
     bool raisedLight;  // light when raised, dark when lowered
   };
-  const TPixel frame[] = {{0, 0, true}, {18, 0, true}, {0, 8, true},  // top row, left column
+  const TPixel frame[] = {{0, 0, true},   {18, 0, true},  {0, 8, true},  // top row, left column
                           {19, 0, false}, {19, 9, false}, {0, 9, false}, {10, 9, false}, {19, 5, false}};
   for (TBevelCut bevel : {bvRaised, bvLowered}) {
     panel.SetBevelOuter(bevel);
@@ -128,7 +130,7 @@ TEST_F(Controls, AnImageRepaintsOnlyTheRectangleThatWasDrawn) {
   image.Canvas().Brush.Color = clRed;
   image.Canvas().FillRect(Rect(40, 50, 50, 60));  // one cell
   ASSERT_TRUE(QTest::qWaitFor([&] { return paints.Events > 0; }, 5000)) << "the cell was not painted";
-  QCoreApplication::processEvents();  // a second paint, were one wrongly queued, comes now
+  QCoreApplication::processEvents();        // a second paint, were one wrongly queued, comes now
   const TRect cell = Rect(40, 50, 50, 60);  // in logical pixels, at any scale
   EXPECT_EQ(paints.Events, 1);
   EXPECT_EQ(paints.Pixels, cell.Width() * cell.Height());
@@ -245,7 +247,8 @@ TEST_F(Controls, AZoomedFormShowsItsControlsAtThatMultiple) {
     const QImage bevel = Grab(panel);
     const double dpr = bevel.devicePixelRatio();
     const TColor light = QtWidgetOf(panel)->palette().color(QPalette::Light).rgb() & 0xFFFFFFu;
-    EXPECT_EQ(At(bevel, DeviceEdge(zoom, dpr) - 1, DeviceEdge(zoom, dpr) - 1), light) << "the bevel is " << zoom << " thick";
+    EXPECT_EQ(At(bevel, DeviceEdge(zoom, dpr) - 1, DeviceEdge(zoom, dpr) - 1), light)
+        << "the bevel is " << zoom << " thick";
     EXPECT_EQ(At(bevel, DeviceEdge(zoom, dpr), DeviceEdge(zoom, dpr)), clSilver);
 
     const QImage shot = QtWidgetOf(*form)->grab().toImage().convertToFormat(QImage::Format_RGB32);
@@ -406,7 +409,9 @@ TEST(Forms, OnDestroyRunsOnceWhileTheControlsStillExist) {
 TEST(Forms, RunEndsWhenTheMainFormClosesAndThenDestroysTheFormsNewestFirst) {
   EnsureApplication();
   struct TLoggedForm : TForm {
-    TLoggedForm() { OnDestroy = [this] { Log->push_back(Name); }; }
+    TLoggedForm() {
+      OnDestroy = [this] { Log->push_back(Name); };
+    }
     std::vector<std::string>* Log = nullptr;
     std::string Name;
   };

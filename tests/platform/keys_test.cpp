@@ -29,7 +29,7 @@ TEST_F(KeyCodes, AreTheKeysNotTheCharacters) {
   const TKeyCase cases[] = {
       {Qt::Key_A, Qt::NoModifier, "a", 65},
       {Qt::Key_A, Qt::ShiftModifier, "A", 65},
-      {Qt::Key_N, Qt::NoModifier, "N", 78},  // Caps Lock on
+      {Qt::Key_N, Qt::NoModifier, "N", 78},     // Caps Lock on
       {Qt::Key_M, Qt::ShiftModifier, "m", 77},  // Caps Lock and Shift
       {Qt::Key_Z, Qt::ControlModifier, "\x1a", 90},
       {Qt::Key_0, Qt::NoModifier, "0", '0'},
@@ -246,11 +246,13 @@ TEST_F(FormKeys, LosingTheKeyboardIsReportedButMovingItInsideTheFormIsNot) {
   QWidget plainWindow;  // like another program's window: no form behind it
   plainWindow.resize(80, 40);
   const TCase cases[] = {
-      {"another form", [&] {
+      {"another form",
+       [&] {
          other->Show();
          return QtWidgetOf(*other);
        }},
-      {"a window that is no form", [&] {
+      {"a window that is no form",
+       [&] {
          plainWindow.show();
          plainWindow.activateWindow();
          return static_cast<QWidget*>(&plainWindow);

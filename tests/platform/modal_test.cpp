@@ -139,7 +139,8 @@ TEST_F(ModalBoxes, ABoxWithALongTextStaysOnTheScreen) {
   std::string deep = "/home/player";
   while (deep.size() < 4200) deep += "/games-kept-in-a-folder-with-a-long-name";
   const TCase cases[] = {
-      {"a path of 183 characters", "Unable to write to /srv/" + std::string(155, 'x') + "/ZUMBRAX.INI: Permission denied."},
+      {"a path of 183 characters",
+       "Unable to write to /srv/" + std::string(155, 'x') + "/ZUMBRAX.INI: Permission denied."},
       {"a path of over 4000 characters", "Unable to write to " + deep + "/ZUMBRAX.INI: File name too long."},
       {"a short text keeps one line", "Really quit?"},
   };
@@ -217,7 +218,9 @@ TEST_F(ModalBoxes, AnErrorInOnCloseIsShownAndTheFormStaysOpen) {
 // The main window's quit: a confirmation box inside OnCloseQuery, then the failing OnClose.
 TEST_F(ModalBoxes, AnErrorBoxCanFollowAConfirmationInTheSameClose) {
   auto form = NewForm<TForm>();
-  form->OnCloseQuery = [&](bool& canClose) { canClose = MessageDlg("Really quit?", mtConfirmation, {mbNo, mbOK}, 0) == mrOk; };
+  form->OnCloseQuery = [&](bool& canClose) {
+    canClose = MessageDlg("Really quit?", mtConfirmation, {mbNo, mbOK}, 0) == mrOk;
+  };
   form->OnClose = [&](TCloseAction&) { throw std::runtime_error("Unable to write to /nowhere/ZUMBRAX.INI"); };
   ASSERT_TRUE(ShowAndActivate(*form));
   std::vector<std::string> texts;
@@ -252,7 +255,9 @@ TEST_F(ModalBoxes, ARefusedCloseQueryKeepsTheFormAndSkipsOnClose) {
 TEST_F(ModalBoxes, TheWindowThatHadTheKeyboardHasItAgainWhenABoxCloses) {
   auto form = NewForm<TForm>();
   auto about = NewForm<TForm>();
-  form->OnCloseQuery = [](bool& canClose) { canClose = MessageDlg("Really quit?", mtConfirmation, {mbNo, mbOK}, 0) == mrOk; };
+  form->OnCloseQuery = [](bool& canClose) {
+    canClose = MessageDlg("Really quit?", mtConfirmation, {mbNo, mbOK}, 0) == mrOk;
+  };
   struct TCase {
     const char* name;
     std::function<void()> openAndAnswer;
@@ -337,7 +342,8 @@ TEST_F(Help, AHelpFileThatIsNoSmallRegularFileIsRefusedAtOnceAndSaysWhy) {
   const QString path = dir.filePath("zumbrax.hlp");
   QFile file(path);
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write("<html><body><a name=\"999\"></a><h1>Help</h1><img src=\"/dev/zero\"><img src=\"fifo.hlp\"></body></html>");
+  file.write(
+      "<html><body><a name=\"999\"></a><h1>Help</h1><img src=\"/dev/zero\"><img src=\"fifo.hlp\"></body></html>");
   file.close();
   Application.SetHelpFile(path.toStdString());
   ASSERT_TRUE(Application.HelpContext(999));

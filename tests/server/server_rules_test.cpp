@@ -26,7 +26,8 @@ TReplay Maze1Clear() {
 
 TEST(HallConfig, FileThenEnvironmentWhichWins) {
   const auto path = std::filesystem::temp_directory_path() / "zumbrax_hall_test.conf";
-  std::ofstream(path) << "database = dbname=a\nport = 9000\ncheck_workers = 3\ncors_origins = https://a.org https://b.org\n";
+  std::ofstream(path)
+      << "database = dbname=a\nport = 9000\ncheck_workers = 3\ncors_origins = https://a.org https://b.org\n";
   std::string db = "ZUMBRAX_HALL_DATABASE=dbname=b", port = "ZUMBRAX_HALL_PORT=0", other = "PATH=/bin";
   char* env[] = {db.data(), port.data(), other.data(), nullptr};
   const THallConfig c = LoadConfig(path.string(), env);
@@ -128,7 +129,8 @@ TEST(HallNames, TakesOnlyWhatTheLocalHallKeepsAsItIs) {
   EXPECT_EQ(NameRefusal("Ann"), "");
   EXPECT_EQ(NameRefusal("x'); DROP TABLE e;--"), "");
   EXPECT_EQ(NameRefusal("<b>Zoë</b> & \"co\""), "");
-  for (const std::string& bad : std::vector<std::string>{"", " Ann", "Ann ", "A\tnn", "A\x7fnn", "a name much longer than the column"})
+  for (const std::string& bad :
+       std::vector<std::string>{"", " Ann", "Ann ", "A\tnn", "A\x7fnn", "a name much longer than the column"})
     EXPECT_NE(NameRefusal(bad), "") << bad;
   EXPECT_TRUE(KeyLooksRandom(std::string(43, 'a') + "-_9"));
   for (const std::string& bad : {std::string(31, 'a'), std::string(129, 'a'), std::string(40, 'a') + " "})

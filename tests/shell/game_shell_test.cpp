@@ -101,9 +101,9 @@ TEST_P(GameShell, EveryAbsenceAndBoxPausesAGameBeingPlayedButAboutTheQuitBoxAndT
     bool Pauses;
   };
   const TCase cases[] = {
-      {TAway::Hidden, true},      {TAway::Minimised, true},  {TAway::KeyboardLost, true}, {TAway::Help, true},
-      {TAway::HallOfFame, true},  {TAway::FileDialog, true}, {TAway::Preferences, true},  {TAway::ErrorBox, true},
-      {TAway::About, false},      {TAway::QuitBox, false},   {TAway::NameBox, false},
+      {TAway::Hidden, true},     {TAway::Minimised, true},  {TAway::KeyboardLost, true}, {TAway::Help, true},
+      {TAway::HallOfFame, true}, {TAway::FileDialog, true}, {TAway::Preferences, true},  {TAway::ErrorBox, true},
+      {TAway::About, false},     {TAway::QuitBox, false},   {TAway::NameBox, false},
   };
   static_assert(std::size(cases) == AwayCount);
   StartPlaying();

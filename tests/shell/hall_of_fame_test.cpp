@@ -13,8 +13,8 @@
 #include "file_fixture.h"
 #include "ini_file.h"
 #include "replay_format.h"
-#include "storage_keys.h"
 #include "settings.h"
+#include "storage_keys.h"
 
 namespace {
 
@@ -45,11 +45,19 @@ TEST(HallRules, ANameIsOneLineOfAtMost22CharactersTrimmedOfAnyWhiteSpace) {
   } cases[] = {
       {"  Ann  ", "Ann"},
       {"A\nB\tC\x7F", "ABC"},
-      {"\xC2\xA0\xE3\x80\x80 Ann\xE2\x80\x83", "Ann"},              // no-break, ideographic and em spaces
-      {"\xE2\x80\xAE" "nnA", "nnA"},                                // a right-to-left override
-      {"A\xC2\x85" "B\xE2\x80\xA8" "C", "ABC"},                     // C1 control, line separator
-      {"A\xFF\xC3" "B\xED\xA0\x80" "C", "ABC"},                     // broken UTF-8, a surrogate
-      {emoji12, emoji12},                                           // 12 kept, as the page once cut to 11
+      {"\xC2\xA0\xE3\x80\x80 Ann\xE2\x80\x83", "Ann"},  // no-break, ideographic and em spaces
+      {"\xE2\x80\xAE"
+       "nnA",
+       "nnA"},  // a right-to-left override
+      {"A\xC2\x85"
+       "B\xE2\x80\xA8"
+       "C",
+       "ABC"},  // C1 control, line separator
+      {"A\xFF\xC3"
+       "B\xED\xA0\x80"
+       "C",
+       "ABC"},             // broken UTF-8, a surrogate
+      {emoji12, emoji12},  // 12 kept, as the page once cut to 11
       {emoji23, emoji22},
       {"abcdefghijklmnopqrstu  vwxyz", "abcdefghijklmnopqrstu"},  // no blank left by the cut
       {"   ", ""},
@@ -94,7 +102,8 @@ TEST_F(HallFiles, ForgedRowsAreNoEntriesAndTheRestRanked) {
             "[3]\nScore=1e+300\nReplay=c.zumbrax-replay\n"
             "[4]\nScore=-5\nReplay=d.zumbrax-replay\n"
             "[5]\nScore=700\nReplay=../../etc/passwd\n"
-            "[6]\nScore=500\nReplay=e.zumbrax-replay\nName=\xE2\x80\xAE" "Eve\n");
+            "[6]\nScore=500\nReplay=e.zumbrax-replay\nName=\xE2\x80\xAE"
+            "Eve\n");
   const THall hall = ReadHall(Files.Path);
   ASSERT_EQ(hall.Entries.size(), 2u);
   EXPECT_EQ(hall.Entries[0].Replay, "e.zumbrax-replay");
@@ -153,7 +162,12 @@ TEST_F(HallFiles, WhatIsPlantedAtTheReplaysForeseenNamesIsPassedOverWithoutWaiti
   EXPECT_EQ(ReadFile(Files.ReplayDir + "/" + hall.Entries[0].Replay), "replay");
   struct stat st {};
   ASSERT_EQ(stat((Files.ReplayDir + "/" + hall.Entries[0].Replay).c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 0777, 0666u & ~[] { const mode_t m = umask(0); umask(m); return m; }());
+  EXPECT_EQ(
+      st.st_mode & 0777, 0666u & ~[] {
+        const mode_t m = umask(0);
+        umask(m);
+        return m;
+      }());
 }
 
 TEST_F(HallFiles, AReplaysFolderPlantedAsAnotherUsersLinkIsRefusedAndNothingIsWrittenOrRemoved) {
@@ -213,8 +227,8 @@ TEST_F(HallFiles, TwoCopiesEnteringAtOnceBothKeepTheirGames) {
     std::filesystem::remove_all(Files.ReplayDir);
     std::filesystem::remove(Files.Path);
     RunAtOnce(2, [&](int i) {
-      const THallEntered e = EnterHallOfFame(Files, "copy" + std::to_string(i), 300, 2, 1'800'000'000,
-                                             "game of copy" + std::to_string(i));
+      const THallEntered e =
+          EnterHallOfFame(Files, "copy" + std::to_string(i), 300, 2, 1'800'000'000, "game of copy" + std::to_string(i));
       return e.Error.empty() && e.Place >= 0 ? 0 : 3;
     });
     if (HasFatalFailure() || IsSkipped()) return;
@@ -223,8 +237,7 @@ TEST_F(HallFiles, TwoCopiesEnteringAtOnceBothKeepTheirGames) {
       ++lost;
       continue;
     }
-    for (const THallEntry& e : hall.Entries)
-      lost += ReadFile(Files.ReplayDir + "/" + e.Replay) != "game of " + e.Name;
+    for (const THallEntry& e : hall.Entries) lost += ReadFile(Files.ReplayDir + "/" + e.Replay) != "game of " + e.Name;
   }
   EXPECT_EQ(lost, 0) << "an entry was lost in " << lost << " of " << kRounds << " rounds";
 }
@@ -304,8 +317,8 @@ std::string ReplayClaiming(int32_t score, int32_t level) {
 
 TEST_F(PageHall, ForgedRowsAreRefusedAndAStoredRowReadsAsAnOlderPageWroteIt) {
   const std::string genuine = ReplayClaiming(229, 2);
-  WriteFile(Keys.Hall, R"([{"name":"Ann","date":"2026-12-25","level":2,"score":229,"replay":)" +
-                           JsonString(genuine) + R"(},)"
+  WriteFile(Keys.Hall, R"([{"name":"Ann","date":"2026-12-25","level":2,"score":229,"replay":)" + JsonString(genuine) +
+                           R"(},)"
                            R"({"name":"Eve","date":"2026-12-25","level":9,"score":1e+300,"replay":"x"},)"
                            R"({"name":"Eve","date":"2026-12-25","level":9,"score":999999999,"replay":"x"},)"
                            R"({"name":"Eve","date":"2026-12-25","level":9,"score":-5,"replay":"x"},)"
@@ -340,7 +353,8 @@ TEST_F(PageHall, AGameEntersUnderItsReplaysOwnClaimAndIsWrittenInTheStoredForm) 
   EXPECT_EQ(e.Error, "");
   EXPECT_EQ(e.Place, 0);
   EXPECT_EQ(ReadFile(Keys.Hall), R"([{"name":"Zed","date":")" + HallDate(1'800'000'000) +
-                                     R"(","level":3,"score":300,"replay":)" + JsonString(ReplayClaiming(300, 3)) + "}]");
+                                     R"(","level":3,"score":300,"replay":)" + JsonString(ReplayClaiming(300, 3)) +
+                                     "}]");
   EXPECT_EQ(ReadFile(Keys.LastName), "Zed");
   EXPECT_EQ(EnterPageHall(Keys, "Zed", 1'800'000'000, "not a replay").Place, -1);
 }
@@ -360,9 +374,11 @@ TEST(PageHallCheck, AGenuineReplayChecksToItsOwnClaimOnlyToIt) {
 }
 
 TEST(PageSettings, TheStoredKeysAreTheSettingsFilesLinesAndBack) {
-  std::map<std::string, std::string> stored{{"zumbrax.HiScore", "5000"}, {"Hi2", "25"},  // Hi2 under its old name
-                                            {"zumbrax.Left", std::string(40, '9')},        // junk: too long
-                                            {"zumbrax.Top", "1\n2"}, {"zumbrax.Sound", "0"}};
+  std::map<std::string, std::string> stored{{"zumbrax.HiScore", "5000"},
+                                            {"Hi2", "25"},                           // Hi2 under its old name
+                                            {"zumbrax.Left", std::string(40, '9')},  // junk: too long
+                                            {"zumbrax.Top", "1\n2"},
+                                            {"zumbrax.Sound", "0"}};
   const auto get = [&](const std::string& key) -> std::optional<std::string> {
     const auto it = stored.find(key);
     return it == stored.end() ? std::nullopt : std::optional(it->second);
@@ -371,8 +387,9 @@ TEST(PageSettings, TheStoredKeysAreTheSettingsFilesLinesAndBack) {
   std::map<std::string, std::string> written;
   EXPECT_TRUE(StoreSettingsText("[main]\nLeft=3\nHiScore=7000\nHi2=9\nZoom=2\nSound=1\n[other]\nTop=1\n",
                                 [&](const std::string& k, const std::string& v) { return written[k] = v, true; }));
-  EXPECT_EQ(written, (std::map<std::string, std::string>{
-                         {"zumbrax.Left", "3"}, {"zumbrax.HiScore", "7000"}, {"zumbrax.Hi2", "9"}, {"zumbrax.Sound", "1"}}));
+  EXPECT_EQ(written,
+            (std::map<std::string, std::string>{
+                {"zumbrax.Left", "3"}, {"zumbrax.HiScore", "7000"}, {"zumbrax.Hi2", "9"}, {"zumbrax.Sound", "1"}}));
 }
 
 }  // namespace

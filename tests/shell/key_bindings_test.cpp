@@ -21,15 +21,15 @@ TEST(KeyBindings, ChosenKeysSteerAsTheGamesLettersAndTheOldOnesNoLonger) {
   const struct {
     uint16_t pressed, given;
   } cases[] = {
-      {'J', 'N'},            // chosen: the game's left letter
-      {'N', 'A'},            // a game letter chosen for another direction
-      {'Q', 'Q'},            // unchanged
+      {'J', 'N'},             // chosen: the game's left letter
+      {'N', 'A'},             // a game letter chosen for another direction
+      {'Q', 'Q'},             // unchanged
       {kDown, vkNoSteering},  // an arrow no longer chosen steers nothing, but is still a key
       {'A', vkNoSteering},
-      {vkNumpadDown, 'A'},   // the number pad steers beside every choice
+      {vkNumpadDown, 'A'},  // the number pad steers beside every choice
       {vkNumpadLeft, 'N'},
-      {vkPadUp, vkPadUp},    // a gamepad's codes pass
-      {'Z', 'Z'},            // any other key as it is: it ends a pause
+      {vkPadUp, vkPadUp},  // a gamepad's codes pass
+      {'Z', 'Z'},          // any other key as it is: it ends a pause
       {27, 27},
   };
   for (const auto& c : cases) EXPECT_EQ(SteeringKey(b, c.pressed), c.given) << c.pressed;
@@ -44,7 +44,7 @@ TEST(KeyBindings, AClashWithADirectionOrACommandIsRefusedWithItsReason) {
   } cases[] = {
       {0, 0, 'Q', "Q steers up already."},
       {0, 0, kDown, "Down steers down already."},
-      {0, 0, 'N', ""},  // its own key again
+      {0, 0, 'N', ""},                        // its own key again
       {0, 1, 'N', "N steers left already."},  // the other slot of the same direction
       {1, 1, 'J', ""},
       {2, 0, '5', ""},
@@ -65,13 +65,13 @@ TEST(KeyBindings, TheSettingsTextRoundTripsAndABadOneIsNone) {
   EXPECT_EQ(texts, (std::array<std::string, 4>{"J", "Q,Up", "7,Right", "A,Down"}));
   EXPECT_EQ(ParseKeyBindings(texts), b);
   EXPECT_EQ(ParseKeyBindings({"n,left", "q,UP", "M,Right", "a,down"}), TKeyBindings());
-  for (const std::array<std::string, 4>& bad : std::initializer_list<std::array<std::string, 4>>{
-           {"N,Q", "Q,Up", "M,Right", "A,Down"},   // Q twice
-           {"", "Q,Up", "M,Right", "A,Down"},      // left by no key
-           {"N,Left,J", "Q,Up", "M,Right", "A,Down"},
-           {"Num4", "Q,Up", "M,Right", "A,Down"},
-           {"F11", "Q,Up", "M,Right", "A,Down"},
-           {"N,Left", "Q,Up", "M,Right", "\xc3\xa4"}}) {
+  for (const std::array<std::string, 4>& bad :
+       std::initializer_list<std::array<std::string, 4>>{{"N,Q", "Q,Up", "M,Right", "A,Down"},  // Q twice
+                                                         {"", "Q,Up", "M,Right", "A,Down"},     // left by no key
+                                                         {"N,Left,J", "Q,Up", "M,Right", "A,Down"},
+                                                         {"Num4", "Q,Up", "M,Right", "A,Down"},
+                                                         {"F11", "Q,Up", "M,Right", "A,Down"},
+                                                         {"N,Left", "Q,Up", "M,Right", "\xc3\xa4"}}) {
     EXPECT_EQ(ParseKeyBindings(bad), std::nullopt) << bad[0] << " " << bad[3];
   }
 }

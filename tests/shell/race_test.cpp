@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
-#include <new>
 #include <fstream>
+#include <new>
 #include <random>
 #include <sstream>
 #include <string>
@@ -18,8 +18,8 @@
 #include "race.h"
 #include "race_screen.h"
 #include "replay_check.h"
-#include "status_text.h"
 #include "state_digest.h"
+#include "status_text.h"
 
 // Every allocation of the test program is counted.
 std::atomic<long> allocations{0};
@@ -52,14 +52,23 @@ struct TPlayed {
 
 // Plain pictures of the real ones' sizes; the ghost's with an opaque left column.
 void LoadPlain(TBitmap& bitmap, const std::string& name) {
-  const int w = name == "tiles" ? 320 : name == "intro" ? 190 : name == "LETTERS" ? 225 : name == "BRUSH" ? 8 : GhostTilesWidth;
-  const int h = name == "tiles" ? 256 : name == "intro" ? 210 : name == "LETTERS" ? 109 : name == "BRUSH" ? 8 : GhostTilesHeight;
+  const int w = name == "tiles"     ? 320
+                : name == "intro"   ? 190
+                : name == "LETTERS" ? 225
+                : name == "BRUSH"   ? 8
+                                    : GhostTilesWidth;
+  const int h = name == "tiles"     ? 256
+                : name == "intro"   ? 210
+                : name == "LETTERS" ? 109
+                : name == "BRUSH"   ? 8
+                                    : GhostTilesHeight;
   bitmap.SetSize(w, h);
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x)
-      bitmap.SetPixel(x, y, name == "ghost"   ? (x > 0 ? GhostKeyColor : clWhite)
-                            : name == "tiles" ? RGBColor(uint8_t(x), uint8_t(y), uint8_t(x ^ y))
-                                              : clWhite);
+      bitmap.SetPixel(x, y,
+                      name == "ghost"   ? (x > 0 ? GhostKeyColor : clWhite)
+                      : name == "tiles" ? RGBColor(uint8_t(x), uint8_t(y), uint8_t(x ^ y))
+                                        : clWhite);
 }
 
 TPlayed Play(unsigned seed, const TReplay* ghost, int ticks, bool onView = false) {
@@ -91,11 +100,16 @@ TPlayed Play(unsigned seed, const TReplay* ghost, int ticks, bool onView = false
     now += TTickSchedule::TickNs;
     const unsigned r = random() % 100;
     const uint16_t key = SteerKey(static_cast<int32_t>(random() % 4));
-    if (r < 12) clock.KeyDown(now, key);
-    else if (r < 20) clock.KeyUp(now, key);
-    else if (r == 20) clock.Pause(now);
-    else if (r == 21) clock.KeyDown(now, 0);
-    else clock.Wake(now);
+    if (r < 12)
+      clock.KeyDown(now, key);
+    else if (r < 20)
+      clock.KeyUp(now, key);
+    else if (r == 20)
+      clock.Pause(now);
+    else if (r == 21)
+      clock.KeyDown(now, 0);
+    else
+      clock.Wake(now);
     race.CatchUp(clock.Recorder().Ticks());
     overlay.Compose(playfield, tiles, race.GhostGame(), race.SameMaze(clock.Game()));
     if (onView) screen.AfterClock(now);
@@ -215,8 +229,9 @@ TEST(Race, TheReplayLineNamesTheGhostByDigestAndSourceOnly) {
   TRace race;
   char digest[17];
   std::snprintf(digest, sizeof digest, "%016llx", static_cast<unsigned long long>(GhostDigest(ghost)));
-  for (auto [from, row, source] : {std::tuple{TGhostFrom::Best, 0, "best"}, std::tuple{TGhostFrom::HallRow, 3, "hall 3"},
-                                   std::tuple{TGhostFrom::File, 0, "file"}, std::tuple{TGhostFrom::Link, 0, "link"}}) {
+  for (auto [from, row, source] :
+       {std::tuple{TGhostFrom::Best, 0, "best"}, std::tuple{TGhostFrom::HallRow, 3, "hall 3"},
+        std::tuple{TGhostFrom::File, 0, "file"}, std::tuple{TGhostFrom::Link, 0, "link"}}) {
     ASSERT_EQ(race.Choose(ghost, from, row), "");
     EXPECT_EQ(race.GhostLine(), std::string(digest) + " " + source);
   }
@@ -329,7 +344,8 @@ TEST(Race, AWholeRaceOnTheView) {
   EXPECT_GE(overlaidChanges, 2);
   auto said = [&board](const std::string& text) { return std::find(board.begin(), board.end(), text) != board.end(); };
   EXPECT_TRUE(said("NECK AND NECK!")) << "the standing where the board went blank";
-  EXPECT_TRUE(std::any_of(board.begin(), board.end(), [](const std::string& t) { return t.starts_with("BEHIND BY "); }));
+  EXPECT_TRUE(
+      std::any_of(board.begin(), board.end(), [](const std::string& t) { return t.starts_with("BEHIND BY "); }));
   const int32_t lead = clock.Game().Score - ghost.Score;
   ASSERT_LT(lead, 0);
   EXPECT_EQ(board.back(), "INSERT COIN ?!?");

@@ -13,10 +13,11 @@ TEST(Languages, LocaleNamesGiveTheirLanguage) {
     const char* locale;
     std::optional<TLanguage> language;
   } cases[] = {
-      {"de", TLanguage::German},         {"de_AT.UTF-8", TLanguage::German}, {"fr-CA", TLanguage::French},
-      {"es_ES@euro", TLanguage::Spanish}, {"EN_us", TLanguage::English},      {"C", std::nullopt},
-      {"POSIX", std::nullopt},            {"", std::nullopt},                {"pt_BR.UTF-8", std::nullopt},
-      {"deu", std::nullopt},
+      {"de", TLanguage::German},     {"de_AT.UTF-8", TLanguage::German},
+      {"fr-CA", TLanguage::French},  {"es_ES@euro", TLanguage::Spanish},
+      {"EN_us", TLanguage::English}, {"C", std::nullopt},
+      {"POSIX", std::nullopt},       {"", std::nullopt},
+      {"pt_BR.UTF-8", std::nullopt}, {"deu", std::nullopt},
   };
   for (const auto& c : cases) EXPECT_EQ(LanguageOfLocale(c.locale), c.language) << c.locale;
 }

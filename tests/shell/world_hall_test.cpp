@@ -185,8 +185,8 @@ TEST_F(WorldClientTest, WorldViewRowsAndOwnRank) {
   Net.Answer("v1/games", 201);
   std::optional<TWorldHallPage> page;
   c->ReadHall([&](const TWorldHallPage& p) { page = p; });
-  const json row{{"rank", 1}, {"name", "<b>Zed</b>"}, {"score", 900}, {"level", 3}, {"date", "2027-01-04"},
-                 {"replay", "/v1/replays/7"}};
+  const json row{{"rank", 1},  {"name", "<b>Zed</b>"}, {"score", 900},
+                 {"level", 3}, {"date", "2027-01-04"}, {"replay", "/v1/replays/7"}};
   Net.Answer("v1/hall/" + WorldMazes() + "?limit=100", 200, {{"entries", {row, "junk"}}});
   EXPECT_FALSE(page);  // the own rank still to come
   Net.Answer("v1/hall/" + WorldMazes() + "/players/Ann", 200, {{"entry", {{"rank", 12}, {"score", 50}}}});
@@ -213,9 +213,15 @@ TEST(WorldRules, Addresses) {
   const struct {
     const char* typed;
     const char* clean;
-  } cases[] = {{"http://127.0.0.1:8080/", "http://127.0.0.1:8080"}, {"  https://hall.example.org//  ", "https://hall.example.org"},
-               {"https://h/x/", "https://h/x"}, {"hall.example.org", ""}, {"http://", ""}, {"javascript:alert(1)", ""},
-               {"http://a b", ""}, {"http://h/?q", ""}, {"", ""}};
+  } cases[] = {{"http://127.0.0.1:8080/", "http://127.0.0.1:8080"},
+               {"  https://hall.example.org//  ", "https://hall.example.org"},
+               {"https://h/x/", "https://h/x"},
+               {"hall.example.org", ""},
+               {"http://", ""},
+               {"javascript:alert(1)", ""},
+               {"http://a b", ""},
+               {"http://h/?q", ""},
+               {"", ""}};
   for (const auto& c : cases) EXPECT_EQ(CleanWorldUrl(c.typed), c.clean) << c.typed;
 }
 

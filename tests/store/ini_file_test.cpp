@@ -139,7 +139,8 @@ TEST_F(IniFile, WriteUpdatesTheKeyTheReadFinds) {
       {"value replaced, spelling and blanks kept", "[MAIN]\n  LEFT =  -3  \n", "[MAIN]\n  LEFT =  5  \n"},
       {"first of duplicate keys", "[main]\nLeft=1\nleft=2\n", "[main]\nLeft=5\nleft=2\n"},
       {"in the later duplicate section", "[main]\nTop=1\n[main]\nLeft=2\n", "[main]\nTop=1\n[main]\nLeft=5\n"},
-      {"added after the section's last key", "[main]\nTop=1\n\n; about x\n[x]\n", "[main]\nTop=1\nLeft=5\n\n; about x\n[x]\n"},
+      {"added after the section's last key", "[main]\nTop=1\n\n; about x\n[x]\n",
+       "[main]\nTop=1\nLeft=5\n\n; about x\n[x]\n"},
       {"added to an empty section", "[main]\n[x]\n", "[main]\nLeft=5\n[x]\n"},
       {"added after an unterminated last line", "[main]\nTop=1", "[main]\nTop=1\nLeft=5\n"},
       {"section added at the end", "[x]\ny=1", "[x]\ny=1\n\n[main]\nLeft=5\n"},
@@ -186,7 +187,8 @@ TEST_F(IniFile, WriteRefusesWhatItCouldNotReadAndLeavesItAlone) {
   WriteFile(dir + "/inside", "kept");
   const std::string fifo = PathOf("fifo.ini");
   ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
-  for (auto [path, reason] : {std::pair{big, "File too large"}, {dir, "Is a directory"}, {fifo, "Not a regular file"}}) {
+  for (auto [path, reason] :
+       {std::pair{big, "File too large"}, {dir, "Is a directory"}, {fifo, "Not a regular file"}}) {
     TIniFile ini(path);
     ini.WriteInteger("main", "Left", 2);
     try {
@@ -239,7 +241,8 @@ TEST_F(IniFile, TheNextWriteClearsWhateverIsInTheTemporaryFilesPlace) {
       {"a link to another file", [&] { ASSERT_EQ(symlink("victim", tmp.c_str()), 0); }},
       {"a dangling link", [&] { ASSERT_EQ(symlink("nowhere", tmp.c_str()), 0); }},
       {"a pipe", [&] { ASSERT_EQ(mkfifo(tmp.c_str(), 0644), 0); }},
-      {"another user's copy it may not open", [&] {
+      {"another user's copy it may not open",
+       [&] {
          WriteFile(tmp, "[main]\nLeft=99\n");
          if (geteuid() == 0) {
            ASSERT_EQ(chown(tmp.c_str(), NobodyId, NobodyId), 0);
@@ -324,8 +327,8 @@ TEST_F(IniFile, ReadOnlyPlacesGiveTheErrorAndKeepTheOldFile) {
   struct TCase {
     const char* name;
     mode_t dirMode;
-    int fileMode;  // -1: no file
-    bool playersOwn;  // the file belongs to the player, not to root
+    int fileMode;         // -1: no file
+    bool playersOwn;      // the file belongs to the player, not to root
     const char* refusal;  // nullptr: written
   };
   const TCase cases[] = {
@@ -393,8 +396,8 @@ TEST_F(IniFile, PlantedHardLinksAreNeverWrittenThrough) {
       {"root quits, a link to root's secret at the temporary name", true, AtTemporary, 0, 0600, 01777, nullptr},
       {"root quits, the settings file is a link to root's secret", true, AtSettings, 0, 0600, 01777, nullptr},
       {"a player quits, a link to root's secret at the temporary name", false, AtTemporary, 0, 0600, 01777, nullptr},
-      {"a player quits, a link to a file anyone may write at the temporary name", false, AtTemporary, 0, 0666,
-       01777, nullptr},
+      {"a player quits, a link to a file anyone may write at the temporary name", false, AtTemporary, 0, 0666, 01777,
+       nullptr},
       // The sticky folder keeps root's file from being replaced by the player, and it is not theirs
       // to write through.
       {"a player quits, the settings file a link to a file anyone may write", false, AtSettings, 0, 0666, 01777,

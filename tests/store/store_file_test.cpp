@@ -107,8 +107,7 @@ TEST_F(StoreFile, WritersRefusePlantedLinksAtEveryNameAndTouchNothingElse) {
        },
        ""},
       {"their link as the temporary file",
-       [this](const std::string& f) { PlantLink(PathOf("victim/precious.txt"), f + "/.kept.tmp", NobodyId); },
-       ""},
+       [this](const std::string& f) { PlantLink(PathOf("victim/precious.txt"), f + "/.kept.tmp", NobodyId); }, ""},
       {"a FIFO as the temporary file",
        [](const std::string& f) { ASSERT_EQ(mkfifo((f + "/.kept.tmp").c_str(), 0666), 0); }, ""},
       {"a FIFO as the file", [](const std::string& f) { ASSERT_EQ(mkfifo((f + "/kept").c_str(), 0666), 0); },
@@ -243,8 +242,8 @@ TEST_F(StoreFile, LeftoversOfAKilledWriteGoAtStartButNoOneElsesFile) {
   WriteFile(PathOf(".ZUMBRAX.INI." + std::to_string(getpid()) + ".tmp"), "running");
   WriteFile(PathOf(".OTHER.INI.tmp"), "not of this file");
   RemoveLeftovers(path);
-  EXPECT_EQ(Names(Dir),
-            (std::vector<std::string>{".OTHER.INI.tmp", ".ZUMBRAX.INI." + std::to_string(getpid()) + ".tmp", "ZUMBRAX.INI"}));
+  EXPECT_EQ(Names(Dir), (std::vector<std::string>{".OTHER.INI.tmp", ".ZUMBRAX.INI." + std::to_string(getpid()) + ".tmp",
+                                                  "ZUMBRAX.INI"}));
   if (geteuid() != 0) return;
   // Planted under the name: a link or another user's file stays where it is.
   const std::string victim = Victim();

@@ -84,7 +84,8 @@ TEST(Icons, TwentyFourIsThePillHeadTailAndBodyTilesInsideTheWall) {
   for (const TCell& c : cells) {
     int wrong = 0;
     for (int y = 0; y < 10; ++y)
-      for (int x = 0; x < 10; ++x) wrong += icon.pixel(c.Left + x, c.Top + y) != tiles.pixel(c.SheetX + x, c.SheetY + y);
+      for (int x = 0; x < 10; ++x)
+        wrong += icon.pixel(c.Left + x, c.Top + y) != tiles.pixel(c.SheetX + x, c.SheetY + y);
     EXPECT_EQ(wrong, 0) << "cell at " << c.Left << ", " << c.Top;
   }
 }

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "graphics.h"
-#include "resource_bitmap.h"
 #include "led_display.h"
 #include "message_board.h"
+#include "resource_bitmap.h"
 
 namespace {
 
@@ -21,9 +21,7 @@ constexpr TColor kDark = RGBColor(0, 128, 0);
 constexpr TColor kLit = RGBColor(0, 255, 0);
 constexpr uint8_t kFontMark = 200;  // blue of every pixel of the position-coded font
 
-TColor FontPixel(int x, int y) {
-  return RGBColor(static_cast<uint8_t>(x), static_cast<uint8_t>(y), kFontMark);
-}
+TColor FontPixel(int x, int y) { return RGBColor(static_cast<uint8_t>(x), static_cast<uint8_t>(y), kFontMark); }
 bool IsFontPixel(TColor c) { return (c & 0xFF) == kFontMark; }
 
 void DrawPositionFont(TBitmap& font) {
@@ -210,7 +208,9 @@ TEST_F(LedBoard, WelcomeTextStaysUntilTheFirstRealText) {
 
 TEST_F(LedBoard, CharacterOutsideTheFontShowsAsTheSpace) {
   // Control codes, DEL's neighbour 128, the top byte, and the two bytes of a UTF-8 "é".
-  messages_.ShowMessage("A\x1f\x80\xff\xc3\xa9" "B");
+  messages_.ShowMessage(
+      "A\x1f\x80\xff\xc3\xa9"
+      "B");
   EXPECT_TRUE(SamePicture(Snapshot(board_), Showing("A     B", 106)));
 }
 
@@ -289,10 +289,10 @@ TEST(GlyphOrigin, FindsTheCellOfEachCharacterCode) {
     int X, Y;
   };
   const TCase cases[] = {
-      {' ', 0, 0},     {'1', 14, 18},   {'A', 14, 36}, {'a', 14, 72}, {127, 210, 90},
-      {'/', 210, 0},   {'0', 0, 18},    // the last and first cell of a row
-      {10, -84, -18},  // t = -22: truncation toward zero on both
-      {200, 112, 180}, // read as 200, not as a negative char
+      {' ', 0, 0},     {'1', 14, 18}, {'A', 14, 36}, {'a', 14, 72},
+      {127, 210, 90},  {'/', 210, 0}, {'0', 0, 18},  // the last and first cell of a row
+      {10, -84, -18},                                // t = -22: truncation toward zero on both
+      {200, 112, 180},                               // read as 200, not as a negative char
   };
   TLedDisplay display;
   display.SetGeometry(0, 0, 309, 29, 14, 18, 14, 18);

@@ -18,9 +18,7 @@
 
 namespace {
 
-std::string ResourcePath(const std::string& name) {
-  return std::string(ZUMBRAX_SOURCE_DIR) + "/resources/" + name;
-}
+std::string ResourcePath(const std::string& name) { return std::string(ZUMBRAX_SOURCE_DIR) + "/resources/" + name; }
 
 std::vector<uint8_t> ReadBytes(const std::string& path) {
   std::ifstream file(path, std::ios::binary);
@@ -86,9 +84,7 @@ TRleResult DecodeRle8(const std::vector<uint8_t>& b, const TBmpHeader& h) {
       // line already did.
       if (value == 0 || !row.empty()) {
         if (int(row.size()) != w)
-          return {"row " + std::to_string(bottomUp.size()) + " holds " +
-                      std::to_string(row.size()) + " pixels",
-                  {}};
+          return {"row " + std::to_string(bottomUp.size()) + " holds " + std::to_string(row.size()) + " pixels", {}};
         bottomUp.push_back(row);
         row.clear();
       }
@@ -102,8 +98,7 @@ TRleResult DecodeRle8(const std::vector<uint8_t>& b, const TBmpHeader& h) {
     }
     if (int(row.size()) > w) return {"a run crosses the end of a row", {}};
   }
-  if (int(bottomUp.size()) != rows)
-    return {"end-of-bitmap after " + std::to_string(bottomUp.size()) + " rows", {}};
+  if (int(bottomUp.size()) != rows) return {"end-of-bitmap after " + std::to_string(bottomUp.size()) + " rows", {}};
   if (i != b.size()) return {"bytes after end-of-bitmap", {}};
   if (i - h.DataOffset != h.DataSize) return {"image size field does not match the stream", {}};
   for (int y = rows - 1; y >= 0; --y)
@@ -126,11 +121,10 @@ int CountColours(const QImage& image) {
   return int(colours.size());
 }
 
-const std::vector<QRgb> kStandard16 = {
-    Rgb(0, 0, 0),       Rgb(128, 0, 0),   Rgb(0, 128, 0),   Rgb(128, 128, 0),
-    Rgb(0, 0, 128),     Rgb(128, 0, 128), Rgb(0, 128, 128), Rgb(192, 192, 192),
-    Rgb(128, 128, 128), Rgb(255, 0, 0),   Rgb(0, 255, 0),   Rgb(255, 255, 0),
-    Rgb(0, 0, 255),     Rgb(255, 0, 255), Rgb(0, 255, 255), Rgb(255, 255, 255)};
+const std::vector<QRgb> kStandard16 = {Rgb(0, 0, 0),       Rgb(128, 0, 0),   Rgb(0, 128, 0),   Rgb(128, 128, 0),
+                                       Rgb(0, 0, 128),     Rgb(128, 0, 128), Rgb(0, 128, 128), Rgb(192, 192, 192),
+                                       Rgb(128, 128, 128), Rgb(255, 0, 0),   Rgb(0, 255, 0),   Rgb(255, 255, 0),
+                                       Rgb(0, 0, 255),     Rgb(255, 0, 255), Rgb(0, 255, 255), Rgb(255, 255, 255)};
 
 // ---- file formats ------------------------------------------------------------
 
@@ -141,11 +135,8 @@ struct TFormatCase {
 };
 
 const TFormatCase kFormats[] = {
-    {"tiles.bmp", 320, 256, 8, 1, 256},
-    {"ghost.bmp", 10, 90, 8, 1, 256},
-    {"intro.bmp", 190, 210, 8, 1, 256},
-    {"letters.bmp", 225, 109, 4, 0, 16},
-    {"brush.bmp", 8, 8, 4, 0, 16},
+    {"tiles.bmp", 320, 256, 8, 1, 256},  {"ghost.bmp", 10, 90, 8, 1, 256}, {"intro.bmp", 190, 210, 8, 1, 256},
+    {"letters.bmp", 225, 109, 4, 0, 16}, {"brush.bmp", 8, 8, 4, 0, 16},
 };
 
 TEST(ResourceFiles, AreBmpFilesOfTheirSizeDepthAndCompression) {
@@ -241,9 +232,7 @@ std::vector<std::pair<int, int>> Covered(const QImage& tile) {
 
 bool IsOrangeRed(QRgb c) { return qRed(c) > 200 && qGreen(c) < 140 && qBlue(c) < 80; }
 bool IsViolet(QRgb c) { return qRed(c) > qGreen(c) + 40 && qBlue(c) > qGreen(c) + 60; }
-bool IsGrey(QRgb c) {
-  return std::abs(qRed(c) - qGreen(c)) < 24 && std::abs(qGreen(c) - qBlue(c)) < 24;
-}
+bool IsGrey(QRgb c) { return std::abs(qRed(c) - qGreen(c)) < 24 && std::abs(qGreen(c) - qBlue(c)) < 24; }
 
 // The ghost's pieces: each the outline of the snake's own piece and no bigger, a light ring and a
 // dark one so it reads on the floor and over light balls, the middle left open so the player's
@@ -295,19 +284,26 @@ TEST_F(TileSheet, GhostPiecesOutlineTheSnakesOwnAndLeaveTheMiddleOpen) {
 
 TEST_F(TileSheet, UsesExactlyTwentySevenColours) { EXPECT_EQ(CountColours(*Sheet), 27); }
 
-TEST_F(TileSheet, FloorTileIsPlainFloorColour) {
-  EXPECT_EQ(Covered(StaticTile(0)).size(), 0u);
-}
+TEST_F(TileSheet, FloorTileIsPlainFloorColour) { EXPECT_EQ(Covered(StaticTile(0)).size(), 0u); }
 
 // Arms of the wall codes 1..16: left, up, right, down.
-const bool kArms[17][4] = {
-    {},
-    {false, false, true, true}, {false, true, false, true}, {false, true, true, false},
-    {true, false, true, false}, {true, true, true, false},  {true, false, true, true},
-    {true, true, true, true},   {false, true, true, true},  {true, false, false, true},
-    {false, false, true, false}, {true, true, false, false}, {false, true, false, false},
-    {true, true, false, true},  {true, false, false, false}, {false, false, false, false},
-    {false, false, false, true}};
+const bool kArms[17][4] = {{},
+                           {false, false, true, true},
+                           {false, true, false, true},
+                           {false, true, true, false},
+                           {true, false, true, false},
+                           {true, true, true, false},
+                           {true, false, true, true},
+                           {true, true, true, true},
+                           {false, true, true, true},
+                           {true, false, false, true},
+                           {false, false, true, false},
+                           {true, true, false, false},
+                           {false, true, false, false},
+                           {true, true, false, true},
+                           {true, false, false, false},
+                           {false, false, false, false},
+                           {false, false, false, true}};
 
 // The ten pixels along one side of a tile, read left to right or top to bottom.
 std::vector<QRgb> Edge(const QImage& tile, int side) {
@@ -328,8 +324,7 @@ TEST_F(TileSheet, WallArmsMeetTheirNeighboursSeamlessly) {
   ASSERT_EQ(section.size(), 10u);
   EXPECT_EQ(section[0], kFloor);
   EXPECT_EQ(section[9], kFloor);
-  for (int i = 1; i <= 8; ++i)
-    EXPECT_NE(section[size_t(i)], kFloor) << "eight pixels thick, at " << i;
+  for (int i = 1; i <= 8; ++i) EXPECT_NE(section[size_t(i)], kFloor) << "eight pixels thick, at " << i;
   // A green tube with a beige core.
   for (int i : {1, 2, 7, 8})
     EXPECT_TRUE(qGreen(section[size_t(i)]) > qRed(section[size_t(i)]) &&
@@ -337,8 +332,7 @@ TEST_F(TileSheet, WallArmsMeetTheirNeighboursSeamlessly) {
         << "green at " << i;
   for (int i : {4, 5}) {
     const QRgb c = section[size_t(i)];
-    EXPECT_TRUE(qRed(c) > 150 && qRed(c) >= qGreen(c) && qGreen(c) > qBlue(c) + 20)
-        << "beige at " << i;
+    EXPECT_TRUE(qRed(c) > 150 && qRed(c) >= qGreen(c) && qGreen(c) > qBlue(c) + 20) << "beige at " << i;
   }
 
   const std::vector<QRgb> floorEdge(10, kFloor);
@@ -556,9 +550,7 @@ class Letters : public testing::Test {
     ASSERT_FALSE(Font.isNull());
     ASSERT_FALSE(Brush.isNull());
   }
-  QImage Cell(int code) const {
-    return Font.copy(((code - 32) % 16) * 14, ((code - 32) / 16) * 18, 14, 18);
-  }
+  QImage Cell(int code) const { return Font.copy(((code - 32) % 16) * 14, ((code - 32) / 16) * 18, 14, 18); }
   QImage Font, Brush;
 };
 

@@ -20,7 +20,7 @@ static void PrintTo(const TRect& r, std::ostream* os) {
 
 namespace {
 
-using TSource = std::pair<int, int>;  // top-left corner of a square in the tile sheet
+using TSource = std::pair<int, int>;       // top-left corner of a square in the tile sheet
 using TExpected = std::optional<TSource>;  // what one pass paints into the cell; none: nothing
 
 TColor SheetColour(int x, int y) {
@@ -31,9 +31,9 @@ TRect Square(int x, int y) { return Rect((x - 1) * 10, (y - 1) * 10, x * 10, y *
 
 // The static tile of every code, as the sheet's layout places them.
 const TSource kStaticTile[tcCodeCount] = {
-    {0, 0},   {0, 10},  {0, 20},  {0, 30},  {0, 40},  {0, 50},  {0, 60},  {0, 70},  {0, 80},
-    {0, 90},  {0, 100}, {0, 110}, {0, 120}, {0, 130}, {0, 140}, {0, 150}, {0, 160}, {0, 170},
-    {32, 0},  {32, 10}, {32, 20}, {32, 30}, {32, 40}, {32, 50}, {32, 60}, {32, 70}, {32, 80},
+    {0, 0},  {0, 10},  {0, 20},  {0, 30},  {0, 40},  {0, 50},  {0, 60},  {0, 70},  {0, 80},
+    {0, 90}, {0, 100}, {0, 110}, {0, 120}, {0, 130}, {0, 140}, {0, 150}, {0, 160}, {0, 170},
+    {32, 0}, {32, 10}, {32, 20}, {32, 30}, {32, 40}, {32, 50}, {32, 60}, {32, 70}, {32, 80},
 };
 
 class TileRenderer : public testing::Test {
@@ -190,8 +190,10 @@ struct TAppearCase {
 
 TEST_F(TileRenderer, AppearShowsSevenFramesThenTheStaticTile) {
   const TAppearCase cases[] = {
-      {"head left", tcHead + dirLeft, 113, 0}, {"head down", tcHead + dirDown, 164, 0},
-      {"tail up", tcTail + dirUp, 130, 70},    {"tail right", tcTail + dirRight, 147, 70},
+      {"head left", tcHead + dirLeft, 113, 0},
+      {"head down", tcHead + dirDown, 164, 0},
+      {"tail up", tcTail + dirUp, 130, 70},
+      {"tail right", tcTail + dirRight, 147, 70},
       {"body", tcBody, 96, 0},
   };
   for (const TAppearCase& c : cases) {

@@ -25,8 +25,8 @@ int CheckReplay(const std::string& expectedPath, const std::string& actualPath) 
   }
   if (expected.str() != actual) {
     std::ofstream(actualPath, std::ios::binary) << actual;
-    std::cerr << "the replay differs from " << expectedPath << "\nwhat it gave is in " << actualPath
-              << "\n  diff -u " << expectedPath << " " << actualPath << "\n";
+    std::cerr << "the replay differs from " << expectedPath << "\nwhat it gave is in " << actualPath << "\n  diff -u "
+              << expectedPath << " " << actualPath << "\n";
     return 1;
   }
   std::cout << "the replay equals " << expectedPath << "\n";

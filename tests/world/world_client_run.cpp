@@ -27,7 +27,9 @@ class TTestTransport : public TWorldTransport {
   void Send(const TWorldRequest& r, std::function<void(const TWorldAnswer&)> done) override {
     std::string body = r.Body;
     if (r.Url.ends_with("/v1/tickets")) body = nlohmann::json{{"test_issued_ms_ago", IssuedMsAgo}}.dump();
-    http_.Send(r.Method, r.Url, body, [done = std::move(done)](const THttpAnswer& a) { done({a.Status, a.Body, a.RetryAfterS}); });
+    http_.Send(r.Method, r.Url, body, [done = std::move(done)](const THttpAnswer& a) {
+      done({a.Status, a.Body, a.RetryAfterS});
+    });
   }
   void Digest(const std::string& text, std::function<void(const std::string&)> done) override {
     done(THttpClient::Sha256Hex(text));

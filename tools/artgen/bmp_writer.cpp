@@ -82,8 +82,7 @@ std::vector<uint8_t> EncodeBmp(const TPicture& picture, TBmpFormat format) {
   const bool rle = format == TBmpFormat::Rle8;
   const int bits = rle ? 8 : 4;
   const size_t paletteEntries = rle ? 256 : 16;
-  if (picture.Palette.size() > paletteEntries)
-    throw std::runtime_error("palette too large for the BMP format");
+  if (picture.Palette.size() > paletteEntries) throw std::runtime_error("palette too large for the BMP format");
 
   std::vector<uint8_t> data;
   if (rle) {

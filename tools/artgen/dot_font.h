@@ -10,6 +10,4 @@
 using TGlyph = std::array<unsigned char, 7>;
 TGlyph DotGlyph(int code);
 
-inline bool GlyphDot(const TGlyph& glyph, int column, int row) {
-  return (glyph[size_t(row)] >> (4 - column)) & 1;
-}
+inline bool GlyphDot(const TGlyph& glyph, int column, int row) { return (glyph[size_t(row)] >> (4 - column)) & 1; }

@@ -108,7 +108,7 @@ namespace {
 struct TIconPlan {
   int Size, Design, Factor;
 };
-constexpr TIconPlan kPlans[] = {{16, 16, 1},   {24, 24, 1},   {32, 16, 2},   {48, 24, 2}, {64, 16, 4},
+constexpr TIconPlan kPlans[] = {{16, 16, 1},  {24, 24, 1},  {32, 16, 2},   {48, 24, 2},  {64, 16, 4},
                                 {128, 24, 5}, {192, 24, 8}, {256, 24, 10}, {512, 24, 21}};
 
 }  // namespace

@@ -51,33 +51,33 @@ enum TIntroColour : uint8_t {
 std::vector<TRgb> IntroPalette(std::vector<TRgb> palette) {
   palette.resize(cField);
   const std::vector<TRgb> own = {
-      {26, 16, 10},    // cField
-      {120, 56, 8},    // cDotDim
-      {220, 116, 20},  // cDot
-      {255, 184, 88},  // cDotLight
-      {8, 6, 4},       // cShadow
-      {6, 10, 56},     // cInkOutline
-      {24, 56, 176},   // cInkDark
-      {44, 108, 240},  // cInk
-      {120, 180, 255}, // cInkLight
-      {214, 236, 255}, // cInkShine
-      {4, 40, 12},     // cScaleOutline
-      {22, 104, 34},   // cScaleDark
-      {52, 160, 44},   // cScale
-      {118, 208, 72},  // cScaleLight
-      {196, 240, 128}, // cScaleShine
-      {10, 64, 22},    // cSpot
-      {30, 88, 28},    // cSpotRim
-      {212, 210, 104}, // cBelly
-      {156, 150, 60},  // cBellyDark
-      {250, 222, 40},  // cEyeYellow
-      {0, 0, 0},       // cEyeBlack
-      {224, 32, 40},   // cTongue
-      {10, 30, 110},   // cGemOutline
-      {30, 80, 200},   // cGemDark
-      {70, 150, 250},  // cGem
-      {150, 206, 255}, // cGemLight
-      {240, 250, 255}, // cGemShine
+      {26, 16, 10},     // cField
+      {120, 56, 8},     // cDotDim
+      {220, 116, 20},   // cDot
+      {255, 184, 88},   // cDotLight
+      {8, 6, 4},        // cShadow
+      {6, 10, 56},      // cInkOutline
+      {24, 56, 176},    // cInkDark
+      {44, 108, 240},   // cInk
+      {120, 180, 255},  // cInkLight
+      {214, 236, 255},  // cInkShine
+      {4, 40, 12},      // cScaleOutline
+      {22, 104, 34},    // cScaleDark
+      {52, 160, 44},    // cScale
+      {118, 208, 72},   // cScaleLight
+      {196, 240, 128},  // cScaleShine
+      {10, 64, 22},     // cSpot
+      {30, 88, 28},     // cSpotRim
+      {212, 210, 104},  // cBelly
+      {156, 150, 60},   // cBellyDark
+      {250, 222, 40},   // cEyeYellow
+      {0, 0, 0},        // cEyeBlack
+      {224, 32, 40},    // cTongue
+      {10, 30, 110},    // cGemOutline
+      {30, 80, 200},    // cGemDark
+      {70, 150, 250},   // cGem
+      {150, 206, 255},  // cGemLight
+      {240, 250, 255},  // cGemShine
   };
   palette.insert(palette.end(), own.begin(), own.end());
   return palette;
@@ -229,13 +229,14 @@ void PaintSnake(TPicture& picture) {
         const double nu = u / 10.0;
         const double light = -0.55 * (nu * fx - nv * fy) - 0.65 * (nu * fy + nv * fx) +
                              0.55 * std::sqrt(std::max(0.0, 1 - headR * headR));
-        uint8_t c = light > 0.72 ? cScaleShine : light > 0.5 ? cScaleLight : light > 0.2 ? cScale
-                  : cScaleDark;
+        uint8_t c = light > 0.72 ? cScaleShine : light > 0.5 ? cScaleLight : light > 0.2 ? cScale : cScaleDark;
         if (headR > 0.86) c = light > 0.45 ? cScaleDark : cScaleOutline;
         // A yellow eye with a slit pupil, high on the head; a nostril near the snout.
         const double eu = u - 1.5, ev = v + 3.6;
-        if (std::hypot(eu / 2.4, ev / 2.0) <= 1) c = std::abs(eu) < 0.6 ? cEyeBlack : cEyeYellow;
-        else if (std::hypot(eu / 3.3, ev / 2.9) <= 1) c = cScaleOutline;
+        if (std::hypot(eu / 2.4, ev / 2.0) <= 1)
+          c = std::abs(eu) < 0.6 ? cEyeBlack : cEyeYellow;
+        else if (std::hypot(eu / 3.3, ev / 2.9) <= 1)
+          c = cScaleOutline;
         if (std::hypot(u - 7.2, v + 1.8) < 0.8) c = cScaleOutline;
         // The mouth line.
         if (std::abs(v - 1.8 - (u - 4) * 0.1) < 0.5 && u > 3 && u < 9.6) c = cScaleOutline;
@@ -276,8 +277,7 @@ void PaintSnake(TPicture& picture) {
   const double mouthX = headX + fx * 9.2 + nx * 1.8, mouthY = headY + fy * 9.2 + ny * 1.8;
   auto stroke = [&](double x0, double y0, double x1, double y1) {
     for (double k = 0; k <= 1; k += 0.05)
-      picture.Set(int(std::floor(x0 + (x1 - x0) * k)), int(std::floor(y0 + (y1 - y0) * k)),
-                  cTongue);
+      picture.Set(int(std::floor(x0 + (x1 - x0) * k)), int(std::floor(y0 + (y1 - y0) * k)), cTongue);
   };
   const double forkX = mouthX + fx * 5, forkY = mouthY + fy * 5;
   stroke(mouthX, mouthY, forkX, forkY);
@@ -293,11 +293,16 @@ void PaintPill(TPicture& picture, int cx, int cy, int r) {
       const int m = std::abs(dx) + std::abs(dy);
       if (m > r + 1) continue;
       uint8_t c;
-      if (m == r + 1) c = cGemOutline;
-      else if (dx <= 0 && dy <= 0) c = cGemLight;
-      else if (dx > 0 && dy <= 0) c = cGem;
-      else if (dx <= 0) c = cGem;
-      else c = cGemDark;
+      if (m == r + 1)
+        c = cGemOutline;
+      else if (dx <= 0 && dy <= 0)
+        c = cGemLight;
+      else if (dx > 0 && dy <= 0)
+        c = cGem;
+      else if (dx <= 0)
+        c = cGem;
+      else
+        c = cGemDark;
       if (m <= r / 3) c = dx + dy < 0 ? cGemLight : cGem;  // the table facet
       picture.Set(x, y, c);
     }

@@ -17,17 +17,15 @@ constexpr int kGlyphTop = 4;
 }  // namespace
 
 std::vector<TRgb> StandardPalette16() {
-  return {{0, 0, 0},       {128, 0, 0},   {0, 128, 0},   {128, 128, 0},
-          {0, 0, 128},     {128, 0, 128}, {0, 128, 128}, {192, 192, 192},
-          {128, 128, 128}, {255, 0, 0},   {0, 255, 0},   {255, 255, 0},
-          {0, 0, 255},     {255, 0, 255}, {0, 255, 255}, {255, 255, 255}};
+  return {{0, 0, 0},     {128, 0, 0},     {0, 128, 0},     {128, 128, 0},  {0, 0, 128}, {128, 0, 128},
+          {0, 128, 128}, {192, 192, 192}, {128, 128, 128}, {255, 0, 0},    {0, 255, 0}, {255, 255, 0},
+          {0, 0, 255},   {255, 0, 255},   {0, 255, 255},   {255, 255, 255}};
 }
 
 TPicture DrawLetters() {
   const int rows = (kLastCode - kFirstCode + 1) / kCellsPerRow;
   // One extra black column and row that belong to no cell.
-  TPicture letters(kCellsPerRow * kCellWidth + 1, rows * kCellHeight + 1, StandardPalette16(),
-                   kVgaBlack);
+  TPicture letters(kCellsPerRow * kCellWidth + 1, rows * kCellHeight + 1, StandardPalette16(), kVgaBlack);
   for (int y = 0; y < letters.Height - 1; y += 2)
     for (int x = 0; x < letters.Width - 1; x += 2) letters.Set(x, y, kVgaDarkGreen);
 
@@ -56,18 +54,16 @@ TPicture DrawBrush() {
   return brush;
 }
 
-TPicture DrawBoard(const TPicture& letters, const TPicture& brush, const std::string& text,
-                   int left, int top) {
+TPicture DrawBoard(const TPicture& letters, const TPicture& brush, const std::string& text, int left, int top) {
   TPicture board(309, 29, letters.Palette);
   for (int y = 0; y < board.Height; ++y)
-    for (int x = 0; x < board.Width; ++x)
-      board.Set(x, y, brush.At(x % brush.Width, y % brush.Height));
+    for (int x = 0; x < board.Width; ++x) board.Set(x, y, brush.At(x % brush.Width, y % brush.Height));
   int x = left;
   for (unsigned char c : text) {
     const int t = int(c) - kFirstCode;
     if (t >= 0 && c <= kLastCode)
-      board.Blit(letters, (t % kCellsPerRow) * kCellWidth, (t / kCellsPerRow) * kCellHeight,
-                 kCellWidth, kCellHeight, x, top);
+      board.Blit(letters, (t % kCellsPerRow) * kCellWidth, (t / kCellsPerRow) * kCellHeight, kCellWidth, kCellHeight, x,
+                 top);
     x += kCellWidth;
   }
   return board;

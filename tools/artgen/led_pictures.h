@@ -18,5 +18,4 @@ TPicture DrawBrush();    // 8 x 8
 
 // A board of the game's size with the text drawn as the message board draws it:
 // the pattern from the origin, glyph cells copied from the font picture.
-TPicture DrawBoard(const TPicture& letters, const TPicture& brush, const std::string& text,
-                   int left, int top);
+TPicture DrawBoard(const TPicture& letters, const TPicture& brush, const std::string& text, int left, int top);

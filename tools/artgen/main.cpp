@@ -12,10 +12,10 @@
 
 #include "bmp_writer.h"
 #include "file_bytes.h"
+#include "game.h"
 #include "icons.h"
 #include "intro_picture.h"
 #include "led_pictures.h"
-#include "game.h"
 #include "levels.h"
 #include "playfield.h"
 #include "png_writer.h"
@@ -25,10 +25,10 @@ namespace {
 
 std::vector<TGeneratedFile> DrawAll() {
   std::vector<TGeneratedFile> all = {{"tiles.bmp", EncodeBmp(DrawTileSheet(), TBmpFormat::Rle8)},
-                              {"ghost.bmp", EncodeBmp(DrawGhostTiles(), TBmpFormat::Rle8)},
-                              {"intro.bmp", EncodeBmp(DrawIntroPicture(), TBmpFormat::Rle8)},
-                              {"letters.bmp", EncodeBmp(DrawLetters(), TBmpFormat::Plain4)},
-                              {"brush.bmp", EncodeBmp(DrawBrush(), TBmpFormat::Plain4)}};
+                                     {"ghost.bmp", EncodeBmp(DrawGhostTiles(), TBmpFormat::Rle8)},
+                                     {"intro.bmp", EncodeBmp(DrawIntroPicture(), TBmpFormat::Rle8)},
+                                     {"letters.bmp", EncodeBmp(DrawLetters(), TBmpFormat::Plain4)},
+                                     {"brush.bmp", EncodeBmp(DrawBrush(), TBmpFormat::Plain4)}};
   for (int size : IconSizes())
     all.push_back({"icons/zumbrax-" + std::to_string(size) + ".png", EncodePng(DrawIcon(size))});
   return all;
@@ -46,7 +46,8 @@ std::vector<std::vector<int>> MazeOne() {
 }
 
 // Maze 1 with a ghost over it at `zoom`: one ghost on the player's own snake, one a cell to the
-// right, one two rows up, one further up and left, so the pieces show over the snake, the pills, the walls and the floor.
+// right, one two rows up, one further up and left, so the pieces show over the snake, the pills, the walls and the
+// floor.
 TPicture RacePreview(int zoom) {
   const TPicture sheet = DrawTileSheet(), ghost = DrawGhostTiles();
   const std::vector<std::vector<int>> codes = MazeOne();
@@ -61,7 +62,8 @@ TPicture RacePreview(int zoom) {
         for (int py = 0; py < kTileSize; ++py)
           for (int px = 0; px < kTileSize; ++px) {
             const uint8_t g = ghost.At(px, (codes[y][x] - tcHead) * kTileSize + py);
-            if (g != 0) maze.Set((int(x) + sx) * kTileSize + px, (int(y) + sy) * kTileSize + py, uint8_t(light + g - 1));
+            if (g != 0)
+              maze.Set((int(x) + sx) * kTileSize + px, (int(y) + sy) * kTileSize + py, uint8_t(light + g - 1));
           }
       }
   TPicture shown(maze.Width * zoom, maze.Height * zoom, maze.Palette);
@@ -100,8 +102,7 @@ int Run(const std::vector<std::string>& args) {
     // Centred as the game centres its messages, two pixels in and four down.
     const int n = int(text.size());
     const int left = ((309 - n * 14) / 2 / 2) * 2 + 2;
-    WriteFileBytes(target, EncodeBmp(DrawBoard(DrawLetters(), DrawBrush(), text, left, 4),
-                                     TBmpFormat::Plain4));
+    WriteFileBytes(target, EncodeBmp(DrawBoard(DrawLetters(), DrawBrush(), text, left, 4), TBmpFormat::Plain4));
     return 0;
   }
   return Usage();

@@ -20,14 +20,12 @@ struct TPicture {
 
   TPicture() = default;
   TPicture(int width, int height, std::vector<TRgb> palette, uint8_t fill = 0)
-      : Width(width), Height(height), Pixels(size_t(width) * size_t(height), fill),
-        Palette(std::move(palette)) {}
+      : Width(width), Height(height), Pixels(size_t(width) * size_t(height), fill), Palette(std::move(palette)) {}
 
   uint8_t At(int x, int y) const { return Pixels[size_t(y) * size_t(Width) + size_t(x)]; }
   void Set(int x, int y, uint8_t index) {
     // Drawing code clips by leaving the picture: shapes may reach past the edge.
-    if (x >= 0 && y >= 0 && x < Width && y < Height)
-      Pixels[size_t(y) * size_t(Width) + size_t(x)] = index;
+    if (x >= 0 && y >= 0 && x < Width && y < Height) Pixels[size_t(y) * size_t(Width) + size_t(x)] = index;
   }
   void Fill(int left, int top, int width, int height, uint8_t index) {
     for (int y = top; y < top + height; ++y)

@@ -43,33 +43,33 @@ enum TSheetColour : uint8_t {
 
 const std::vector<TRgb>& SheetPalette() {
   static const std::vector<TRgb> palette = {
-      {0, 0, 0},       // cBlack
-      {41, 41, 41},    // cFloor
-      {0, 200, 0},     // cAppearBorder
-      {0, 136, 0},     // cAppearFill
-      {0, 52, 20},     // cPipeEdge
-      {0, 104, 40},    // cPipeDark
-      {24, 152, 56},   // cPipeMid
-      {112, 208, 96},  // cPipeLight
-      {196, 244, 168}, // cPipeShine
-      {168, 140, 92},  // cCoreDark
-      {214, 190, 140}, // cCore
-      {244, 228, 188}, // cCoreLight
-      {40, 112, 200},  // cPillDark
-      {110, 186, 255}, // cPill
-      {210, 240, 255}, // cPillLight
-      {72, 72, 80},    // cBallEdge
-      {128, 128, 136}, // cBallDark
-      {172, 172, 180}, // cBallMid
-      {214, 214, 220}, // cBallLight
-      {255, 255, 255}, // cBallWhite
-      {150, 70, 210},  // cEyeRim
-      {96, 36, 148},   // cEyeRimDark
-      {240, 64, 16},   // cEyeRed
-      {20, 36, 150},   // cSparkDeep
-      {48, 96, 240},   // cSparkBlue
-      {120, 170, 255}, // cSparkLight
-      {200, 225, 255}, // cSparkPale
+      {0, 0, 0},        // cBlack
+      {41, 41, 41},     // cFloor
+      {0, 200, 0},      // cAppearBorder
+      {0, 136, 0},      // cAppearFill
+      {0, 52, 20},      // cPipeEdge
+      {0, 104, 40},     // cPipeDark
+      {24, 152, 56},    // cPipeMid
+      {112, 208, 96},   // cPipeLight
+      {196, 244, 168},  // cPipeShine
+      {168, 140, 92},   // cCoreDark
+      {214, 190, 140},  // cCore
+      {244, 228, 188},  // cCoreLight
+      {40, 112, 200},   // cPillDark
+      {110, 186, 255},  // cPill
+      {210, 240, 255},  // cPillLight
+      {72, 72, 80},     // cBallEdge
+      {128, 128, 136},  // cBallDark
+      {172, 172, 180},  // cBallMid
+      {214, 214, 220},  // cBallLight
+      {255, 255, 255},  // cBallWhite
+      {150, 70, 210},   // cEyeRim
+      {96, 36, 148},    // cEyeRimDark
+      {240, 64, 16},    // cEyeRed
+      {20, 36, 150},    // cSparkDeep
+      {48, 96, 240},    // cSparkBlue
+      {120, 170, 255},  // cSparkLight
+      {200, 225, 255},  // cSparkPale
   };
   return palette;
 }
@@ -297,9 +297,8 @@ void DrawPill(TPicture& sheet, int left, int top) {
 
 // Columns that the sparkle covers in each vanish frame (inclusive); the last frame is
 // plain floor.
-constexpr int kSparkSpan[VanishLastFrame + 1][2] = {{4, 4}, {3, 5}, {2, 6}, {1, 8}, {0, 9},
-                                                    {1, 8}, {2, 6}, {3, 5}, {4, 4}, {3, 5},
-                                                    {2, 6}, {1, 8}, {0, 9}, {1, 0}};
+constexpr int kSparkSpan[VanishLastFrame + 1][2] = {{4, 4}, {3, 5}, {2, 6}, {1, 8}, {0, 9}, {1, 8}, {2, 6},
+                                                    {3, 5}, {4, 4}, {3, 5}, {2, 6}, {1, 8}, {0, 9}, {1, 0}};
 
 void DrawSparkle(TPicture& sheet, int left, int top, int frame) {
   sheet.Fill(left, top, kTileSize, kTileSize, cFloor);
@@ -359,8 +358,8 @@ TPicture DrawTileSheet() {
     DrawSparkle(sheet, SheetVanishX, SheetVanishY + frame * kTileSize, frame);
 
   if (CountUsedColours(sheet) != cColourCount)
-    throw std::logic_error("the tile sheet must use exactly " + std::to_string(cColourCount) +
-                           " colours, it uses " + std::to_string(CountUsedColours(sheet)));
+    throw std::logic_error("the tile sheet must use exactly " + std::to_string(cColourCount) + " colours, it uses " +
+                           std::to_string(CountUsedColours(sheet)));
   return sheet;
 }
 
@@ -400,8 +399,10 @@ TPicture DrawGhostTiles() {
       for (int x = 0; x < kTileSize; ++x) {
         const int c = PiecePixel(p, dir, 1.0, x, y);
         if (c == kNone) continue;
-        if (c == cEyeRed || c == cEyeRim || c == cEyeRimDark) ghost.Set(x, top + y, gDark);
-        else if (edge(x, y)) ghost.Set(x, top + y, p == TPiece::Tail && (x + y) % 2 != 0 ? gDark : gLight);
+        if (c == cEyeRed || c == cEyeRim || c == cEyeRimDark)
+          ghost.Set(x, top + y, gDark);
+        else if (edge(x, y))
+          ghost.Set(x, top + y, p == TPiece::Tail && (x + y) % 2 != 0 ? gDark : gLight);
         else if (p != TPiece::Tail && (edge(x - 1, y) || edge(x + 1, y) || edge(x, y - 1) || edge(x, y + 1)))
           ghost.Set(x, top + y, gDark);
       }

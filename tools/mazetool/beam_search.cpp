@@ -58,7 +58,8 @@ void TBeam::Expand(const TState& s, int32_t node, int32_t t, std::vector<std::ve
         succ.Parent = node;
         succ.Segment = std::move(segment);
         succ.Hash = HashOf(succ);
-        succ.Place = Mix(leg.Eaten, static_cast<uint64_t>(Pos(Board.Game.HeadX, Board.Game.HeadY)) * 4 + Board.Game.HeadDir);
+        succ.Place =
+            Mix(leg.Eaten, static_cast<uint64_t>(Pos(Board.Game.HeadX, Board.Game.HeadY)) * 4 + Board.Game.HeadDir);
         buckets[steps].push_back(std::move(succ));
       }
     }
@@ -77,9 +78,9 @@ void TBeam::Prune(std::vector<TState>& bucket) const {
     if (Ranking == rkBound && a.Bound != b.Bound) return a.Bound < b.Bound;
     return a.Pills != b.Pills ? a.Pills > b.Pills : a.Hash < b.Hash;
   });
-  bucket.erase(std::unique(bucket.begin(), bucket.end(),
-                           [](const TState& a, const TState& b) { return a.Hash == b.Hash; }),
-               bucket.end());
+  bucket.erase(
+      std::unique(bucket.begin(), bucket.end(), [](const TState& a, const TState& b) { return a.Hash == b.Hash; }),
+      bucket.end());
   if (PerPlace > 0) {
     std::unordered_map<uint64_t, int32_t> seen;
     std::size_t kept = 0;

@@ -141,9 +141,10 @@ TBestPlan TimedBestPlan(const TLevelBytes& record, int32_t maze, const TBestPlan
   const auto start = std::chrono::steady_clock::now();
   TBestPlan best = BestPlan(record.data(), options);
   const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-  std::cerr << "maze " << maze << ": " << (best.Plan.empty() ? std::string("no plan") : std::to_string(best.Plan.size()) + " steps")
-            << (best.Shortest ? ", shortest" : ", none under " + std::to_string(best.AtLeast)) << ", " << best.ExactStates
-            << " states, " << Fixed(took.count(), 1) << " s\n";
+  std::cerr << "maze " << maze << ": "
+            << (best.Plan.empty() ? std::string("no plan") : std::to_string(best.Plan.size()) + " steps")
+            << (best.Shortest ? ", shortest" : ", none under " + std::to_string(best.AtLeast)) << ", "
+            << best.ExactStates << " states, " << Fixed(took.count(), 1) << " s\n";
   return best;
 }
 
@@ -220,7 +221,8 @@ std::vector<int32_t> PlanFromText(const std::string& text) {
 
 // The thorough search on every maze, `jobs` mazes at a time, each in a child process that hands
 // its result back through a pipe: a search that runs out of memory takes only itself down.
-std::vector<TBestPlan> BestPlans(const std::vector<TLevelBytes>& records, const TBestPlanOptions& options, int32_t jobs) {
+std::vector<TBestPlan> BestPlans(const std::vector<TLevelBytes>& records, const TBestPlanOptions& options,
+                                 int32_t jobs) {
   struct TChild {
     pid_t Pid;
     int Pipe;
@@ -292,8 +294,7 @@ int Doc(std::vector<std::string> args) {
         "Steps: the shortest clearing plan found with the game's own movement rules, one step per cell; "
         "at 10 steps a second the first round's 40 seconds allow 400. "
         "The search: beams up to "
-     << options.WidestBeam
-     << " wide, then an exact best-first search over whole snake positions (at most "
+     << options.WidestBeam << " wide, then an exact best-first search over whole snake positions (at most "
      << options.ExactStates
      << " of them) for anything shorter. Shortest: \"yes\" when that search ran to the end, "
         "so no shorter clear exists; when it ran out of room first, the length below which it had "

@@ -62,8 +62,9 @@ std::vector<std::string> CheckRecord(const TLevelBytes& record, int32_t maze) {
           if (inside(nx, ny) && IsWallCode(code(nx, ny))) arms |= 1 << d;
         }
         if (c != WallCodeForArms(arms))
-          failAt(x, y, "wall piece " + std::to_string(c) + " should be " + std::to_string(WallCodeForArms(arms)) +
-                           " to join exactly its wall neighbours");
+          failAt(x, y,
+                 "wall piece " + std::to_string(c) + " should be " + std::to_string(WallCodeForArms(arms)) +
+                     " to join exactly its wall neighbours");
         // Walls are thin lines: the cross piece would mean a solid block, which the mazes never use.
         if (arms == 15) failAt(x, y, "wall cell walled in on all four sides (no solid blocks)");
       }
@@ -74,7 +75,8 @@ std::vector<std::string> CheckRecord(const TLevelBytes& record, int32_t maze) {
           if (c != s.Code)
             failAt(x, y, "holds " + std::to_string(c) + ", the start snake needs " + std::to_string(s.Code));
         }
-      if (!expectedSnake && IsSnakeCode(c)) failAt(x, y, "snake code " + std::to_string(c) + " outside the start snake");
+      if (!expectedSnake && IsSnakeCode(c))
+        failAt(x, y, "snake code " + std::to_string(c) + " outside the start snake");
     }
   if (code(12, 20) != tcEmpty) failAt(12, 20, "must be empty floor so the first step goes straight on");
   if (pills != MazePillCounts[maze - 1])

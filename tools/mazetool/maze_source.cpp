@@ -10,13 +10,9 @@
 
 namespace {
 
-std::string Where(const std::string& file, int32_t line) {
-  return file + ":" + std::to_string(line) + ": ";
-}
+std::string Where(const std::string& file, int32_t line) { return file + ":" + std::to_string(line) + ": "; }
 
-bool IsMazeChar(char c) {
-  return c == '#' || c == '.' || c == 'o' || c == 'T' || c == '=' || c == '>';
-}
+bool IsMazeChar(char c) { return c == '#' || c == '.' || c == 'o' || c == 'T' || c == '=' || c == '>'; }
 
 std::string StripLineEnd(std::string s) {
   while (!s.empty() && (s.back() == '\r' || s.back() == ' ' || s.back() == '\t')) s.pop_back();
@@ -75,8 +71,7 @@ TMazeBook ParseMazeSource(const std::string& text, const std::string& fileName) 
     const std::string label = "maze " + std::to_string(maze.Number);
     maze.Broken = maze.Number < 1 || maze.Number > LevelCount;
     if (maze.Broken)
-      book.Errors.push_back(Where(fileName, lineNo) + label + ": number must be 1 to " +
-                            std::to_string(LevelCount));
+      book.Errors.push_back(Where(fileName, lineNo) + label + ": number must be 1 to " + std::to_string(LevelCount));
     int32_t row = 0;
     for (; row < MazeHeight && i + 1 < count; ++row) {
       const std::string& r = lines[i + 1];
@@ -85,20 +80,18 @@ TMazeBook ParseMazeSource(const std::string& text, const std::string& fileName) 
       const int32_t rowLine = i + 1;
       const std::size_t errorsBefore = book.Errors.size();
       if (static_cast<int32_t>(r.size()) != MazeWidth)
-        book.Errors.push_back(Where(fileName, rowLine) + label + ", row " + std::to_string(row + 1) +
-                              ": " + std::to_string(r.size()) + " characters, expected " +
-                              std::to_string(MazeWidth));
+        book.Errors.push_back(Where(fileName, rowLine) + label + ", row " + std::to_string(row + 1) + ": " +
+                              std::to_string(r.size()) + " characters, expected " + std::to_string(MazeWidth));
       for (std::size_t c = 0; c < r.size(); ++c)
         if (!IsMazeChar(r[c]))
-          book.Errors.push_back(Where(fileName, rowLine) + label + ", cell (" + std::to_string(c + 1) +
-                                ", " + std::to_string(row + 1) + "): unknown character '" + r[c] +
-                                "' (use # . o T = >)");
+          book.Errors.push_back(Where(fileName, rowLine) + label + ", cell (" + std::to_string(c + 1) + ", " +
+                                std::to_string(row + 1) + "): unknown character '" + r[c] + "' (use # . o T = >)");
       maze.Broken = maze.Broken || book.Errors.size() != errorsBefore;
       maze.Rows.push_back(r);
     }
     if (row != MazeHeight) {
-      book.Errors.push_back(Where(fileName, lineNo) + label + ": " + std::to_string(row) +
-                            " rows, expected " + std::to_string(MazeHeight));
+      book.Errors.push_back(Where(fileName, lineNo) + label + ": " + std::to_string(row) + " rows, expected " +
+                            std::to_string(MazeHeight));
       continue;
     }
     book.Mazes.push_back(std::move(maze));
@@ -110,8 +103,8 @@ TMazeBook ParseMazeSource(const std::string& text, const std::string& fileName) 
   for (const TMazeSource& m : book.Mazes) {
     if (m.Number < 1 || m.Number > LevelCount) continue;
     if (seen[m.Number] != 0)
-      book.Errors.push_back(Where(fileName, m.Line) + "maze " + std::to_string(m.Number) +
-                            " already given at line " + std::to_string(seen[m.Number]));
+      book.Errors.push_back(Where(fileName, m.Line) + "maze " + std::to_string(m.Number) + " already given at line " +
+                            std::to_string(seen[m.Number]));
     else
       seen[m.Number] = m.Line;
   }

@@ -13,9 +13,9 @@ inline constexpr int32_t MazeWidth = 19;
 inline constexpr int32_t MazeHeight = 21;
 
 struct TMazeSource {
-  int32_t Number = 0;   // 1..LevelCount
+  int32_t Number = 0;  // 1..LevelCount
   std::string Name;
-  int32_t Line = 0;     // line of the heading in the source file, for messages
+  int32_t Line = 0;               // line of the heading in the source file, for messages
   std::vector<std::string> Rows;  // MazeHeight rows of MazeWidth characters
   bool Broken = false;            // a row of it has errors; it cannot be packed
 };

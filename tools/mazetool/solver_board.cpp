@@ -32,7 +32,7 @@ void TBoard::Load(const std::vector<uint16_t>& snake, uint64_t eaten) {
     c.Code = i == 0 ? tcTail + d : i + 1 == n ? tcHead + d : tcBody;
   }
   WriteRegs(Game, {PosX(snake[n - 1]), PosY(snake[n - 1]), headDir, PosX(snake[0]), PosY(snake[0]),
-             Game.Playfield.Cell(PosX(snake[0]), PosY(snake[0])).Dir});
+                   Game.Playfield.Cell(PosX(snake[0]), PosY(snake[0])).Dir});
 }
 
 void TBoard::Unload(const std::vector<uint16_t>& snake, uint64_t eaten) {

@@ -144,8 +144,8 @@ class TBoard {
     std::vector<uint16_t> Steps;  // [subset][state]
   };
   std::vector<TGroup> Groups;
-  std::vector<int32_t> StateIndex;     // (cell * 4 + heading) to a dense state number, -1 off the floor
-  std::vector<int32_t> StateOf;        // and back
+  std::vector<int32_t> StateIndex;  // (cell * 4 + heading) to a dense state number, -1 off the floor
+  std::vector<int32_t> StateOf;     // and back
   int32_t States = 0;
 
   void BuildGroupTable(TGroup& g);

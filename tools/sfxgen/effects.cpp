@@ -104,9 +104,7 @@ TEffect EffectFor(TCue cue) {
       e.push_back(Vibrato(Square(300, 200, G6, 0.5, 0.8)));
       e.push_back(Triangle(0, 500, C5, 0.7));
       break;
-    case cueHurry:
-      Run(e, 0, 60, 50, {A5, E5, A5, E5, A5, E5}, 0.5);
-      break;
+    case cueHurry: Run(e, 0, 60, 50, {A5, E5, A5, E5, A5, E5}, 0.5); break;
     case cueSecond: {
       TNote tock = Square(0, 16, A5, 0.5, 0.8);
       tock.Envelope = {1, 16, 0.4, 14};

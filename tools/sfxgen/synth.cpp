@@ -66,8 +66,7 @@ TBiquad HighShelf(double hz, double gainDb) {
   const double alpha = std::sin(w) / 2 * std::sqrt(2.0), sa = 2 * std::sqrt(a) * alpha;
   const double a0 = (a + 1) - (a - 1) * c + sa;
   return {a * ((a + 1) + (a - 1) * c + sa) / a0, -2 * a * ((a - 1) + (a + 1) * c) / a0,
-          a * ((a + 1) + (a - 1) * c - sa) / a0, 2 * ((a - 1) - (a + 1) * c) / a0,
-          ((a + 1) - (a - 1) * c - sa) / a0};
+          a * ((a + 1) + (a - 1) * c - sa) / a0, 2 * ((a - 1) - (a + 1) * c) / a0, ((a + 1) - (a - 1) * c - sa) / a0};
 }
 
 void RenderNote(const TNote& n, std::vector<double>& out) {

@@ -1,6 +1,5 @@
 #include "wav.h"
 
-
 namespace {
 
 void Put(std::vector<uint8_t>& out, uint32_t value, int bytes) {
