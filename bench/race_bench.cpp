@@ -15,21 +15,15 @@
 #include "direction_input.h"
 #include "game_clock.h"
 #include "game_view.h"
+#include "picture_sizes.h"
 #include "race_screen.h"
 
 namespace {
 
 void LoadPlain(TBitmap& bitmap, const std::string& name) {
-  const int w = name == "tiles"     ? 320
-                : name == "intro"   ? 190
-                : name == "LETTERS" ? 225
-                : name == "BRUSH"   ? 8
-                                    : GhostTilesWidth;
-  const int h = name == "tiles"     ? 256
-                : name == "intro"   ? 210
-                : name == "LETTERS" ? 109
-                : name == "BRUSH"   ? 8
-                                    : GhostTilesHeight;
+  const TPictureSize* size = PictureSizeOf(name);
+  const int w = size ? size->Width : GhostTilesWidth;
+  const int h = size ? size->Height : GhostTilesHeight;
   bitmap.SetSize(w, h);
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) bitmap.SetPixel(x, y, name == "ghost" && (x + y) % 3 ? GhostKeyColor : clWhite);

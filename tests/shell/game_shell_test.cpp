@@ -14,6 +14,7 @@
 #include "demo_replay.h"
 #include "direction_input.h"
 #include "game.h"
+#include "picture_sizes.h"
 #include "playfield.h"
 
 namespace {
@@ -21,17 +22,9 @@ namespace {
 constexpr int64_t kMs = 1'000'000;
 
 void LoadSynthetic(TBitmap& bitmap, const std::string& name) {
-  struct TSize {
-    const char* Name;
-    int Width, Height;
-  };
-  static const TSize sizes[] = {{"tiles", 320, 256}, {"intro", 190, 210}, {"LETTERS", 225, 109}, {"BRUSH", 8, 8}};
-  for (const TSize& s : sizes)
-    if (name == s.Name) {
-      bitmap.SetSize(s.Width, s.Height);
-      return;
-    }
-  throw std::runtime_error("no picture " + name);
+  const TPictureSize* size = PictureSizeOf(name);
+  if (!size) throw std::runtime_error("no picture " + name);
+  bitmap.SetSize(size->Width, size->Height);
 }
 
 // What the shell asked of its front end, one line each.

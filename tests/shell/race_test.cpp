@@ -15,6 +15,7 @@
 #include "direction_input.h"
 #include "game_clock.h"
 #include "game_view.h"
+#include "picture_sizes.h"
 #include "race.h"
 #include "race_screen.h"
 #include "replay_check.h"
@@ -52,16 +53,9 @@ struct TPlayed {
 
 // Plain pictures of the real ones' sizes; the ghost's with an opaque left column.
 void LoadPlain(TBitmap& bitmap, const std::string& name) {
-  const int w = name == "tiles"     ? 320
-                : name == "intro"   ? 190
-                : name == "LETTERS" ? 225
-                : name == "BRUSH"   ? 8
-                                    : GhostTilesWidth;
-  const int h = name == "tiles"     ? 256
-                : name == "intro"   ? 210
-                : name == "LETTERS" ? 109
-                : name == "BRUSH"   ? 8
-                                    : GhostTilesHeight;
+  const TPictureSize* size = PictureSizeOf(name);
+  const int w = size ? size->Width : GhostTilesWidth;
+  const int h = size ? size->Height : GhostTilesHeight;
   bitmap.SetSize(w, h);
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x)

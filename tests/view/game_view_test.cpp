@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "cycle.h"
+#include "picture_sizes.h"
 #include "playfield.h"
 
 namespace {
@@ -19,19 +20,11 @@ constexpr TColor kFace = RGBColor(1, 2, 3);
 
 // Plain pictures of the sizes the real ones have; a name outside the four throws.
 void LoadSynthetic(TBitmap& bitmap, const std::string& name) {
-  struct TSize {
-    const char* Name;
-    int Width, Height;
-  };
-  static const TSize sizes[] = {{"tiles", 320, 256}, {"intro", 190, 210}, {"LETTERS", 225, 109}, {"BRUSH", 8, 8}};
-  for (const TSize& s : sizes)
-    if (name == s.Name) {
-      bitmap.SetSize(s.Width, s.Height);
-      bitmap.Canvas().Brush.Color = clYellow;
-      bitmap.Canvas().FillRect(Rect(0, 0, s.Width, s.Height));
-      return;
-    }
-  throw std::runtime_error("no picture " + name);
+  const TPictureSize* size = PictureSizeOf(name);
+  if (!size) throw std::runtime_error("no picture " + name);
+  bitmap.SetSize(size->Width, size->Height);
+  bitmap.Canvas().Brush.Color = clYellow;
+  bitmap.Canvas().FillRect(Rect(0, 0, size->Width, size->Height));
 }
 
 class GameView : public testing::Test {
