@@ -10,11 +10,7 @@
   const replays = window.zumbraxReplays;
   const $ = (id) => document.getElementById(id);
 
-  function note(text) {
-    const box = $("replay-note");
-    box.textContent = text;
-    box.hidden = !text;
-  }
+  const note = replays.note;
 
   let chosen = false;
 
@@ -77,13 +73,7 @@
     async copyLink() {
       const text = replays.lastText();
       if (!text) return note("No game has been played yet.");
-      const link = await zumbraxRace.link(text);
-      try {
-        await navigator.clipboard.writeText(link);
-        note("The race link to the last game is copied.");
-      } catch {
-        note(link);
-      }
+      await replays.copy(await zumbraxRace.link(text), "The race link to the last game is copied.");
     },
   };
   // The Game menu's race items, after the commands the game's table puts there.

@@ -107,6 +107,15 @@
     },
   };
   replays.note = note;
+  // Puts a link on the clipboard and says so; where the browser refuses, shows the link to copy.
+  replays.copy = async (link, copied) => {
+    try {
+      await navigator.clipboard.writeText(link);
+      note(copied);
+    } catch {
+      note(link);
+    }
+  };
   window.zumbraxReplays = replays;
 
   // ---- The hall of fame: the ten best games of this browser, each with its replay, kept and ranked
@@ -238,13 +247,7 @@
     async copyLink() {
       const text = replays.lastText();
       if (!text) return note("No game has been played yet.");
-      const link = await replays.link(text);
-      try {
-        await navigator.clipboard.writeText(link);
-        note("The link to the last game is copied.");
-      } catch {
-        note(link);
-      }
+      await replays.copy(await replays.link(text), "The link to the last game is copied.");
     },
   };
 
