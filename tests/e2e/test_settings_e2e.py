@@ -311,6 +311,11 @@ class DisplayLost(unittest.TestCase):
                     wait_for('the board showing "GO!"', lambda: game.board().data == expected_board("GO!").data)
                     x.run("xdotool", "windowmove", str(game.window), "130", "90")
                     wait_for("the window moved", lambda: x.geometry(game.window)[:2] == (130, 90))
+                    # The server has moved the window; the game knows it once its loop has run past
+                    # the move's event: two repaints of its own (the clock, the snake) after it.
+                    for _ in range(2):
+                        shot = x.screenshot().data
+                        wait_for("the game drawing after the move", lambda: x.screenshot().data != shot)
                     if asking:
                         x.key("ctrl+q")
                         wait_for("the confirmation box", lambda: x.windows("^Confirm$"))
