@@ -41,6 +41,29 @@ def cpu_seconds(pid):
     return (int(fields[11]) + int(fields[12])) / CLOCK_TICKS
 
 
+def thread_seconds(pid):
+    """Each live thread of a process: its name and the CPU it used, keyed by its id."""
+    found = {}
+    for task in os.listdir(f"/proc/{pid}/task"):
+        try:
+            with open(f"/proc/{pid}/task/{task}/comm") as f:
+                name = f.read().strip()
+            found[task] = (name, cpu_seconds(f"{pid}/task/{task}"))
+        except (FileNotFoundError, ProcessLookupError):
+            pass  # a thread that ended meanwhile
+    return found
+
+
+def thread_use(before, after, wall):
+    """Percent of one core by thread name over a window (Chromium numbers a pool's threads alike);
+    threads that ended before its end are counted in the process's figure, not here."""
+    use = {}
+    for task, (name, seconds) in after.items():
+        start = before[task][1] if task in before else 0.0
+        use[name] = use.get(name, 0.0) + 100 * (seconds - start) / wall
+    return use
+
+
 def chromium_processes(root_pid):
     """The browser's processes under chromedriver, each with its --type (the browser itself: "browser")."""
     found = {}
@@ -157,34 +180,58 @@ def together(*jobs):
     return results
 
 
-def measure(site, runs, seconds, idle_seconds, seed):
+def serve(directory):
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), functools.partial(QuietHandler, directory=directory))
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    return server, f"http://127.0.0.1:{server.server_address[1]}/"
+
+
+def downloads(site, runs):
+    """What a player fetches: the program's size, a first visit's files, the loads to the intro."""
     sizes = {}
     for name in ("zumbrax.wasm", "zumbrax.js"):
         with open(os.path.join(site, name), "rb") as f:
             data = f.read()
         sizes[name] = (len(data), len(gzip.compress(data, 9)))
-
-    handler = functools.partial(QuietHandler, directory=site)
-    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
-    threading.Thread(target=server.serve_forever, daemon=True).start()
-    url = f"http://127.0.0.1:{server.server_address[1]}/"
-    bare_server = http.server.ThreadingHTTPServer(
-        ("127.0.0.1", 0), functools.partial(QuietHandler, directory=os.path.dirname(os.path.abspath(__file__))))
-    threading.Thread(target=bare_server.serve_forever, daemon=True).start()
-    bare_url = f"http://127.0.0.1:{bare_server.server_address[1]}/web_bare_page.html"
-    profiles = [tempfile.TemporaryDirectory(prefix="zumbrax-webperf-") for _ in range(4)]
-    served = first_visit(site, profiles[2].name)
-    # The loads in a browser of their own: its cache off and a dozen pages behind it would weigh on play.
-    load_driver, _ = start_browser(profiles[3].name)
+    server, url = serve(site)
+    profiles = [tempfile.TemporaryDirectory(prefix="zumbrax-webperf-") for _ in range(2)]
     try:
-        load_driver.execute_cdp_cmd("Network.setCacheDisabled", {"cacheDisabled": True})
-        loads = []
-        for _ in range(runs):
-            load_driver.get(url)
-            wait(load_driver, "return window.zumbraxPage && zumbraxPage.introShownAt !== null")
-            loads.append(load_driver.execute_script("return zumbraxPage.introShownAt"))
+        served = first_visit(site, profiles[0].name)
+        # The loads in a browser of their own: its cache off and a dozen pages behind it would weigh on play.
+        load_driver, _ = start_browser(profiles[1].name)
+        try:
+            load_driver.execute_cdp_cmd("Network.setCacheDisabled", {"cacheDisabled": True})
+            loads = []
+            for _ in range(runs):
+                load_driver.get(url)
+                wait(load_driver, "return window.zumbraxPage && zumbraxPage.introShownAt !== null")
+                loads.append(load_driver.execute_script("return zumbraxPage.introShownAt"))
+        finally:
+            load_driver.quit()
     finally:
-        load_driver.quit()
+        server.shutdown()
+        for profile in profiles:
+            profile.cleanup()
+    fetched = {}
+    for path in served:
+        key = "/index.html" if path == "/" else path
+        fetched[key] = fetched.get(key, 0) + 1
+    return {
+        "first_visit_gzip": sum(gzip_size(site, path) for path in served),
+        "first_visit_files": len(served),
+        "fetched_twice": sorted(path for path, n in fetched.items() if n > 1),
+        "sizes": sizes,
+        "loads_ms": loads,
+    }
+
+
+def play(site, seconds, idle_seconds, seed, sound=True, pace=False):
+    """The game played and the bare page drawn at the same time, each in a browser of its own; the
+    CPU of both renderers by thread, and with `pace` the snake's steps timed after that."""
+    server, url = serve(site)
+    bare_server, bare_root = serve(os.path.dirname(os.path.abspath(__file__)))
+    bare_url = bare_root + "web_bare_page.html"
+    profiles = [tempfile.TemporaryDirectory(prefix="zumbrax-webperf-") for _ in range(2)]
     driver, service = start_browser(profiles[0].name)
     bare_driver, bare_service = start_browser(profiles[1].name)
     restarts = 0
@@ -210,6 +257,8 @@ def measure(site, runs, seconds, idle_seconds, seed):
 
         driver.get(url)
         wait(driver, "return window.zumbraxPage && zumbraxPage.introShownAt !== null")
+        if not sound:
+            driver.execute_script("zumbraxPage.command('sound')")
         bare_driver.get(bare_url)
         wait(bare_driver, "return window.frames > 2")
         processes = chromium_processes(service.process.pid)
@@ -228,19 +277,24 @@ def measure(site, runs, seconds, idle_seconds, seed):
         # pages at once, the same stream of keys and calls to each, so that the machine's load and
         # the harness's own cost fall on both alike.
         every = {**processes, **bare_processes}
+        renderers = [p for p in every if every[p] == "renderer"]
         before = {p: cpu_seconds(p) for p in every}
+        threads_before = {p: thread_seconds(p) for p in renderers}
         load = os.getloadavg()[0]
-        steps0, ticks0, frames0, t0 = driver.execute_script(
-            "return [zumbraxPage.steps, zumbraxPage.ticks, zumbraxPage.frames, performance.now()]")
+        steps0, ticks0, frames0, cues0, t0 = driver.execute_script(
+            "return [zumbraxPage.steps, zumbraxPage.ticks, zumbraxPage.frames, zumbraxSound.started.length,"
+            " performance.now()]")
         bare_frames0 = bare_driver.execute_script("return window.frames")
         wall0 = time.monotonic()
         held_time, _ = together(lambda: hold_keys(driver, random.Random(seed), wall0 + seconds),
                                 lambda: hold_keys(bare_driver, random.Random(seed), wall0 + seconds))
         wall = time.monotonic() - wall0
-        steps1, ticks1, frames1, t1 = driver.execute_script(
-            "return [zumbraxPage.steps, zumbraxPage.ticks, zumbraxPage.frames, performance.now()]")
-        bare_frames1 = bare_driver.execute_script("return window.frames")
+        threads_after = {p: thread_seconds(p) for p in renderers if os.path.exists(f"/proc/{p}")}
         after = {p: cpu_seconds(p) for p in every if os.path.exists(f"/proc/{p}")}
+        steps1, ticks1, frames1, cues1, t1, audio = driver.execute_script(
+            "return [zumbraxPage.steps, zumbraxPage.ticks, zumbraxPage.frames, zumbraxSound.started.length,"
+            " performance.now(), zumbraxSound.state()]")
+        bare_frames1 = bare_driver.execute_script("return window.frames")
 
         # Then the pace: the page notes the frame time of each step, polled often enough to see every one.
         step_times = []
@@ -257,7 +311,8 @@ def measure(site, runs, seconds, idle_seconds, seed):
                     return
                 time.sleep(0.02)
 
-        hold_keys(driver, random.Random(seed + 1), time.monotonic() + seconds, note_steps)
+        if pace:
+            hold_keys(driver, random.Random(seed + 1), time.monotonic() + seconds, note_steps)
     finally:
         driver.quit()
         bare_driver.quit()
@@ -281,22 +336,18 @@ def measure(site, runs, seconds, idle_seconds, seed):
         if n1 == n0 + 1 and a1 - a0 < 250:
             step_count += 1
             step_seconds += (a1 - a0) / 1000
-    fetched = {}
-    for path in served:
-        key = "/index.html" if path == "/" else path
-        fetched[key] = fetched.get(key, 0) + 1
     return {
-        "first_visit_gzip": sum(gzip_size(site, path) for path in served),
-        "first_visit_files": len(served),
-        "fetched_twice": sorted(path for path, n in fetched.items() if n > 1),
+        "sound": sound,
+        "audio_state": audio,
+        "effects": cues1 - cues0,
         "idle_percent": idle_percent,
         "idle_seconds": idle_wall,
         "step_count": step_count,
         "step_seconds": step_seconds,
-        "sizes": sizes,
-        "loads_ms": loads,
         "page_cpu_percent": 100 * (after[page_pid] - before[page_pid]) / wall,
         "bare_cpu_percent": 100 * (after[bare_pid] - before[bare_pid]) / wall,
+        "page_threads": thread_use(threads_before[page_pid], threads_after[page_pid], wall),
+        "bare_threads": thread_use(threads_before[bare_pid], threads_after[bare_pid], wall),
         "bare_frames": (bare_frames1 - bare_frames0) / wall,
         "browser_cpu_percent": {k: 100 * v / wall for k, v in cpu.items()},
         "wall_seconds": wall,
@@ -367,15 +418,26 @@ def write_report(path, results, runs):
         f.write("\n".join(lines))
 
 
+def summary(r):
+    """One run's CPU in a line: both renderers, their ratio and their busiest threads."""
+    top = lambda use: ", ".join(f"{n} {v:.2f}" for n, v in sorted(use.items(), key=lambda x: -x[1])[:7])
+    return (f"{'sound' if r['sound'] else 'silent'}: page {r['page_cpu_percent']:.2f} %, bare {r['bare_cpu_percent']:.2f} %, "
+            f"ratio {r['page_cpu_percent'] / r['bare_cpu_percent']:.2f}, load {r['load']:.1f}, {r['effects']} effects, "
+            f"audio {r['audio_state']}\n  page threads: {top(r['page_threads'])}\n  bare threads: {top(r['bare_threads'])}")
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("--build-dir", default=os.path.join(ROOT, "build-web"), help="the web preset's build")
     ap.add_argument("--no-build", action="store_true", help="use the build directory as it is")
-    ap.add_argument("--runs", type=int, default=11)
+    ap.add_argument("--runs", type=int, default=11, help="loads timed")
     ap.add_argument("--seconds", type=float, default=30.0)
     ap.add_argument("--idle-seconds", type=float, default=10.0)
     ap.add_argument("--seed", type=int, default=1)
-    ap.add_argument("--repeat", type=int, default=3, help="whole measurements, each reported")
+    ap.add_argument("--repeat", type=int, default=5, help="side-by-side plays, each in fresh browsers")
+    ap.add_argument("--silent-too", action="store_true",
+                    help="after each play with sound, one with the sound switched off")
+    ap.add_argument("--probe", action="store_true", help="only the plays, printed; no report written")
     ap.add_argument("--output", default=os.path.join(ROOT, "docs", "performance-web.md"))
     args = ap.parse_args()
     if not args.no_build:
@@ -383,9 +445,15 @@ def main():
         subprocess.run(["cmake", "--preset", "web"], cwd=ROOT, check=True, stdout=subprocess.DEVNULL, env=env)
         subprocess.run(["cmake", "--build", "--preset", "web", "--target", "web", "web_offline"], cwd=ROOT, check=True,
                        stdout=subprocess.DEVNULL, env=env)
-    results = [measure(os.path.join(args.build_dir, "site"), args.runs, args.seconds, args.idle_seconds, args.seed)
-               for _ in range(args.repeat)]
-    write_report(args.output, results, args.runs)
+    site = os.path.join(args.build_dir, "site")
+    plays = []
+    for i in range(args.repeat):
+        for sound in (True, False) if args.silent_too else (True,):
+            plays.append(play(site, args.seconds, args.idle_seconds, args.seed + i, sound, pace=i == 0 and sound))
+            print(summary(plays[-1]), flush=True)
+    if args.probe:
+        return
+    write_report(args.output, downloads(site, args.runs), plays, args.runs)
     print(open(args.output).read())
 
 

@@ -220,10 +220,11 @@
       frameRequest = requestAnimationFrame(frame);
       return;
     }
+    // A timer's delay is whole milliseconds, cut down: one cut short would fire early and set another.
     wakeTimer = setTimeout(() => {
       wakeTimer = 0;
       schedule();
-    }, wait);
+    }, Math.ceil(wait));
   }
 
   // After a command or a key: the game may run now, or its next tick may come sooner.

@@ -59,43 +59,50 @@
   sound.play = (index, tick) => {
     sound.asked += 1;
     if (!sound.on || !context || !unlocked || context.state === "closed" || !buffers[index]) return;
-    if (context.state === "suspended") context.resume().catch(() => {});
+    // A rest asked for and not yet taken would swallow the effect: the wake goes after it.
+    if (resting || context.state === "suspended") {
+      resting = false;
+      context.resume().catch(() => {});
+    }
     const source = context.createBufferSource();
     source.buffer = buffers[index];
     source.connect(output);
     source.onended = () => {
       sounding -= 1;
-      quietSince = performance.now();
-      restIfIdle();
+      if (sounding === 0) restSoon();
     };
     sounding += 1;
+    clearTimeout(restTimer);
+    restTimer = 0;
     source.start();
     sound.started.push({ name: sound.names[index], tick, time: context.currentTime });
   };
 
-  // A running context costs the audio thread its work even in silence: between effects it rests,
-  // and the next effect wakes it. Once the player let the sound out, no gesture is needed again.
-  // No timer of its own: while a game runs the page's frames look, and with none running (the
-  // intro, a pause) it rests as soon as the last effect ends.
-  const REST_MS = 1500;
+  // A running context costs the audio thread its work even in silence, every few milliseconds:
+  // it rests from the moment the last effect has been heard out until the next one, which wakes
+  // it in about two milliseconds. Once the player let the sound out, no gesture is needed again.
+  // The wait covers what the output still holds when the effect's end is told here.
+  const TAIL_MS = 60;
   let unlocked = false;
   let sounding = 0;
-  let quietSince = 0;
+  let restTimer = 0;
+  let resting = false;
 
-  function rest() {
-    if (sounding === 0 && context.state === "running") context.suspend().catch(() => {});
-  }
-
-  function restIfIdle() {
-    const page = window.zumbraxPage;
-    if (!page || !page.ready || !page.running() || page.paused()) rest();
+  function restSoon() {
+    clearTimeout(restTimer);
+    const latency = 1000 * ((context.baseLatency || 0) + (context.outputLatency || 0));
+    restTimer = setTimeout(() => {
+      restTimer = 0;
+      if (sounding !== 0 || context.state !== "running") return;
+      resting = true;
+      context.suspend().catch(() => {});
+    }, TAIL_MS + latency);
   }
 
   function heard() {
     if (context.state !== "running" || unlocked) return;
     unlocked = true;
-    quietSince = performance.now();
-    restIfIdle();
+    if (sounding === 0) restSoon();
   }
 
   // The loudest sample going out now, 0 to 1.
@@ -133,14 +140,5 @@
   sound.state = () => (context ? context.state : "none");
 
   // The switch is the game's Sound command (its menu item and keys); the page's script calls toggle.
-  document.addEventListener("DOMContentLoaded", () => {
-    showSwitch();
-    if (window.zumbraxPage) {
-      zumbraxPage.onShow.push(() => {
-        if (!context || !unlocked) return;
-        if (performance.now() - quietSince > REST_MS) rest();
-        else restIfIdle();
-      });
-    }
-  });
+  document.addEventListener("DOMContentLoaded", showSwitch);
 })();
