@@ -254,8 +254,8 @@ void AppendControl(std::vector<int32_t>& out, int id) {
   const TBox& b = id == 0 ? client : page->View.Box(static_cast<TGameView::TBoxId>(id - 1));
   const auto text = [](const std::string& s) { return static_cast<int32_t>(reinterpret_cast<uintptr_t>(s.c_str())); };
   const int32_t kind = id == 0 ? 0 : static_cast<int32_t>(b.Kind) + 1;
-  out.insert(out.end(), {id, kind, id == 0 ? -1 : b.Parent + 1, b.Left, b.Top, b.Width, b.Height,
-                         b.Visible, static_cast<int32_t>(b.Color), b.Font.Size, static_cast<int32_t>(b.Font.Style),
+  out.insert(out.end(), {id, kind, id == 0 ? -1 : b.Parent + 1, b.Left, b.Top, b.Width, b.Height, b.Visible,
+                         static_cast<int32_t>(b.Color), b.Font.Size, static_cast<int32_t>(b.Font.Style),
                          static_cast<int32_t>(b.Font.Color), static_cast<int32_t>(b.Bevel), b.Transparent,
                          static_cast<int32_t>(b.Alignment), text(b.Caption), text(b.Font.Name)});
 }

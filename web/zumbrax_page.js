@@ -133,7 +133,8 @@
     const rows = new Int32Array(game.HEAP32.buffer, at + 4, count * CONTROL_FIELDS);
     for (let r = 0; r < rows.length; r += CONTROL_FIELDS) {
       const [id, kind, parent, left, top, width, height, visible, color, fontSize, fontStyle, fontColor, bevel,
-        transparent, alignment, captionAt, fontAt] = rows.subarray(r, r + CONTROL_FIELDS);
+        transparent, alignment, captionAt, fontAt
+      ] = rows.subarray(r, r + CONTROL_FIELDS);
       let entry = controls.get(id);
       if (!entry) {
         const el = document.createElement("div");
