@@ -15,6 +15,7 @@
     asked: 0, // cues the game gave
     // Each buffer started: the effect, the game's ticks run before the one that gave it, the context's time.
     started: [],
+    unlocked: false, // the player's gesture let the sound out (it may rest since)
   };
   window.zumbraxSound = sound;
 
@@ -43,8 +44,19 @@
   async function decode(index, name) {
     const response = await fetch(`sounds/${name}.wav`);
     if (!response.ok) throw new Error(`sounds/${name}.wav: ${response.status}`);
-    buffers[index] = await context.decodeAudioData(await response.arrayBuffer());
+    buffers[index] = withTail(await context.decodeAudioData(await response.arrayBuffer()));
     sound.decoded += 1;
+  }
+
+  // The effect and a short silence after it: once a source has played that out, what the effect
+  // sounded has left the output, and the context may rest at once, with no timer of its own.
+  const TAIL_MS = 60;
+
+  function withTail(effect) {
+    const padded = context.createBuffer(effect.numberOfChannels,
+      effect.length + Math.ceil((effect.sampleRate * TAIL_MS) / 1000), effect.sampleRate);
+    for (let c = 0; c < effect.numberOfChannels; ++c) padded.copyToChannel(effect.getChannelData(c), c);
+    return padded;
   }
 
   // The game's call as it loads: the effect of each cue, in the cues' order.
@@ -58,7 +70,7 @@
   // suspended, stays silent rather than sounding late.
   sound.play = (index, tick) => {
     sound.asked += 1;
-    if (!sound.on || !context || !unlocked || context.state === "closed" || !buffers[index]) return;
+    if (!sound.on || !context || !sound.unlocked || context.state === "closed" || !buffers[index]) return;
     // A rest asked for and not yet taken would swallow the effect: the wake goes after it.
     if (resting || context.state === "suspended") {
       resting = false;
@@ -81,28 +93,29 @@
   // A running context costs the audio thread its work even in silence, every few milliseconds:
   // it rests from the moment the last effect has been heard out until the next one, which wakes
   // it in about two milliseconds. Once the player let the sound out, no gesture is needed again.
-  // The wait covers what the output still holds when the effect's end is told here.
-  const TAIL_MS = 60;
-  let unlocked = false;
   let sounding = 0;
   let restTimer = 0;
   let resting = false;
 
+  function rest() {
+    restTimer = 0;
+    if (sounding !== 0 || context.state !== "running") return;
+    resting = true;
+    context.suspend().catch(() => {});
+  }
+
+  // An output that holds more than the effects' tail (a wireless headset) is waited for.
   function restSoon() {
     clearTimeout(restTimer);
-    const latency = 1000 * ((context.baseLatency || 0) + (context.outputLatency || 0));
-    restTimer = setTimeout(() => {
-      restTimer = 0;
-      if (sounding !== 0 || context.state !== "running") return;
-      resting = true;
-      context.suspend().catch(() => {});
-    }, TAIL_MS + latency);
+    const owed = 1000 * ((context.baseLatency || 0) + (context.outputLatency || 0)) - TAIL_MS;
+    if (owed > 0) restTimer = setTimeout(rest, owed);
+    else rest();
   }
 
   function heard() {
-    if (context.state !== "running" || unlocked) return;
-    unlocked = true;
-    if (sounding === 0) restSoon();
+    if (context.state !== "running" || sound.unlocked) return;
+    sound.unlocked = true;
+    if (sounding === 0) rest();
   }
 
   // The loudest sample going out now, 0 to 1.
@@ -134,7 +147,7 @@
   // The autoplay rules let a page's sound start only from a gesture of the player's, and a touch
   // counts as one only as it ends: on pointerdown the context would stay suspended.
   function resume() {
-    if (context && !unlocked && context.state === "suspended") context.resume().catch(() => {});
+    if (context && !sound.unlocked && context.state === "suspended") context.resume().catch(() => {});
   }
   for (const type of ["keydown", "pointerup", "touchend", "click"]) window.addEventListener(type, resume, true);
   sound.state = () => (context ? context.state : "none");

@@ -1046,7 +1046,7 @@ class Touch(PageTest):
             "return zumbraxSound.names.length > 0 && zumbraxSound.decoded === zumbraxSound.names.length"))
         self.assertEqual(self.js("return zumbraxSound.state()"), "suspended")
         self.tap("#client canvas")
-        wait_for("the sound let out by the tap", lambda: self.js("return zumbraxSound.state()") == "running", timeout=5)
+        wait_for("the sound let out by the tap", lambda: self.js("return zumbraxSound.unlocked"), timeout=5)
         self.advance(PILL_TICK * TICK_MS)
         self.assertEqual(self.js("return zumbraxSound.started.map(s => s.name)"), ["go", "pill"])
         wait_for("GO! heard", lambda: self.js("return zumbraxSound.level()") > 0.1, timeout=2)
