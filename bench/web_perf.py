@@ -1,13 +1,15 @@
 #!/usr/bin/python3
 """Figures of the browser build, measured in Debian's headless Chromium: the size of what a player
-downloads, the page's load to the intro picture, the CPU of the page's process while playing beside
-that of a bare page (bench/web_bare_page.html: three cells drawn every 100 ms), and the snake's steps
-per second. Writes docs/performance-web.md.
+downloads, the page's load to the intro picture, the CPU of the page's renderer while playing with
+sound beside that of a bare page (bench/web_bare_page.html: three cells drawn every 100 ms) at the
+same time, each by thread, in several plays (median and spread), and the snake's steps per second.
+Writes docs/performance-web.md.
 
 bench/perf.py puts that file into docs/performance.md as a section of its own, beside the window's
 figures; keep its first line a second-level heading. Run with Debian's python3 (python3-selenium):
 
-    /usr/bin/python3 bench/web_perf.py            # builds build-web/ first
+    /usr/bin/python3 bench/web_perf.py                         # builds build-web/ first
+    /usr/bin/python3 bench/web_perf.py --no-build --probe --silent-too --repeat 3 --seconds 15
 """
 import argparse
 import datetime
@@ -361,55 +363,110 @@ def play(site, seconds, idle_seconds, seed, sound=True, pace=False):
     }
 
 
-def write_report(path, results, runs):
-    """The run of the median CPU ratio in full, and every run's CPU figures beside it."""
+def spread(values):
+    """Median, lowest and highest, and the quartiles' distance."""
+    q = statistics.quantiles(values, n=4, method="inclusive") if len(values) > 1 else [values[0]] * 3
+    return statistics.median(values), min(values), max(values), q[2] - q[0]
+
+
+# The renderer's threads as Chromium names them, grouped by what they do.
+THREAD_KINDS = (("main thread (script, style, layout, paint)", ("chromium", "CrRendererMain")),
+                ("compositor", ("Compositor",)), ("raster and other workers", ("ThreadPoolForeg", "CompositorTileW")),
+                ("audio", ("AudioOutputDevi", "AudioOutputDevice", "WebAudio", "AudioWorklet")),
+                ("IPC", ("Chrome_ChildIOT",)))
+
+
+def by_kind(use):
+    kinds = {name: 0.0 for name, _ in THREAD_KINDS}
+    kinds["other"] = 0.0
+    for thread, percent in use.items():
+        kind = next((name for name, prefixes in THREAD_KINDS if thread.startswith(prefixes)), "other")
+        kinds[kind] += percent
+    return kinds
+
+
+def write_report(path, fetched, plays, runs):
+    """The plays' CPU as median and spread, each play's figures, and the downloads."""
     ratio = lambda r: r["page_cpu_percent"] / r["bare_cpu_percent"]
-    ordered = sorted(results, key=ratio)
-    r = ordered[len(ordered) // 2]
-    wasm, js = r["sizes"]["zumbrax.wasm"], r["sizes"]["zumbrax.js"]
+    sounding = [r for r in plays if r["sound"]]
+    silent = [r for r in plays if not r["sound"]]
+    paced = next(r for r in plays if r["step_count"])
+    wasm, js = fetched["sizes"]["zumbrax.wasm"], fetched["sizes"]["zumbrax.js"]
     gz = wasm[1] + js[1]
-    steps_per_second = r["step_count"] / r["step_seconds"]
+    steps_per_second = paced["step_count"] / paced["step_seconds"]
+    ratios = spread([ratio(r) for r in sounding])
+    page = spread([r["page_cpu_percent"] for r in sounding])
+    bare = spread([r["bare_cpu_percent"] for r in sounding])
+    loads = [r["load"] for r in plays]
+    seconds = statistics.median(r["wall_seconds"] for r in sounding)
     lines = [
         "## In the browser",
         "",
         "The WebAssembly build (`bash scripts/web.sh`; Emscripten " + package_version("emscripten") + ", Release) in "
         "Debian's headless Chromium " + package_version("chromium") + ", measured by `/usr/bin/python3 bench/web_perf.py` "
         f"on {datetime.datetime.now().strftime('%Y-%m-%d %H:%M')}, {os.cpu_count()} cores, load average "
-        f"{r['load']:.1f} at the start of play. Software rendering, no GPU.",
+        f"{min(loads):.1f} to {max(loads):.1f} at the start of the plays. Software rendering, no GPU.",
         "",
         "| What | Figure | Target |",
         "|---|---|---|",
         f"| Download: `zumbrax.wasm` + `zumbrax.js`, gzip -9 | {gz / 1000:.1f} kB ({wasm[1] / 1000:.1f} + "
         f"{js[1] / 1000:.1f}; {wasm[0] / 1000:.1f} + {js[0] / 1000:.1f} kB as served) | < 100 kB |",
-        f"| First visit until the page plays offline: {r['first_visit_files']} files fetched, gzip -9 | "
-        f"{r['first_visit_gzip'] / 1000:.1f} kB | <= 350 kB |",
-        f"| Files fetched twice on that visit | {len(r['fetched_twice'])}"
-        + (f" ({', '.join(r['fetched_twice'])})" if r["fetched_twice"] else "") + " | 0 |",
+        f"| First visit until the page plays offline: {fetched['first_visit_files']} files fetched, gzip -9 | "
+        f"{fetched['first_visit_gzip'] / 1000:.1f} kB | <= 350 kB |",
+        f"| Files fetched twice on that visit | {len(fetched['fetched_twice'])}"
+        + (f" ({', '.join(fetched['fetched_twice'])})" if fetched["fetched_twice"] else "") + " | 0 |",
         f"| Page load to the intro picture on screen, median of {runs} (cache off) | "
-        f"{statistics.median(r['loads_ms']):.1f} ms | |",
-        f"| CPU of the page's renderer process while playing, {r['wall_seconds']:.0f} s, keys held "
-        f"{100 * r['held_fraction']:.0f} % of the time | {r['page_cpu_percent']:.2f} % | |",
-        f"| CPU of a bare page's renderer drawing three cells every 100 ms, the same {r['wall_seconds']:.0f} s in a "
-        f"browser of its own, the same keys | {r['bare_cpu_percent']:.2f} % | |",
-        f"| Playing CPU over the bare page's, median of {len(results)} runs | {ratio(r):.2f} | <= 1.2 |",
-        f"| CPU of the same process at the intro, {r['idle_seconds']:.0f} s | {r['idle_percent']:.2f} % | |",
-        f"| Snake steps per second, {r['step_seconds']:.1f} s of play (each step's frame time) | "
+        f"{statistics.median(fetched['loads_ms']):.1f} ms | |",
+        f"| CPU of the page's renderer process while playing with sound, {seconds:.0f} s, median of "
+        f"{len(sounding)} plays (lowest to highest) | {page[0]:.2f} % ({page[1]:.2f} to {page[2]:.2f}) | |",
+        f"| CPU of a bare page's renderer drawing three cells every 100 ms, at the same time in a browser of its "
+        f"own, the same keys | {bare[0]:.2f} % ({bare[1]:.2f} to {bare[2]:.2f}) | |",
+        f"| Playing CPU over the bare page's, median of {len(sounding)} plays (lowest to highest; quartiles "
+        f"{ratios[3]:.2f} apart) | {ratios[0]:.2f} ({ratios[1]:.2f} to {ratios[2]:.2f}) | <= 1.2 |",
+    ]
+    if silent:
+        quiet = spread([ratio(r) for r in silent])
+        lines.append(f"| The same with the sound switched off, {len(silent)} plays between those | "
+                     f"{quiet[0]:.2f} ({quiet[1]:.2f} to {quiet[2]:.2f}) | |")
+    lines += [
+        f"| CPU of the same process at the intro, {paced['idle_seconds']:.0f} s, median of the plays | "
+        f"{statistics.median(r['idle_percent'] for r in plays):.2f} % | |",
+        f"| Snake steps per second, {paced['step_seconds']:.1f} s of play (each step's frame time) | "
         f"{steps_per_second:.4f} ({100 * (steps_per_second / 10 - 1):+.3f} %) | 10.0 ± 0.5 % |",
         "",
-        f"- Every run, in order (the page's renderer, the bare page's, the ratio; the load average at the start of "
-        "play): " + "; ".join(f"{x['page_cpu_percent']:.2f} %, {x['bare_cpu_percent']:.2f} %, {ratio(x):.2f} (load "
-                              f"{x['load']:.1f})" for x in results) + ". The other figures are the median run's.",
+        "Where the two renderers' time goes, by thread (percent of a core, median of the plays with sound; "
+        "threads that ended within a play, as an audio thread does when the sound rests, count only in the "
+        "process's figure):",
+        "",
+        "| Thread | Playing page | Bare page |",
+        "|---|---|---|",
+    ]
+    page_kinds = [by_kind(r["page_threads"]) for r in sounding]
+    bare_kinds = [by_kind(r["bare_threads"]) for r in sounding]
+    for kind in [name for name, _ in THREAD_KINDS] + ["other"]:
+        lines.append(f"| {kind} | {statistics.median(k[kind] for k in page_kinds):.2f} % | "
+                     f"{statistics.median(k[kind] for k in bare_kinds):.2f} % |")
+    lines += [
+        "",
+        "- Every play, in order (sound on or off; the page's renderer, the bare page's, the ratio; the load average "
+        "at its start; the effects started): " + "; ".join(
+            f"{'on' if x['sound'] else 'off'} {x['page_cpu_percent']:.2f} %, {x['bare_cpu_percent']:.2f} %, "
+            f"{ratio(x):.2f} (load {x['load']:.1f}, {x['effects']} effects)" for x in plays)
+        + ". Each play starts both browsers afresh, lets the intro rest, then holds the same random steering keys "
+        f"in both for {seconds:.0f} s (keys held {100 * statistics.median(r['held_fraction'] for r in plays):.0f} % "
+        "of the time) and asks each page as often whether a game runs; S starts a new game after a game over.",
         f"- Loads (ms, from navigation start to the first frame after the intro was drawn): "
-        + ", ".join(f"{v:.1f}" for v in r["loads_ms"]) + ". The four pictures and the help file come as files beside "
-        "the page; the BMP files are decoded by the browser, as Qt decodes them for the window.",
-        f"- Playing: {r['steps']} steps and {r['ticks']} main ticks in {r['page_seconds']:.1f} s on the page's clock "
-        f"({r['ticks'] / r['page_seconds']:.3f} ticks a second, 20 wanted); {r['restarts']} restarts with S after a "
-        "game over. All of the browser's processes over the same time, by kind: "
-        + ", ".join(f"{k} {v:.2f} %" for k, v in sorted(r["browser_cpu_percent"].items())) + ". The page asks "
-        f"for an animation frame only once a tick with work is due, one frame a tick: {r['frames'] / r['page_seconds']:.1f} frames a "
-        "second while playing, none at the intro; headless Chromium composites them in software. The bare page "
-        f"(`bench/web_bare_page.html`) took {r['bare_frames']:.1f} frames a second.",
-        f"- Steps per second: {r['step_count']} step intervals inside runs of play, each measured between the "
+        + ", ".join(f"{v:.1f}" for v in fetched["loads_ms"]) + ". The four pictures and the help file come as files "
+        "beside the page; the BMP files are decoded by the browser, as Qt decodes them for the window.",
+        f"- The first play: {paced['steps']} steps and {paced['ticks']} main ticks in {paced['page_seconds']:.1f} s "
+        f"on the page's clock ({paced['ticks'] / paced['page_seconds']:.3f} ticks a second, 20 wanted); "
+        f"{sum(r['restarts'] for r in plays)} restarts in all the plays. All of the browser's processes over that "
+        "play, by kind: " + ", ".join(f"{k} {v:.2f} %" for k, v in sorted(paced["browser_cpu_percent"].items()))
+        + ". The page asks for an animation frame only once a tick with work is due, one frame a tick: "
+        f"{paced['frames'] / paced['page_seconds']:.1f} frames a second while playing, none at the intro; headless "
+        f"Chromium composites them in software. The bare page (`bench/web_bare_page.html`) took "
+        f"{paced['bare_frames']:.1f} frames a second.",
+        f"- Steps per second: {paced['step_count']} step intervals inside runs of play, each measured between the "
         "animation frames that ran the steps (so each carries up to a frame, 16.7 ms, of jitter; the sum does not). "
         "The page runs every due 50 ms tick in the next animation frame, at most 4 at once after a stall.",
         "",

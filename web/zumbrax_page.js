@@ -165,7 +165,13 @@
       if (kind === 1 && entry.el.dataset.bevel !== cut) entry.el.dataset.bevel = cut;
       if (kind === 2) {
         const caption = game.UTF8ToString(captionAt);
-        if (entry.el.textContent !== caption) entry.el.textContent = caption;
+        // The text node kept and its text changed: the label's layout box stays, only its line is set again.
+        const text = entry.el.firstChild;
+        if (text && text.nodeType === Node.TEXT_NODE && !text.nextSibling) {
+          if (text.data !== caption) text.data = caption;
+        } else if (entry.el.textContent !== caption) {
+          entry.el.textContent = caption;
+        }
         put(entry, "textAlign", ["left", "center"][alignment]);
       }
     }

@@ -112,9 +112,11 @@
     else rest();
   }
 
+  // Told until the player's gesture lets the sound out; each later change of state would be a task.
   function heard() {
     if (context.state !== "running" || sound.unlocked) return;
     sound.unlocked = true;
+    context.removeEventListener("statechange", heard);
     if (sounding === 0) rest();
   }
 
