@@ -165,6 +165,7 @@ class TFM_Main : public TForm, private TShellHost {
   void ShowAbout() override { Info1Click(); }
   void ShowHallOfFame() override { Replays->ShowHallOfFame(); }
   void ChooseReplay() override { Replays->ChooseReplay(); }
+  void FindGhost(TGhostFrom from) override { Replays->FindGhost(from); }
   void SaveReplay(const std::string& name, const std::string& text) override { Replays->SaveReplay(name, text); }
   void ShowError(const std::string& text) override;
   void LeaveFullScreen() override;

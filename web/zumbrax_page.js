@@ -308,6 +308,7 @@
     },
     copyLink() { window.zumbraxReplays && zumbraxReplays.copyLink(); },
     share() { window.zumbraxReplays && zumbraxReplays.share(); },
+    copyRaceLink() { window.zumbraxRace && zumbraxRace.copyLink(); },
   };
   const asks = {
     perform: (name) => performers[name] && performers[name](),
@@ -315,6 +316,8 @@
     about: () => openAbout(),
     hall: () => window.zumbraxReplays && zumbraxReplays.showHall(),
     chooseReplay: () => $("replay-file").click(),
+    findGhost: (from) => window.zumbraxRace && zumbraxRace.find(from),
+    ghostCleared: () => window.zumbraxRace && zumbraxRace.cleared(),
     saveReplay: (name, text) => window.zumbraxReplays && zumbraxReplays.save(name, text),
     error: (text) => window.zumbraxReplays && zumbraxReplays.note(text),
     leaveFullScreen: () => document.fullscreenElement && document.exitFullscreen(),
