@@ -330,6 +330,29 @@ TEST_F(ReplayCommands, ABadFileIsNamedWithWhatIsWrongAndNothingPlays) {
   EXPECT_EQ(error, "No such file or directory");
 }
 
+// Race Ghost's items as the shell keeps them: a file's ghost taken, its item ticked and Clear
+// Ghost enabled until it clears it; the next Start Game races it.
+TEST_F(ReplayCommands, RaceAReplayFileTicksItsItemAndClearGhostClearsIt) {
+  CreateAndShow();
+  TReplayCommands& r = *Window->Replays;
+  EXPECT_FALSE(r.ClearGhostItem.Enabled());
+  chosenFile = std::string(ZUMBRAX_SOURCE_DIR) + "/tests/game/maze1_clear_v2.zumbrax-replay";
+  r.RaceFileItem.Click();
+  EXPECT_TRUE(r.ClearGhostItem.Enabled());
+  EXPECT_TRUE(r.RaceFileItem.Checked());
+  EXPECT_FALSE(r.RaceBestItem.Checked());
+  Window->Start1.Click();
+  EXPECT_EQ(Window->View.Box(TGameView::LAB_nix).Caption, "Ghost:");
+  r.ClearGhostItem.Click();
+  EXPECT_FALSE(r.ClearGhostItem.Enabled());
+  EXPECT_FALSE(r.RaceFileItem.Checked());
+  EXPECT_FALSE(Window->Shell.Race().Race().Chosen());
+  // Cancelled, the file box leaves things as they were.
+  chosenFile.clear();
+  r.RaceFileItem.Click();
+  EXPECT_FALSE(r.ClearGhostItem.Enabled());
+}
+
 TEST_F(ReplayCommands, StartGameEndsTheDemoAndStartsAGame) {
   CreateAndShow();
   Window->Replays->WatchDemoItem.Click();
