@@ -1,7 +1,9 @@
 // The Game menu's replay commands.
 #include "replay_commands.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -40,6 +42,8 @@ TReplayCommands::TReplayCommands(TGameShell& shell, TMenuItem& menu, std::functi
       now_(std::move(now)) {
   const char* home = std::getenv("HOME");
   folder_ = home && *home ? home : ".";
+  // Ticked by where the ghost came from: boxes from the start, as the languages' items have.
+  for (TMenuItem* item : {&RaceBestItem, &RaceHallRowItem, &RaceFileItem}) item->SetChecked(false);
 }
 
 void TReplayCommands::EnterHallOfFame(const TReplay& game) {
@@ -93,19 +97,7 @@ void TReplayCommands::RaceHallRow(size_t row) {
 void TReplayCommands::FindGhost(TGhostFrom from) {
   switch (from) {
     case TGhostFrom::Best: return RaceHallRow(0);
-    case TGhostFrom::HallRow: {
-      const THall hall = ReadHall(HallFiles().Path);
-      TFormPtr<TFM_HallOfFame> box = NewForm<TFM_HallOfFame>();
-      std::optional<THallEntry> chosen;
-      box->OnWatch = [&chosen](const THallEntry& e) { chosen = e; };
-      box->Show(hall);
-      box->ShowModal();
-      box.reset();
-      if (!chosen) return;
-      for (size_t row = 0; row < hall.Entries.size(); ++row)
-        if (hall.Entries[row].Replay == chosen->Replay) return RaceHallRow(row);
-      return;
-    }
+    case TGhostFrom::HallRow: return OpenHall(true);
     case TGhostFrom::File: {
       const std::string path = OpenFile(GAME_TEXT("zumbrax", "Race a Replay File"), ReplayFileFilter, folder_);
       if (path.empty()) return;
@@ -114,13 +106,18 @@ void TReplayCommands::FindGhost(TGhostFrom from) {
       if (!ReadReplayText(path, text, error)) return shell_.ShowError(now_(), path + ": " + error);
       return RaceText(path, text, TGhostFrom::File, 0);
     }
-    case TGhostFrom::Link: return;
+    case TGhostFrom::Link:
+    case TGhostFrom::World: return;
   }
 }
 
-void TReplayCommands::ShowHallOfFame() {
+void TReplayCommands::ShowHallOfFame() { OpenHall(false); }
+
+void TReplayCommands::OpenHall(bool race) {
   const THallFiles files = HallFiles();
+  const THall hall = ReadHall(files.Path);
   TFormPtr<TFM_HallOfFame> box = NewForm<TFM_HallOfFame>();
+  if (race) box->ChooseGhost();
   std::optional<THallEntry> chosen;
   box->OnWatch = [&chosen](const THallEntry& e) { chosen = e; };
   std::optional<TWorldRow> chosenWorld;
@@ -142,19 +139,28 @@ void TReplayCommands::ShowHallOfFame() {
     };
     box->OnWatchWorld = [&chosenWorld](const TWorldRow& row) { chosenWorld = row; };
     box->CB_Send.SetChecked(World->Settings().Send);
-    box->Show(ReadHall(files.Path));
+    box->Show(hall);
     box->ShowModal();
     *open = false;
   } else {
-    box->Show(ReadHall(files.Path));
+    box->Show(hall);
     box->ShowModal();
   }
   box.reset();
-  if (chosen) WatchFile(files.ReplayDir + "/" + chosen->Replay, true);
+  if (chosen) {
+    for (size_t row = 0; row < hall.Entries.size(); ++row) {
+      if (hall.Entries[row].Replay != chosen->Replay) continue;
+      if (race) return RaceHallRow(row);
+      return WatchFile(files.ReplayDir + "/" + chosen->Replay, true);
+    }
+  }
   if (chosenWorld)
-    World->FetchReplay(chosenWorld->Replay, [this](const std::string& text, const std::string& error) {
+    World->FetchReplay(chosenWorld->Replay, [this, race, rank = chosenWorld->Rank](const std::string& text,
+                                                                                 const std::string& error) {
       if (!error.empty()) return shell_.ShowError(now_(), error);
-      WatchText("The world's hall of fame", text);
+      const std::string source = GAME_TEXT("zumbrax", "The world's hall of fame");
+      if (!race) return WatchText(source, text);
+      RaceText(source, text, TGhostFrom::World, static_cast<int32_t>(std::min<int64_t>(rank, INT32_MAX)));
     });
 }
 

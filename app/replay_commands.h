@@ -83,6 +83,9 @@ class TReplayCommands {
   // The ghost's text from `source` (a path) handed to the shell to race.
   void RaceText(const std::string& source, const std::string& text, TGhostFrom from, int32_t hallRow);
   void RaceHallRow(size_t row);
+  // The hall of fame's box, the world's view in it where there is one: the row chosen is watched,
+  // or with `race` taken as the ghost.
+  void OpenHall(bool race);
 
   TGameShell& shell_;
   std::function<THallFiles()> hallFiles_;

@@ -56,8 +56,9 @@ class TShellHost {
   // The file box of Watch Replay...; the text chosen comes back through WatchReplayText.
   virtual void ChooseReplay() = 0;
   // The ghost's replay for Race My Best (`from` Best: the hall's first row), Race a Hall of Fame
-  // Row... (HallRow: the row the player picks) or Race a Replay File... (File: a file box); its text
-  // comes back through RaceGhostText. Choosing nothing leaves the ghost as it was.
+  // Row... (HallRow: the row the player picks, of the world's hall too) or Race a Replay File...
+  // (File: a file box); its text comes back through RaceGhostText. Choosing nothing leaves the
+  // ghost as it was.
   virtual void FindGhost(TGhostFrom from) = 0;
   // Clear Ghost has cleared the ghost.
   virtual void GhostCleared() {}

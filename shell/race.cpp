@@ -23,6 +23,7 @@ std::string GhostSourceText(TGhostFrom from, int32_t hallRow) {
     case TGhostFrom::HallRow: return "hall " + std::to_string(hallRow);
     case TGhostFrom::File: return "file";
     case TGhostFrom::Link: return "link";
+    case TGhostFrom::World: return "world " + std::to_string(hallRow);
   }
   return "file";
 }

@@ -19,11 +19,11 @@
 inline constexpr std::string_view GhostLineName = "ghost";
 
 // Where a ghost came from, as a replay may name it: never a path on this machine.
-enum class TGhostFrom : uint8_t { Best, HallRow, File, Link };
+enum class TGhostFrom : uint8_t { Best, HallRow, File, Link, World };
 
 // FNV-1a of the ghost's replay text: which game was raced, whatever file or link carried it.
 uint64_t GhostDigest(const TReplay& ghost);
-// "best", "hall 3", "file", "link".
+// "best", "hall 3", "file", "link", "world 12" (the world's hall's rank).
 std::string GhostSourceText(TGhostFrom from, int32_t hallRow);
 
 // Why a replay cannot be raced, or empty. It must play to what it claims on these mazes.

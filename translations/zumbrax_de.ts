@@ -407,5 +407,13 @@
         <source>The hall of fame holds no game to race yet.</source>
         <translation>Die Bestenliste enthält noch kein Spiel, gegen das du fahren kannst.</translation>
     </message>
+    <message>
+        <source>Race</source>
+        <translation>Fahren</translation>
+    </message>
+    <message>
+        <source>The world&apos;s hall of fame</source>
+        <translation>Die Bestenliste der Welt</translation>
+    </message>
 </context>
 </TS>

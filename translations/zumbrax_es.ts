@@ -407,5 +407,13 @@
         <source>The hall of fame holds no game to race yet.</source>
         <translation>El Salón de la fama todavía no tiene ninguna partida contra la que correr.</translation>
     </message>
+    <message>
+        <source>Race</source>
+        <translation>Correr</translation>
+    </message>
+    <message>
+        <source>The world&apos;s hall of fame</source>
+        <translation>El salón de la fama mundial</translation>
+    </message>
 </context>
 </TS>

@@ -407,5 +407,13 @@
         <source>The hall of fame holds no game to race yet.</source>
         <translation>Le Panthéon ne contient encore aucune partie à affronter.</translation>
     </message>
+    <message>
+        <source>Race</source>
+        <translation>Défier</translation>
+    </message>
+    <message>
+        <source>The world&apos;s hall of fame</source>
+        <translation>Le panthéon mondial</translation>
+    </message>
 </context>
 </TS>

@@ -515,11 +515,12 @@ WEB_EXPORT int web_replay_state() {
 WEB_EXPORT int web_score() { return page->Shell.Game().Score; }
 
 // A ghost's replay text (web/race.js) raced from the next Start Game on; `from` 0 the best, 1 a
-// hall row (`row` from 1), 2 a file, 3 a link. Empty when taken, else what to tell the player.
+// hall row (`row` from 1), 2 a file, 3 a link, 4 a row of the world's hall (`row` its rank). Empty
+// when taken, else what to tell the player.
 WEB_EXPORT const char* web_race_ghost(const char* text, int from, int row, double now) {
   static std::string error;
   const TGameShell::TRaceAnswer answer = page->Counted([&] {
-    return page->Shell.RaceGhostText(Ns(now), text, static_cast<TGhostFrom>(std::clamp(from, 0, 3)), row);
+    return page->Shell.RaceGhostText(Ns(now), text, static_cast<TGhostFrom>(std::clamp(from, 0, 4)), row);
   });
   error = answer.Unreadable ? FillText(GhostRefusedText, {answer.Reason}) : answer.Reason;
   return error.c_str();

@@ -1,12 +1,12 @@
-// Race Ghost on the page: a replay (the best of this browser's hall, a hall row, a file, or a
-// #ghost= link) raced beside every game from the next Start Game until cleared. The game's own code
+// Race Ghost on the page: a replay (the best of this browser's hall, a hall row, a row of the
+// world's hall, a file, or a #ghost= link) raced beside every game from the next Start Game until cleared. The game's own code
 // keeps the menu's race commands, checks, runs and draws the ghost (web_race_ghost); this only
 // finds the text the shell asks for (findGhost) and hands out the race link (copyRaceLink).
 "use strict";
 
 (() => {
   const LINK_PREFIX = "#ghost=";
-  const FROM = { best: 0, hall: 1, file: 2, link: 3 };
+  const FROM = { best: 0, hall: 1, file: 2, link: 3, world: 4 };
   const page = window.zumbraxPage;
   const replays = window.zumbraxReplays;
   const $ = (id) => document.getElementById(id);
@@ -32,6 +32,7 @@
   }
 
   const zumbraxRace = {
+    FROM,
     race,
     fromHall(i) {
       const rows = replays.hall();

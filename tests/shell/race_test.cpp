@@ -225,7 +225,8 @@ TEST(Race, TheReplayLineNamesTheGhostByDigestAndSourceOnly) {
   std::snprintf(digest, sizeof digest, "%016llx", static_cast<unsigned long long>(GhostDigest(ghost)));
   for (auto [from, row, source] :
        {std::tuple{TGhostFrom::Best, 0, "best"}, std::tuple{TGhostFrom::HallRow, 3, "hall 3"},
-        std::tuple{TGhostFrom::File, 0, "file"}, std::tuple{TGhostFrom::Link, 0, "link"}}) {
+        std::tuple{TGhostFrom::File, 0, "file"}, std::tuple{TGhostFrom::Link, 0, "link"},
+        std::tuple{TGhostFrom::World, 12, "world 12"}}) {
     ASSERT_EQ(race.Choose(ghost, from, row), "");
     EXPECT_EQ(race.GhostLine(), std::string(digest) + " " + source);
   }
