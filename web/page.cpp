@@ -300,6 +300,7 @@ std::string CommandsJson() {
     out += '{';
     AppendField(out, "id", static_cast<int>(c.Id));
     AppendField(out, "menu", static_cast<int>(c.Menu));
+    AppendField(out, "submenu", static_cast<int>(c.Submenu));
     AppendField(out, "checkable", c.Checkable);
     AppendField(out, "enabled", page->Shell.Enabled(c.Id));
     AppendField(out, "checked", page->Shell.Checked(c.Id));

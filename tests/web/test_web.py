@@ -1364,6 +1364,13 @@ class Accessibility(PageTest):
             (Keys.ARROW_DOWN, "Start Game", "File"),  # round again
             (Keys.ARROW_UP, "Pause", "File"),
             (Keys.ARROW_RIGHT, "Watch Last Game", "Game"),
+            # The line before Race Ghost's rows is passed over.
+            (Keys.END, "Clear Ghost", "Game"),
+            (Keys.ARROW_UP, "Copy Race Link", "Game"),
+            (Keys.ARROW_UP, "Race a Replay File...", "Game"),
+            (Keys.ARROW_UP, "Race a Hall of Fame Row...", "Game"),
+            (Keys.ARROW_UP, "Race My Best", "Game"),
+            (Keys.ARROW_UP, "Hall of Fame...", "Game"),
             (Keys.ARROW_RIGHT, "Sound", "View"),
             (Keys.ARROW_RIGHT, "Help", "Help"),
             (Keys.END, "About ...", "Help"),
