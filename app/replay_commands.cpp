@@ -81,8 +81,7 @@ bool TReplayCommands::ReadHallRow(size_t row, std::string& path, std::string& te
   return true;
 }
 
-void TReplayCommands::RaceText(const std::string& source, const std::string& text, TGhostFrom from,
-                               int32_t hallRow) {
+void TReplayCommands::RaceText(const std::string& source, const std::string& text, TGhostFrom from, int32_t hallRow) {
   const TGameShell::TRaceAnswer answer = shell_.RaceGhostText(now_(), text, from, hallRow);
   if (answer.Taken()) return;
   shell_.ShowError(now_(), answer.Unreadable ? source + ": " + answer.Reason : answer.Reason);
@@ -155,13 +154,13 @@ void TReplayCommands::OpenHall(bool race) {
     }
   }
   if (chosenWorld)
-    World->FetchReplay(chosenWorld->Replay, [this, race, rank = chosenWorld->Rank](const std::string& text,
-                                                                                 const std::string& error) {
-      if (!error.empty()) return shell_.ShowError(now_(), error);
-      const std::string source = GAME_TEXT("zumbrax", "The world's hall of fame");
-      if (!race) return WatchText(source, text);
-      RaceText(source, text, TGhostFrom::World, static_cast<int32_t>(std::min<int64_t>(rank, INT32_MAX)));
-    });
+    World->FetchReplay(
+        chosenWorld->Replay, [this, race, rank = chosenWorld->Rank](const std::string& text, const std::string& error) {
+          if (!error.empty()) return shell_.ShowError(now_(), error);
+          const std::string source = GAME_TEXT("zumbrax", "The world's hall of fame");
+          if (!race) return WatchText(source, text);
+          RaceText(source, text, TGhostFrom::World, static_cast<int32_t>(std::min<int64_t>(rank, INT32_MAX)));
+        });
 }
 
 void TReplayCommands::WatchFile(const std::string& path, bool kept) {

@@ -50,7 +50,8 @@ std::string_view WithNumber(const char* english, int32_t n, TLanguage language, 
   const char* translated = Translation(language, english);
   const std::string_view pattern = translated ? translated : english;
   char number[12];
-  const std::string_view digits(number, static_cast<size_t>(std::to_chars(number, number + sizeof number, n).ptr - number));
+  const std::string_view digits(number,
+                                static_cast<size_t>(std::to_chars(number, number + sizeof number, n).ptr - number));
   size_t out = 0;
   const auto put = [&](std::string_view part) {
     const size_t n = std::min(part.size(), sizeof buffer - out);

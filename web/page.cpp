@@ -520,9 +520,8 @@ WEB_EXPORT int web_score() { return page->Shell.Game().Score; }
 // when taken, else what to tell the player.
 WEB_EXPORT const char* web_race_ghost(const char* text, int from, int row, double now) {
   static std::string error;
-  const TGameShell::TRaceAnswer answer = page->Counted([&] {
-    return page->Shell.RaceGhostText(Ns(now), text, static_cast<TGhostFrom>(std::clamp(from, 0, 4)), row);
-  });
+  const TGameShell::TRaceAnswer answer = page->Counted(
+      [&] { return page->Shell.RaceGhostText(Ns(now), text, static_cast<TGhostFrom>(std::clamp(from, 0, 4)), row); });
   error = answer.Unreadable ? FillText(GhostRefusedText, {answer.Reason}) : answer.Reason;
   return error.c_str();
 }

@@ -20,8 +20,8 @@
 #include "picture_sizes.h"
 #include "playfield.h"
 #include "replay_file.h"
-#include "translations.h"
 #include "state_digest.h"
+#include "translations.h"
 
 namespace {
 
@@ -417,7 +417,7 @@ TEST_P(GameShell, TheRaceCommandsFollowTheGhostChosen) {
   struct TCase {
     const char* Step;
     std::function<void()> Act;
-    bool Clear;  // Clear Ghost enabled
+    bool Clear;          // Clear Ghost enabled
     TCommandId Checked;  // StartGame: none of the three
   };
   const auto take = [&](const std::string& text, TGhostFrom from, int32_t row, bool taken) {
@@ -515,7 +515,8 @@ TEST(Commands, NoTwoItemsOfAMenuShareAnAccessKey) {
     }
     for (const auto& [menu, seen] : keys)
       for (const std::string& k : seen)
-        EXPECT_EQ(std::count(seen.begin(), seen.end(), k), 1) << language.Code << " menu " << menu.first << " key " << k;
+        EXPECT_EQ(std::count(seen.begin(), seen.end(), k), 1)
+            << language.Code << " menu " << menu.first << " key " << k;
   }
 }
 
