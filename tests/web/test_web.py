@@ -864,7 +864,9 @@ class RoughEdges(PageTest):
         self.press("s")
         self.wait_ready()
         self.assertEqual(self.rect("#window"), loading_at)
-        self.assertEqual(self.js("return document.querySelectorAll('[aria-disabled]').length"), 0)
+        # Started, every command is there but Clear Ghost, with no ghost to clear.
+        self.assertEqual(self.js("return [...document.querySelectorAll('[aria-disabled]')].map(i => i.dataset.command)"),
+                         ["clearGhost"])
         self.assertFalse(self.js("return zumbraxPage.running()"))
         self.assertEqual(self.board().data, expected_board("WELCOME TO zUMbRAX!").data)
 
