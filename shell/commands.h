@@ -58,7 +58,6 @@ inline constexpr int MenuCount = 4;
 // A menu inside a menu, for the commands a front end shows nested (the desktop); a front end
 // without nested menus shows them in the menu itself.
 enum class TSubmenuId : uint8_t { None, RaceGhost };
-inline constexpr int SubmenuCount = 2;
 
 // Which front end shows a command: some are one side's by nature (Quit closes a window; the page
 // hands out links).

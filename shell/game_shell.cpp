@@ -290,7 +290,8 @@ void TGameShell::ShowGhostCommands() {
   SetEnabled(TCommandId::ClearGhost, race.Chosen());
   const auto from = [&](TGhostFrom f) { return race.Chosen() && race.From() == f; };
   SetChecked(TCommandId::RaceBest, from(TGhostFrom::Best));
-  SetChecked(TCommandId::RaceHallRow, from(TGhostFrom::HallRow));
+  // Both halls' rows are chosen there.
+  SetChecked(TCommandId::RaceHallRow, from(TGhostFrom::HallRow) || from(TGhostFrom::World));
   SetChecked(TCommandId::RaceFile, from(TGhostFrom::File));
 }
 

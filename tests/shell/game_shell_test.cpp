@@ -431,6 +431,7 @@ TEST_P(GameShell, TheRaceCommandsFollowTheGhostChosen) {
       {"no replay", take("not a replay", TGhostFrom::File, 0, false), true, RaceBest},
       {"a hall row", take(ghost, TGhostFrom::HallRow, 3, true), true, RaceHallRow},
       {"a game started", [&] { StartPlaying(); }, true, RaceHallRow},
+      {"a row of the world's hall", take(ghost, TGhostFrom::World, 7, true), true, RaceHallRow},
       {"a file", take(ghost, TGhostFrom::File, 0, true), true, RaceFile},
       {"a link", take(ghost, TGhostFrom::Link, 0, true), true, StartGame},
       {"cleared", [&] { shell_->Command(now_, ClearGhost); }, false, StartGame},
