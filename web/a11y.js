@@ -59,7 +59,7 @@
       .observe(menu, { attributes: true, attributeFilter: ["class"] });
   });
 
-  const items = (menu) => [...menu.querySelectorAll("li:not([hidden])")];
+  const items = (menu) => [...menu.querySelectorAll("li:not([hidden]):not([role=separator])")];
   const openMenu = () => menus.find((m) => m.classList.contains("open"));
 
   function open(i, focusItem) {
