@@ -10,12 +10,15 @@ figures; keep its first line a second-level heading. Run with Debian's python3 (
 
     /usr/bin/python3 bench/web_perf.py                         # builds build-web/ first
     /usr/bin/python3 bench/web_perf.py --no-build --probe --silent-too --repeat 3 --seconds 15
+    /usr/bin/python3 bench/web_perf.py --no-build --trace /tmp/page.json --seconds 15 [--bare]
 """
 import argparse
+import collections
 import datetime
 import functools
 import gzip
 import http.server
+import json
 import os
 import random
 import statistics
@@ -100,11 +103,11 @@ def package_version(name):
     return out.stdout or "?"
 
 
-def start_browser(profile, size="1280,1024"):
+def start_browser(profile, size="1280,1024", extra=()):
     options = webdriver.ChromeOptions()
     options.binary_location = "/usr/bin/chromium"
     for arg in ["--headless=new", f"--window-size={size}", "--disable-gpu", "--no-first-run",
-                f"--user-data-dir={profile}"]:
+                f"--user-data-dir={profile}", *extra]:
         options.add_argument(arg)
     if os.geteuid() == 0:
         options.add_argument("--no-sandbox")
@@ -434,16 +437,20 @@ def write_report(path, fetched, plays, runs):
         f"| Snake steps per second, {paced['step_seconds']:.1f} s of play (each step's frame time) | "
         f"{steps_per_second:.4f} ({100 * (steps_per_second / 10 - 1):+.3f} %) | 10.0 ± 0.5 % |",
         "",
-        "Where the two renderers' time goes, by thread (percent of a core, median of the plays with sound; "
-        "threads that ended within a play, as an audio thread does when the sound rests, count only in the "
-        "process's figure):",
+        "Where the two renderers' time goes, by thread (percent of a core, median of the plays with sound, each "
+        "row's median on its own; a thread's time from /proc/<pid>/task/<tid>/stat):",
         "",
         "| Thread | Playing page | Bare page |",
         "|---|---|---|",
     ]
-    page_kinds = [by_kind(r["page_threads"]) for r in sounding]
-    bare_kinds = [by_kind(r["bare_threads"]) for r in sounding]
-    for kind in [name for name, _ in THREAD_KINDS] + ["other"]:
+    def kinds(r, side):
+        use = by_kind(r[f"{side}_threads"])
+        use["threads that ended within the play (the audio's, as the sound rests)"] = max(
+            0.0, r[f"{side}_cpu_percent"] - sum(r[f"{side}_threads"].values()))
+        return use
+    page_kinds = [kinds(r, "page") for r in sounding]
+    bare_kinds = [kinds(r, "bare") for r in sounding]
+    for kind in page_kinds[0]:
         lines.append(f"| {kind} | {statistics.median(k[kind] for k in page_kinds):.2f} % | "
                      f"{statistics.median(k[kind] for k in bare_kinds):.2f} % |")
     lines += [
@@ -475,6 +482,79 @@ def write_report(path, fetched, plays, runs):
         f.write("\n".join(lines))
 
 
+TRACE_CATEGORIES = "devtools.timeline,toplevel,blink,v8,cc,webaudio,audio,disabled-by-default-devtools.timeline"
+
+
+def trace(page_url, seconds, out, play_game):
+    """One page alone in Chromium's own trace (its startup tracing, as JSON): the intro left to rest,
+    then `seconds` of the same random keys; the busiest renderer's threads, each by the self time
+    (thread time) of its events over the last `seconds` of the trace, are printed."""
+    settle = 10
+    profile = tempfile.TemporaryDirectory(prefix="zumbrax-webperf-")
+    if os.path.exists(out):
+        os.remove(out)
+    driver, _ = start_browser(profile.name, extra=[
+        f"--trace-startup={TRACE_CATEGORIES}", f"--trace-startup-file={out}", "--trace-startup-format=json",
+        f"--trace-startup-duration={int(seconds + settle + 5)}"])
+    try:
+        driver.get(page_url)
+        if play_game:
+            wait(driver, "return window.zumbraxPage && zumbraxPage.introShownAt !== null")
+        time.sleep(settle)
+        if play_game:
+            ActionChains(driver).send_keys("s").perform()
+        rng = random.Random(1)
+        # Until the browser writes the trace out.
+        while not os.path.exists(out) or not os.path.getsize(out):
+            key = rng.choice("nqma")
+            ActionChains(driver).key_down(key).perform()
+            time.sleep(rng.uniform(0.15, 1.2))
+            ActionChains(driver).key_up(key).perform()
+            time.sleep(rng.uniform(0.1, 0.6))
+            driver.execute_script("return window.zumbraxPage ? zumbraxPage.running() : true")
+        time.sleep(3)
+    finally:
+        driver.quit()
+        profile.cleanup()
+    with open(out) as f:
+        events = json.load(f)["traceEvents"]
+    names = {(e["pid"], e["tid"]): e["args"]["name"] for e in events if e.get("ph") == "M" and e["name"] == "thread_name"}
+    timed = [e for e in events if e.get("ph") == "X" and "tdur" in e]
+    end = max(e["ts"] for e in timed) - 1e6
+    window = [e for e in timed if end - seconds * 1e6 <= e["ts"] <= end]
+    functions = collections.Counter(e["pid"] for e in window if e["name"] == "FunctionCall")
+    renderer = functions.most_common(1)[0][0] if functions else None
+    threads = collections.defaultdict(list)
+    for e in window:
+        if e["pid"] == renderer:
+            threads[names.get((e["pid"], e["tid"]), "?")].append(e)
+    percent = lambda us: 100 * us / 1e6 / seconds
+    for name, evs in sorted(threads.items(), key=lambda t: -sum(e["tdur"] for e in t[1])):
+        evs.sort(key=lambda e: (e["ts"], -e["dur"]))
+        own, count, stack, busy = collections.Counter(), collections.Counter(), [], 0
+        for e in evs:
+            while stack and stack[-1]["ts"] + stack[-1]["dur"] <= e["ts"]:
+                stack.pop()
+            if stack:
+                own[stack[-1]["name"]] -= e["tdur"]
+            else:
+                busy += e["tdur"]
+            own[e["name"]] += e["tdur"]
+            count[e["name"]] += 1
+            stack.append(e)
+        print(f"{name}: {percent(busy):.3f} %")
+        for event, us in own.most_common(12):
+            print(f"    {event[:60]:60s} {percent(us):7.3f} % {count[event]:6d}")
+    calls = collections.Counter()
+    for e in window:
+        if e["pid"] == renderer and e["name"] == "FunctionCall":
+            data = e.get("args", {}).get("data", {})
+            calls[f"{data.get('url', '').rsplit('/', 1)[-1]}:{data.get('lineNumber')} {data.get('functionName')}"] += e["tdur"]
+    print("Script entered from the browser, by function:")
+    for call, us in calls.most_common(10):
+        print(f"    {call[:60]:60s} {percent(us):7.3f} %")
+
+
 def summary(r):
     """One run's CPU in a line: both renderers, their ratio and their busiest threads."""
     top = lambda use: ", ".join(f"{n} {v:.2f}" for n, v in sorted(use.items(), key=lambda x: -x[1])[:7])
@@ -495,6 +575,9 @@ def main():
     ap.add_argument("--silent-too", action="store_true",
                     help="after each play with sound, one with the sound switched off")
     ap.add_argument("--probe", action="store_true", help="only the plays, printed; no report written")
+    ap.add_argument("--trace", metavar="FILE", help="the playing page (or with --bare the bare page) in Chromium's "
+                    "own trace, written to FILE; its renderer's threads by event printed")
+    ap.add_argument("--bare", action="store_true", help="with --trace: the bare page")
     ap.add_argument("--output", default=os.path.join(ROOT, "docs", "performance-web.md"))
     args = ap.parse_args()
     if not args.no_build:
@@ -503,6 +586,13 @@ def main():
         subprocess.run(["cmake", "--build", "--preset", "web", "--target", "web", "web_offline"], cwd=ROOT, check=True,
                        stdout=subprocess.DEVNULL, env=env)
     site = os.path.join(args.build_dir, "site")
+    if args.trace:
+        server, url = serve(os.path.dirname(os.path.abspath(__file__)) if args.bare else site)
+        try:
+            trace(url + ("web_bare_page.html" if args.bare else ""), args.seconds, args.trace, not args.bare)
+        finally:
+            server.shutdown()
+        return
     plays = []
     for i in range(args.repeat):
         for sound in (True, False) if args.silent_too else (True,):
