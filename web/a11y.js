@@ -59,7 +59,8 @@
       .observe(menu, { attributes: true, attributeFilter: ["class"] });
   });
 
-  const items = (menu) => [...menu.querySelectorAll("li:not([hidden])")];
+  // A group's heading is no item.
+  const items = (menu) => [...menu.querySelectorAll("li:not([hidden]):not([role=presentation])")];
   const openMenu = () => menus.find((m) => m.classList.contains("open"));
 
   function open(i, focusItem) {
