@@ -34,7 +34,8 @@
     if (taken.has(code)) return;
     const response = await fetch(`texts/${code}.json`);
     if (!response.ok) throw new Error(`texts/${code}.json: ${response.status}`);
-    const bytes = new TextEncoder().encode(await response.text());
+    // The bytes as they came: the game refuses a file that is no UTF-8 rather than see it mended.
+    const bytes = new Uint8Array(await response.arrayBuffer());
     const ok = page.gameCall((game) => {
       const address = game._malloc(bytes.length + 1);
       game.HEAPU8.set(bytes, address);
