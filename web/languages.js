@@ -96,7 +96,10 @@
     caption.setAttribute("role", "presentation");
     caption.addEventListener("click", (e) => e.stopPropagation());
     list.appendChild(caption);
-    for (const [code, text] of [[SYSTEM, "&System Language"], ...languages.map((l) => [l.code, l.caption])]) {
+    const choices = [
+      [SYSTEM, "&System Language"]
+    ].concat(languages.map((l) => [l.code, l.caption]));
+    for (const [code, text] of choices) {
       const item = document.createElement("li");
       item.dataset.language = code;
       item.setAttribute("role", "menuitemradio");

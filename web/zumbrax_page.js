@@ -204,7 +204,8 @@
     for (const e of boxes) {
       const b = e.box;
       let push = 0;
-      for (const o of boxes) if (o.box.parent === b.parent && o.box.left === b.left) push = Math.max(push, pushOf(o));
+      for (const o of boxes)
+        if (o.box.parent === b.parent && o.box.left === b.left) push = Math.max(push, pushOf(o));
       let left = b.left + push;
       const parent = b.parent > 0 && controls.get(b.parent).box;
       if (parent && e.width > b.width) left = Math.max(0, Math.min(left, parent.width - (parent.bevel ? 1 : 0) - e.width));
