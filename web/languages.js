@@ -48,6 +48,10 @@
     }, true);
     if (!ok) throw new Error(`texts/${code}.json is no catalog`);
     taken.add(code);
+    // Kept for offline play from now on.
+    if (navigator.serviceWorker) {
+      navigator.serviceWorker.ready.then((r) => r.active && r.active.postMessage({ keep: `texts/${code}.json` }));
+    }
   }
 
   // The page's own texts that the catalogs have: data-text the English of an element's text,

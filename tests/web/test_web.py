@@ -1567,6 +1567,9 @@ class Languages(PageTest):
                          "Spiel startenCtrl+S, S")
         self.assertEqual(self.js("return document.querySelector('#menubar li[data-language=de]')"
                                  ".getAttribute('aria-checked')"), "true")
+        # Kept by the worker, which did not serve this first visit, without a second fetch.
+        wait_for("German kept offline", lambda: self.kept("texts/de.json"))
+        self.assertEqual([p for p in served if p.startswith("/texts/")], ["/texts/de.json"])
 
         server.shutdown()
         self.driver.refresh()
@@ -1595,6 +1598,30 @@ class Languages(PageTest):
         self.js("document.querySelector('#menubar li[data-language=system]').click()")
         self.wait_language("fr")
         self.assertEqual(self.js(self.CUT), [])
+
+    def kept(self, name):
+        """Whether the worker's one cache holds a file; polled, as both browsers' drivers can."""
+        self.js("window.isKept = null; caches.keys().then(n => n.length === 1 ? caches.open(n[0]) : null)"
+                ".then(c => c && c.match(arguments[0])).then(r => { window.isKept = !!r; });", name)
+        wait_for("the cache read", lambda: self.js("return window.isKept") is not None)
+        return self.js("return window.isKept")
+
+    def test_a_new_build_keeps_the_language_the_player_used_without_fetching_it_again(self):
+        self.open()
+        old = Offline.wait_kept(self)
+        self.js("document.querySelector('#menubar li[data-language=de]').click()")
+        self.wait_language("de")
+        wait_for("German kept", lambda: self.kept("texts/de.json"))
+        self.assertFalse(self.kept("texts/fr.json"))
+        with open(os.path.join(SITE, "sw.js"), "rb") as f:
+            NEW["/sw.js"] = f.read().replace(old.encode(), b"zumbrax-nextbuild")
+        self.addCleanup(NEW.clear)
+        REQUESTS.clear()
+        self.driver.refresh()
+        self.wait_ready()
+        self.assertEqual(Offline.wait_kept(self, other_than=old), "zumbrax-nextbuild")
+        self.assertTrue(self.kept("texts/de.json"))
+        self.assertNotIn("/texts/de.json", REQUESTS)
 
     def test_a_damaged_catalog_leaves_the_page_in_english_and_playing(self):
         self.addCleanup(NEW.clear)
@@ -1752,6 +1779,7 @@ class FirefoxEsr(PageTest):
         Languages.test_german_is_fetched_only_when_chosen_and_shows_offline_after
     wait_language = Languages.wait_language
     wait_site_kept = Languages.wait_site_kept
+    kept = Languages.kept
     HEADS, LABELS, CUT = Languages.HEADS, Languages.LABELS, Languages.CUT
     test_a_race_link_round_trip = RaceLinks.test_a_race_link_round_trip
     note = RaceLinks.note
