@@ -188,6 +188,10 @@ struct TPage final : TShellHost {
   void ShowAbout() override { Ask("about"); }
   void ShowHallOfFame() override { Ask("hall"); }
   void ChooseReplay() override { Ask("chooseReplay"); }
+  void FindGhost(TGhostFrom from) override {
+    Ask("findGhost", from == TGhostFrom::Best ? "best" : from == TGhostFrom::HallRow ? "hall" : "file");
+  }
+  void GhostCleared() override { Ask("ghostCleared"); }
   void SaveReplay(const std::string& name, const std::string& text) override { Ask("saveReplay", name, text); }
   void ShowError(const std::string& text) override { Ask("error", PageText(text)); }
   void LeaveFullScreen() override { Ask("leaveFullScreen"); }
@@ -297,6 +301,7 @@ std::string CommandsJson() {
     out += '{';
     AppendField(out, "id", static_cast<int>(c.Id));
     AppendField(out, "menu", static_cast<int>(c.Menu));
+    AppendField(out, "submenu", static_cast<int>(c.Submenu));
     AppendField(out, "checkable", c.Checkable);
     AppendField(out, "enabled", page->Shell.Enabled(c.Id));
     AppendField(out, "checked", page->Shell.Checked(c.Id));
@@ -538,27 +543,15 @@ WEB_EXPORT int web_replay_state() {
 
 WEB_EXPORT int web_score() { return page->Shell.Game().Score; }
 
-// Race Ghost (web/race.js): a replay's text raced from the next Start Game on; `from` 0 the best,
-// 1 a hall row (`row` from 1), 2 a file, 3 a link. Empty when taken, else why not.
+// A ghost's replay text (web/race.js) raced from the next Start Game on; `from` 0 the best, 1 a
+// hall row (`row` from 1), 2 a file, 3 a link, 4 a row of the world's hall (`row` its rank). Empty
+// when taken, else what to tell the player.
 WEB_EXPORT const char* web_race_ghost(const char* text, int from, int row, double now) {
   static std::string error;
-  const TReplayParse read = ParseReplay(text);
-  if (!read.Ok) {
-    error = read.Error;
-    return error.c_str();
-  }
-  error = page->Counted([&] {
-    page->Shell.Wake(Ns(now));
-    return page->Shell.Race().Choose(read.Replay, static_cast<TGhostFrom>(std::clamp(from, 0, 3)), row);
-  });
+  const TGameShell::TRaceAnswer answer = page->Counted(
+      [&] { return page->Shell.RaceGhostText(Ns(now), text, static_cast<TGhostFrom>(std::clamp(from, 0, 4)), row); });
+  error = answer.Unreadable ? FillText(GhostRefusedText, {answer.Reason}) : answer.Reason;
   return error.c_str();
-}
-
-WEB_EXPORT void web_clear_ghost(double now) {
-  page->Counted([=] {
-    page->Shell.Wake(Ns(now));
-    page->Shell.Race().Clear();
-  });
 }
 
 // "<digest> <source>" of the chosen ghost; empty without one.

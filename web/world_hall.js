@@ -13,6 +13,8 @@
   let inWorld = false;
   // The hall's texts that the game's catalogs have, in the page's language.
   const text = (english) => page.text(english);
+  // The rank of the row whose replay is on its way to be raced; 0 when it is to be watched.
+  let raceRank = 0;
 
   async function send(id, method, url, body) {
     let status = 0,
@@ -97,14 +99,23 @@
         if (c === 2) cell.className = "score";
       });
       const watch = row.insertCell();
+      const fetchFor = (rank) => () => {
+        hall.hidden = true;
+        raceRank = rank;
+        game.ccall("web_world_fetch_replay", null, ["string"], [e.replay]);
+      };
       const button = document.createElement("button");
       button.type = "button";
       button.textContent = text("Watch");
-      button.addEventListener("click", () => {
-        hall.hidden = true;
-        game.ccall("web_world_fetch_replay", null, ["string"], [e.replay]);
-      });
+      button.addEventListener("click", fetchFor(0));
       watch.appendChild(button);
+      if (window.zumbraxRace) {
+        const race = document.createElement("button");
+        race.type = "button";
+        race.textContent = "Race";
+        race.addEventListener("click", fetchFor(e.rank));
+        watch.appendChild(race);
+      }
     });
     own.textContent = page.own ? `Your best: ${page.own.rank}.` : "";
   }
@@ -134,7 +145,10 @@
     game.worldDigest = (id, text) => { digest(id, text); };
     game.onWorldHall = (json) => showWorld(JSON.parse(json));
     game.onWorldReplay = (text, error) => {
-      if (error) return window.zumbraxReplays.note(`This replay cannot be watched: ${error}`);
+      const rank = raceRank;
+      raceRank = 0;
+      if (error) return window.zumbraxReplays.note(`${rank ? "This ghost cannot be raced" : "This replay cannot be watched"}: ${error}`);
+      if (rank) return window.zumbraxRace.race(text, window.zumbraxRace.FROM.world, rank);
       window.zumbraxReplays.watch(text);
     };
     game.onWorldChanged = () => {

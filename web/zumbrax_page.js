@@ -312,7 +312,10 @@
       menus[m].querySelector(":scope > button").textContent = plainCaption(caption);
       const list = menus[m].querySelector(":scope > ul");
       list.textContent = "";
+      let submenu = 0;
       for (const c of table.commands.filter((c) => c.menu === m)) {
+        if (c.submenu !== submenu) list.appendChild(submenuBreak());
+        submenu = c.submenu;
         commandIds.set(c.name, c.id);
         const item = (c.name === "sound" && soundItem) || document.createElement("li");
         item.textContent = "";
@@ -329,6 +332,8 @@
           span.textContent = text;
           item.appendChild(span);
         }
+        // A submenu's rows, listed in the menu itself, line up under its ticks.
+        if (c.submenu && !c.checkable) item.firstChild.style.paddingLeft = "14px";
         item.addEventListener("click", () => {
           if (!page.ready || item.getAttribute("aria-disabled") === "true") return;
           closeMenus();
@@ -356,6 +361,14 @@
     for (const f of page.onMenus) f();
   }
 
+  // Where a submenu's rows begin or end: a line between them and the menu's own.
+  function submenuBreak() {
+    const line = document.createElement("li");
+    line.setAttribute("role", "separator");
+    Object.assign(line.style, { padding: "0", minHeight: "0", margin: "3px 2px", borderTop: "1px solid #a0a0a0" });
+    return line;
+  }
+
   function showCommands() {
     const version = api.commandsVersion();
     if (version === commandsVersion) return;
@@ -378,6 +391,7 @@
     },
     copyLink() { window.zumbraxReplays && zumbraxReplays.copyLink(); },
     share() { window.zumbraxReplays && zumbraxReplays.share(); },
+    copyRaceLink() { window.zumbraxRace && zumbraxRace.copyLink(); },
   };
   const asks = {
     perform: (name) => performers[name] && performers[name](),
@@ -385,6 +399,8 @@
     about: () => openAbout(),
     hall: () => window.zumbraxReplays && zumbraxReplays.showHall(),
     chooseReplay: () => $("replay-file").click(),
+    findGhost: (from) => window.zumbraxRace && zumbraxRace.find(from),
+    ghostCleared: () => window.zumbraxRace && zumbraxRace.cleared(),
     saveReplay: (name, text) => window.zumbraxReplays && zumbraxReplays.save(name, text),
     error: (text) => window.zumbraxReplays && zumbraxReplays.note(text),
     leaveFullScreen: () => document.fullscreenElement && document.exitFullscreen(),

@@ -864,7 +864,9 @@ class RoughEdges(PageTest):
         self.press("s")
         self.wait_ready()
         self.assertEqual(self.rect("#window"), loading_at)
-        self.assertEqual(self.js("return document.querySelectorAll('[aria-disabled]').length"), 0)
+        # Started, every command is there but Clear Ghost, with no ghost to clear.
+        self.assertEqual(self.js("return [...document.querySelectorAll('[aria-disabled]')].map(i => i.dataset.command)"),
+                         ["clearGhost"])
         self.assertFalse(self.js("return zumbraxPage.running()"))
         self.assertEqual(self.board().data, expected_board("WELCOME TO zUMbRAX!").data)
 
@@ -1276,7 +1278,8 @@ class BoxesAndKeys(PageTest):
                 items = self.js("return [...document.querySelectorAll('#menubar .menu:nth-child(2) li[data-command]')]"
                                 ".filter(i => !i.hidden).map(i => i.dataset.command)")
                 self.assertEqual(items, ["watchLast", "watchReplay", "saveLast", "copyLink"] + ["share"] * has_share
-                                 + ["watchDemo", "hallOfFame"])
+                                 + ["watchDemo", "hallOfFame", "raceBest", "raceHallRow", "raceFile", "copyRaceLink",
+                                    "clearGhost"])
         self.go_and_stop()
         self.js("document.querySelector('[data-command=share]').click()")
         wait_for("the share sheet", lambda: self.js("return window.shared.length") == 1, timeout=5)
@@ -1363,6 +1366,13 @@ class Accessibility(PageTest):
             (Keys.ARROW_DOWN, "Start Game", "File"),  # round again
             (Keys.ARROW_UP, "Pause", "File"),
             (Keys.ARROW_RIGHT, "Watch Last Game", "Game"),
+            # The line before Race Ghost's rows is passed over.
+            (Keys.END, "Clear Ghost", "Game"),
+            (Keys.ARROW_UP, "Copy Race Link", "Game"),
+            (Keys.ARROW_UP, "Race a Replay File...", "Game"),
+            (Keys.ARROW_UP, "Race a Hall of Fame Row...", "Game"),
+            (Keys.ARROW_UP, "Race My Best", "Game"),
+            (Keys.ARROW_UP, "Hall of Fame...", "Game"),
             (Keys.ARROW_RIGHT, "Sound", "View"),
             (Keys.ARROW_RIGHT, "Help", "Help"),
             (Keys.END, "About ...", "Help"),
@@ -1755,7 +1765,40 @@ class RaceLinks:
 
 
 class Race(RaceLinks, PageTest):
-    """Race links in Chromium."""
+    """Race links and the Game menu's race commands in Chromium."""
+
+    def item_state(self, name):
+        return self.driver.execute_script(
+            "const i = document.querySelector(`#menubar [data-command=${arguments[0]}]`);"
+            "return [i.getAttribute('aria-disabled') === 'true', i.getAttribute('aria-checked')]", name)
+
+    def click_item(self, name):
+        self.driver.execute_script("document.querySelector(`#menubar [data-command=${arguments[0]}]`).click()", name)
+
+    def test_the_race_commands_follow_the_ghost_chosen(self):
+        with open(self.GHOST, "rb") as f:
+            text = f.read().decode()
+        self.open("?clock=manual")
+        # Nothing to clear yet; an empty hall has no best to race.
+        self.assertEqual(self.item_state("clearGhost"), [True, None])
+        self.assertEqual(self.item_state("raceBest"), [False, "false"])
+        self.click_item("raceBest")
+        self.assertEqual(self.note(), "The hall of fame holds no game to race yet.")
+        self.assertEqual(self.item_state("clearGhost"), [True, None])
+        # Taken as the hall's best would be: its row ticked, Clear Ghost there to clear it.
+        self.assertEqual(self.driver.execute_script("return zumbraxRace.race(arguments[0], 0, 1)", text), "")
+        self.assertEqual(self.item_state("clearGhost"), [False, None])
+        self.assertEqual(self.item_state("raceBest"), [False, "true"])
+        self.assertEqual(self.item_state("raceFile"), [False, "false"])
+        # Race a Hall of Fame Row... opens the hall, whose rows have their Race buttons.
+        self.click_item("raceHallRow")
+        self.assertFalse(self.driver.execute_script("return document.getElementById('hall').hidden"))
+        self.driver.execute_script("document.getElementById('hall-close').click()")
+        self.click_item("clearGhost")
+        self.assertEqual(self.note(), "The ghost is cleared: the next game is yours alone.")
+        self.assertEqual(self.item_state("clearGhost"), [True, None])
+        self.assertEqual(self.item_state("raceBest"), [False, "false"])
+        self.assertEqual(self.driver.execute_script("return zumbraxRace.ghostLine()"), "")
 
 
 @unittest.skipUnless(bidi and os.path.exists(bidi.FIREFOX), "no Firefox ESR or no python3-websockets")
