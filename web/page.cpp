@@ -14,6 +14,7 @@
 #include "graphics.h"
 #include "pad_map.h"
 #include "page_sound.h"
+#include "page_texts.h"
 #include "page_world.h"
 #include "pictures.h"
 #include "playfield.h"
@@ -192,7 +193,7 @@ struct TPage final : TShellHost {
   }
   void GhostCleared() override { Ask("ghostCleared"); }
   void SaveReplay(const std::string& name, const std::string& text) override { Ask("saveReplay", name, text); }
-  void ShowError(const std::string& text) override { Ask("error", text); }
+  void ShowError(const std::string& text) override { Ask("error", PageText(text)); }
   void LeaveFullScreen() override { Ask("leaveFullScreen"); }
   // A page has no quit to write the settings at, so a new high score is written at once.
   void KeepHiScore() override { KeepSettings(); }
@@ -268,7 +269,7 @@ std::string ControlsJson() {
     AppendField(out, "transparent", b.Transparent);
     AppendField(out, "alignment", b.Alignment);
     out += "\"caption\":";
-    AppendString(out, b.Caption);
+    AppendString(out, PageText(b.Caption));
     out += ",\"fontName\":";
     AppendString(out, b.Font.Name);
     out += '}';
@@ -283,7 +284,7 @@ std::string CommandsJson() {
   std::string out = "{\"menus\":[";
   for (int m = 0; m < MenuCount; ++m) {
     if (m) out += ',';
-    AppendString(out, MenuCaption(static_cast<TMenuId>(m)));
+    AppendString(out, PageText(MenuCaption(static_cast<TMenuId>(m))));
   }
   out += "],\"commands\":[";
   bool first = true;
@@ -307,7 +308,7 @@ std::string CommandsJson() {
     out += "\"name\":";
     AppendString(out, c.Name);
     out += ",\"caption\":";
-    AppendString(out, c.Caption);
+    AppendString(out, PageText(c.Caption));
     out += ",\"keys\":";
     AppendString(out, keys);
     out += '}';
@@ -318,14 +319,14 @@ std::string CommandsJson() {
 
 std::string AboutJson() {
   std::string out = "{";
-  const std::pair<const char*, const char*> texts[] = {
+  const std::pair<const char*, std::string> texts[] = {
       {"name", GameName},
       {"version", GameVersion},
       {"date", GameVersionDate},
-      {"caption", AboutCaption},
-      {"versionLabel", AboutVersionLabel},
-      {"bits", AboutBitsLabel},
-      {"ok", AboutOkCaption},
+      {"caption", PageText(AboutCaption)},
+      {"versionLabel", PageText(AboutVersionLabel)},
+      {"bits", PageText(AboutBitsLabel)},
+      {"ok", PageText(AboutOkCaption)},
   };
   for (const auto& [name, text] : texts) {
     if (out.size() > 1) out += ',';
@@ -426,6 +427,33 @@ WEB_EXPORT const char* web_about_json() {
   static std::string json;
   json = AboutJson();
   return json.c_str();
+}
+
+// The page's texts in `language` (an index of Languages()) from now on, its catalog taken first
+// (web/page_texts.cpp): every box and menu caption is sent again.
+WEB_EXPORT void web_show_language(int language) {
+  if (language < 0 || language >= LanguageCount) return;
+  ShowPageLanguage(static_cast<TLanguage>(language));
+  ++page->Version;
+  ++page->CommandsVersion;
+}
+
+// The player's choice of language as the page's settings keep it: SystemLanguageCode, a
+// language's code, or "" where none was made.
+WEB_EXPORT const char* web_language_choice() {
+  static std::string choice;
+  choice = page->Settings.Language.value_or("");
+  return choice.c_str();
+}
+
+// A choice of the View menu's, kept at once (a page has no quit to keep it at).
+WEB_EXPORT void web_choose_language(const char* choice) {
+  const std::string code = choice ? choice : "";
+  bool known = code == SystemLanguageCode;
+  for (const TLanguageInfo& info : Languages()) known = known || code == info.Code;
+  if (!known) return;
+  page->Settings.Language = code;
+  page->KeepSettings();
 }
 
 // The game's whole state as one number, for tests that hold the page equal to the window.
