@@ -434,6 +434,7 @@ WEB_EXPORT const char* web_about_json() {
 WEB_EXPORT void web_show_language(int language) {
   if (language < 0 || language >= LanguageCount) return;
   ShowPageLanguage(static_cast<TLanguage>(language));
+  page->Shell.SetLanguage(static_cast<TLanguage>(language));  // the race's board texts
   ++page->Version;
   ++page->CommandsVersion;
 }

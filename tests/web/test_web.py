@@ -1800,6 +1800,20 @@ class Race(RaceLinks, PageTest):
         self.assertEqual(self.item_state("raceBest"), [False, "false"])
         self.assertEqual(self.driver.execute_script("return zumbraxRace.ghostLine()"), "")
 
+    def test_the_race_speaks_the_pages_language(self):
+        with open(self.GHOST, "rb") as f:
+            text = f.read().decode()
+        self.open("?clock=manual")
+        self.driver.execute_script("document.querySelector('#menubar li[data-language=de]').click()")
+        wait_for("the page in German", lambda: self.driver.execute_script("return zumbraxPage.language") == "de")
+        self.assertEqual(self.driver.execute_script("return zumbraxRace.race(arguments[0], 0, 1)", text), "")
+        self.press("s")
+        # The board, blank in play, tells the race's standing in German.
+        self.driver.execute_script("zumbraxPage.advance(arguments[0])", 200 * TICK_MS)
+        board = self.driver.execute_script("return zumbraxPage.message()")
+        self.assertRegex(board, r"^(VORN UM \d+!|HINTEN UM \d+!|KOPF AN KOPF!)$")
+        self.assertNotEqual(self.label_after("Geist:"), "00000000")
+
 
 @unittest.skipUnless(bidi and os.path.exists(bidi.FIREFOX), "no Firefox ESR or no python3-websockets")
 class FirefoxEsr(PageTest):
