@@ -14,6 +14,7 @@
 #include "graphics.h"
 #include "pad_map.h"
 #include "page_sound.h"
+#include "page_texts.h"
 #include "page_world.h"
 #include "pictures.h"
 #include "playfield.h"
@@ -193,7 +194,7 @@ struct TPage final : TShellHost {
   }
   void GhostCleared() override { Ask("ghostCleared"); }
   void SaveReplay(const std::string& name, const std::string& text) override { Ask("saveReplay", name, text); }
-  void ShowError(const std::string& text) override { Ask("error", text); }
+  void ShowError(const std::string& text) override { Ask("error", PageText(text)); }
   void LeaveFullScreen() override { Ask("leaveFullScreen"); }
   // A page has no quit to write the settings at, so a new high score is written at once.
   void KeepHiScore() override { KeepSettings(); }
@@ -244,10 +245,10 @@ void AppendField(std::string& out, const char* name, long long value) {
 }
 
 // One control as the page script reads it, in numbers: the client area is id 0, each box of the
-// view its index plus one. The strings are the box's own, read at once.
+// view its index plus one. The strings stay in `texts` until the next hand-over.
 constexpr int kControlFields = 17;
 
-void AppendControl(std::vector<int32_t>& out, int id) {
+void AppendControl(std::vector<int32_t>& out, std::vector<std::string>& texts, int id) {
   static const TBox client = [] {
     TBox b;
     b.Width = TGameView::ClientWidth;
@@ -256,12 +257,14 @@ void AppendControl(std::vector<int32_t>& out, int id) {
     return b;
   }();
   const TBox& b = id == 0 ? client : page->View.Box(static_cast<TGameView::TBoxId>(id - 1));
+  texts.push_back(PageText(b.Caption));
+  const std::string& caption = texts.back();
   const auto text = [](const std::string& s) { return static_cast<int32_t>(reinterpret_cast<uintptr_t>(s.c_str())); };
   const int32_t kind = id == 0 ? 0 : static_cast<int32_t>(b.Kind) + 1;
   out.insert(out.end(), {id, kind, id == 0 ? -1 : b.Parent + 1, b.Left, b.Top, b.Width, b.Height, b.Visible,
                          static_cast<int32_t>(b.Color), b.Font.Size, static_cast<int32_t>(b.Font.Style),
                          static_cast<int32_t>(b.Font.Color), static_cast<int32_t>(b.Bevel), b.Transparent,
-                         static_cast<int32_t>(b.Alignment), text(b.Caption), text(b.Font.Name)});
+                         static_cast<int32_t>(b.Alignment), text(caption), text(b.Font.Name)});
 }
 
 // The commands for the page's menus and keys: its menus' captions, then each command the page
@@ -270,7 +273,7 @@ std::string CommandsJson() {
   std::string out = "{\"menus\":[";
   for (int m = 0; m < MenuCount; ++m) {
     if (m) out += ',';
-    AppendString(out, MenuCaption(static_cast<TMenuId>(m)));
+    AppendString(out, PageText(MenuCaption(static_cast<TMenuId>(m))));
   }
   out += "],\"commands\":[";
   bool first = true;
@@ -294,7 +297,7 @@ std::string CommandsJson() {
     out += "\"name\":";
     AppendString(out, c.Name);
     out += ",\"caption\":";
-    AppendString(out, c.Caption);
+    AppendString(out, PageText(c.Caption));
     out += ",\"keys\":";
     AppendString(out, keys);
     out += '}';
@@ -305,14 +308,14 @@ std::string CommandsJson() {
 
 std::string AboutJson() {
   std::string out = "{";
-  const std::pair<const char*, const char*> texts[] = {
+  const std::pair<const char*, std::string> texts[] = {
       {"name", GameName},
       {"version", GameVersion},
       {"date", GameVersionDate},
-      {"caption", AboutCaption},
-      {"versionLabel", AboutVersionLabel},
-      {"bits", AboutBitsLabel},
-      {"ok", AboutOkCaption},
+      {"caption", PageText(AboutCaption)},
+      {"versionLabel", PageText(AboutVersionLabel)},
+      {"bits", PageText(AboutBitsLabel)},
+      {"ok", PageText(AboutOkCaption)},
   };
   for (const auto& [name, text] : texts) {
     if (out.size() > 1) out += ',';
@@ -415,6 +418,34 @@ WEB_EXPORT const char* web_about_json() {
   return json.c_str();
 }
 
+// The page's texts in `language` (an index of Languages()) from now on, its catalog taken first
+// (web/page_texts.cpp): every box and menu caption is sent again.
+WEB_EXPORT void web_show_language(int language) {
+  if (language < 0 || language >= LanguageCount) return;
+  ShowPageLanguage(static_cast<TLanguage>(language));
+  page->Shell.SetLanguage(static_cast<TLanguage>(language));  // the race's board texts
+  page->Changed.assign(page->Changed.size(), true);
+  ++page->CommandsVersion;
+}
+
+// The player's choice of language as the page's settings keep it: SystemLanguageCode, a
+// language's code, or "" where none was made.
+WEB_EXPORT const char* web_language_choice() {
+  static std::string choice;
+  choice = page->Settings.Language.value_or("");
+  return choice.c_str();
+}
+
+// A choice of the View menu's, kept at once (a page has no quit to keep it at).
+WEB_EXPORT void web_choose_language(const char* choice) {
+  const std::string code = choice ? choice : "";
+  bool known = code == SystemLanguageCode;
+  for (const TLanguageInfo& info : Languages()) known = known || code == info.Code;
+  if (!known) return;
+  page->Settings.Language = code;
+  page->KeepSettings();
+}
+
 // The game's whole state as one number, for tests that hold the page equal to the window.
 WEB_EXPORT double web_state_digest() {
   // The low 52 bits, which a JavaScript number holds exactly.
@@ -438,12 +469,16 @@ WEB_EXPORT double web_steps() { return static_cast<double>(page->Steps); }
 // numbers for each (see AppendControl), so the page touches only what changed.
 WEB_EXPORT const int32_t* web_take_controls() {
   static std::vector<int32_t> answer;
+  static std::vector<std::string> texts;
   answer.reserve(1 + kControlFields * (TGameView::BoxCount + 1));
   answer.assign(1, 0);
+  // Reserved whole, so that no caption moves while later ones are added.
+  texts.clear();
+  texts.reserve(TGameView::BoxCount + 1);
   for (int id = 0; id <= TGameView::BoxCount; ++id) {
     if (!page->Changed[id]) continue;
     page->Changed[id] = false;
-    AppendControl(answer, id);
+    AppendControl(answer, texts, id);
     ++answer[0];
   }
   return answer.data();

@@ -11,6 +11,8 @@
   const $ = (id) => document.getElementById(id);
   let game = null;
   let inWorld = false;
+  // The hall's texts that the game's catalogs have, in the page's language.
+  const text = (english) => page.text(english);
   // The rank of the row whose replay is on its way to be raced; 0 when it is to be watched.
   let raceRank = 0;
 
@@ -60,12 +62,12 @@
   const toggle = document.createElement("button");
   toggle.type = "button";
   toggle.id = "world-toggle";
-  toggle.textContent = "World";
+  toggle.textContent = text("World");
   const label = document.createElement("label");
   const sendBox = document.createElement("input");
   sendBox.type = "checkbox";
   sendBox.id = "world-send";
-  label.append(sendBox, " Send my games to the world's hall of fame");
+  label.append(sendBox, ` ${text("Send my games to the world's hall of fame")}`);
   const own = document.createElement("span");
   own.id = "world-own";
   const worldNote = document.createElement("div");
@@ -76,10 +78,11 @@
 
   function showLocal() {
     inWorld = false;
-    toggle.textContent = "World";
+    toggle.textContent = text("World");
+    label.lastChild.textContent = ` ${text("Send my games to the world's hall of fame")}`;
     own.textContent = "";
     worldNote.textContent = "";
-    $("hall-title").textContent = "HALL OF FAME";
+    $("hall-title").textContent = text("HALL OF FAME");
   }
 
   function showWorld(page) {
@@ -103,7 +106,7 @@
       };
       const button = document.createElement("button");
       button.type = "button";
-      button.textContent = "Watch";
+      button.textContent = text("Watch");
       button.addEventListener("click", fetchFor(0));
       watch.appendChild(button);
       if (window.zumbraxRace) {
@@ -120,8 +123,8 @@
   toggle.addEventListener("click", () => {
     if (inWorld) return window.zumbraxReplays.showHall();
     inWorld = true;
-    toggle.textContent = "Local";
-    $("hall-title").textContent = "WORLD HALL OF FAME";
+    toggle.textContent = text("Local");
+    $("hall-title").textContent = text("WORLD HALL OF FAME");
     $("hall-table").textContent = "";
     worldNote.textContent = "Reading the world's hall of fame...";
     game.ccall("web_world_read_hall", null, [], []);

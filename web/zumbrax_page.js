@@ -106,6 +106,10 @@
     show();
   };
   page.message = () => (api ? api.lastMessage() : "");
+  // An English text of the game's catalogs in the page's language, as far as its catalog covers it.
+  page.text = (english) => (page.ready ? game.ccall("web_text", "string", ["string"], [english]) : english);
+  // Told after the menus' captions were shown again in another language.
+  page.onMenus = [];
   // Told after every showing of what the game drew.
   page.onShow = [];
 
@@ -151,6 +155,9 @@
         if (kind === 3) el.dataset.image = id;
       }
       const fontName = game.UTF8ToString(fontAt);
+      const caption = kind === 2 ? game.UTF8ToString(captionAt) : "";
+      // As laid out for English, for the refit to another language's texts.
+      entry.box = { kind, parent, left, top, width, height, bevel, fontStyle, fontSize, fontName, caption };
       put(entry, "left", left + "px");
       put(entry, "top", top + "px");
       put(entry, "width", width + "px");
@@ -164,7 +171,6 @@
       const cut = ["none", "lowered", "raised"][bevel];
       if (kind === 1 && entry.el.dataset.bevel !== cut) entry.el.dataset.bevel = cut;
       if (kind === 2) {
-        const caption = game.UTF8ToString(captionAt);
         // The text node kept and its text changed: the label's layout box stays, only its line is set again.
         const text = entry.el.firstChild;
         if (text && text.nodeType === Node.TEXT_NODE && !text.nextSibling) {
@@ -174,6 +180,52 @@
         }
         put(entry, "textAlign", ["left", "center"][alignment]);
       }
+    }
+    if (refitting) refit();
+  }
+
+  // A language may need more room than the English the boxes were laid out for. As in the window,
+  // a label grows to hold its whole text, a box to its right on its line moves over, keeping a gap
+  // of a few pixels, the boxes of one column move together, and a label grown past its panel's
+  // edge grows to the left instead. Measured on a canvas, so that no layout is forced.
+  let refitting = false;
+  const measure = document.createElement("canvas").getContext("2d");
+
+  function textWidth(c) {
+    measure.font = `${c.fontStyle & 1 ? "bold " : ""}${c.fontSize}px "${c.fontName}", ${FONT_FALLBACKS[c.fontName] || "sans-serif"}`;
+    return Math.ceil(Math.max(...c.caption.split("\n").map((line) => measure.measureText(line).width)));
+  }
+
+  function refit() {
+    const boxes = [...controls.values()].filter((e) => e.box);
+    for (const e of boxes) {
+      if (e.measuredFor !== e.box.caption) {
+        e.measuredFor = e.box.caption;
+        e.natural = e.box.kind === 2 ? textWidth(e.box) : 0;
+      }
+      e.width = Math.max(e.box.width, e.natural);
+    }
+    const pushOf = (e) => {
+      const b = e.box;
+      let push = 0;
+      for (const l of boxes) {
+        const a = l.box;
+        if (l === e || a.kind !== 2 || a.parent !== b.parent || l.width <= a.width) continue;
+        if (a.left + a.width > b.left || a.top + a.height <= b.top || a.top >= b.top + b.height) continue;
+        push = Math.max(push, a.left + l.width + Math.min(b.left - (a.left + a.width), 6) - b.left);
+      }
+      return push;
+    };
+    for (const e of boxes) {
+      const b = e.box;
+      let push = 0;
+      for (const o of boxes)
+        if (o.box.parent === b.parent && o.box.left === b.left) push = Math.max(push, pushOf(o));
+      let left = b.left + push;
+      const parent = b.parent > 0 && controls.get(b.parent).box;
+      if (parent && e.width > b.width) left = Math.max(0, Math.min(left, parent.width - (parent.bevel ? 1 : 0) - e.width));
+      put(e, "left", left + "px");
+      put(e, "width", e.width + "px");
     }
   }
 
@@ -306,6 +358,22 @@
       }
     });
     showCommands();
+  }
+
+  // The menus' captions again, in the page's language; every item stays, the other scripts' too.
+  function retitleMenus() {
+    const table = JSON.parse(game.UTF8ToString(api.commandsJson()));
+    const menus = document.querySelectorAll("#menubar > .menu");
+    table.menus.forEach((caption, m) => {
+      if (menus[m]) menus[m].querySelector(":scope > button").textContent = plainCaption(caption);
+    });
+    for (const c of table.commands) {
+      const item = document.querySelector(`#menubar li[data-command="${c.name}"]`);
+      if (!item) continue;
+      item.firstElementChild.textContent = plainCaption(c.caption);
+      item.setAttribute("aria-label", plainCaption(c.caption));
+    }
+    for (const f of page.onMenus) f();
   }
 
   // Where a submenu's rows begin or end: a line between them and the menu's own.
@@ -621,6 +689,18 @@
     // The game's own tables for the other scripts: what a pad's controls do, a replay's size cap.
     page.pad = JSON.parse(game.UTF8ToString(game.ccall("web_pad_json", "number", [], [])));
     page.replayMaxBytes = game.ccall("web_replay_max_bytes", "number", [], []);
+    // The page's texts in another language (an index of the game's languages) from now on, its
+    // catalog taken already: the menus, the boxes and the About box shown again.
+    page.showLanguage = (language) => {
+      game.ccall("web_show_language", null, ["number"], [language]);
+      // Every box written again, at the place the game gave it or refitted.
+      refitting = language !== 0;
+      for (const entry of controls.values()) entry.seen = null;
+      retitleMenus();
+      showAboutTexts();
+      show();
+      fit();
+    };
     $("loading").remove();
     page.ready = true;
     commandsVersion = -1;
