@@ -7,9 +7,15 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <sstream>
 #include <thread>
 
+#include "store_file.h"
+
 namespace {
+
+// Far more than every setting with a long comment each.
+constexpr size_t ConfigMaxSize = 64 * 1024;
 
 using TSetter = std::function<void(THallConfig&, const std::string&)>;
 
@@ -95,11 +101,16 @@ void Set(THallConfig& config, const std::string& key, const std::string& value, 
 THallConfig LoadConfig(const std::string& path, char** environment) {
   THallConfig config;
   if (!path.empty()) {
+    // Read as the game reads a file handed to it: a FIFO or a device there would hang the start.
+    const TReadResult read = ReadFileCapped(path, ConfigMaxSize);
+    if (read.State != TReadState::Loaded)
+      throw EConfig(path + ": " + (read.State == TReadState::Missing ? std::string("no such file") : read.Error));
     boost::property_tree::ptree tree;
     try {
-      boost::property_tree::read_ini(path, tree);
+      std::istringstream text(read.Text);
+      boost::property_tree::read_ini(text, tree);
     } catch (const boost::property_tree::ini_parser_error& e) {
-      throw EConfig(e.what());
+      throw EConfig(path + ": " + e.what());
     }
     for (const auto& [key, value] : tree) {
       if (!value.empty()) throw EConfig(path + ": sections are not used; \"" + key + "\" is one");

@@ -2,6 +2,7 @@
 #include "game_shell.h"
 
 #include <ctime>
+#include <memory>
 
 #include "about.h"
 #include "cycle.h"
@@ -256,22 +257,20 @@ TGameShell::TWatchAnswer TGameShell::WatchReplayText(int64_t now, const std::str
 }
 
 std::string TGameShell::Watch(int64_t now, const TReplay& replay, bool check) {
-  clock_.At(now, [&] {
-    KeepFigures();
-    checking_ = true;
-    player_.End();
-    clock_.Recorder().Leave();
-  });
   if (check) {
-    const std::string report = CheckReplay(Game(), replay);
-    if (!report.empty()) {
-      LeaveReplay(Game());
-      checking_ = false;
+    // On a game of its own, so a refused file leaves the player's game as it stood (on the heap:
+    // a game is too big for the page's small stack).
+    const auto scratch = std::make_unique<TGame>();
+    if (std::string report = CheckReplay(*scratch, replay); !report.empty()) {
       AfterCall(now);
       return report;
     }
   }
-  checking_ = false;
+  clock_.At(now, [&] {
+    KeepFigures();
+    player_.End();
+    clock_.Recorder().Leave();
+  });
   player_.Watch(now, replay, 1);
   AfterCall(now);
   return {};
@@ -305,7 +304,7 @@ void TGameShell::PutBackFigures() {
 void TGameShell::AfterCall(int64_t now) {
   player_.Update(now);
   race_.AfterClock(now);
-  if (figures_ && !checking_ && !Watching()) PutBackFigures();
+  if (figures_ && !Watching()) PutBackFigures();
   // The host's name box may run the clock (and this) again before it returns.
   if (!gameOver_) return;
   const TReplay game = std::move(*gameOver_);

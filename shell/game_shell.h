@@ -184,7 +184,6 @@ class TGameShell {
     bool TimeRed;
   };
   std::optional<TFigures> figures_;
-  bool checking_ = false;
   std::array<bool, CommandCount> enabled_;
   std::array<bool, CommandCount> checked_{};
 };

@@ -1,5 +1,6 @@
 // The hall's decisions that need no network and no database.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -61,6 +62,33 @@ TEST(HallConfig, RefusesWhatItCannotUseNamingTheSetting) {
   }
   char* none[] = {nullptr};
   EXPECT_THROW(LoadConfig("", none), EConfig);  // no database
+}
+
+TEST(HallConfig, AFileThatIsNoPlainFileIsRefusedWithoutWaiting) {
+  const auto folder = std::filesystem::temp_directory_path() / "zumbrax_hall_config_test";
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  const std::string fifo = (folder / "fifo.conf").string();
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);  // no writer ever comes: a blocking read would hang here
+  std::ofstream(folder / "big.conf") << "database = dbname=a\n" << std::string(70 * 1024, '#') << "\n";
+  const struct {
+    std::string Path, Says;
+  } cases[] = {
+      {fifo, "fifo.conf: "},
+      {(folder / "big.conf").string(), "too large"},
+      {(folder / "missing.conf").string(), "missing.conf: no such file"},
+      {folder.string(), "zumbrax_hall_config_test: "},
+  };
+  char* none[] = {nullptr};
+  for (const auto& c : cases) {
+    try {
+      LoadConfig(c.Path, none);
+      ADD_FAILURE() << c.Path << " was taken";
+    } catch (const EConfig& e) {
+      EXPECT_NE(std::string(e.what()).find(c.Says), std::string::npos) << e.what();
+    }
+  }
+  std::filesystem::remove_all(folder);
 }
 
 TEST(HallTokens, OnlyTheirOwnSignatureAndGameAreTaken) {

@@ -16,6 +16,7 @@
 #include "game.h"
 #include "picture_sizes.h"
 #include "playfield.h"
+#include "state_digest.h"
 
 namespace {
 
@@ -372,6 +373,11 @@ TEST_P(GameShell, AwayWhileWatchingHoldsTheReplay) {
 
 TEST_P(GameShell, ADamagedReplayOrOneThatDoesNotPlayAsItClaimsIsRefusedWithWhy) {
   StartPlaying();
+  RunTo(now_ + 3'000 * kMs);
+  // The file box pauses the game; a refused file must leave it exactly so.
+  shell_->Command(now_, TCommandId::WatchReplay);
+  ASSERT_TRUE(G().Paused);
+  const uint64_t before = StateDigest(G(), true);
   const TGameShell::TWatchAnswer damaged = shell_->WatchReplayText(now_, "not a replay");
   EXPECT_TRUE(damaged.Unreadable);
   EXPECT_FALSE(damaged.Reason.empty());
@@ -386,6 +392,8 @@ TEST_P(GameShell, ADamagedReplayOrOneThatDoesNotPlayAsItClaimsIsRefusedWithWhy) 
   EXPECT_FALSE(forged.Unreadable);
   EXPECT_NE(forged.Reason.find(ReplayMismatchText), std::string::npos) << forged.Reason;
   EXPECT_FALSE(shell_->Watching());
+  EXPECT_TRUE(G().Paused);
+  EXPECT_EQ(StateDigest(G(), true), before) << "a refused file changed the game it was checked beside";
 }
 
 TEST(Commands, EveryCommandHasOneNameAndNoShortcutTwice) {
