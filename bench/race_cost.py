@@ -60,6 +60,11 @@ def replay_inputs(path):
     return sorted(by_tick.items()), header
 
 
+def last_tick(seconds):
+    """The tick both games are paused on: `seconds` of play after GO!, in the middle of a step."""
+    return GO_TICK + 3 + int(round(seconds / TICK_S))
+
+
 def write_hall(directory, ghost_path, header):
     """A hall of fame whose best row is the ghost, as a player's hall would hold it."""
     os.makedirs(os.path.join(directory, "replays"), exist_ok=True)
@@ -79,9 +84,9 @@ def choose_best_as_ghost(xd):
 class Side:
     """One copy of the game on its own X server, racing the ghost or not."""
 
-    def __init__(self, x, executable, ghost, ghost_path, header):
+    def __init__(self, x, executable, ghost, ghost_path, header, prefix=None):
         self.x, self.ghost = x, ghost
-        self.game = Game(x, executable, settings="[main]\nSound=0\n")
+        self.game = Game(x, executable, settings="[main]\nSound=0\n", prefix=prefix)
         self.xd = XDisplay(x.display)
         write_hall(self.game.dir, ghost_path, header)
         if ghost:
@@ -113,15 +118,17 @@ def sleep_until(t):
         time.sleep(min(left, 0.2) if left > 0.002 else 0)
 
 
-def one_repetition(servers, executable, ghost_path, inputs, header, seconds, ghost_on, keys_first):
-    """Both games from one Start Game; the figures of each over the same stretch of play."""
+def one_repetition(servers, executable, ghost_path, inputs, header, seconds, ghost_on, keys_first, profiler=None):
+    """Both games from one Start Game; the figures of each over the same stretch of play. A
+    profiler gives the command the games run under, and is told when the figures start and end."""
     sides = []
     try:
         for i, x in enumerate(servers):
-            sides.append(Side(x, executable, i == ghost_on, ghost_path, header))
+            sides.append(Side(x, executable, i == ghost_on, ghost_path, header,
+                              profiler.prefix(i == ghost_on) if profiler else None))
         time.sleep(2.0)  # start-up work done
         order = sides if keys_first == 0 else list(reversed(sides))
-        end_tick = GO_TICK + 3 + int(round(seconds / TICK_S))
+        end_tick = last_tick(seconds)
         load = os.getloadavg()
         send(order, [("ctrl", True)])
         t0 = time.monotonic()
@@ -137,6 +144,8 @@ def one_repetition(servers, executable, ghost_path, inputs, header, seconds, gho
             next_input = pending[0][0] if pending else end_tick
             if meters is None and next_input >= GO_TICK:
                 sleep_until(at(GO_TICK))
+                if profiler:
+                    profiler.start([s.pid for s in sides])
                 meters = [perf.Meter(s.pid) for s in sides]
                 xmeters = [perf.Meter(x.process.pid) for x in servers]
                 continue
@@ -152,6 +161,8 @@ def one_repetition(servers, executable, ghost_path, inputs, header, seconds, gho
         xcpu = [m.read() for m in xmeters]
         send(order, [("ctrl", True), ("p", True), ("p", False), ("ctrl", False)])  # both paused on end_tick
         late = time.monotonic() - at(end_tick)
+        if profiler:
+            profiler.stop([s.pid for s in sides])
         time.sleep(0.5)
         fields = [s.playfield() for s in sides]
         plain = 1 - ghost_on
@@ -163,6 +174,56 @@ def one_repetition(servers, executable, ghost_path, inputs, header, seconds, gho
     finally:
         for s in sides:
             s.close()
+
+
+class Callgrind:
+    """Both games under Valgrind's callgrind, counting the instructions of the figures' stretch
+    only: where the difference between them goes, function by function (inclusive)."""
+
+    # What the report names, and the function whose inclusive count it is.
+    PARTS = [("All the process's instructions", "PROGRAM TOTALS"),
+             ("The race after each call of the clock (TRaceScreen::AfterClock)", "TRaceScreen::AfterClock("),
+             ("of which the ghost's game caught up (TRace::CatchUp)", "TRace::CatchUp("),
+             ("of which the ghost's score into its label (TGameView::ShowRaceScore)", "TGameView::ShowRaceScore("),
+             ("of which the overlay's update, repaints asked for included (TGhostOverlay::Update)",
+              "TGhostOverlay::Update("),
+             ("The window's boxes changed: labels' texts and places (TFM_Main::ShowBox)", "TFM_Main::ShowBox("),
+             ("Painting (QWidgetRepaintManager::sync)", "QWidgetRepaintManager::sync()"),
+             ("of which labels (QLabel::paintEvent)", "QLabel::paintEvent("),
+             ("of which the playfield (the image control's paintEvent)", "ImageWidget::paintEvent(")]
+
+    def __init__(self, directory):
+        self.dir = directory
+
+    def prefix(self, ghost):
+        name = "ghost" if ghost else "plain"
+        return ["valgrind", "--tool=callgrind", f"--callgrind-out-file={self.dir}/{name}.out"]
+
+    @staticmethod
+    def control(option, pids):
+        for pid in pids:
+            subprocess.run(["callgrind_control", option, str(pid)], check=True, stdout=subprocess.DEVNULL)
+
+    def start(self, pids):
+        self.control("--zero", pids)
+
+    def stop(self, pids):
+        self.control("--dump", pids)
+
+    def counts(self, ghost):
+        # The dump asked for is the file's first part; the one at exit (the kill) never comes.
+        path = os.path.join(self.dir, ("ghost" if ghost else "plain") + ".out.1")
+        text = subprocess.run(["callgrind_annotate", "--inclusive=yes", "--threshold=100", path], check=True,
+                              capture_output=True, text=True).stdout
+        found = {}
+        for line in text.splitlines():
+            number = line.strip().split(" ", 1)[0].replace(",", "")
+            if not number.isdigit():
+                continue
+            for _, name in self.PARTS:
+                if name not in found and name in line:
+                    found[name] = int(number)
+        return [found.get(name, 0) for _, name in self.PARTS]
 
 
 def spread(values):
@@ -219,15 +280,43 @@ def section(path):
     return "\n".join([
         f"Measured by `{data['command']}` on {m['date']} ({m['cores']} cores, load average "
         f"{f(s['load']['min'], 1)}–{f(s['load']['max'], 1)} at the repetitions' starts, median {f(s['load']['median'], 1)}): "
-        f"two copies of the Release program at once, each in an Xvfb of its own, both playing the demo's "
-        f"{data['inputs']} key presses and releases, sent through XTEST to both at the middle of each key's tick; one "
+        f"two copies of the Release program at once, each in an Xvfb of its own, both playing the demo: its "
+        f"{data['inputs']} key presses and releases of that stretch, sent through XTEST to both at the middle of each "
+        f"key's tick; one "
         f"races the demo as its ghost (chosen as Game > Race Ghost > Race My Best from a hall of fame whose best row "
         f"is the demo), so its ghost lies on the player's snake in every maze: the overlay is drawn on every step. "
         f"{data['seconds']:.0f} s of play a repetition from GO!, {data['repetitions_run']} repetitions, the ghost on "
         f"one server then the other, the keys sent to one first then the other; each ends with both paused on the same "
         f"tick and their playfields compared.", "", *rows, "",
         f"- Each repetition, with the ghost / without: {runs}.",
-        f"- In process, without painting (`bench_race`): the same demo with and without the ghost, see README."])
+        "- `bench_race` plays the same race in process with no window: the race's own work only. The program's "
+        "figure also holds what that work asks of the toolkit (a label's new text, the squares to paint again).",
+        *callgrind_rows(data.get("callgrind"))])
+
+
+def callgrind_rows(c):
+    if not c:
+        return ["", "Where the difference goes: not measured in this run (`--callgrind`)."]
+    ghost_all, plain_all = c["ghost"][0], c["plain"][0]
+    rows = ["", f"Where the difference goes: one more repetition of {c['seconds']:.0f} s with both games under "
+                f"Valgrind's callgrind (a Release build with symbols): the instructions of that stretch only, each "
+                f"function with all it calls. A label's new text is laid out in ShowBox, the ghost's score's too, so "
+                f"that row and ShowRaceScore's hold the same work" +
+                ("" if c["same_game"] else " (the two games parted in this run)") + ".", "", "| What | With the ghost | Without | Difference | Share of the difference |",
+            "|---|---|---|---|---|"]
+    extra = ghost_all - plain_all
+    for part, g, p in zip(c["parts"], c["ghost"], c["plain"]):
+        share = f"{100 * (g - p) / extra:.0f} %" if extra > 0 else "–"
+        rows.append(f"| {part} | {g / 1e6:.1f} M | {p / 1e6:.1f} M | {(g - p) / 1e6:+.1f} M | {share} |")
+    return rows
+
+
+def build_with_symbols(build_dir):
+    subprocess.run(["cmake", "-S", ROOT, "-B", build_dir, "-G", "Ninja", "-DCMAKE_BUILD_TYPE=Release",
+                    "-DCMAKE_CXX_FLAGS=-g -fno-omit-frame-pointer", "-DZUMBRAX_TESTS=OFF", "-DZUMBRAX_BENCH=OFF",
+                    "-DZUMBRAX_WERROR=ON"], check=True, stdout=subprocess.DEVNULL)
+    subprocess.run(["cmake", "--build", build_dir, "-j", "6", "--target", "zumbrax"], check=True,
+                   stdout=subprocess.DEVNULL)
 
 
 def build(build_dir):
@@ -242,18 +331,24 @@ def main():
     ap.add_argument("--no-build", action="store_true", help="use the build directory as it is")
     ap.add_argument("--repetitions", type=int, default=6, help="pairs of games, in turns (median)")
     ap.add_argument("--seconds", type=float, default=90.0, help="play measured in each repetition")
+    ap.add_argument("--callgrind", action="store_true",
+                    help="also one repetition under callgrind, from a Release build with symbols "
+                         "(--symbols-build-dir): where the difference goes")
+    ap.add_argument("--symbols-build-dir", default=os.path.join(ROOT, "build-perf-symbols"))
     ap.add_argument("--json", default=os.path.join(ROOT, "docs", "performance-race.json"))
     ap.add_argument("--output", default=os.path.join(ROOT, "docs", "performance.md"))
     args = ap.parse_args()
     if not args.no_build:
         build(args.build_dir)
+        if args.callgrind:
+            build_with_symbols(args.symbols_build_dir)
     exe = os.path.join(args.build_dir, "bin", "zumbrax")
     work = tempfile.mkdtemp(prefix="zumbrax-race-")
     ghost = os.path.join(work, "demo.zumbrax-replay")
     subprocess.run([os.path.join(args.build_dir, "bin", "demo_replay_file"), ghost], check=True)
     inputs, header = replay_inputs(ghost)
     data = {"command": "python3 bench/race_cost.py" + (f" --seconds {args.seconds:g}" if args.seconds != 90 else ""),
-            "machine": perf.machine(), "seconds": args.seconds, "inputs": sum(len(k) for _, k in inputs),
+            "machine": perf.machine(), "seconds": args.seconds, "inputs": sum(len(k) for t, k in inputs if t < last_tick(args.seconds)),
             "repetitions_run": args.repetitions, "repetitions": []}
     servers = [XServer(), XServer()]
     try:
@@ -263,6 +358,15 @@ def main():
                                keys_first=(i // 2) % 2)
             print(json.dumps(r), flush=True)
             data["repetitions"].append(r)
+        if args.callgrind:
+            print("under callgrind ...", flush=True)
+            profiler = Callgrind(work)
+            r = one_repetition(servers, os.path.join(args.symbols_build_dir, "bin", "zumbrax"), ghost, inputs, header,
+                               args.seconds, 0, 0, profiler)
+            data["callgrind"] = {"seconds": args.seconds, "same_game": r["same_game"], "ghost_shown": r["ghost_shown"],
+                                 "parts": [p for p, _ in Callgrind.PARTS], "ghost": profiler.counts(True),
+                                 "plain": profiler.counts(False)}
+            print(json.dumps(data["callgrind"]), flush=True)
     finally:
         for x in servers:
             x.close()
