@@ -158,6 +158,10 @@ void TFM_HallOfFame::ShowPage() {
   LAB_Own.SetCaption(worldPage_.Own ? "Your best: " + std::to_string(worldPage_.Own->Rank) + "." : "", false);
 }
 
+void TFM_HallOfFame::ChooseGhost() {
+  for (const auto& r : Rows) r->Watch.SetCaption(GAME_TEXT("zumbrax", "Race"));
+}
+
 void TFM_HallOfFame::Show(const THall& hall) {
   hall_ = hall;
   world_ = false;

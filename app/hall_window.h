@@ -41,6 +41,8 @@ class TFM_HallOfFame : public TForm {
 
   // Fills the rows; empty places show dots and no Watch.
   void Show(const THall& hall);
+  // The box of Race a Hall of Fame Row...: each row's button reads Race, and chooses the ghost.
+  void ChooseGhost();
   // The row whose Watch was pressed, once the box has closed.
   std::function<void(const THallEntry&)> OnWatch;
 

@@ -16,15 +16,15 @@ std::string HelpFileIn(const std::string& helpFile, TLanguage language) {
 }
 
 TLanguageMenu::TLanguageMenu(TMenuItem& viewMenu, std::optional<std::string> stored, std::string helpFile)
-    : Language1(&viewMenu, TMenuItem::TSubmenu{}),
-      SystemLanguage1(&Language1),
+    : LanguageMenu(&viewMenu, TMenuItem::TSubmenu{}),
+      SystemLanguageItem(&LanguageMenu),
       stored_(std::move(stored)),
       helpFile_(std::move(helpFile)) {
-  Language1.SetCaption(LanguageCaption);
-  SystemLanguage1.SetCaption(SystemLanguageCaption);
-  SystemLanguage1.OnClick = [this] { Choose(SystemLanguageCode); };
+  LanguageMenu.SetCaption(LanguageCaption);
+  SystemLanguageItem.SetCaption(SystemLanguageCaption);
+  SystemLanguageItem.OnClick = [this] { Choose(SystemLanguageCode); };
   for (const TLanguageInfo& info : Languages()) {
-    auto& item = *Items.emplace_back(std::make_unique<TMenuItem>(&Language1));
+    auto& item = *Items.emplace_back(std::make_unique<TMenuItem>(&LanguageMenu));
     // Each in its own language, never translated.
     item.SetCaption(info.Caption);
     const std::string code = info.Code;
@@ -45,7 +45,8 @@ void TLanguageMenu::Apply() {
   shown_ = system ? LanguageOfEnvironment() : LanguageOfLocale(*stored_).value_or(TLanguage::English);
   const TLanguage shown = shown_;
   SetTextLanguage(InfoOf(shown).Code, [shown](const std::string& english) { return Translate(shown, english); });
-  SystemLanguage1.SetChecked(system);
+  SystemLanguageItem.SetChecked(system);
   for (size_t i = 0; i < Items.size(); ++i) Items[i]->SetChecked(!system && Languages()[i].Id == shown);
   Application.SetHelpFile(HelpFileIn(helpFile_, shown));
+  if (OnShown) OnShown(shown);
 }

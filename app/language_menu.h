@@ -2,6 +2,7 @@
 // the help window's file with it.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -32,8 +33,11 @@ class TLanguageMenu {
   // As the menu's items do: a language's code, or SystemLanguageCode.
   void Choose(const std::string& code);
 
-  TMenuItem Language1;
-  TMenuItem SystemLanguage1;
+  // Told of each language shown, after the windows show it.
+  std::function<void(TLanguage)> OnShown;
+
+  TMenuItem LanguageMenu;
+  TMenuItem SystemLanguageItem;
   // In the order of Languages().
   std::vector<std::unique_ptr<TMenuItem>> Items;
 

@@ -100,12 +100,8 @@ TFM_Main::TFM_Main(std::string programDir)
     if (c.Shortcuts[1].Key) item->SetSecondaryShortCuts({shortCut(c.Shortcuts[1])});
     item->OnClick = [this, id = c.Id] { RunCommand(id); };
   }
-  for (TMenuItem* item : {&Replays->RaceBest1, &Replays->RaceHallRow1, &Replays->RaceFile1, &Replays->ClearGhost1}) {
-    item->OnClick = [this, act = item->OnClick] {
-      act();
-      ScheduleTick();
-    };
-  }
+  Replays->RaceGhostMenu.SetCaption(SubmenuCaption(TSubmenuId::RaceGhost));
+  CommandsChanged();  // the items as the shell starts: Clear Ghost with no ghost to clear
 
   OnCreate = [this] { FormCreate(); };
   OnShow = [this] { FormShow(); };
@@ -156,6 +152,10 @@ TMenuItem* TFM_Main::ItemOf(TCommandId id) {
     case TCommandId::SaveLastGameAs: return &Replays->SaveLastAsItem;
     case TCommandId::WatchDemo: return &Replays->WatchDemoItem;
     case TCommandId::HallOfFame: return &Replays->HallOfFameItem;
+    case TCommandId::RaceBest: return &Replays->RaceBestItem;
+    case TCommandId::RaceHallRow: return &Replays->RaceHallRowItem;
+    case TCommandId::RaceFile: return &Replays->RaceFileItem;
+    case TCommandId::ClearGhost: return &Replays->ClearGhostItem;
     case TCommandId::ZoomIn: return &ZoomInItem;
     case TCommandId::ZoomOut: return &ZoomOutItem;
     case TCommandId::ActualSize: return &ActualSizeItem;
@@ -165,7 +165,8 @@ TMenuItem* TFM_Main::ItemOf(TCommandId id) {
     case TCommandId::HowToPlay: return &HowtoPlay1;
     case TCommandId::About: return &Info1;
     case TCommandId::CopyLink:
-    case TCommandId::Share: return nullptr;
+    case TCommandId::Share:
+    case TCommandId::CopyRaceLink: return nullptr;
   }
   return nullptr;
 }
@@ -248,6 +249,8 @@ void TFM_Main::FormCreate() {
   SoundItem.OnClick = [this] { RunCommand(TCommandId::Sound); };
   Shell.SetChecked(TCommandId::Sound, settings.Sound);
   Language = std::make_unique<TLanguageMenu>(ViewMenu, settings.Language, helpFile);
+  Shell.SetLanguage(Language->Shown());
+  Language->OnShown = [this](TLanguage shown) { Shell.SetLanguage(shown); };
   Preferences = std::make_unique<TPreferences>(
       ViewMenu, settings, [this] { return Sounds->On(); },
       [this](bool on, double volume) {
@@ -259,8 +262,8 @@ void TFM_Main::FormCreate() {
         ScheduleTick();
       });
   Shell.SetAskBeforeNewGame(Preferences->AskBeforeNewGame());
-  Preferences->Preferences1.OnClick = [this] {
-    Preferences->Preferences1Click();
+  Preferences->PreferencesItem.OnClick = [this] {
+    Preferences->PreferencesClick();
     Shell.SetAskBeforeNewGame(Preferences->AskBeforeNewGame());
   };
   View.OnCue = [this](TCue cue) { Sounds->Play(cue); };

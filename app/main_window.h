@@ -118,6 +118,9 @@ class TFM_Main : public TForm, private TShellHost {
   // View > Preferences..., from FormCreate on: the steering keys, the sound, Start Game's question.
   std::unique_ptr<TPreferences> Preferences;
 
+  // The menu item that shows a command, or nullptr where the window has none.
+  TMenuItem* ItemOf(TCommandId id);
+
   // The text last passed to ShowMessage; empty until the first.
   const std::string& LastMessage() const { return View.LastMessage(); }
 
@@ -165,6 +168,7 @@ class TFM_Main : public TForm, private TShellHost {
   void ShowAbout() override { Info1Click(); }
   void ShowHallOfFame() override { Replays->ShowHallOfFame(); }
   void ChooseReplay() override { Replays->ChooseReplay(); }
+  void FindGhost(TGhostFrom from) override { Replays->FindGhost(from); }
   void SaveReplay(const std::string& name, const std::string& text) override { Replays->SaveReplay(name, text); }
   void ShowError(const std::string& text) override;
   void LeaveFullScreen() override;
@@ -175,8 +179,6 @@ class TFM_Main : public TForm, private TShellHost {
   }
   void CommandsChanged() override;
 
-  // The menu item that shows a command, or nullptr where the window has none.
-  TMenuItem* ItemOf(TCommandId id);
   // A command from its menu item or its shortcut.
   void RunCommand(TCommandId id);
   // The key the game is given for a key of the keyboard: the player's steering keys as the

@@ -143,7 +143,7 @@ bool TFM_Preferences::KeyPressed(uint16_t key, TShiftState shift) {
 
 TPreferences::TPreferences(TMenuItem& viewMenu, const TSettings& settings, std::function<bool()> soundOn,
                            std::function<void(bool, double)> applySound, std::function<void()> pause)
-    : Preferences1(&viewMenu),
+    : PreferencesItem(&viewMenu),
       keysChosen_(settings.Keys.has_value()),
       volumeChosen_(settings.Volume.has_value()),
       askChosen_(settings.AskBeforeNewGame.has_value()),
@@ -153,14 +153,14 @@ TPreferences::TPreferences(TMenuItem& viewMenu, const TSettings& settings, std::
   values_.Keys = settings.Keys.value_or(TKeyBindings());
   values_.Volume = settings.Volume.value_or(DefaultVolume);
   values_.AskBeforeNewGame = settings.AskBeforeNewGame.value_or(false);
-  Preferences1.SetCaption(PreferencesCaption);
-  Preferences1.OnClick = [this] { Preferences1Click(); };
+  PreferencesItem.SetCaption(PreferencesCaption);
+  PreferencesItem.OnClick = [this] { PreferencesClick(); };
   applySound_(settings.Sound, values_.Volume / 100.0);
 }
 
 TPreferences::~TPreferences() = default;
 
-void TPreferences::Preferences1Click() {
+void TPreferences::PreferencesClick() {
   pause_();
   if (!box_) box_ = NewForm<TFM_Preferences>();
   values_.Sound = soundOn_();

@@ -74,11 +74,11 @@ class TPreferences {
                std::function<void(bool on, double volume)> applySound, std::function<void()> pause);
   ~TPreferences();
 
-  TMenuItem Preferences1;
+  TMenuItem PreferencesItem;
 
   const TKeyBindings& Keys() const { return values_.Keys; }
   // Shows the box; its OK puts the choices in force.
-  void Preferences1Click();
+  void PreferencesClick();
   // Whether Start Game asks before it drops a game in play (the shell's rule decides when).
   bool AskBeforeNewGame() const { return values_.AskBeforeNewGame; }
   // The box asking whether to drop the game in play; true to drop it.
@@ -86,7 +86,7 @@ class TPreferences {
   // What the settings file keeps: the choices made in this run, else what it held.
   void Store(TSettings& settings) const;
 
-  // The box, made by the first Preferences1Click.
+  // The box, made by the first PreferencesClick.
   TFM_Preferences* Box() const { return box_.get(); }
 
  private:

@@ -1,7 +1,9 @@
 // The Game menu's replay commands.
 #include "replay_commands.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -34,22 +36,14 @@ TReplayCommands::TReplayCommands(TGameShell& shell, TMenuItem& menu, std::functi
       SaveLastAsItem(&menu),
       WatchDemoItem(&menu),
       HallOfFameItem(&menu),
-      RaceGhost1(&menu, TMenuItem::TSubmenu{}),
+      RaceGhostMenu(&menu, TMenuItem::TSubmenu{}),
       shell_(shell),
       hallFiles_(std::move(hallFiles)),
       now_(std::move(now)) {
   const char* home = std::getenv("HOME");
   folder_ = home && *home ? home : ".";
-  RaceGhost1.SetCaption(GAME_TEXT("zumbrax", "&Race Ghost"));
-  RaceBest1.SetCaption(GAME_TEXT("zumbrax", "Race My &Best"));
-  RaceBest1.OnClick = [this] { RaceBest1Click(); };
-  RaceHallRow1.SetCaption(GAME_TEXT("zumbrax", "Race a &Hall of Fame Row..."));
-  RaceHallRow1.OnClick = [this] { RaceHallRow1Click(); };
-  RaceFile1.SetCaption(GAME_TEXT("zumbrax", "Race a Replay &File..."));
-  RaceFile1.OnClick = [this] { RaceFile1Click(); };
-  ClearGhost1.SetCaption(GAME_TEXT("zumbrax", "&Clear Ghost"));
-  ClearGhost1.OnClick = [this] { ClearGhost1Click(); };
-  ClearGhost1.SetEnabled(false);
+  // Ticked by where the ghost came from: boxes from the start, as the languages' items have.
+  for (TMenuItem* item : {&RaceBestItem, &RaceHallRowItem, &RaceFileItem}) item->SetChecked(false);
 }
 
 void TReplayCommands::EnterHallOfFame(const TReplay& game) {
@@ -71,73 +65,58 @@ void TReplayCommands::EnterLocalHall(const THallFiles& files, const TReplay& gam
   if (!entered.Error.empty()) MessageDlg(entered.Error, mtError, {mbOK}, 0);
 }
 
-bool TReplayCommands::ReadHallRow(size_t row, TReplay& replay) {
+bool TReplayCommands::ReadHallRow(size_t row, std::string& path, std::string& text) {
   const THallFiles files = HallFiles();
   const THall hall = ReadHall(files.Path);
   if (row >= hall.Entries.size()) {
-    shell_.ShowError(now_(), "The hall of fame holds no game to race yet.");
+    shell_.ShowError(now_(), NoHallGameText);
     return false;
   }
   std::string error;
-  const std::string path = files.ReplayDir + "/" + hall.Entries[row].Replay;
-  if (!ReadReplayFile(path, replay, error, true)) {
+  path = files.ReplayDir + "/" + hall.Entries[row].Replay;
+  if (!ReadReplayText(path, text, error, true)) {
     shell_.ShowError(now_(), path + ": " + error);
     return false;
   }
   return true;
 }
 
-void TReplayCommands::TakeGhost(const TReplay& ghost, TGhostFrom from, int32_t hallRow) {
-  shell_.Wake(now_());
-  const std::string why = shell_.Race().Choose(ghost, from, hallRow);
-  if (!why.empty()) return shell_.ShowError(now_(), why);
-  ClearGhost1.SetEnabled(true);
+void TReplayCommands::RaceText(const std::string& source, const std::string& text, TGhostFrom from, int32_t hallRow) {
+  const TGameShell::TRaceAnswer answer = shell_.RaceGhostText(now_(), text, from, hallRow);
+  if (answer.Taken()) return;
+  shell_.ShowError(now_(), answer.Unreadable ? source + ": " + answer.Reason : answer.Reason);
 }
 
-void TReplayCommands::RaceBest1Click() {
-  TReplay ghost;
-  if (ReadHallRow(0, ghost)) TakeGhost(ghost, TGhostFrom::Best, 1);
+void TReplayCommands::RaceHallRow(size_t row) {
+  std::string path, text;
+  if (ReadHallRow(row, path, text))
+    RaceText(path, text, row == 0 ? TGhostFrom::Best : TGhostFrom::HallRow, static_cast<int32_t>(row + 1));
 }
 
-void TReplayCommands::RaceHallRow1Click() {
-  shell_.Away(now_(), TAway::HallOfFame);
-  const THallFiles files = HallFiles();
-  const THall hall = ReadHall(files.Path);
-  TFormPtr<TFM_HallOfFame> box = NewForm<TFM_HallOfFame>();
-  std::optional<THallEntry> chosen;
-  box->OnWatch = [&chosen](const THallEntry& e) { chosen = e; };
-  box->Show(hall);
-  box->ShowModal();
-  box.reset();
-  if (!chosen) return;
-  for (size_t row = 0; row < hall.Entries.size(); ++row) {
-    if (hall.Entries[row].Replay != chosen->Replay) continue;
-    TReplay ghost;
-    if (ReadHallRow(row, ghost)) TakeGhost(ghost, row == 0 ? TGhostFrom::Best : TGhostFrom::HallRow, int32_t(row + 1));
-    return;
+void TReplayCommands::FindGhost(TGhostFrom from) {
+  switch (from) {
+    case TGhostFrom::Best: return RaceHallRow(0);
+    case TGhostFrom::HallRow: return OpenHall(true);
+    case TGhostFrom::File: {
+      const std::string path = OpenFile(GAME_TEXT("zumbrax", "Race a Replay File"), ReplayFileFilter, folder_);
+      if (path.empty()) return;
+      folder_ = FolderOf(path);
+      std::string text, error;
+      if (!ReadReplayText(path, text, error)) return shell_.ShowError(now_(), path + ": " + error);
+      return RaceText(path, text, TGhostFrom::File, 0);
+    }
+    case TGhostFrom::Link:
+    case TGhostFrom::World: return;
   }
 }
 
-void TReplayCommands::RaceFile1Click() {
-  shell_.Away(now_(), TAway::FileDialog);
-  const std::string path = OpenFile("Race a Replay File", ReplayFileFilter, folder_);
-  if (path.empty()) return;
-  folder_ = FolderOf(path);
-  TReplay ghost;
-  std::string error;
-  if (!ReadReplayFile(path, ghost, error)) return shell_.ShowError(now_(), path + ": " + error);
-  TakeGhost(ghost, TGhostFrom::File, 0);
-}
+void TReplayCommands::ShowHallOfFame() { OpenHall(false); }
 
-void TReplayCommands::ClearGhost1Click() {
-  shell_.Wake(now_());
-  shell_.Race().Clear();
-  ClearGhost1.SetEnabled(false);
-}
-
-void TReplayCommands::ShowHallOfFame() {
+void TReplayCommands::OpenHall(bool race) {
   const THallFiles files = HallFiles();
+  const THall hall = ReadHall(files.Path);
   TFormPtr<TFM_HallOfFame> box = NewForm<TFM_HallOfFame>();
+  if (race) box->ChooseGhost();
   std::optional<THallEntry> chosen;
   box->OnWatch = [&chosen](const THallEntry& e) { chosen = e; };
   std::optional<TWorldRow> chosenWorld;
@@ -159,20 +138,29 @@ void TReplayCommands::ShowHallOfFame() {
     };
     box->OnWatchWorld = [&chosenWorld](const TWorldRow& row) { chosenWorld = row; };
     box->CB_Send.SetChecked(World->Settings().Send);
-    box->Show(ReadHall(files.Path));
+    box->Show(hall);
     box->ShowModal();
     *open = false;
   } else {
-    box->Show(ReadHall(files.Path));
+    box->Show(hall);
     box->ShowModal();
   }
   box.reset();
-  if (chosen) WatchFile(files.ReplayDir + "/" + chosen->Replay, true);
+  if (chosen) {
+    for (size_t row = 0; row < hall.Entries.size(); ++row) {
+      if (hall.Entries[row].Replay != chosen->Replay) continue;
+      if (race) return RaceHallRow(row);
+      return WatchFile(files.ReplayDir + "/" + chosen->Replay, true);
+    }
+  }
   if (chosenWorld)
-    World->FetchReplay(chosenWorld->Replay, [this](const std::string& text, const std::string& error) {
-      if (!error.empty()) return shell_.ShowError(now_(), error);
-      WatchText("The world's hall of fame", text);
-    });
+    World->FetchReplay(
+        chosenWorld->Replay, [this, race, rank = chosenWorld->Rank](const std::string& text, const std::string& error) {
+          if (!error.empty()) return shell_.ShowError(now_(), error);
+          const std::string source = GAME_TEXT("zumbrax", "The world's hall of fame");
+          if (!race) return WatchText(source, text);
+          RaceText(source, text, TGhostFrom::World, static_cast<int32_t>(std::min<int64_t>(rank, INT32_MAX)));
+        });
 }
 
 void TReplayCommands::WatchFile(const std::string& path, bool kept) {

@@ -31,11 +31,11 @@ class TReplayCommands {
   TMenuItem WatchDemoItem;
   TMenuItem HallOfFameItem;
   // Race Ghost: the ghost for every Start Game until cleared.
-  TMenuItem RaceGhost1;
-  TMenuItem RaceBest1{&RaceGhost1};
-  TMenuItem RaceHallRow1{&RaceGhost1};
-  TMenuItem RaceFile1{&RaceGhost1};
-  TMenuItem ClearGhost1{&RaceGhost1};
+  TMenuItem RaceGhostMenu;
+  TMenuItem RaceBestItem{&RaceGhostMenu};
+  TMenuItem RaceHallRowItem{&RaceGhostMenu};
+  TMenuItem RaceFileItem{&RaceGhostMenu};
+  TMenuItem ClearGhostItem{&RaceGhostMenu};
 
   // The file boxes; tests put their own.
   inline static std::string (*OpenFile)(const std::string&, const std::string&, const std::string&) = OpenFileDialog;
@@ -49,10 +49,8 @@ class TReplayCommands {
   void ChooseReplay();
   void SaveReplay(const std::string& name, const std::string& text);
   void ShowHallOfFame();
-  void RaceBest1Click();
-  void RaceHallRow1Click();
-  void RaceFile1Click();
-  void ClearGhost1Click();
+  // The best row of the hall, the row the player picks in its box, or a file from the file box.
+  void FindGhost(TGhostFrom from);
   // A game over enters the hall if its score earns a place: the name box, its replay saved.
   void EnterHallOfFame(const TReplay& game);
 
@@ -80,9 +78,14 @@ class TReplayCommands {
   void WatchFile(const std::string& path, bool kept = false);
   // A replay text from `source` (a path, or the world's hall) handed to the shell to watch.
   void WatchText(const std::string& source, const std::string& text);
-  // A hall row's replay (0 the best), or false with the reason shown.
-  bool ReadHallRow(size_t row, TReplay& replay);
-  void TakeGhost(const TReplay& ghost, TGhostFrom from, int32_t hallRow);
+  // A hall row's replay file and its text (0 the best), or false with the reason shown.
+  bool ReadHallRow(size_t row, std::string& path, std::string& text);
+  // The ghost's text from `source` (a path) handed to the shell to race.
+  void RaceText(const std::string& source, const std::string& text, TGhostFrom from, int32_t hallRow);
+  void RaceHallRow(size_t row);
+  // The hall of fame's box, the world's view in it where there is one: the row chosen is watched,
+  // or with `race` taken as the ghost.
+  void OpenHall(bool race);
 
   TGameShell& shell_;
   std::function<THallFiles()> hallFiles_;

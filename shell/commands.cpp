@@ -13,6 +13,7 @@ constexpr TKeyChord None{};
 
 using enum TCommandId;
 using M = TMenuId;
+using S = TSubmenuId;
 
 // Plain letters on the page only: Ctrl+S and the like are the browser's on some systems. A is a
 // steering key, so About is I; O (the sound's) is no steering key on any layout's defaults.
@@ -28,6 +29,37 @@ constexpr TCommand kCommands[] = {
     {Share, M::Game, "share", GAME_TEXT("zumbrax", "Sh&are..."), {}, None, onPage, false},
     {WatchDemo, M::Game, "watchDemo", GAME_TEXT("zumbrax", "Watch &Demo"), {}, None, onBoth, false},
     {HallOfFame, M::Game, "hallOfFame", GAME_TEXT("zumbrax", "&Hall of Fame..."), {}, None, onBoth, false},
+    // Checked: where the ghost chosen came from.
+    {RaceBest, M::Game, "raceBest", GAME_TEXT("zumbrax", "Race My &Best"), {}, None, onBoth, true, S::RaceGhost},
+    {RaceHallRow,
+     M::Game,
+     "raceHallRow",
+     GAME_TEXT("zumbrax", "Race a &Hall of Fame Row..."),
+     {},
+     None,
+     onBoth,
+     true,
+     S::RaceGhost},
+    {RaceFile,
+     M::Game,
+     "raceFile",
+     GAME_TEXT("zumbrax", "Race a Replay &File..."),
+     {},
+     None,
+     onBoth,
+     true,
+     S::RaceGhost},
+    // "Race me": the last game as a link for someone else's ghost.
+    {CopyRaceLink,
+     M::Game,
+     "copyRaceLink",
+     GAME_TEXT("zumbrax", "Copy &Race Link"),
+     {},
+     None,
+     onPage,
+     false,
+     S::RaceGhost},
+    {ClearGhost, M::Game, "clearGhost", GAME_TEXT("zumbrax", "&Clear Ghost"), {}, None, onBoth, false, S::RaceGhost},
     // Ctrl+= as well, the same key without Shift on most layouts.
     {ZoomIn,
      M::View,
@@ -73,6 +105,10 @@ const char* MenuCaption(TMenuId menu) {
   constexpr const char* kMenus[MenuCount] = {GAME_TEXT("zumbrax", "&File"), GAME_TEXT("zumbrax", "&Game"),
                                              GAME_TEXT("zumbrax", "&View"), GAME_TEXT("zumbrax", "&Help")};
   return kMenus[static_cast<int>(menu)];
+}
+
+const char* SubmenuCaption(TSubmenuId submenu) {
+  return submenu == TSubmenuId::RaceGhost ? GAME_TEXT("zumbrax", "&Race Ghost") : nullptr;
 }
 
 std::string ChordText(TKeyChord chord) {

@@ -36,6 +36,11 @@ enum class TCommandId : uint8_t {
   Share,
   WatchDemo,
   HallOfFame,
+  RaceBest,
+  RaceHallRow,
+  RaceFile,
+  CopyRaceLink,
+  ClearGhost,
   ZoomIn,
   ZoomOut,
   ActualSize,
@@ -49,6 +54,10 @@ inline constexpr int CommandCount = static_cast<int>(TCommandId::About) + 1;
 
 enum class TMenuId : uint8_t { File, Game, View, Help };
 inline constexpr int MenuCount = 4;
+
+// A menu inside a menu, for the commands a front end shows nested (the desktop); a front end
+// without nested menus shows them in the menu itself.
+enum class TSubmenuId : uint8_t { None, RaceGhost };
 
 // Which front end shows a command: some are one side's by nature (Quit closes a window; the page
 // hands out links).
@@ -75,6 +84,8 @@ struct TCommand {
   TKeyChord PageKey;
   uint8_t Where;
   bool Checkable;
+  // The menu within Menu it sits in, where a front end nests them.
+  TSubmenuId Submenu = TSubmenuId::None;
 };
 
 // In menu order within each menu.
@@ -83,6 +94,8 @@ const TCommand& CommandOf(TCommandId id);
 // The command a page name stands for; false for no such name.
 bool CommandNamed(const std::string& name, TCommandId& id);
 const char* MenuCaption(TMenuId menu);
+// Null for TSubmenuId::None.
+const char* SubmenuCaption(TSubmenuId submenu);
 // "Ctrl+S", "F11", "Ctrl++": how a menu writes a shortcut.
 std::string ChordText(TKeyChord chord);
 // A caption without its access-key marks.

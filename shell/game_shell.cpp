@@ -29,6 +29,7 @@ constexpr bool IsModifier(uint16_t key) { return key == vkShift || key == vkCont
 TGameShell::TGameShell(TFrontEnd frontEnd, TColor buttonFace, TShellHost& host)
     : frontEnd_(frontEnd), host_(host), view_(buttonFace, clock_.Game()) {
   enabled_.fill(true);
+  enabled_[Index(TCommandId::ClearGhost)] = false;
   checked_[Index(TCommandId::Sound)] = true;
   view_.OnNewHiScore = [this] { host_.KeepHiScore(); };
   clock_.Recorder().OnGameRecorded = [this](const TReplay& game) {
@@ -153,6 +154,23 @@ void TGameShell::Command(int64_t now, TCommandId id) {
       host_.OpenHelp(id == Help ? HelpTopic : HowToPlayTopic);
       PauseForAway(now, TAway::Help);
       break;
+    case RaceBest:
+      clock_.Wake(now);
+      AfterCall(now);
+      return host_.FindGhost(TGhostFrom::Best);
+    case RaceHallRow:
+      PauseForAway(now, TAway::HallOfFame);
+      AfterCall(now);
+      return host_.FindGhost(TGhostFrom::HallRow);
+    case RaceFile:
+      PauseForAway(now, TAway::FileDialog);
+      AfterCall(now);
+      return host_.FindGhost(TGhostFrom::File);
+    case ClearGhost:
+      clock_.Wake(now);
+      race_.Clear();
+      AfterCall(now);
+      return host_.GhostCleared();
     case About:
       clock_.ReleaseKeys(now);
       AfterCall(now);
@@ -160,6 +178,7 @@ void TGameShell::Command(int64_t now, TCommandId id) {
     case Quit:
     case CopyLink:
     case Share:
+    case CopyRaceLink:
     case ZoomIn:
     case ZoomOut:
     case ActualSize:
@@ -256,6 +275,26 @@ TGameShell::TWatchAnswer TGameShell::WatchReplayText(int64_t now, const std::str
   return {Watch(now, read.Replay, true), false};
 }
 
+TGameShell::TRaceAnswer TGameShell::RaceGhostText(int64_t now, const std::string& text, TGhostFrom from,
+                                                  int32_t hallRow) {
+  TReplayParse read = ParseReplay(text);
+  if (!read.Ok) return {read.Error, true};
+  clock_.Wake(now);
+  std::string why = race_.Choose(read.Replay, from, hallRow);
+  AfterCall(now);
+  return {std::move(why), false};
+}
+
+void TGameShell::ShowGhostCommands() {
+  const TRace& race = race_.Race();
+  SetEnabled(TCommandId::ClearGhost, race.Chosen());
+  const auto from = [&](TGhostFrom f) { return race.Chosen() && race.From() == f; };
+  SetChecked(TCommandId::RaceBest, from(TGhostFrom::Best));
+  // Both halls' rows are chosen there.
+  SetChecked(TCommandId::RaceHallRow, from(TGhostFrom::HallRow) || from(TGhostFrom::World));
+  SetChecked(TCommandId::RaceFile, from(TGhostFrom::File));
+}
+
 std::string TGameShell::Watch(int64_t now, const TReplay& replay, bool check) {
   if (check) {
     // On a game of its own, so a refused file leaves the player's game as it stood (on the heap:
@@ -304,6 +343,7 @@ void TGameShell::PutBackFigures() {
 void TGameShell::AfterCall(int64_t now) {
   player_.Update(now);
   race_.AfterClock(now);
+  ShowGhostCommands();
   if (figures_ && !Watching()) PutBackFigures();
   // The host's name box may run the clock (and this) again before it returns.
   if (!gameOver_) return;

@@ -48,13 +48,20 @@ class TShellHost {
  public:
   virtual ~TShellHost() = default;
   // A command that is the front end's own by nature: Quit, the zoom, Full Screen, Sound, Copy Link,
-  // Share.
+  // Share, Copy Race Link.
   virtual void Perform(TCommandId id) = 0;
   virtual void OpenHelp(int topic) = 0;
   virtual void ShowAbout() = 0;
   virtual void ShowHallOfFame() = 0;
   // The file box of Watch Replay...; the text chosen comes back through WatchReplayText.
   virtual void ChooseReplay() = 0;
+  // The ghost's replay for Race My Best (`from` Best: the hall's first row), Race a Hall of Fame
+  // Row... (HallRow: the row the player picks, of the world's hall too) or Race a Replay File...
+  // (File: a file box); its text comes back through RaceGhostText. Choosing nothing leaves the
+  // ghost as it was.
+  virtual void FindGhost(TGhostFrom from) = 0;
+  // Clear Ghost has cleared the ghost.
+  virtual void GhostCleared() {}
   // Save Last Game As...: `text` is the replay file, `name` the file name to offer.
   virtual void SaveReplay(const std::string& name, const std::string& text) = 0;
   virtual void ShowError(const std::string& text) = 0;
@@ -110,6 +117,8 @@ class TGameShell {
   void ReleaseKeys(int64_t now);
   // Runs the ticks and countdown seconds due by `now`.
   void Wake(int64_t now);
+  // The language of the texts the shell draws itself (the race's on the board).
+  void SetLanguage(TLanguage language) { race_.SetLanguage(language); }
   // The player's choice: Start Game asks before it drops a game in play.
   void SetAskBeforeNewGame(bool ask) { askBeforeNewGame_ = ask; }
   // Start Game, the game in play dropped without asking: the answer to AskDropGame.
@@ -135,6 +144,17 @@ class TGameShell {
     bool Plays() const { return Reason.empty(); }
   };
   TWatchAnswer WatchReplayText(int64_t now, const std::string& text);
+  // A ghost's replay text, from the front end's hall of fame, a file or a race link: raced beside
+  // every game from the next Start Game on, until Clear Ghost or another ghost. Otherwise the
+  // answer says why not (the ghost chosen before stays): the text is no replay, or one that cannot
+  // be raced here.
+  struct TRaceAnswer {
+    std::string Reason;  // empty: taken
+    bool Unreadable = false;
+    bool Taken() const { return Reason.empty(); }
+  };
+  TRaceAnswer RaceGhostText(int64_t now, const std::string& text, TGhostFrom from, int32_t hallRow = 0);
+
   bool Watching() const { return player_.Watching(); }
   const TReplayPlayer& Player() const { return player_; }
   // The last game that ended or was dropped; not one still being played.
@@ -167,6 +187,8 @@ class TGameShell {
   void AfterCall(int64_t now);
   void KeepFigures();
   void PutBackFigures();
+  // Clear Ghost only while a ghost is chosen; the row it came from checked.
+  void ShowGhostCommands();
 
   TFrontEnd frontEnd_;
   TShellHost& host_;

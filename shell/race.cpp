@@ -23,46 +23,64 @@ std::string GhostSourceText(TGhostFrom from, int32_t hallRow) {
     case TGhostFrom::HallRow: return "hall " + std::to_string(hallRow);
     case TGhostFrom::File: return "file";
     case TGhostFrom::Link: return "link";
+    case TGhostFrom::World: return "world " + std::to_string(hallRow);
   }
   return "file";
 }
 
 std::string GhostRefusal(const TReplay& ghost) {
   if (ghost.MazeDigest != MazeTableDigest()) {
-    char text[96];
-    std::snprintf(text, sizeof text, "This ghost ran on other mazes (%016llx; this game's are %016llx).",
-                  static_cast<unsigned long long>(ghost.MazeDigest),
-                  static_cast<unsigned long long>(MazeTableDigest()));
-    return text;
+    char theirs[17], ours[17];
+    std::snprintf(theirs, sizeof theirs, "%016llx", static_cast<unsigned long long>(ghost.MazeDigest));
+    std::snprintf(ours, sizeof ours, "%016llx", static_cast<unsigned long long>(MazeTableDigest()));
+    return FillText(GAME_TEXT("zumbrax", "This ghost ran on other mazes (%1; this game's are %2)."), {theirs, ours});
   }
-  if (ghost.Events.empty() || ghost.Events.front().Code != rcStartGame) return "This replay holds no game to race.";
+  if (ghost.Events.empty() || ghost.Events.front().Code != rcStartGame)
+    return GAME_TEXT("zumbrax", "This replay holds no game to race.");
   // On the heap: a game is too big for the page's small stack.
   const auto scratch = std::make_unique<TGame>();
-  if (std::string why = CheckReplay(*scratch, ghost); !why.empty()) return "This ghost cannot be raced: " + why + ".";
+  if (std::string why = CheckReplay(*scratch, ghost); !why.empty()) return FillText(GhostRefusedText, {why});
   return {};
 }
 
 namespace {
 
-std::string_view WithNumber(std::string_view head, int32_t n, std::string_view tail, char (&buffer)[24]) {
-  char* p = std::copy(head.begin(), head.end(), buffer);
-  p = std::to_chars(p, buffer + sizeof buffer, n).ptr;
-  p = std::copy(tail.begin(), tail.end(), p);
-  return std::string_view(buffer, static_cast<size_t>(p - buffer));
+// `english` in `language`, its %1 the number: into the buffer, cut at its end.
+std::string_view WithNumber(const char* english, int32_t n, TLanguage language, char (&buffer)[24]) {
+  const char* translated = Translation(language, english);
+  const std::string_view pattern = translated ? translated : english;
+  char number[12];
+  const std::string_view digits(number,
+                                static_cast<size_t>(std::to_chars(number, number + sizeof number, n).ptr - number));
+  size_t out = 0;
+  const auto put = [&](std::string_view part) {
+    const size_t n = std::min(part.size(), sizeof buffer - out);
+    std::copy_n(part.begin(), n, buffer + out);
+    out += n;
+  };
+  for (size_t i = 0; i < pattern.size(); ++i) {
+    if (pattern[i] == '%' && i + 1 < pattern.size() && pattern[i + 1] == '1') {
+      put(digits);
+      ++i;
+    } else {
+      put(pattern.substr(i, 1));
+    }
+  }
+  return std::string_view(buffer, out);
 }
 
 }  // namespace
 
-std::string_view RaceStandingText(int32_t lead, char (&buffer)[24]) {
-  if (lead > 0) return WithNumber("AHEAD BY ", lead, "!", buffer);
-  if (lead < 0) return WithNumber("BEHIND BY ", -lead, "!", buffer);
-  return "NECK AND NECK!";
+std::string_view RaceStandingText(int32_t lead, char (&buffer)[24], TLanguage language) {
+  if (lead > 0) return WithNumber(GAME_TEXT("zumbrax", "AHEAD BY %1!"), lead, language, buffer);
+  if (lead < 0) return WithNumber(GAME_TEXT("zumbrax", "BEHIND BY %1!"), -lead, language, buffer);
+  return WithNumber(GAME_TEXT("zumbrax", "NECK AND NECK!"), 0, language, buffer);
 }
 
-std::string_view RaceResultText(int32_t lead, char (&buffer)[24]) {
-  if (lead > 0) return WithNumber("YOU WIN BY ", lead, "!", buffer);
-  if (lead < 0) return WithNumber("GHOST WINS BY ", -lead, "", buffer);
-  return "A DEAD HEAT!";
+std::string_view RaceResultText(int32_t lead, char (&buffer)[24], TLanguage language) {
+  if (lead > 0) return WithNumber(GAME_TEXT("zumbrax", "YOU WIN BY %1!"), lead, language, buffer);
+  if (lead < 0) return WithNumber(GAME_TEXT("zumbrax", "GHOST WINS BY %1"), -lead, language, buffer);
+  return WithNumber(GAME_TEXT("zumbrax", "A DEAD HEAT!"), 0, language, buffer);
 }
 
 std::string TRace::Choose(const TReplay& ghost, TGhostFrom from, int32_t hallRow) {
@@ -73,6 +91,7 @@ std::string TRace::Choose(const TReplay& ghost, TGhostFrom from, int32_t hallRow
   std::snprintf(digest, sizeof digest, "%016llx", static_cast<unsigned long long>(GhostDigest(ghost)));
   line_ = std::string(digest) + " " + GhostSourceText(from, hallRow);
   chosen_ = true;
+  from_ = from;
   return {};
 }
 

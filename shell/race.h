@@ -10,28 +10,34 @@
 #include <string_view>
 
 #include "game.h"
+#include "game_text.h"
 #include "graphics.h"
 #include "replay_run.h"
+#include "translations.h"
 
 // The header line a raced game's replay gains: "ghost <digest> <source>".
 inline constexpr std::string_view GhostLineName = "ghost";
 
 // Where a ghost came from, as a replay may name it: never a path on this machine.
-enum class TGhostFrom : uint8_t { Best, HallRow, File, Link };
+enum class TGhostFrom : uint8_t { Best, HallRow, File, Link, World };
 
 // FNV-1a of the ghost's replay text: which game was raced, whatever file or link carried it.
 uint64_t GhostDigest(const TReplay& ghost);
-// "best", "hall 3", "file", "link".
+// "best", "hall 3", "file", "link", "world 12" (the world's hall's rank).
 std::string GhostSourceText(TGhostFrom from, int32_t hallRow);
 
 // Why a replay cannot be raced, or empty. It must play to what it claims on these mazes.
 std::string GhostRefusal(const TReplay& ghost);
+// A ghost's text that is no replay at all; %1 says why.
+inline constexpr const char* GhostRefusedText = GAME_TEXT("zumbrax", "This ghost cannot be raced: %1.");
+inline constexpr const char* NoHallGameText = GAME_TEXT("zumbrax", "The hall of fame holds no game to race yet.");
 
-// The race's board texts, each at most the board's 22 characters.
+// The race's board texts in `language`, each at most the board's 22 characters and in the board's
+// letters (plain ASCII); nothing is allocated, as they change during play.
 // "AHEAD BY 40!", "BEHIND BY 40!", "NECK AND NECK!"
-std::string_view RaceStandingText(int32_t lead, char (&buffer)[24]);
+std::string_view RaceStandingText(int32_t lead, char (&buffer)[24], TLanguage language = TLanguage::English);
 // After the game's last text: "YOU WIN BY 40!", "GHOST WINS BY 40", "A DEAD HEAT!"
-std::string_view RaceResultText(int32_t lead, char (&buffer)[24]);
+std::string_view RaceResultText(int32_t lead, char (&buffer)[24], TLanguage language = TLanguage::English);
 
 class TRace {
  public:
@@ -43,6 +49,8 @@ class TRace {
   std::string Choose(const TReplay& ghost, TGhostFrom from, int32_t hallRow = 0);
   void Clear();
   bool Chosen() const { return chosen_; }
+  // Where the ghost chosen came from.
+  TGhostFrom From() const { return from_; }
   const TReplay& Ghost() const { return ghost_; }
   // The text of the player's replay line for this ghost: "<digest> <source>".
   const std::string& GhostLine() const { return line_; }
@@ -70,6 +78,7 @@ class TRace {
   TReplay ghost_;
   std::string line_;
   bool chosen_ = false;
+  TGhostFrom from_ = TGhostFrom::File;
   TGame game_;
   std::optional<TReplayRun> run_;
   size_t nextEvent_ = 0;  // the ghost's first event after the ticks run

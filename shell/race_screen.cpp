@@ -73,7 +73,7 @@ void TRaceScreen::AfterClock(int64_t now) {
   if (resultDue_ >= 0 && now >= resultDue_) {
     resultDue_ = -1;
     char text[24];
-    view_.ShowMessage(RaceResultText(resultLead_, text));
+    view_.ShowMessage(RaceResultText(resultLead_, text, language_));
     view_.ShowRaceScore(false, 0);
   }
   const TGame& player = clock_.Game();
@@ -96,7 +96,7 @@ void TRaceScreen::AfterClock(int64_t now) {
   const std::string& shown = view_.LastMessage();
   if (!player.Paused && (shown.empty() || shown == standing_)) {
     char text[24];
-    const std::string_view standing = RaceStandingText(player.Score - race_.GhostScore(), text);
+    const std::string_view standing = RaceStandingText(player.Score - race_.GhostScore(), text, language_);
     if (shown != standing) view_.ShowMessage(standing);
     standing_.assign(standing);
   }

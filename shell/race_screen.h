@@ -29,6 +29,8 @@ class TRaceScreen {
   // next Start Game.
   std::string Choose(const TReplay& ghost, TGhostFrom from, int32_t hallRow = 0);
   void Clear();
+  // The language of the race's board texts from the next one shown.
+  void SetLanguage(TLanguage language) { language_ = language; }
 
   // After the clock's Start Game: the ghost starts beside the new game.
   void StartGame();
@@ -73,4 +75,5 @@ class TRaceScreen {
   int64_t resultDue_ = -1;  // when the result follows the game's own last text
   int32_t resultLead_ = 0;
   std::string standing_;  // the race's text on the board now, or empty
+  TLanguage language_ = TLanguage::English;
 };

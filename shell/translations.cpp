@@ -76,7 +76,18 @@ std::span<const TLanguageInfo> Languages() { return kLanguages; }
 
 const TLanguageInfo& InfoOf(TLanguage language) { return kLanguages[static_cast<int>(language)]; }
 
-std::span<const TTextRow> TextTable() { return {texts::Rows, texts::RowCount}; }
+namespace {
+
+std::span<const TTextRow>& TableInUse() {
+  static std::span<const TTextRow> rows{texts::Rows, texts::RowCount};
+  return rows;
+}
+
+}  // namespace
+
+std::span<const TTextRow> TextTable() { return TableInUse(); }
+
+void UseTextTable(std::span<const TTextRow> rows) { TableInUse() = rows; }
 
 std::optional<TLanguage> LanguageOfLocale(std::string_view locale) {
   const size_t end = locale.find_first_of("_-.@");

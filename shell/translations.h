@@ -52,6 +52,10 @@ struct TTextRow {
   const char* Texts[LanguageCount - 1];
 };
 std::span<const TTextRow> TextTable();
+// The rows to translate from from now on, in place of the built table (sorted alike; the caller
+// keeps them alive): the page's build has no texts built in and brings each language's as it
+// comes.
+void UseTextTable(std::span<const TTextRow> rows);
 
 namespace texts {
 // Made at build time, sorted by the English text's bytes.

@@ -11,7 +11,7 @@
 inline constexpr const char* StorageSettingsPrefix = "zumbrax.";
 
 // The keys kept, in the settings file's own letter case.
-inline constexpr const char* StorageSettingsKeys[] = {"Left", "Top", "HiScore", "Hi2", "Sound"};
+inline constexpr const char* StorageSettingsKeys[] = {"Left", "Top", "HiScore", "Hi2", "Sound", "Language"};
 
 // No value of ours is longer; a longer one is junk and spoils only its own key.
 inline constexpr size_t StorageMaxValue = 32;

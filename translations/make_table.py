@@ -2,8 +2,13 @@
 """Writes the plain C++ table of the game's texts from the Qt catalogs, so that the game shell and
 the page translate from the same catalogs as the desktop's Qt side.
 
-usage: make_table.py OUT.cpp CATALOG.ts...   (the catalogs in the order of TLanguage after English)
+usage: make_table.py OUT.cpp [CATALOG.ts...]   (the catalogs in the order of TLanguage after English)
+       make_table.py --json OUT.json CATALOG.ts
+
+With no catalogs the table is empty: the page fetches each language's texts as a file of its own,
+one the second form writes ({"English": "translation", ...}), when the player's language needs it.
 """
+import json
 import sys
 import xml.etree.ElementTree as ET
 
@@ -34,17 +39,32 @@ def read(path):
     return texts
 
 
-def main():
-    out, catalogs = sys.argv[1], [read(p) for p in sys.argv[2:]]
+def table(catalogs):
     sources = sorted(set().union(*catalogs), key=lambda s: s.encode('utf-8'))
     lines = ['// Made by translations/make_table.py from the catalogs; edit those, not this.',
-             '#include "translations.h"', '', 'namespace texts {', '',
-             'const TTextRow Rows[] = {']
-    for s in sources:
-        cells = [cxx(c[s]) if c.get(s) else 'nullptr' for c in catalogs]
-        lines.append('    {%s, {%s}},' % (cxx(s), ', '.join(cells)))
-    lines += ['};', 'const size_t RowCount = sizeof Rows / sizeof Rows[0];', '', '}  // namespace texts', '']
-    text = '\n'.join(lines)
+             '#include "translations.h"', '', 'namespace texts {', '']
+    if not sources:
+        # An array has at least one element; the count says there is none.
+        lines += ['const TTextRow Rows[1] = {};', 'const size_t RowCount = 0;']
+    else:
+        lines.append('const TTextRow Rows[] = {')
+        for s in sources:
+            cells = [cxx(c[s]) if c.get(s) else 'nullptr' for c in catalogs]
+            lines.append('    {%s, {%s}},' % (cxx(s), ', '.join(cells)))
+        lines += ['};', 'const size_t RowCount = sizeof Rows / sizeof Rows[0];']
+    return '\n'.join(lines + ['', '}  // namespace texts', ''])
+
+
+def catalog(path):
+    done = {s: t for s, t in read(path).items() if t}
+    return json.dumps(done, ensure_ascii=False, sort_keys=True, separators=(',', ':')) + '\n'
+
+
+def main():
+    if sys.argv[1] == '--json':
+        out, text = sys.argv[2], catalog(sys.argv[3])
+    else:
+        out, text = sys.argv[1], table([read(p) for p in sys.argv[2:]])
     try:
         if open(out, encoding='utf-8').read() == text:
             return

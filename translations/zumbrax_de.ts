@@ -345,7 +345,7 @@
     </message>
     <message>
         <source>Race a &amp;Hall of Fame Row...</source>
-        <translation>Gegen einen Gegen einen Eintrag der Bestenliste (&amp;H)...amp;Listeneintrag...</translation>
+        <translation>Gegen einen Eintrag der Besten&amp;liste...</translation>
     </message>
     <message>
         <source>Race a Replay &amp;File...</source>
@@ -358,6 +358,62 @@
     <message>
         <source>Ghost:</source>
         <translation>Geist:</translation>
+    </message>
+    <message>
+        <source>Race a Replay File</source>
+        <translation>Gegen eine Aufzeichnungsdatei fahren</translation>
+    </message>
+    <message>
+        <source>Copy &amp;Race Link</source>
+        <translation>Link zum &amp;Rennen kopieren</translation>
+    </message>
+    <message>
+        <source>This ghost ran on other mazes (%1; this game&apos;s are %2).</source>
+        <translation>Dieser Geist fuhr in anderen Labyrinthen (%1; die dieses Spiels sind %2).</translation>
+    </message>
+    <message>
+        <source>This replay holds no game to race.</source>
+        <translation>Diese Aufzeichnung enthält kein Spiel, gegen das du fahren kannst.</translation>
+    </message>
+    <message>
+        <source>AHEAD BY %1!</source>
+        <translation>VORN UM %1!</translation>
+    </message>
+    <message>
+        <source>BEHIND BY %1!</source>
+        <translation>HINTEN UM %1!</translation>
+    </message>
+    <message>
+        <source>NECK AND NECK!</source>
+        <translation>KOPF AN KOPF!</translation>
+    </message>
+    <message>
+        <source>YOU WIN BY %1!</source>
+        <translation>SIEG UM %1!</translation>
+    </message>
+    <message>
+        <source>GHOST WINS BY %1</source>
+        <translation>NIEDERLAGE UM %1</translation>
+    </message>
+    <message>
+        <source>A DEAD HEAT!</source>
+        <translation>GLEICHSTAND!</translation>
+    </message>
+    <message>
+        <source>This ghost cannot be raced: %1.</source>
+        <translation>Gegen diesen Geist kannst du nicht fahren: %1.</translation>
+    </message>
+    <message>
+        <source>The hall of fame holds no game to race yet.</source>
+        <translation>Die Bestenliste enthält noch kein Spiel, gegen das du fahren kannst.</translation>
+    </message>
+    <message>
+        <source>Race</source>
+        <translation>Fahren</translation>
+    </message>
+    <message>
+        <source>The world&apos;s hall of fame</source>
+        <translation>Die Bestenliste der Welt</translation>
     </message>
 </context>
 </TS>

@@ -359,5 +359,61 @@
         <source>Ghost:</source>
         <translation>Fantasma:</translation>
     </message>
+    <message>
+        <source>Race a Replay File</source>
+        <translation>Carrera contra un archivo de grabación</translation>
+    </message>
+    <message>
+        <source>Copy &amp;Race Link</source>
+        <translation>Copiar enlace de &amp;carrera</translation>
+    </message>
+    <message>
+        <source>This ghost ran on other mazes (%1; this game&apos;s are %2).</source>
+        <translation>Este fantasma corrió en otros laberintos (%1; los de este juego son %2).</translation>
+    </message>
+    <message>
+        <source>This replay holds no game to race.</source>
+        <translation>Esta grabación no contiene ninguna partida contra la que correr.</translation>
+    </message>
+    <message>
+        <source>AHEAD BY %1!</source>
+        <translation>VENTAJA DE %1</translation>
+    </message>
+    <message>
+        <source>BEHIND BY %1!</source>
+        <translation>DESVENTAJA DE %1</translation>
+    </message>
+    <message>
+        <source>NECK AND NECK!</source>
+        <translation>CODO CON CODO</translation>
+    </message>
+    <message>
+        <source>YOU WIN BY %1!</source>
+        <translation>GANAS POR %1</translation>
+    </message>
+    <message>
+        <source>GHOST WINS BY %1</source>
+        <translation>PIERDES POR %1</translation>
+    </message>
+    <message>
+        <source>A DEAD HEAT!</source>
+        <translation>EMPATE TOTAL</translation>
+    </message>
+    <message>
+        <source>This ghost cannot be raced: %1.</source>
+        <translation>No se puede correr contra este fantasma: %1.</translation>
+    </message>
+    <message>
+        <source>The hall of fame holds no game to race yet.</source>
+        <translation>El Salón de la fama todavía no tiene ninguna partida contra la que correr.</translation>
+    </message>
+    <message>
+        <source>Race</source>
+        <translation>Correr</translation>
+    </message>
+    <message>
+        <source>The world&apos;s hall of fame</source>
+        <translation>El salón de la fama mundial</translation>
+    </message>
 </context>
 </TS>

@@ -357,7 +357,63 @@
     </message>
     <message>
         <source>Ghost:</source>
-        <translation>Fantôme :</translation>
+        <translation>Fantôme&#xa0;:</translation>
+    </message>
+    <message>
+        <source>Race a Replay File</source>
+        <translation>Course contre un fichier d’enregistrement</translation>
+    </message>
+    <message>
+        <source>Copy &amp;Race Link</source>
+        <translation>Copier le lien de &amp;course</translation>
+    </message>
+    <message>
+        <source>This ghost ran on other mazes (%1; this game&apos;s are %2).</source>
+        <translation>Ce fantôme a couru sur d’autres labyrinthes (%1&#xa0;; ceux de ce jeu sont %2).</translation>
+    </message>
+    <message>
+        <source>This replay holds no game to race.</source>
+        <translation>Cet enregistrement ne contient aucune partie à affronter.</translation>
+    </message>
+    <message>
+        <source>AHEAD BY %1!</source>
+        <translation>%1 D&apos;AVANCE !</translation>
+    </message>
+    <message>
+        <source>BEHIND BY %1!</source>
+        <translation>%1 DE RETARD !</translation>
+    </message>
+    <message>
+        <source>NECK AND NECK!</source>
+        <translation>COUDE A COUDE !</translation>
+    </message>
+    <message>
+        <source>YOU WIN BY %1!</source>
+        <translation>VICTOIRE DE %1 !</translation>
+    </message>
+    <message>
+        <source>GHOST WINS BY %1</source>
+        <translation>DEFAITE DE %1</translation>
+    </message>
+    <message>
+        <source>A DEAD HEAT!</source>
+        <translation>EGALITE PARFAITE !</translation>
+    </message>
+    <message>
+        <source>This ghost cannot be raced: %1.</source>
+        <translation>Impossible de courir contre ce fantôme&#xa0;: %1.</translation>
+    </message>
+    <message>
+        <source>The hall of fame holds no game to race yet.</source>
+        <translation>Le Panthéon ne contient encore aucune partie à affronter.</translation>
+    </message>
+    <message>
+        <source>Race</source>
+        <translation>Défier</translation>
+    </message>
+    <message>
+        <source>The world&apos;s hall of fame</source>
+        <translation>Le panthéon mondial</translation>
     </message>
 </context>
 </TS>

@@ -59,7 +59,8 @@
       .observe(menu, { attributes: true, attributeFilter: ["class"] });
   });
 
-  const items = (menu) => [...menu.querySelectorAll("li:not([hidden])")];
+  // A line between groups and a group's heading are no items.
+  const items = (menu) => [...menu.querySelectorAll("li:not([hidden]):not([role=separator]):not([role=presentation])")];
   const openMenu = () => menus.find((m) => m.classList.contains("open"));
 
   function open(i, focusItem) {

@@ -14,6 +14,7 @@
 #include "graphics.h"
 #include "pad_map.h"
 #include "page_sound.h"
+#include "page_texts.h"
 #include "page_world.h"
 #include "pictures.h"
 #include "playfield.h"
@@ -187,8 +188,12 @@ struct TPage final : TShellHost {
   void ShowAbout() override { Ask("about"); }
   void ShowHallOfFame() override { Ask("hall"); }
   void ChooseReplay() override { Ask("chooseReplay"); }
+  void FindGhost(TGhostFrom from) override {
+    Ask("findGhost", from == TGhostFrom::Best ? "best" : from == TGhostFrom::HallRow ? "hall" : "file");
+  }
+  void GhostCleared() override { Ask("ghostCleared"); }
   void SaveReplay(const std::string& name, const std::string& text) override { Ask("saveReplay", name, text); }
-  void ShowError(const std::string& text) override { Ask("error", text); }
+  void ShowError(const std::string& text) override { Ask("error", PageText(text)); }
   void LeaveFullScreen() override { Ask("leaveFullScreen"); }
   // A page has no quit to write the settings at, so a new high score is written at once.
   void KeepHiScore() override { KeepSettings(); }
@@ -264,7 +269,7 @@ std::string ControlsJson() {
     AppendField(out, "transparent", b.Transparent);
     AppendField(out, "alignment", b.Alignment);
     out += "\"caption\":";
-    AppendString(out, b.Caption);
+    AppendString(out, PageText(b.Caption));
     out += ",\"fontName\":";
     AppendString(out, b.Font.Name);
     out += '}';
@@ -279,7 +284,7 @@ std::string CommandsJson() {
   std::string out = "{\"menus\":[";
   for (int m = 0; m < MenuCount; ++m) {
     if (m) out += ',';
-    AppendString(out, MenuCaption(static_cast<TMenuId>(m)));
+    AppendString(out, PageText(MenuCaption(static_cast<TMenuId>(m))));
   }
   out += "],\"commands\":[";
   bool first = true;
@@ -296,13 +301,14 @@ std::string CommandsJson() {
     out += '{';
     AppendField(out, "id", static_cast<int>(c.Id));
     AppendField(out, "menu", static_cast<int>(c.Menu));
+    AppendField(out, "submenu", static_cast<int>(c.Submenu));
     AppendField(out, "checkable", c.Checkable);
     AppendField(out, "enabled", page->Shell.Enabled(c.Id));
     AppendField(out, "checked", page->Shell.Checked(c.Id));
     out += "\"name\":";
     AppendString(out, c.Name);
     out += ",\"caption\":";
-    AppendString(out, c.Caption);
+    AppendString(out, PageText(c.Caption));
     out += ",\"keys\":";
     AppendString(out, keys);
     out += '}';
@@ -313,14 +319,14 @@ std::string CommandsJson() {
 
 std::string AboutJson() {
   std::string out = "{";
-  const std::pair<const char*, const char*> texts[] = {
+  const std::pair<const char*, std::string> texts[] = {
       {"name", GameName},
       {"version", GameVersion},
       {"date", GameVersionDate},
-      {"caption", AboutCaption},
-      {"versionLabel", AboutVersionLabel},
-      {"bits", AboutBitsLabel},
-      {"ok", AboutOkCaption},
+      {"caption", PageText(AboutCaption)},
+      {"versionLabel", PageText(AboutVersionLabel)},
+      {"bits", PageText(AboutBitsLabel)},
+      {"ok", PageText(AboutOkCaption)},
   };
   for (const auto& [name, text] : texts) {
     if (out.size() > 1) out += ',';
@@ -423,6 +429,34 @@ WEB_EXPORT const char* web_about_json() {
   return json.c_str();
 }
 
+// The page's texts in `language` (an index of Languages()) from now on, its catalog taken first
+// (web/page_texts.cpp): every box and menu caption is sent again.
+WEB_EXPORT void web_show_language(int language) {
+  if (language < 0 || language >= LanguageCount) return;
+  ShowPageLanguage(static_cast<TLanguage>(language));
+  page->Shell.SetLanguage(static_cast<TLanguage>(language));  // the race's board texts
+  ++page->Version;
+  ++page->CommandsVersion;
+}
+
+// The player's choice of language as the page's settings keep it: SystemLanguageCode, a
+// language's code, or "" where none was made.
+WEB_EXPORT const char* web_language_choice() {
+  static std::string choice;
+  choice = page->Settings.Language.value_or("");
+  return choice.c_str();
+}
+
+// A choice of the View menu's, kept at once (a page has no quit to keep it at).
+WEB_EXPORT void web_choose_language(const char* choice) {
+  const std::string code = choice ? choice : "";
+  bool known = code == SystemLanguageCode;
+  for (const TLanguageInfo& info : Languages()) known = known || code == info.Code;
+  if (!known) return;
+  page->Settings.Language = code;
+  page->KeepSettings();
+}
+
 // The game's whole state as one number, for tests that hold the page equal to the window.
 WEB_EXPORT double web_state_digest() {
   // The low 52 bits, which a JavaScript number holds exactly.
@@ -510,27 +544,15 @@ WEB_EXPORT int web_replay_state() {
 
 WEB_EXPORT int web_score() { return page->Shell.Game().Score; }
 
-// Race Ghost (web/race.js): a replay's text raced from the next Start Game on; `from` 0 the best,
-// 1 a hall row (`row` from 1), 2 a file, 3 a link. Empty when taken, else why not.
+// A ghost's replay text (web/race.js) raced from the next Start Game on; `from` 0 the best, 1 a
+// hall row (`row` from 1), 2 a file, 3 a link, 4 a row of the world's hall (`row` its rank). Empty
+// when taken, else what to tell the player.
 WEB_EXPORT const char* web_race_ghost(const char* text, int from, int row, double now) {
   static std::string error;
-  const TReplayParse read = ParseReplay(text);
-  if (!read.Ok) {
-    error = read.Error;
-    return error.c_str();
-  }
-  error = page->Counted([&] {
-    page->Shell.Wake(Ns(now));
-    return page->Shell.Race().Choose(read.Replay, static_cast<TGhostFrom>(std::clamp(from, 0, 3)), row);
-  });
+  const TGameShell::TRaceAnswer answer = page->Counted(
+      [&] { return page->Shell.RaceGhostText(Ns(now), text, static_cast<TGhostFrom>(std::clamp(from, 0, 4)), row); });
+  error = answer.Unreadable ? FillText(GhostRefusedText, {answer.Reason}) : answer.Reason;
   return error.c_str();
-}
-
-WEB_EXPORT void web_clear_ghost(double now) {
-  page->Counted([=] {
-    page->Shell.Wake(Ns(now));
-    page->Shell.Race().Clear();
-  });
 }
 
 // "<digest> <source>" of the chosen ghost; empty without one.

@@ -1,24 +1,84 @@
-// The page's texts in the player's language, from the same table as the desktop's: the page's
-// script asks for each caption by its English text.
-#include <emscripten.h>
+#include "page_texts.h"
 
-#include <string>
+#include <array>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <vector>
 
-#include "translations.h"
+#include "web_export.h"
+
+namespace {
+
+struct TPageTable {
+  // By the English text's bytes, as the table is searched; a row's texts stay where they are
+  // when later catalogs add rows.
+  std::map<std::string, std::array<std::optional<std::string>, LanguageCount - 1>, std::less<>> Texts;
+  std::vector<TTextRow> Rows;
+  TLanguage Shown = TLanguage::English;
+};
+
+TPageTable& Table() {
+  static TPageTable table;
+  return table;
+}
+
+}  // namespace
+
+bool TakePageCatalog(TLanguage language, std::string_view text) {
+  if (language == TLanguage::English) return false;
+  const nlohmann::json catalog = nlohmann::json::parse(text, nullptr, false);
+  if (!catalog.is_object() || catalog.empty()) return false;
+  for (const auto& [english, translated] : catalog.items())
+    if (english.empty() || !translated.is_string() || translated.get_ref<const std::string&>().empty()) return false;
+  TPageTable& t = Table();
+  for (const auto& [english, translated] : catalog.items())
+    t.Texts[english][static_cast<int>(language) - 1] = translated.get<std::string>();
+  t.Rows.clear();
+  for (const auto& [english, texts] : t.Texts) {
+    TTextRow& row = t.Rows.emplace_back(TTextRow{english.c_str(), {}});
+    for (int i = 0; i < LanguageCount - 1; ++i) row.Texts[i] = texts[i] ? texts[i]->c_str() : nullptr;
+  }
+  UseTextTable(t.Rows);
+  return true;
+}
+
+TLanguage PageLanguage() { return Table().Shown; }
+
+void ShowPageLanguage(TLanguage language) { Table().Shown = language; }
+
+std::string PageText(std::string_view english) { return Translate(Table().Shown, english); }
 
 extern "C" {
 
-// The language of a browser's language tag ("de-AT"), as an index of Languages(); English for
-// one the game does not speak.
-EMSCRIPTEN_KEEPALIVE int web_language_of(const char* tag) {
-  return static_cast<int>(LanguageOfLocale(tag ? tag : "").value_or(TLanguage::English));
+// The language of a browser's language tag ("de-AT"), as an index of Languages(); -1 for one the
+// game does not speak.
+WEB_EXPORT int web_language_of(const char* tag) {
+  const std::optional<TLanguage> language = LanguageOfLocale(tag ? tag : "");
+  return language ? static_cast<int>(*language) : -1;
 }
 
-// `english` in language `language` (an index of Languages()); valid until the next call.
-EMSCRIPTEN_KEEPALIVE const char* web_text(int language, const char* english) {
+// Every language, as the View menu lists them: [{"code": "de", "caption": "&Deutsch"}, ...].
+WEB_EXPORT const char* web_languages_json() {
+  static std::string json;
+  if (json.empty()) {
+    nlohmann::json list = nlohmann::json::array();
+    for (const TLanguageInfo& info : Languages()) list.push_back({{"code", info.Code}, {"caption", info.Caption}});
+    json = list.dump();
+  }
+  return json.c_str();
+}
+
+// A catalog file's text for `language`, in the heap; 1 where it was taken.
+WEB_EXPORT int web_take_catalog(int language, const char* text) {
+  const bool known = language > 0 && language < LanguageCount;
+  return known && text && TakePageCatalog(static_cast<TLanguage>(language), text);
+}
+
+// `english` in the page's language; valid until the next call.
+WEB_EXPORT const char* web_text(const char* english) {
   static std::string shown;
-  const bool known = language >= 0 && language < LanguageCount;
-  shown = Translate(known ? static_cast<TLanguage>(language) : TLanguage::English, english ? english : "");
+  shown = PageText(english ? english : "");
   return shown.c_str();
 }
 

@@ -1,22 +1,17 @@
-// Race Ghost on the page: a replay (the best of this browser's hall, a hall row, a file, or a
-// #ghost= link) raced beside every game from the next Start Game until cleared. The game's own code
-// checks, runs and draws the ghost (web_race_ghost, web_clear_ghost); this only finds the text.
+// Race Ghost on the page: a replay (the best of this browser's hall, a hall row, a row of the
+// world's hall, a file, or a #ghost= link) raced beside every game from the next Start Game until cleared. The game's own code
+// keeps the menu's race commands, checks, runs and draws the ghost (web_race_ghost); this only
+// finds the text the shell asks for (findGhost) and hands out the race link (copyRaceLink).
 "use strict";
 
 (() => {
   const LINK_PREFIX = "#ghost=";
-  const FROM = { best: 0, hall: 1, file: 2, link: 3 };
+  const FROM = { best: 0, hall: 1, file: 2, link: 3, world: 4 };
   const page = window.zumbraxPage;
   const replays = window.zumbraxReplays;
   const $ = (id) => document.getElementById(id);
 
   const note = replays.note;
-
-  let chosen = false;
-
-  function setChosen(on) {
-    chosen = on;
-  }
 
   // Empty when the ghost is taken, else why not; either way said on the page.
   function race(text, from, row = 0) {
@@ -32,27 +27,31 @@
         game._free(address);
       }
     });
-    if (error) {
-      note(`This ghost cannot be raced: ${error}`);
-    } else {
-      setChosen(true);
-      note("The ghost races you from the next Start Game on.");
-    }
+    note(error || "The ghost races you from the next Start Game on.");
     return error;
   }
 
   const zumbraxRace = {
+    FROM,
     race,
     fromHall(i) {
       const rows = replays.hall();
       if (!rows[i]) return note("The hall of fame holds no game to race yet.");
       return race(rows[i].replay, i === 0 ? FROM.best : FROM.hall, i + 1);
     },
-    clear() {
-      if (!chosen) return note("No ghost is chosen.");
-      page.gameCall((game, t) => game.ccall("web_clear_ghost", null, ["number"], [t]));
-      setChosen(false);
-      note("The ghost is cleared: the next game is yours alone.");
+    // The shell's ask for Race My Best, Race a Hall of Fame Row... (the hall's rows have their Race
+    // buttons) and Race a Replay File....
+    find(from) {
+      if (from === "best") zumbraxRace.fromHall(0);
+      else if (from === "hall") replays.showHall();
+      else if (from === "file") $("ghost-file").click();
+    },
+    cleared: () => note("The ghost is cleared: the next game is yours alone."),
+    // "Race me": the last game as a ghost for someone else.
+    async copyLink() {
+      const text = replays.lastText();
+      if (!text) return note("No game has been played yet.");
+      await replays.copy(await zumbraxRace.link(text), "The race link to the last game is copied.");
     },
     ghostLine: () => page.gameCall((game) => game.ccall("web_ghost_line", "string", [], []), true),
     // The same packing as a replay link, under its own name.
@@ -65,44 +64,6 @@
   };
   window.zumbraxRace = zumbraxRace;
 
-  const actions = {
-    best: () => zumbraxRace.fromHall(0),
-    file: () => $("ghost-file").click(),
-    clear: () => zumbraxRace.clear(),
-    // "Race me": the last game as a ghost for someone else.
-    async copyLink() {
-      const text = replays.lastText();
-      if (!text) return note("No game has been played yet.");
-      await replays.copy(await zumbraxRace.link(text), "The race link to the last game is copied.");
-    },
-  };
-  // The Game menu's race items, after the commands the game's table puts there.
-  const ITEMS = [
-    ["best", "Race My Best"],
-    ["file", "Race a Replay File..."],
-    ["copyLink", "Copy Race Link"],
-    ["clear", "Clear Ghost"]
-  ];
-
-  function addItems() {
-    if (!page.ready) return setTimeout(addItems, 20);
-    const list = document.querySelectorAll("#menubar > .menu")[1].querySelector(":scope > ul");
-    for (const [name, caption] of ITEMS) {
-      const item = document.createElement("li");
-      item.dataset.race = name;
-      item.setAttribute("role", "menuitem");
-      item.tabIndex = -1;
-      item.setAttribute("aria-label", caption);
-      for (const text of [caption, ""]) {
-        const span = document.createElement("span");
-        span.textContent = text;
-        item.appendChild(span);
-      }
-      item.addEventListener("click", () => actions[name]());
-      list.appendChild(item);
-    }
-  }
-  addItems();
   $("ghost-file").addEventListener("change", async (e) => {
     const file = e.target.files[0];
     e.target.value = "";

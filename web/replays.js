@@ -184,7 +184,7 @@
       } else if (e) {
         const button = document.createElement("button");
         button.type = "button";
-        button.textContent = "Watch";
+        button.textContent = page.text("Watch");
         button.addEventListener("click", () => {
           $("hall").hidden = true;
           replays.watch(call("web_hall_replay", "string", ["number"], [i]));

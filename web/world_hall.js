@@ -11,6 +11,10 @@
   const $ = (id) => document.getElementById(id);
   let game = null;
   let inWorld = false;
+  // The hall's texts that the game's catalogs have, in the page's language.
+  const text = (english) => page.text(english);
+  // The rank of the row whose replay is on its way to be raced; 0 when it is to be watched.
+  let raceRank = 0;
 
   async function send(id, method, url, body) {
     let status = 0,
@@ -58,12 +62,12 @@
   const toggle = document.createElement("button");
   toggle.type = "button";
   toggle.id = "world-toggle";
-  toggle.textContent = "World";
+  toggle.textContent = text("World");
   const label = document.createElement("label");
   const sendBox = document.createElement("input");
   sendBox.type = "checkbox";
   sendBox.id = "world-send";
-  label.append(sendBox, " Send my games to the world's hall of fame");
+  label.append(sendBox, ` ${text("Send my games to the world's hall of fame")}`);
   const own = document.createElement("span");
   own.id = "world-own";
   const worldNote = document.createElement("div");
@@ -74,10 +78,11 @@
 
   function showLocal() {
     inWorld = false;
-    toggle.textContent = "World";
+    toggle.textContent = text("World");
+    label.lastChild.textContent = ` ${text("Send my games to the world's hall of fame")}`;
     own.textContent = "";
     worldNote.textContent = "";
-    $("hall-title").textContent = "HALL OF FAME";
+    $("hall-title").textContent = text("HALL OF FAME");
   }
 
   function showWorld(page) {
@@ -94,14 +99,23 @@
         if (c === 2) cell.className = "score";
       });
       const watch = row.insertCell();
+      const fetchFor = (rank) => () => {
+        hall.hidden = true;
+        raceRank = rank;
+        game.ccall("web_world_fetch_replay", null, ["string"], [e.replay]);
+      };
       const button = document.createElement("button");
       button.type = "button";
-      button.textContent = "Watch";
-      button.addEventListener("click", () => {
-        hall.hidden = true;
-        game.ccall("web_world_fetch_replay", null, ["string"], [e.replay]);
-      });
+      button.textContent = text("Watch");
+      button.addEventListener("click", fetchFor(0));
       watch.appendChild(button);
+      if (window.zumbraxRace) {
+        const race = document.createElement("button");
+        race.type = "button";
+        race.textContent = "Race";
+        race.addEventListener("click", fetchFor(e.rank));
+        watch.appendChild(race);
+      }
     });
     own.textContent = page.own ? `Your best: ${page.own.rank}.` : "";
   }
@@ -109,8 +123,8 @@
   toggle.addEventListener("click", () => {
     if (inWorld) return window.zumbraxReplays.showHall();
     inWorld = true;
-    toggle.textContent = "Local";
-    $("hall-title").textContent = "WORLD HALL OF FAME";
+    toggle.textContent = text("Local");
+    $("hall-title").textContent = text("WORLD HALL OF FAME");
     $("hall-table").textContent = "";
     worldNote.textContent = "Reading the world's hall of fame...";
     game.ccall("web_world_read_hall", null, [], []);
@@ -131,7 +145,10 @@
     game.worldDigest = (id, text) => { digest(id, text); };
     game.onWorldHall = (json) => showWorld(JSON.parse(json));
     game.onWorldReplay = (text, error) => {
-      if (error) return window.zumbraxReplays.note(`This replay cannot be watched: ${error}`);
+      const rank = raceRank;
+      raceRank = 0;
+      if (error) return window.zumbraxReplays.note(`${rank ? "This ghost cannot be raced" : "This replay cannot be watched"}: ${error}`);
+      if (rank) return window.zumbraxRace.race(text, window.zumbraxRace.FROM.world, rank);
       window.zumbraxReplays.watch(text);
     };
     game.onWorldChanged = () => {

@@ -107,6 +107,10 @@
     show();
   };
   page.message = () => (api ? api.lastMessage() : "");
+  // An English text of the game's catalogs in the page's language, as far as its catalog covers it.
+  page.text = (english) => (page.ready ? game.ccall("web_text", "string", ["string"], [english]) : english);
+  // Told after the menus' captions were shown again in another language.
+  page.onMenus = [];
   // Told after every showing of what the game drew.
   page.onShow = [];
 
@@ -121,6 +125,7 @@
     const version = api.controlsVersion();
     if (version === controlsVersion) return;
     controlsVersion = version;
+    let changed = false;
     const list = JSON.parse(game.UTF8ToString(api.controlsJson()));
     for (const c of list) {
       let entry = controls.get(c.id);
@@ -142,6 +147,8 @@
       const seen = JSON.stringify(c);
       if (entry.seen === seen) continue;
       entry.seen = seen;
+      entry.box = c;
+      changed = true;
       const s = entry.el.style;
       s.left = c.left + "px";
       s.top = c.top + "px";
@@ -158,6 +165,53 @@
         if (entry.el.textContent !== c.caption) entry.el.textContent = c.caption;
         s.textAlign = ["left", "center"][c.alignment];
       }
+    }
+    if (changed && refitting) refit();
+  }
+
+  // A language may need more room than the English the boxes were laid out for. As in the window,
+  // a label grows to hold its whole text, a box to its right on its line moves over, keeping a gap
+  // of a few pixels, the boxes of one column move together, and a label grown past its panel's
+  // edge grows to the left instead. Measured on a canvas, so that no layout is forced.
+  let refitting = false;
+  const measure = document.createElement("canvas").getContext("2d");
+
+  function textWidth(c) {
+    measure.font = `${c.fontStyle & 1 ? "bold " : ""}${c.fontSize}px "${c.fontName}", ${FONT_FALLBACKS[c.fontName] || "sans-serif"}`;
+    return Math.ceil(Math.max(...c.caption.split("\n").map((line) => measure.measureText(line).width)));
+  }
+
+  function refit() {
+    const boxes = [...controls.values()].filter((e) => e.box);
+    for (const e of boxes) {
+      if (e.measuredFor !== e.box.caption) {
+        e.measuredFor = e.box.caption;
+        e.natural = e.box.kind === 2 ? textWidth(e.box) : 0;
+      }
+      e.width = Math.max(e.box.width, e.natural);
+    }
+    const pushOf = (e) => {
+      const b = e.box;
+      let push = 0;
+      for (const l of boxes) {
+        const a = l.box;
+        if (l === e || a.kind !== 2 || a.parent !== b.parent || l.width <= a.width) continue;
+        if (a.left + a.width > b.left || a.top + a.height <= b.top || a.top >= b.top + b.height) continue;
+        push = Math.max(push, a.left + l.width + Math.min(b.left - (a.left + a.width), 6) - b.left);
+      }
+      return push;
+    };
+    for (const e of boxes) {
+      const b = e.box;
+      let push = 0;
+      for (const o of boxes)
+        if (o.box.parent === b.parent && o.box.left === b.left) push = Math.max(push, pushOf(o));
+      let left = b.left + push;
+      const parent = b.parent > 0 && controls.get(b.parent).box;
+      if (parent && e.width > b.width) left = Math.max(0, Math.min(left, parent.width - (parent.bevel ? 1 : 0) - e.width));
+      const s = e.el.style;
+      if (s.left !== left + "px") s.left = left + "px";
+      if (s.width !== e.width + "px") s.width = e.width + "px";
     }
   }
 
@@ -258,7 +312,10 @@
       menus[m].querySelector(":scope > button").textContent = plainCaption(caption);
       const list = menus[m].querySelector(":scope > ul");
       list.textContent = "";
+      let submenu = 0;
       for (const c of table.commands.filter((c) => c.menu === m)) {
+        if (c.submenu !== submenu) list.appendChild(submenuBreak());
+        submenu = c.submenu;
         commandIds.set(c.name, c.id);
         const item = (c.name === "sound" && soundItem) || document.createElement("li");
         item.textContent = "";
@@ -275,6 +332,8 @@
           span.textContent = text;
           item.appendChild(span);
         }
+        // A submenu's rows, listed in the menu itself, line up under its ticks.
+        if (c.submenu && !c.checkable) item.firstChild.style.paddingLeft = "14px";
         item.addEventListener("click", () => {
           if (!page.ready || item.getAttribute("aria-disabled") === "true") return;
           closeMenus();
@@ -284,6 +343,30 @@
       }
     });
     showCommands();
+  }
+
+  // The menus' captions again, in the page's language; every item stays, the other scripts' too.
+  function retitleMenus() {
+    const table = JSON.parse(game.UTF8ToString(api.commandsJson()));
+    const menus = document.querySelectorAll("#menubar > .menu");
+    table.menus.forEach((caption, m) => {
+      if (menus[m]) menus[m].querySelector(":scope > button").textContent = plainCaption(caption);
+    });
+    for (const c of table.commands) {
+      const item = document.querySelector(`#menubar li[data-command="${c.name}"]`);
+      if (!item) continue;
+      item.firstElementChild.textContent = plainCaption(c.caption);
+      item.setAttribute("aria-label", plainCaption(c.caption));
+    }
+    for (const f of page.onMenus) f();
+  }
+
+  // Where a submenu's rows begin or end: a line between them and the menu's own.
+  function submenuBreak() {
+    const line = document.createElement("li");
+    line.setAttribute("role", "separator");
+    Object.assign(line.style, { padding: "0", minHeight: "0", margin: "3px 2px", borderTop: "1px solid #a0a0a0" });
+    return line;
   }
 
   function showCommands() {
@@ -308,6 +391,7 @@
     },
     copyLink() { window.zumbraxReplays && zumbraxReplays.copyLink(); },
     share() { window.zumbraxReplays && zumbraxReplays.share(); },
+    copyRaceLink() { window.zumbraxRace && zumbraxRace.copyLink(); },
   };
   const asks = {
     perform: (name) => performers[name] && performers[name](),
@@ -315,6 +399,8 @@
     about: () => openAbout(),
     hall: () => window.zumbraxReplays && zumbraxReplays.showHall(),
     chooseReplay: () => $("replay-file").click(),
+    findGhost: (from) => window.zumbraxRace && zumbraxRace.find(from),
+    ghostCleared: () => window.zumbraxRace && zumbraxRace.cleared(),
     saveReplay: (name, text) => window.zumbraxReplays && zumbraxReplays.save(name, text),
     error: (text) => window.zumbraxReplays && zumbraxReplays.note(text),
     leaveFullScreen: () => document.fullscreenElement && document.exitFullscreen(),
@@ -589,6 +675,18 @@
     // The game's own tables for the other scripts: what a pad's controls do, a replay's size cap.
     page.pad = JSON.parse(game.UTF8ToString(game.ccall("web_pad_json", "number", [], [])));
     page.replayMaxBytes = game.ccall("web_replay_max_bytes", "number", [], []);
+    // The page's texts in another language (an index of the game's languages) from now on, its
+    // catalog taken already: the menus, the boxes and the About box shown again.
+    page.showLanguage = (language) => {
+      game.ccall("web_show_language", null, ["number"], [language]);
+      // Every box written again, at the place the game gave it or refitted.
+      refitting = language !== 0;
+      for (const entry of controls.values()) entry.seen = null;
+      retitleMenus();
+      showAboutTexts();
+      show();
+      fit();
+    };
     $("loading").remove();
     page.ready = true;
     commandsVersion = -1;

@@ -166,7 +166,7 @@ TEST_F(Languages_, AChosenLanguageShowsAtOnceAndIsKept) {
   EXPECT_EQ(QtActionOf(Window->File1)->text().toStdString(), "&Fichier");
   EXPECT_EQ(QtWidgetOf(Window->Label11)->property("text").toString().toStdString(), "Temps\u00a0:");
   EXPECT_TRUE(Window->Language->Items[2]->Checked());
-  EXPECT_FALSE(Window->Language->SystemLanguage1.Checked());
+  EXPECT_FALSE(Window->Language->SystemLanguageItem.Checked());
   Window->SaveForSessionEnd();
   Window.reset();
   EXPECT_NE(ReadFile(SettingsPath()).find("Language=fr"), std::string::npos);

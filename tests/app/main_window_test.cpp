@@ -267,14 +267,31 @@ TEST_F(MainWindow, MenuHasItsCommandsCaptionsAndShortcuts) {
   for (QAction* menu : bar->actions()) {
     seen << menu->text();
     if (menu->menu())
-      for (QAction* item : menu->menu()->actions()) seen << "  " + item->text();
+      for (QAction* item : menu->menu()->actions()) {
+        seen << "  " + item->text();
+        if (item->menu() && item->text() == "&Race Ghost")
+          for (QAction* inner : item->menu()->actions()) seen << "    " + inner->text();
+      }
   }
   EXPECT_EQ(seen.join("|").toStdString(),
             "&File|  &Start Game|  &Pause|  &Quit|"
             "&Game|  Watch &Last Game|  &Watch Replay...|  &Save Last Game As...|  Watch &Demo|  &Hall of Fame...|  "
-            "&Race Ghost|"
+            "&Race Ghost|    Race My &Best|    Race a &Hall of Fame Row...|    Race a Replay &File...|    &Clear Ghost|"
             "&View|  Zoom &In|  Zoom &Out|  &Actual Size|  &Full Screen|  &Sound|  &Language|  &Preferences...|"
             "&Help|  &Help|  How to P&lay|  &About ...");
+  // Each command sits where the table says: its menu, or the submenu the table names in it.
+  for (const TCommand& c : Commands()) {
+    if (!(c.Where & onDesktop)) continue;
+    SCOPED_TRACE(c.Name);
+    TMenuItem* item = Window->ItemOf(c.Id);
+    ASSERT_NE(item, nullptr);
+    const QMenu* menu = nullptr;
+    for (QObject* shown : QtActionOf(*item)->associatedObjects())
+      if (!menu) menu = qobject_cast<QMenu*>(shown);
+    ASSERT_NE(menu, nullptr);
+    const std::string title = menu->title().toStdString();
+    EXPECT_EQ(title, c.Submenu == TSubmenuId::None ? MenuCaption(c.Menu) : SubmenuCaption(c.Submenu));
+  }
 }
 
 TEST_F(MainWindow, StartGamePaintsMazeOneFromTheTileSheet) {

@@ -24,7 +24,7 @@ class Preferences : public TMainWindowTest {
       inside(box);
       (ok ? box.BT_OK : box.BT_Cancel).Click();
     });
-    Window->Preferences->Preferences1.Click();
+    Window->Preferences->PreferencesItem.Click();
     ASSERT_TRUE(*ran) << "no preferences box came up";
   }
   static void Type(TFM_Preferences& box, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {

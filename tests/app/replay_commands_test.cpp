@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QTest>
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <random>
@@ -13,6 +14,7 @@
 #include "../game/state_digest.h"
 #include "game_screen.h"
 #include "replay_commands.h"
+#include "translator.h"
 #include "window_fixture.h"
 
 namespace {
@@ -328,6 +330,55 @@ TEST_F(ReplayCommands, ABadFileIsNamedWithWhatIsWrongAndNothingPlays) {
   EXPECT_EQ(error, "No such file or directory");
   EXPECT_FALSE(TReplayCommands::WriteReplayFile(Dir + "/no/folder/x", replay, error));
   EXPECT_EQ(error, "No such file or directory");
+}
+
+// Race Ghost's items as the shell keeps them: a file's ghost taken, its item ticked and Clear
+// Ghost enabled until it clears it; the next Start Game races it.
+TEST_F(ReplayCommands, RaceAReplayFileTicksItsItemAndClearGhostClearsIt) {
+  CreateAndShow();
+  TReplayCommands& r = *Window->Replays;
+  EXPECT_FALSE(r.ClearGhostItem.Enabled());
+  chosenFile = std::string(ZUMBRAX_SOURCE_DIR) + "/tests/game/maze1_clear_v2.zumbrax-replay";
+  r.RaceFileItem.Click();
+  EXPECT_TRUE(r.ClearGhostItem.Enabled());
+  EXPECT_TRUE(r.RaceFileItem.Checked());
+  EXPECT_FALSE(r.RaceBestItem.Checked());
+  Window->Start1.Click();
+  EXPECT_EQ(Window->View.Box(TGameView::LAB_nix).Caption, "Ghost:");
+  r.ClearGhostItem.Click();
+  EXPECT_FALSE(r.ClearGhostItem.Enabled());
+  EXPECT_FALSE(r.RaceFileItem.Checked());
+  EXPECT_FALSE(Window->Shell.Race().Race().Chosen());
+  // Cancelled, the file box leaves things as they were.
+  chosenFile.clear();
+  r.RaceFileItem.Click();
+  EXPECT_FALSE(r.ClearGhostItem.Enabled());
+}
+
+// The board's race texts follow View > Language; the game's own texts stay as they are.
+TEST_F(ReplayCommands, TheRacesBoardTextsShowInTheLanguageChosen) {
+  CreateAndShow();
+  struct TBackToEnglish {
+    ~TBackToEnglish() { SetTextLanguage("en"); }
+  } back;
+  Window->Language->Choose("fr");
+  chosenFile = std::string(ZUMBRAX_SOURCE_DIR) + "/tests/game/maze1_clear_v2.zumbrax-replay";
+  Window->Replays->RaceFileItem.Click();
+  ASSERT_TRUE(Window->Shell.Race().Race().Chosen());
+  Window->Start1.Click();
+  EXPECT_EQ(Window->LastMessage(), "Level 1, READY ...");
+  std::vector<std::string> board;
+  for (int64_t end = fakeNow + 20'000 * kMs; fakeNow < end;) {
+    RunTo(fakeNow + 50 * kMs);
+    if (board.empty() || board.back() != Window->LastMessage()) board.push_back(Window->LastMessage());
+  }
+  const auto french = [](const std::string& t) {
+    return t == "COUDE A COUDE !" || t.ends_with(" D'AVANCE !") || t.ends_with(" DE RETARD !");
+  };
+  EXPECT_TRUE(std::any_of(board.begin(), board.end(), french)) << ::testing::PrintToString(board);
+  EXPECT_FALSE(std::any_of(board.begin(), board.end(), [](const std::string& t) {
+    return t == "NECK AND NECK!" || t.starts_with("AHEAD BY") || t.starts_with("BEHIND BY");
+  }));
 }
 
 TEST_F(ReplayCommands, StartGameEndsTheDemoAndStartsAGame) {

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
+#include <functional>
+#include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -16,7 +19,9 @@
 #include "game.h"
 #include "picture_sizes.h"
 #include "playfield.h"
+#include "replay_file.h"
 #include "state_digest.h"
+#include "translations.h"
 
 namespace {
 
@@ -38,6 +43,8 @@ class TRecordingHost final : public TShellHost {
   void ShowAbout() override { Asked.push_back("about"); }
   void ShowHallOfFame() override { Asked.push_back("hall"); }
   void ChooseReplay() override { Asked.push_back("choose"); }
+  void FindGhost(TGhostFrom from) override { Asked.push_back("find ghost " + GhostSourceText(from, 0)); }
+  void GhostCleared() override { Asked.push_back("ghost cleared"); }
   void SaveReplay(const std::string&, const std::string& text) override {
     Asked.push_back("save");
     Saved = text;
@@ -136,6 +143,10 @@ TEST_P(GameShell, TheBoxesOfTheGameMenuPauseBeforeTheyOpenAndAboutDoesNot) {
       {TCommandId::Help, "help 999", true},
       {TCommandId::HowToPlay, "help 1000", true},
       {TCommandId::About, "about", false},
+      // The hall's box and the file box; the best row is read without a box.
+      {TCommandId::RaceHallRow, "find ghost hall 0", true},
+      {TCommandId::RaceFile, "find ghost file", true},
+      {TCommandId::RaceBest, "find ghost best", false},
       // No game has ended yet: the error box pauses the one being played.
       {TCommandId::SaveLastGameAs, "error No game has been played yet.", true},
       {TCommandId::WatchLastGame, "error No game has been played yet.", true},
@@ -396,6 +407,83 @@ TEST_P(GameShell, ADamagedReplayOrOneThatDoesNotPlayAsItClaimsIsRefusedWithWhy) 
   EXPECT_EQ(StateDigest(G(), true), before) << "a refused file changed the game it was checked beside";
 }
 
+// The race's rows as the ghost comes and goes: Clear Ghost only while one is chosen, the row it
+// came from checked, the rest always there; a ghost refused leaves the one before.
+TEST_P(GameShell, TheRaceCommandsFollowTheGhostChosen) {
+  const std::string ghost = FormatReplay(DemoReplay(G()));
+  TReplay otherMazes = DemoReplay(G());
+  otherMazes.MazeDigest ^= 1;
+  using enum TCommandId;
+  struct TCase {
+    const char* Step;
+    std::function<void()> Act;
+    bool Clear;          // Clear Ghost enabled
+    TCommandId Checked;  // StartGame: none of the three
+  };
+  const auto take = [&](const std::string& text, TGhostFrom from, int32_t row, bool taken) {
+    return [=, this] { EXPECT_EQ(shell_->RaceGhostText(now_, text, from, row).Taken(), taken); };
+  };
+  const TCase cases[] = {
+      {"at start", [] {}, false, StartGame},
+      {"clearing nothing does nothing", [&] { shell_->Command(now_, ClearGhost); }, false, StartGame},
+      {"the best", take(ghost, TGhostFrom::Best, 1, true), true, RaceBest},
+      {"a ghost of other mazes", take(FormatReplay(otherMazes), TGhostFrom::File, 0, false), true, RaceBest},
+      {"no replay", take("not a replay", TGhostFrom::File, 0, false), true, RaceBest},
+      {"a hall row", take(ghost, TGhostFrom::HallRow, 3, true), true, RaceHallRow},
+      {"a game started", [&] { StartPlaying(); }, true, RaceHallRow},
+      {"a row of the world's hall", take(ghost, TGhostFrom::World, 7, true), true, RaceHallRow},
+      {"a file", take(ghost, TGhostFrom::File, 0, true), true, RaceFile},
+      {"a link", take(ghost, TGhostFrom::Link, 0, true), true, StartGame},
+      {"cleared", [&] { shell_->Command(now_, ClearGhost); }, false, StartGame},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Step);
+    c.Act();
+    EXPECT_EQ(shell_->Enabled(ClearGhost), c.Clear);
+    EXPECT_EQ(shell_->Race().Race().Chosen(), c.Clear);
+    for (const TCommandId id : {RaceBest, RaceHallRow, RaceFile}) {
+      EXPECT_TRUE(shell_->Enabled(id));
+      EXPECT_EQ(shell_->Checked(id), id == c.Checked) << CommandOf(id).Name;
+    }
+    EXPECT_TRUE(shell_->Enabled(CopyRaceLink));
+  }
+  EXPECT_TRUE(Asked("ghost cleared"));
+}
+
+// Refused, a ghost leaves the game in play exactly as the file box paused it.
+TEST_P(GameShell, AGhostTextThatIsNoReplayOrCannotBeRacedSaysWhy) {
+  // Made first: the demo is made by playing it on the game.
+  TReplay otherMazes = DemoReplay(G()), forged = DemoReplay(G());
+  otherMazes.MazeDigest = 0x0123456789abcdefull;
+  forged.Score += 10;
+  StartPlaying();
+  RunTo(now_ + 3'000 * kMs);
+  shell_->Command(now_, TCommandId::RaceFile);
+  ASSERT_TRUE(G().Paused);
+  const uint64_t before = StateDigest(G(), true);
+  struct TCase {
+    const char* Name;
+    std::string Text;
+    bool Unreadable;
+    const char* Says;
+  };
+  const TCase cases[] = {
+      {"no replay", "not a replay", true, ""},
+      {"other mazes", FormatReplay(otherMazes), true, "0123456789abcdef"},
+      {"not as it claims", FormatReplay(forged), false, "This ghost cannot be raced: "},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const TGameShell::TRaceAnswer answer = shell_->RaceGhostText(now_, c.Text, TGhostFrom::File);
+    EXPECT_EQ(answer.Unreadable, c.Unreadable);
+    EXPECT_FALSE(answer.Reason.empty());
+    EXPECT_NE(answer.Reason.find(c.Says), std::string::npos) << answer.Reason;
+    EXPECT_FALSE(shell_->Race().Race().Chosen());
+    EXPECT_FALSE(shell_->Enabled(TCommandId::ClearGhost));
+    EXPECT_EQ(StateDigest(G(), true), before);
+  }
+}
+
 TEST(Commands, EveryCommandHasOneNameAndNoShortcutTwice) {
   std::vector<TKeyChord> seen;
   for (const TCommand& c : Commands()) {
@@ -412,6 +500,24 @@ TEST(Commands, EveryCommandHasOneNameAndNoShortcutTwice) {
         EXPECT_LT(KeyDirection(k.Key), 0) << c.Name;
       }
     }
+  }
+}
+
+// A menu's access keys pick one item each, the items of a submenu among themselves.
+TEST(Commands, NoTwoItemsOfAMenuShareAnAccessKey) {
+  for (const TLanguageInfo& language : Languages()) {
+    std::map<std::pair<int, int>, std::vector<std::string>> keys;  // (menu, submenu) -> its items' keys
+    for (const TCommand& c : Commands()) {
+      const std::string caption = Translate(language.Id, c.Caption);
+      const size_t amp = caption.find('&');
+      if (amp == std::string::npos || amp + 1 >= caption.size()) continue;
+      keys[{static_cast<int>(c.Menu), static_cast<int>(c.Submenu)}].push_back(
+          std::string(1, static_cast<char>(std::tolower(static_cast<unsigned char>(caption[amp + 1])))));
+    }
+    for (const auto& [menu, seen] : keys)
+      for (const std::string& k : seen)
+        EXPECT_EQ(std::count(seen.begin(), seen.end(), k), 1)
+            << language.Code << " menu " << menu.first << " key " << k;
   }
 }
 

@@ -225,7 +225,8 @@ TEST(Race, TheReplayLineNamesTheGhostByDigestAndSourceOnly) {
   std::snprintf(digest, sizeof digest, "%016llx", static_cast<unsigned long long>(GhostDigest(ghost)));
   for (auto [from, row, source] :
        {std::tuple{TGhostFrom::Best, 0, "best"}, std::tuple{TGhostFrom::HallRow, 3, "hall 3"},
-        std::tuple{TGhostFrom::File, 0, "file"}, std::tuple{TGhostFrom::Link, 0, "link"}}) {
+        std::tuple{TGhostFrom::File, 0, "file"}, std::tuple{TGhostFrom::Link, 0, "link"},
+        std::tuple{TGhostFrom::World, 12, "world 12"}}) {
     ASSERT_EQ(race.Choose(ghost, from, row), "");
     EXPECT_EQ(race.GhostLine(), std::string(digest) + " " + source);
   }
@@ -235,7 +236,7 @@ TEST(Race, TheReplayLineNamesTheGhostByDigestAndSourceOnly) {
   EXPECT_FALSE(race.Racing());
 }
 
-TEST(Race, BoardTextsFitTheBoard) {
+TEST(Race, BoardTextsFitTheBoardInEveryLanguage) {
   struct TCase {
     int32_t Lead;
     const char* Standing;
@@ -248,13 +249,29 @@ TEST(Race, BoardTextsFitTheBoard) {
       {99'999'999, "AHEAD BY 99999999!", "YOU WIN BY 99999999!"},
       {-99'999'999, "BEHIND BY 99999999!", "GHOST WINS BY 99999999"},
   };
-  for (const TCase& c : cases) {
-    char a[24], b[24];
-    EXPECT_EQ(RaceStandingText(c.Lead, a), c.Standing);
-    EXPECT_EQ(RaceResultText(c.Lead, b), c.Result);
-    EXPECT_LE(RaceResultText(c.Lead, b).size(), 22u);
-    EXPECT_LE(RaceStandingText(c.Lead, a).size(), 22u);
-  }
+  for (const TLanguageInfo& language : Languages())
+    for (const TCase& c : cases) {
+      SCOPED_TRACE(std::string(language.Code) + " " + std::to_string(c.Lead));
+      char a[24], b[24];
+      const std::string_view standing = RaceStandingText(c.Lead, a, language.Id);
+      const std::string_view result = RaceResultText(c.Lead, b, language.Id);
+      if (language.Id == TLanguage::English) {
+        EXPECT_EQ(standing, c.Standing);
+        EXPECT_EQ(result, c.Result);
+      } else {
+        // Translated, not the English left standing.
+        EXPECT_NE(standing, c.Standing);
+        EXPECT_NE(result, c.Result);
+      }
+      for (const std::string_view text : {standing, result}) {
+        EXPECT_LE(text.size(), 22u) << text;
+        // The board's letters: anything else shows as a blank.
+        EXPECT_TRUE(std::all_of(text.begin(), text.end(), [](char ch) { return ch >= 32 && ch < 127; })) << text;
+        if (c.Lead != 0) {
+          EXPECT_NE(text.find(std::to_string(std::abs(c.Lead))), std::string_view::npos) << text;
+        }
+      }
+    }
 }
 
 // The overlay paints the ghost's pieces over a copy: the key colour shows the maze, the player's
@@ -469,6 +486,8 @@ TEST(Race, NothingIsAllocatedWhileTheGamesRun) {
     view.StartUp(LoadPlain, 99'999);
     TRaceScreen screen(clock, view);
     screen.LoadTiles(LoadPlain);
+    // The board's texts looked up in a catalog as the standing changes.
+    screen.SetLanguage(TLanguage::German);
     if (withGhost) {
       EXPECT_EQ(screen.Choose(ghost, TGhostFrom::Best), "");
     }

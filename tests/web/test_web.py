@@ -864,7 +864,9 @@ class RoughEdges(PageTest):
         self.press("s")
         self.wait_ready()
         self.assertEqual(self.rect("#window"), loading_at)
-        self.assertEqual(self.js("return document.querySelectorAll('[aria-disabled]').length"), 0)
+        # Started, every command is there but Clear Ghost, with no ghost to clear.
+        self.assertEqual(self.js("return [...document.querySelectorAll('[aria-disabled]')].map(i => i.dataset.command)"),
+                         ["clearGhost"])
         self.assertFalse(self.js("return zumbraxPage.running()"))
         self.assertEqual(self.board().data, expected_board("WELCOME TO zUMbRAX!").data)
 
@@ -1276,7 +1278,8 @@ class BoxesAndKeys(PageTest):
                 items = self.js("return [...document.querySelectorAll('#menubar .menu:nth-child(2) li[data-command]')]"
                                 ".filter(i => !i.hidden).map(i => i.dataset.command)")
                 self.assertEqual(items, ["watchLast", "watchReplay", "saveLast", "copyLink"] + ["share"] * has_share
-                                 + ["watchDemo", "hallOfFame"])
+                                 + ["watchDemo", "hallOfFame", "raceBest", "raceHallRow", "raceFile", "copyRaceLink",
+                                    "clearGhost"])
         self.go_and_stop()
         self.js("document.querySelector('[data-command=share]').click()")
         wait_for("the share sheet", lambda: self.js("return window.shared.length") == 1, timeout=5)
@@ -1363,6 +1366,13 @@ class Accessibility(PageTest):
             (Keys.ARROW_DOWN, "Start Game", "File"),  # round again
             (Keys.ARROW_UP, "Pause", "File"),
             (Keys.ARROW_RIGHT, "Watch Last Game", "Game"),
+            # The line before Race Ghost's rows is passed over.
+            (Keys.END, "Clear Ghost", "Game"),
+            (Keys.ARROW_UP, "Copy Race Link", "Game"),
+            (Keys.ARROW_UP, "Race a Replay File...", "Game"),
+            (Keys.ARROW_UP, "Race a Hall of Fame Row...", "Game"),
+            (Keys.ARROW_UP, "Race My Best", "Game"),
+            (Keys.ARROW_UP, "Hall of Fame...", "Game"),
             (Keys.ARROW_RIGHT, "Sound", "View"),
             (Keys.ARROW_RIGHT, "Help", "Help"),
             (Keys.END, "About ...", "Help"),
@@ -1514,6 +1524,129 @@ class Offline(PageTest):
 
 
 
+class Languages(PageTest):
+    """The page in the player's language: each language's texts a file fetched when it is first shown."""
+
+    HEADS = "return [...document.querySelectorAll('#menubar > .menu > button')].map(b => b.textContent)"
+    LABELS = "return [...document.querySelectorAll('#client .label')].map(l => l.textContent)"
+    # Labels whose text is cut short: the page's labels grow for a longer language, as the window's do.
+    CUT = "return [...document.querySelectorAll('#client .label')].filter(l => l.scrollWidth > l.clientWidth)" \
+          ".map(l => l.textContent)"
+
+    def wait_language(self, code):
+        wait_for(f"the page in {code}", lambda: self.js("return window.zumbraxPage && zumbraxPage.language") == code)
+
+    def wait_site_kept(self):
+        """The worker active and the site kept; polled, as both browsers' drivers can."""
+        self.js("""window.siteKept = false;
+            (async () => {
+              for (;;) {
+                const names = await caches.keys();
+                const r = await navigator.serviceWorker.getRegistration();
+                if (names.length === 1 && r && r.active && r.active.state === 'activated' &&
+                    (await (await caches.open(names[0])).keys()).length > 10) return (window.siteKept = true);
+                await new Promise(r => setTimeout(r, 50));
+              }
+            })();""")
+        wait_for("the site kept", lambda: self.js("return window.siteKept"), timeout=30)
+
+    def test_german_is_fetched_only_when_chosen_and_shows_offline_after(self):
+        # A server of the test's own, which it stops for "offline": Firefox has no network switch.
+        served = []
+
+        class Counting(QuietHandler):
+            def do_GET(self):
+                served.append(self.path.split("?")[0])
+                super().do_GET()
+        server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), functools.partial(Counting, directory=SITE))
+        threading.Thread(target=server.serve_forever, daemon=True).start()
+        self.addCleanup(server.server_close)
+        self.driver.get(f"http://127.0.0.1:{server.server_address[1]}/")
+        self.wait_ready()
+        self.wait_site_kept()
+        self.assertEqual(self.js(self.HEADS), ["File", "Game", "View", "Help"])
+        self.assertEqual([p for p in served if p.startswith("/texts/")], [])
+
+        self.js("document.querySelector('#menubar li[data-language=de]').click()")
+        self.wait_language("de")
+        self.assertEqual([p for p in served if p.startswith("/texts/")], ["/texts/de.json"])
+        self.assertEqual(self.js(self.HEADS), ["Datei", "Spiel", "Ansicht", "Hilfe"])
+        self.assertIn("Punkte:", self.js(self.LABELS))
+        self.assertEqual(self.js(self.CUT), [])
+        self.assertEqual(self.js("return document.querySelector('[data-command=start]').textContent"),
+                         "Spiel startenCtrl+S, S")
+        self.assertEqual(self.js("return document.querySelector('#menubar li[data-language=de]')"
+                                 ".getAttribute('aria-checked')"), "true")
+        # Kept by the worker, which did not serve this first visit, without a second fetch.
+        wait_for("German kept offline", lambda: self.kept("texts/de.json"))
+        self.assertEqual([p for p in served if p.startswith("/texts/")], ["/texts/de.json"])
+
+        server.shutdown()
+        self.driver.refresh()
+        self.wait_ready()
+        self.wait_language("de")
+        self.assertEqual(self.js(self.HEADS), ["Datei", "Spiel", "Ansicht", "Hilfe"])
+        self.assertIn("Leben:", self.js(self.LABELS))
+        self.assertEqual(self.js("return document.documentElement.lang"), "de")
+
+    def test_the_systems_language_is_the_first_of_the_browsers_list_the_game_speaks(self):
+        self.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": """
+            Object.defineProperty(navigator, 'languages', {get: () => ['ja-JP', 'fr-CA', 'de']});"""})
+        self.open()
+        self.wait_language("fr")
+        self.assertEqual(self.js(self.HEADS)[0], "Fichier")
+        self.assertEqual(self.js("return document.querySelector('#menubar li[data-language=system]')"
+                                 ".getAttribute('aria-checked')"), "true")
+        # English chosen, kept across a reload; then the system's again.
+        self.js("document.querySelector('#menubar li[data-language=en]').click()")
+        self.wait_language("en")
+        self.driver.refresh()
+        self.wait_ready()
+        self.assertEqual(self.js(self.HEADS)[0], "File")
+        self.assertEqual(self.js("return document.querySelector('#menubar li[data-language=en]')"
+                                 ".getAttribute('aria-checked')"), "true")
+        self.js("document.querySelector('#menubar li[data-language=system]').click()")
+        self.wait_language("fr")
+        self.assertEqual(self.js(self.CUT), [])
+
+    def kept(self, name):
+        """Whether the worker's one cache holds a file; polled, as both browsers' drivers can."""
+        self.js("window.isKept = null; caches.keys().then(n => n.length === 1 ? caches.open(n[0]) : null)"
+                ".then(c => c && c.match(arguments[0])).then(r => { window.isKept = !!r; });", name)
+        wait_for("the cache read", lambda: self.js("return window.isKept") is not None)
+        return self.js("return window.isKept")
+
+    def test_a_new_build_keeps_the_language_the_player_used_without_fetching_it_again(self):
+        self.open()
+        old = Offline.wait_kept(self)
+        self.js("document.querySelector('#menubar li[data-language=de]').click()")
+        self.wait_language("de")
+        wait_for("German kept", lambda: self.kept("texts/de.json"))
+        self.assertFalse(self.kept("texts/fr.json"))
+        with open(os.path.join(SITE, "sw.js"), "rb") as f:
+            NEW["/sw.js"] = f.read().replace(old.encode(), b"zumbrax-nextbuild")
+        self.addCleanup(NEW.clear)
+        REQUESTS.clear()
+        self.driver.refresh()
+        self.wait_ready()
+        self.assertEqual(Offline.wait_kept(self, other_than=old), "zumbrax-nextbuild")
+        self.assertTrue(self.kept("texts/de.json"))
+        self.assertNotIn("/texts/de.json", REQUESTS)
+
+    def test_a_damaged_catalog_leaves_the_page_in_english_and_playing(self):
+        self.addCleanup(NEW.clear)
+        for damage in [b"not a catalog", b'{"&File": 5}', b"[]", b'{"&File": "\xff"}']:
+            with self.subTest(damage=damage):
+                NEW["/texts/es.json"] = damage
+                self.open(storage={"zumbrax.Language": "es"})
+                wait_for("the catalog asked for", lambda: "/texts/es.json" in REQUESTS)
+                self.press("s")
+                self.wait_board("GO!")
+                self.assertEqual(self.js("return zumbraxPage.language"), "en")
+                self.assertEqual(self.js(self.HEADS)[0], "File")
+                REQUESTS.clear()
+
+
 class Gamepad(PageTest):
     """A gamepad in the standard mapping, one the test puts into navigator.getGamepads()."""
 
@@ -1632,7 +1765,54 @@ class RaceLinks:
 
 
 class Race(RaceLinks, PageTest):
-    """Race links in Chromium."""
+    """Race links and the Game menu's race commands in Chromium."""
+
+    def item_state(self, name):
+        return self.driver.execute_script(
+            "const i = document.querySelector(`#menubar [data-command=${arguments[0]}]`);"
+            "return [i.getAttribute('aria-disabled') === 'true', i.getAttribute('aria-checked')]", name)
+
+    def click_item(self, name):
+        self.driver.execute_script("document.querySelector(`#menubar [data-command=${arguments[0]}]`).click()", name)
+
+    def test_the_race_commands_follow_the_ghost_chosen(self):
+        with open(self.GHOST, "rb") as f:
+            text = f.read().decode()
+        self.open("?clock=manual")
+        # Nothing to clear yet; an empty hall has no best to race.
+        self.assertEqual(self.item_state("clearGhost"), [True, None])
+        self.assertEqual(self.item_state("raceBest"), [False, "false"])
+        self.click_item("raceBest")
+        self.assertEqual(self.note(), "The hall of fame holds no game to race yet.")
+        self.assertEqual(self.item_state("clearGhost"), [True, None])
+        # Taken as the hall's best would be: its row ticked, Clear Ghost there to clear it.
+        self.assertEqual(self.driver.execute_script("return zumbraxRace.race(arguments[0], 0, 1)", text), "")
+        self.assertEqual(self.item_state("clearGhost"), [False, None])
+        self.assertEqual(self.item_state("raceBest"), [False, "true"])
+        self.assertEqual(self.item_state("raceFile"), [False, "false"])
+        # Race a Hall of Fame Row... opens the hall, whose rows have their Race buttons.
+        self.click_item("raceHallRow")
+        self.assertFalse(self.driver.execute_script("return document.getElementById('hall').hidden"))
+        self.driver.execute_script("document.getElementById('hall-close').click()")
+        self.click_item("clearGhost")
+        self.assertEqual(self.note(), "The ghost is cleared: the next game is yours alone.")
+        self.assertEqual(self.item_state("clearGhost"), [True, None])
+        self.assertEqual(self.item_state("raceBest"), [False, "false"])
+        self.assertEqual(self.driver.execute_script("return zumbraxRace.ghostLine()"), "")
+
+    def test_the_race_speaks_the_pages_language(self):
+        with open(self.GHOST, "rb") as f:
+            text = f.read().decode()
+        self.open("?clock=manual")
+        self.driver.execute_script("document.querySelector('#menubar li[data-language=de]').click()")
+        wait_for("the page in German", lambda: self.driver.execute_script("return zumbraxPage.language") == "de")
+        self.assertEqual(self.driver.execute_script("return zumbraxRace.race(arguments[0], 0, 1)", text), "")
+        self.press("s")
+        # The board, blank in play, tells the race's standing in German.
+        self.driver.execute_script("zumbraxPage.advance(arguments[0])", 200 * TICK_MS)
+        board = self.driver.execute_script("return zumbraxPage.message()")
+        self.assertRegex(board, r"^(VORN UM \d+!|HINTEN UM \d+!|KOPF AN KOPF!)$")
+        self.assertNotEqual(self.label_after("Geist:"), "00000000")
 
 
 @unittest.skipUnless(bidi and os.path.exists(bidi.FIREFOX), "no Firefox ESR or no python3-websockets")
@@ -1652,6 +1832,12 @@ class FirefoxEsr(PageTest):
     def keys(self, *actions):
         self.driver.keys(*actions)
 
+    test_german_is_fetched_only_when_chosen_and_shows_offline_after = \
+        Languages.test_german_is_fetched_only_when_chosen_and_shows_offline_after
+    wait_language = Languages.wait_language
+    wait_site_kept = Languages.wait_site_kept
+    kept = Languages.kept
+    HEADS, LABELS, CUT = Languages.HEADS, Languages.LABELS, Languages.CUT
     test_a_race_link_round_trip = RaceLinks.test_a_race_link_round_trip
     note = RaceLinks.note
     GHOST = RaceLinks.GHOST

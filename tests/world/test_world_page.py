@@ -117,6 +117,17 @@ class WorldPage(HallTestCase):
         wait_for("the row's replay to play",
                  lambda: self.js("return window.zumbraxPage.gameCall((g) => g.ccall('web_replay_state', 'number', [], []), true)") >= 0)
         self.assertTrue(self.driver.find_element(By.ID, "hall").get_attribute("hidden"))
+        # A row's Race takes its game as the ghost, named by its rank.
+        self.js("window.zumbraxReplays.showHall()")
+        self.driver.find_element(By.ID, "world-toggle").click()
+        wait_for("the world's rows again", lambda: "Bold" in self.driver.find_element(By.ID, "hall-table").text)
+        race = [b for b in self.driver.find_elements(By.CSS_SELECTOR, "#hall-table tr:first-child button")
+                if b.text == "Race"]
+        self.assertEqual(len(race), 1)
+        race[0].click()
+        wait_for("the ghost taken", lambda: self.js("return window.zumbraxRace.ghostLine()").endswith(" world 1"))
+        self.assertEqual(self.driver.find_element(By.ID, "replay-note").text,
+                         "The ghost races you from the next Start Game on.")
 
 
 def take(option):

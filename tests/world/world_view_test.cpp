@@ -55,4 +55,31 @@ TEST_F(WorldView, ShowsTheWorldsRowsAndWatchesOne) {
   EXPECT_TRUE(QTest::qWaitFor([&] { return Window->Shell.Watching(); }, 10'000));
 }
 
+// Race a Hall of Fame Row...'s box has the World view too: its rows' Race takes the fetched game
+// as the ghost, named by its rank in the world's hall.
+TEST_F(WorldView, RacesOneOfTheWorldsRows) {
+  ASSERT_NE(std::getenv("ZUMBRAX_HALL_URL"), nullptr) << "run by test_world_client.py";
+  WriteFile(ProgramDir() + "WORLD.INI", "[World]\nSend=1\nName=Timed Tester\n");
+  CreateAndShow();
+  bool sawRows = false, noWatch = false;
+  auto closed = OnModalBox([&](QWidget* box) {
+    QPushButton* world = ButtonOf(box, "World");
+    ASSERT_NE(world, nullptr);
+    QTest::mouseClick(world, Qt::LeftButton);
+    sawRows = QTest::qWaitFor([&] { return LabelOf(box, "Timed Tester") != nullptr; }, 10'000);
+    noWatch = ButtonOf(box, "Watch") == nullptr;
+    QPushButton* race = ButtonOf(box, "Race");
+    ASSERT_NE(race, nullptr);
+    QTest::mouseClick(race, Qt::LeftButton);
+  });
+  Window->Replays->RaceHallRowItem.Click();
+  ASSERT_TRUE(*closed);
+  EXPECT_TRUE(sawRows);
+  EXPECT_TRUE(noWatch) << "the box chooses a ghost: its rows' buttons say so";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Window->Shell.Race().Race().Chosen(); }, 10'000));
+  EXPECT_TRUE(Window->Shell.Race().Race().GhostLine().ends_with(" world 1")) << Window->Shell.Race().Race().GhostLine();
+  EXPECT_TRUE(Window->Replays->ClearGhostItem.Enabled());
+  EXPECT_FALSE(Window->Shell.Watching());
+}
+
 }  // namespace
