@@ -118,16 +118,16 @@ def sleep_until(t):
         time.sleep(min(left, 0.2) if left > 0.002 else 0)
 
 
-def one_repetition(servers, executable, ghost_path, inputs, header, seconds, ghost_on, keys_first, profiler=None,
-                   cpus=None):
+def one_repetition(servers, executable, ghost_path, inputs, header, seconds, ghost_on, keys_first, profiler=None):
     """Both games from one Start Game; the figures of each over the same stretch of play. A
-    profiler gives the command the games run under, and is told when the figures start and end;
-    `cpus` (a taskset list) is where both may run."""
+    profiler gives the command the games run under, and is told when the figures start and end.
+    The games run where the system puts them: kept to one CPU, the one woken second at each tick
+    found the toolkit's code warm in its cache, and the ratio went from 0.77 to 1.57 by the order."""
     sides = []
     try:
         for i, x in enumerate(servers):
-            prefix = (["taskset", "-c", cpus] if cpus else []) + (profiler.prefix(i == ghost_on) if profiler else [])
-            sides.append(Side(x, executable, i == ghost_on, ghost_path, header, prefix))
+            sides.append(Side(x, executable, i == ghost_on, ghost_path, header,
+                              profiler.prefix(i == ghost_on) if profiler else None))
         time.sleep(2.0)  # start-up work done
         order = sides if keys_first == 0 else list(reversed(sides))
         end_tick = last_tick(seconds)
@@ -287,7 +287,6 @@ def section(path):
         f"key's tick; one "
         f"races the demo as its ghost (chosen as Game > Race Ghost > Race My Best from a hall of fame whose best row "
         f"is the demo), so its ghost lies on the player's snake in every maze: the overlay is drawn on every step. "
-        + (f"Both games and their X servers kept to CPU {data['cpus']}. " if data.get("cpus") else "") +
         f"{data['seconds']:.0f} s of play a repetition from GO!, {data['repetitions_run']} repetitions, the ghost on "
         f"one server then the other, the keys sent to one first then the other; each ends with both paused on the same "
         f"tick and their playfields compared.", "", *rows, "",
@@ -334,8 +333,6 @@ def main():
     ap.add_argument("--no-build", action="store_true", help="use the build directory as it is")
     ap.add_argument("--repetitions", type=int, default=6, help="pairs of games, in turns (median)")
     ap.add_argument("--seconds", type=float, default=90.0, help="play measured in each repetition")
-    ap.add_argument("--cpus", help="a taskset CPU list both games and their X servers are kept to, so that "
-                                   "each runs where the other does (default: where the system puts them)")
     ap.add_argument("--callgrind", action="store_true",
                     help="also one repetition under callgrind, from a Release build with symbols "
                          "(--symbols-build-dir): where the difference goes")
@@ -353,19 +350,15 @@ def main():
     subprocess.run([os.path.join(args.build_dir, "bin", "demo_replay_file"), ghost], check=True)
     inputs, header = replay_inputs(ghost)
     data = {"command": "python3 bench/race_cost.py" + (f" --seconds {args.seconds:g}" if args.seconds != 90 else "") +
-                       (f" --cpus {args.cpus}" if args.cpus else "") + (" --callgrind" if args.callgrind else ""),
+                       (" --callgrind" if args.callgrind else ""),
             "machine": perf.machine(), "seconds": args.seconds, "inputs": sum(len(k) for t, k in inputs if t < last_tick(args.seconds)),
-            "repetitions_run": args.repetitions, "cpus": args.cpus, "repetitions": []}
+            "repetitions_run": args.repetitions, "repetitions": []}
     servers = [XServer(), XServer()]
     try:
-        if args.cpus:
-            for x in servers:
-                subprocess.run(["taskset", "-a", "-p", "-c", args.cpus, str(x.process.pid)], check=True,
-                               stdout=subprocess.DEVNULL)
         for i in range(args.repetitions):
             print(f"repetition {i + 1} ...", flush=True)
             r = one_repetition(servers, exe, ghost, inputs, header, args.seconds, ghost_on=i % 2,
-                               keys_first=(i // 2) % 2, cpus=args.cpus)
+                               keys_first=(i // 2) % 2)
             print(json.dumps(r), flush=True)
             data["repetitions"].append(r)
         if args.callgrind:
