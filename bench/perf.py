@@ -17,8 +17,9 @@ figures to docs/performance.json and renders docs/performance.md from bench/perf
   --rivals   gnome-nibbles and ksnakeduel measured the same way (--install-rivals apt-gets them)
   --render   only renders docs/performance.md again from the JSON
 
-The browser build's section, docs/performance-web.md from bench/web_perf.py, goes into the report
-as it stands. Nothing here is a pass/fail test; the targets stand beside the figures.
+The browser build's section, docs/performance-web.md from bench/web_perf.py, and the race's,
+docs/performance-race.json from bench/race_cost.py, go into the report as they stand. Nothing
+here is a pass/fail test; the targets stand beside the figures.
 """
 import argparse
 import datetime
@@ -653,7 +654,7 @@ def figures(data):
     return v
 
 
-def render(json_path, output):
+def render(json_path, output, race_json=os.path.join(ROOT, "docs", "performance-race.json")):
     with open(json_path) as fh:
         v = figures(json.load(fh))
     # The browser build's figures are measured by bench/web_perf.py into docs/performance-web.md,
@@ -662,6 +663,9 @@ def render(json_path, output):
     if os.path.exists(web):
         with open(web) as fh:
             v["web_section"] = "\n" + fh.read().rstrip("\n") + "\n"
+    # Racing a ghost, measured by bench/race_cost.py into a file of its own.
+    import race_cost  # noqa: E402  (it measures with this module's meters)
+    v["race_section"] = race_cost.section(race_json)
     with open(os.path.join(HERE, "performance.md.in")) as th:
         text = th.read().format_map(v)
     with open(output, "w") as out:

@@ -13,7 +13,7 @@ from Xlib import X, XK, display  # noqa: E402
 from Xlib.ext import xtest  # noqa: E402
 
 # Names the benchmarks use that are not X keysym names.
-ALIASES = {"ctrl": "Control_L", "shift": "Shift_L"}
+ALIASES = {"ctrl": "Control_L", "shift": "Shift_L", "alt": "Alt_L"}
 
 
 class XDisplay:

@@ -45,6 +45,7 @@ case ${1:-test} in
       "${web_packages[@]}" "${server_packages[@]}" chromium chromium-driver python3-selenium
       firefox-esr python3-websockets
       python3-xlib
+      valgrind
       sox pulseaudio pulseaudio-utils
     )
     ;;

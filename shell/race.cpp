@@ -206,27 +206,34 @@ void TGhostOverlay::Update(const TBitmap& playfield, const TRect* changed, int32
     CopyFrom(playfield, r);
     Tell(r);
   };
+  ++markNow_;
   const bool whole = shown_.Width() != w || shown_.Height() != h || (count == 1 && changed[0] == Rect(0, 0, w, h));
   if (whole) {
     shown_.SetSize(w, h);
     std::fill_n(shownCode_, Cells, -1);
+    std::fill_n(told_, Cells, markNow_);
     drawnCount_ = 0;
     restore(Rect(0, 0, w, h));
   } else {
-    // The playfield's new pixels; a ghost square among them must be painted again.
+    // The playfield's new pixels; a ghost square among them must be painted again. A square told
+    // here whole needs no telling again when the ghost is drawn on it.
     for (int32_t k = 0; k < count; ++k) {
       const TRect r = clip(changed[k]);
       if (r.IsEmpty()) continue;
       restore(r);
       for (int cy = r.Top / SheetFrameSize; cy <= (r.Bottom - 1) / SheetFrameSize && cy < MaxMazeHeight; ++cy)
-        for (int cx = r.Left / SheetFrameSize; cx <= (r.Right - 1) / SheetFrameSize && cx < MaxMazeWidth; ++cx)
-          shownCode_[cx + cy * MaxMazeWidth] = -1;
+        for (int cx = r.Left / SheetFrameSize; cx <= (r.Right - 1) / SheetFrameSize && cx < MaxMazeWidth; ++cx) {
+          const int32_t i = cx + cy * MaxMazeWidth;
+          shownCode_[i] = -1;
+          const TRect cell = clip(cellRect(i));
+          if (r.Left <= cell.Left && r.Top <= cell.Top && r.Right >= cell.Right && r.Bottom >= cell.Bottom)
+            told_[i] = markNow_;
+        }
     }
   }
   const bool tilesFit = ghostTiles.Width() >= GhostTilesWidth && ghostTiles.Height() >= GhostTilesHeight;
   snakeCount_ = 0;
   if (draw && tilesFit) FindSnake(ghost);
-  ++markNow_;
   for (int32_t k = 0; k < snakeCount_; ++k) mark_[snake_[k]] = markNow_;
   // The squares the ghost left show the playfield again.
   for (int32_t k = 0; k < drawnCount_; ++k) {
@@ -251,7 +258,7 @@ void TGhostOverlay::Update(const TBitmap& playfield, const TRect* changed, int32
         const TColor c = ghostTiles.Pixel(px - r.Left, sheetTop + py - r.Top);
         if (c != GhostKeyColor) shown_.SetPixel(px, py, c);
       }
-    Tell(r);
+    if (told_[i] != markNow_) Tell(r);
   }
   drawnCount_ = snakeCount_;
 }

@@ -121,7 +121,8 @@ class TGhostOverlay {
   int32_t drawn_[Cells] = {};
   int32_t drawnCount_ = 0;
   int32_t shownCode_[Cells];
-  // Marks the cells of the snake found last.
+  // Marks the cells of the snake found last, and the squares the update told whole already.
   int32_t mark_[Cells] = {};
+  int32_t told_[Cells] = {};
   int32_t markNow_ = 0;
 };

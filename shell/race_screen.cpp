@@ -48,6 +48,8 @@ void TRaceScreen::Hook() {
   if (hooked_) return;
   TCanvas& canvas = view_.Picture(TGameView::IM_PlayField).Canvas();
   listener_ = canvas.OnChange;
+  // The front end shows the overlay now, and the overlay's update tells it of every square these
+  // change: told here as well, each would be repainted twice.
   canvas.OnChange = [this](const TRect& r) {
     if (changedCount_ < ChangedPlaces) {
       changed_[changedCount_++] = r;
@@ -56,7 +58,6 @@ void TRaceScreen::Hook() {
       all = Rect(std::min(all.Left, r.Left), std::min(all.Top, r.Top), std::max(all.Right, r.Right),
                  std::max(all.Bottom, r.Bottom));
     }
-    if (listener_) listener_(r);
   };
   hooked_ = true;
 }

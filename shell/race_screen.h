@@ -51,8 +51,8 @@ class TRaceScreen {
  private:
   void SetOverlaid(bool on);
   void AfterWatchedTick();
-  // While overlaid, the playfield's changes are gathered for the next update, and still told to
-  // whoever listened before.
+  // While overlaid, the playfield's changes are gathered for the next update; whoever listened
+  // before hears from the overlay instead, and again from the playfield once it shows again.
   void Hook();
   void Unhook();
 

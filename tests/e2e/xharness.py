@@ -183,10 +183,10 @@ class Game:
     """copy=False runs the executable where it is installed; extra_env changes the environment
     (a value of None takes the variable away); find_playfield=False does not wait for the intro
     picture, for a window that is not wholly on the screen; preexec_fn runs in the child before the
-    program starts."""
+    program starts; prefix is a command the program runs under (a profiler)."""
 
     def __init__(self, xserver, executable, settings=None, user=None, extra_env=None, copy=True,
-                 find_playfield=True, preexec_fn=None):
+                 find_playfield=True, preexec_fn=None, prefix=None):
         self.x = xserver
         self.dir = tempfile.mkdtemp(prefix="zumbrax-e2e-")
         os.chmod(self.dir, 0o755)
@@ -204,6 +204,7 @@ class Game:
         command = [self.executable]
         if user is not None:
             command = ["setpriv", f"--reuid={user}", f"--regid={user}", "--clear-groups"] + command
+        command = list(prefix or []) + command
         # A sanitizer build reports leaks at exit, so a clean exit also means our code freed all.
         env = dict(xserver.env, LSAN_OPTIONS="suppressions=" + readable_suppressions())
         # No sound server unless a test brings its own: no effects through the machine's

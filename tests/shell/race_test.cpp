@@ -306,6 +306,72 @@ TEST(Race, TheOverlayDrawsTheGhostOverACopyOfThePlayfield) {
     for (int x = 0; x < 190; ++x) ASSERT_EQ(overlay.Picture().Pixel(x, y), RGBColor(1, 2, 3));
 }
 
+// Step by step the overlay tells the front end of every pixel it changed, and of each square once:
+// where the playfield changed under the ghost's moves (the ghost on the player's snake), elsewhere,
+// and not at all.
+TEST(Race, TheOverlayTellsEachChangedSquareOnce) {
+  const TReplay ghost = ReadFixture("maze1_clear_v2.zumbrax-replay");
+  enum class TUnder { GhostsSquares, Elsewhere, Nothing };
+  for (const TUnder under : {TUnder::GhostsSquares, TUnder::Elsewhere, TUnder::Nothing}) {
+    SCOPED_TRACE(static_cast<int>(under));
+    TRace race;
+    ASSERT_EQ(race.Choose(ghost, TGhostFrom::Best), "");
+    race.Start();
+    TBitmap playfield(190, 210), tiles;
+    LoadPlain(tiles, "ghost");
+    for (int y = 0; y < 210; ++y)
+      for (int x = 0; x < 190; ++x) playfield.SetPixel(x, y, RGBColor(1, 2, 3));
+    TGhostOverlay overlay;
+    std::vector<TRect> told;
+    overlay.Picture().Canvas().OnChange = [&told](const TRect& r) { told.push_back(r); };
+    int64_t ticks = 80;
+    race.CatchUp(ticks);
+    overlay.Compose(playfield, tiles, race.GhostGame(), true);
+    int moves = 0;
+    for (int step = 0; step < 60; ++step) {
+      std::vector<int32_t> codes;
+      const TPlayfield& field = race.GhostGame().Playfield;
+      for (int32_t y = 1; y <= field.Height; ++y)
+        for (int32_t x = 1; x <= field.Width; ++x) codes.push_back(field.Cell(x, y).Code);
+      const std::vector<uint32_t> before(overlay.Picture().Bits(), overlay.Picture().Bits() + 190 * 210);
+      ticks += 2;
+      race.CatchUp(ticks);
+      // The playfield's parts drawn meanwhile, with a colour of their own.
+      std::vector<TRect> changed;
+      for (int32_t y = 1; y <= field.Height; ++y)
+        for (int32_t x = 1; x <= field.Width; ++x) {
+          const bool moved = codes[size_t((y - 1) * field.Width + x - 1)] != field.Cell(x, y).Code;
+          if (under == TUnder::GhostsSquares && moved)
+            changed.push_back(Rect((x - 1) * 10, (y - 1) * 10, x * 10, y * 10));
+          moves += moved;
+        }
+      if (under == TUnder::Elsewhere) changed.push_back(Rect(step % 19 * 10, 200, step % 19 * 10 + 10, 210));
+      for (const TRect& r : changed)
+        for (int y = r.Top; y < r.Bottom; ++y)
+          for (int x = r.Left; x < r.Right; ++x) playfield.SetPixel(x, y, RGBColor(uint8_t(step), 5, 6));
+      told.clear();
+      overlay.Update(playfield, changed.data(), static_cast<int32_t>(changed.size()), tiles, race.GhostGame(), true);
+
+      TGhostOverlay whole;
+      whole.Compose(playfield, tiles, race.GhostGame(), true);
+      const uint32_t* shown = overlay.Picture().Bits();
+      ASSERT_TRUE(std::equal(shown, shown + 190 * 210, whole.Picture().Bits())) << "step " << step;
+      int toldSquares[21][19] = {};
+      for (const TRect& r : told)
+        for (int cy = r.Top / 10; cy < (r.Bottom + 9) / 10; ++cy)
+          for (int cx = r.Left / 10; cx < (r.Right + 9) / 10; ++cx) ++toldSquares[cy][cx];
+      for (int y = 0; y < 210; ++y)
+        for (int x = 0; x < 190; ++x) {
+          ASSERT_LE(toldSquares[y / 10][x / 10], 1) << "square " << x / 10 << "," << y / 10 << " at step " << step;
+          if (shown[y * 190 + x] != before[size_t(y) * 190 + x]) {
+            ASSERT_EQ(toldSquares[y / 10][x / 10], 1) << "pixel " << x << "," << y << " at step " << step;
+          }
+        }
+    }
+    EXPECT_GT(moves, 60);  // the ghost moved meanwhile
+  }
+}
+
 // A whole race on the game's own view: the ghost's score in the column, the standing where the
 // board is blank, the result after the game's last text, the ghost over the playfield only while
 // both are in one maze, and the player's replay naming its ghost.
