@@ -67,6 +67,12 @@ constexpr const char* kScriptTexts[] = {
     GAME_TEXT("zumbrax", "How to Play"),
     GAME_TEXT("zumbrax", "About"),
     GAME_TEXT("zumbrax", "(or Ctrl with S, P, M, H, L, A)"),
+    GAME_TEXT("zumbrax", "Up"),
+    GAME_TEXT("zumbrax", "Left"),
+    GAME_TEXT("zumbrax", "Right"),
+    GAME_TEXT("zumbrax", "Down"),
+    GAME_TEXT("zumbrax", "Start"),
+    GAME_TEXT("zumbrax", "Sound"),
 };
 
 std::span<const char* const> ScriptTexts() { return kScriptTexts; }

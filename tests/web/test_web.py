@@ -1633,8 +1633,8 @@ class Languages(PageTest):
         self.assertTrue(self.kept("texts/de.json"))
         self.assertNotIn("/texts/de.json", REQUESTS)
 
-    # The page's own notes, buttons and key legend whose text is cut short or runs out of the page.
-    NOTES_CUT = "return [...document.querySelectorAll('#notes .note, #keys, #hall button, #world-bar, #world-bar *')]" \
+    # The page's own notes, buttons, touch pad and key legend whose text is cut short or runs out of the page.
+    NOTES_CUT = "return [...document.querySelectorAll('#notes .note, #keys, #hall button, #world-bar, #world-bar *, #pad button')]" \
                 ".filter(e => e.offsetParent && (e.scrollWidth > e.clientWidth + 1 || e.getBoundingClientRect().right > innerWidth + 0.5))" \
                 ".map(e => e.id || e.textContent)"
 
@@ -1667,8 +1667,11 @@ class Languages(PageTest):
             self.wait_language(code)
             for width, height in ((1280, 800), (360, 740)):
                 with self.subTest(language=code, width=width):
-                    self.metrics(width, height)
+                    self.metrics(width, height, touch=width < 500)
                     self.assertEqual(self.js(self.NOTES_CUT), [])
+            self.assertEqual(self.js("return [...document.querySelectorAll('#pad .command')].map(b => b.textContent)"),
+                             {"fr": ["Jouer", "Pause", "Son", "Aide"], "de": ["Start", "Pause", "Ton", "Hilfe"],
+                              "es": ["Jugar", "Pausa", "Sonido", "Ayuda"]}[code])
 
     def test_a_damaged_catalog_leaves_the_page_in_english_and_playing(self):
         self.addCleanup(NEW.clear)
