@@ -599,5 +599,17 @@
         <source>Sound</source>
         <translation>Ton</translation>
     </message>
+    <message>
+        <source>Maze</source>
+        <translation>Labyrinth</translation>
+    </message>
+    <message>
+        <source>Message board</source>
+        <translation>Anzeigetafel</translation>
+    </message>
+    <message>
+        <source>Message board: %1</source>
+        <translation>Anzeigetafel: %1</translation>
+    </message>
 </context>
 </TS>

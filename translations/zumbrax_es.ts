@@ -599,5 +599,17 @@
         <source>Sound</source>
         <translation>Sonido</translation>
     </message>
+    <message>
+        <source>Maze</source>
+        <translation>Laberinto</translation>
+    </message>
+    <message>
+        <source>Message board</source>
+        <translation>Panel de mensajes</translation>
+    </message>
+    <message>
+        <source>Message board: %1</source>
+        <translation>Panel de mensajes: %1</translation>
+    </message>
 </context>
 </TS>

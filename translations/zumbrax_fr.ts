@@ -599,5 +599,17 @@
         <source>Sound</source>
         <translation>Son</translation>
     </message>
+    <message>
+        <source>Maze</source>
+        <translation>Labyrinthe</translation>
+    </message>
+    <message>
+        <source>Message board</source>
+        <translation>Panneau de messages</translation>
+    </message>
+    <message>
+        <source>Message board: %1</source>
+        <translation>Panneau de messages&#xa0;: %1</translation>
+    </message>
 </context>
 </TS>

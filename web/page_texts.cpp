@@ -73,6 +73,9 @@ constexpr const char* kScriptTexts[] = {
     GAME_TEXT("zumbrax", "Down"),
     GAME_TEXT("zumbrax", "Start"),
     GAME_TEXT("zumbrax", "Sound"),
+    GAME_TEXT("zumbrax", "Maze"),
+    GAME_TEXT("zumbrax", "Message board"),
+    GAME_TEXT("zumbrax", "Message board: %1"),
 };
 
 std::span<const char* const> ScriptTexts() { return kScriptTexts; }

@@ -1651,6 +1651,7 @@ class Languages(PageTest):
         self.assertEqual(" ".join(self.js("return document.getElementById('keys').textContent").split()),
                          "Diriger N Q M A ou les flèches · Nouvelle partie S · Pause P · Son oui/non O · Aide H · "
                          "Comment jouer L · À propos I (ou Ctrl avec S, P, M, H, L, A)")
+        self.assertEqual(self.js("return document.querySelector('#client canvas').getAttribute('aria-label')"), "Labyrinthe")
         # A note of the scripts' own, and one the game's code gives in English and the script shows.
         self.js("zumbraxRace.cleared()")
         self.assertEqual(self.js("return document.getElementById('replay-note').textContent"),
