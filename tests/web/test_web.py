@@ -1588,6 +1588,11 @@ class Languages(PageTest):
         self.assertEqual(self.js(self.HEADS), ["Datei", "Spiel", "Ansicht", "Hilfe"])
         self.assertIn("Leben:", self.js(self.LABELS))
         self.assertEqual(self.js("return document.documentElement.lang"), "de")
+        # The page's own texts too: the key legend and a note of a script's.
+        self.assertEqual(self.js("return document.getElementById('keys').textContent").split()[0], "Lenken")
+        self.js("zumbraxRace.cleared()")
+        self.assertEqual(self.js("return document.getElementById('replay-note').textContent"),
+                         "Der Geist ist entfernt: das nächste Spiel gehört dir allein.")
 
     def test_the_systems_language_is_the_first_of_the_browsers_list_the_game_speaks(self):
         self.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": """
