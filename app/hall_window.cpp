@@ -155,7 +155,8 @@ void TFM_HallOfFame::ShowPage() {
     r.Date.SetCaption(e.Date, false);
     r.Watch.SetVisible(used && !e.Replay.empty());
   }
-  LAB_Own.SetCaption(worldPage_.Own ? FillText(GAME_TEXT("zumbrax", "Your best: %1."), {std::to_string(worldPage_.Own->Rank)}) : "");
+  LAB_Own.SetCaption(
+      worldPage_.Own ? FillText(GAME_TEXT("zumbrax", "Your best: %1."), {std::to_string(worldPage_.Own->Rank)}) : "");
 }
 
 void TFM_HallOfFame::ChooseGhost() {

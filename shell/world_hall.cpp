@@ -227,7 +227,8 @@ std::string TWorldClient::SetSettings(bool send, const std::string& url) {
   TWorldSettings s = settings_;
   s.Send = send;
   s.Url = CleanWorldUrl(url);
-  if (!url.empty() && s.Url.empty()) return GAME_TEXT("zumbrax", "The hall's address must begin with http:// or https://.");
+  if (!url.empty() && s.Url.empty())
+    return GAME_TEXT("zumbrax", "The hall's address must begin with http:// or https://.");
   try {
     WriteWorldSettings(files_.Settings, s);
   } catch (const EStoreException& e) {
@@ -376,7 +377,8 @@ void TWorldClient::Answered(const TWorldAnswer& a) {
     return Changed();
   }
   retryMs_ = WorldRetryFirstMs;
-  note_ = Ok(a) ? std::string() : FillText(GAME_TEXT("zumbrax", "The world's hall of fame refused a game: %1"), {ErrorOf(a)});
+  note_ = Ok(a) ? std::string()
+                : FillText(GAME_TEXT("zumbrax", "The world's hall of fame refused a game: %1"), {ErrorOf(a)});
   const int64_t seq = queue_.front().Seq;
   Keep([seq](std::deque<TWorldGame>& q) { std::erase_if(q, [seq](const TWorldGame& g) { return g.Seq == seq; }); });
   Pump();

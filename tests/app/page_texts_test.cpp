@@ -65,7 +65,6 @@ TEST_F(PageTexts, TwoLanguagesShareTheTableAndPatternsTranslateTheirParts) {
   EXPECT_EQ(PageText("&File"), "&File");
 }
 
-
 // The texts the page's scripts and markup ask for by their English: `text("...")` (page.text and
 // the world hall's alias) in the scripts, data-text and data-label in the page.
 std::set<std::string> AskedForTexts() {
@@ -82,7 +81,8 @@ std::set<std::string> AskedForTexts() {
     for (std::sregex_iterator m(source.begin(), source.end(), script ? call : attribute), end; m != end; ++m) {
       std::string text = (*m)[1].str();
       for (const auto& [from, to] : {std::pair{"\\\"", "\""}, {"&amp;", "&"}})
-        for (size_t at; (at = text.find(from)) != std::string::npos;) text.replace(at, std::string_view(from).size(), to);
+        for (size_t at; (at = text.find(from)) != std::string::npos;)
+          text.replace(at, std::string_view(from).size(), to);
       asked.insert(text);
     }
   }

@@ -226,10 +226,10 @@ TEST_F(ZoomedWindow, EveryLabelHoldsItsWholeTextAtEveryZoomInEveryLanguage) {
         << "the hall of fame in " << language.Code;
     // The World view with each note it may show over its rows, and the player's own rank.
     hall->BT_World.Click();
-    for (const char* note : {"The world's hall of fame cannot be reached.", "The world's hall of fame answered 503.",
-                             "No address is set for the world's hall of fame.",
-                             "The world's hall of fame sent a page that cannot be read.", "",
-                             "Reading the world's hall of fame..."}) {
+    for (const char* note :
+         {"The world's hall of fame cannot be reached.", "The world's hall of fame answered 503.",
+          "No address is set for the world's hall of fame.",
+          "The world's hall of fame sent a page that cannot be read.", "", "Reading the world's hall of fame..."}) {
       TWorldHallPage page{note, {}, TWorldRow{12345, "Ana", 5000, 7, "2026-12-24", "/v1/replays/1"}};
       hall->ShowWorld(page);
       QCoreApplication::processEvents();
