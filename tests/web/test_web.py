@@ -1048,7 +1048,7 @@ class Touch(PageTest):
             "return zumbraxSound.names.length > 0 && zumbraxSound.decoded === zumbraxSound.names.length"))
         self.assertEqual(self.js("return zumbraxSound.state()"), "suspended")
         self.tap("#client canvas")
-        wait_for("the sound let out by the tap", lambda: self.js("return zumbraxSound.state()") == "running", timeout=5)
+        wait_for("the sound let out by the tap", lambda: self.js("return zumbraxSound.unlocked"), timeout=5)
         self.advance(PILL_TICK * TICK_MS)
         self.assertEqual(self.js("return zumbraxSound.started.map(s => s.name)"), ["go", "pill"])
         wait_for("GO! heard", lambda: self.js("return zumbraxSound.level()") > 0.1, timeout=2)
@@ -1063,6 +1063,30 @@ class Touch(PageTest):
         self.advance(GO_TICK * TICK_MS)
         self.assertEqual(self.js("return zumbraxSound.started.map(s => s.name)"), ["go"])
         wait_for("GO! heard", lambda: self.js("return zumbraxSound.level()") > 0.1, timeout=2)
+
+    def test_in_play_the_sound_rests_once_an_effect_is_out_and_the_next_effect_wakes_it_and_is_heard(self):
+        self.open("?clock=manual")
+        wait_for("the effects decoded", lambda: self.js(
+            "return zumbraxSound.names.length > 0 && zumbraxSound.decoded === zumbraxSound.names.length"))
+        self.press("s")
+        self.advance(GO_TICK * TICK_MS)
+        wait_for("the sound resting after GO!", lambda: self.js("return zumbraxSound.state()") == "suspended",
+                 timeout=5)
+        self.assertTrue(self.js("return zumbraxPage.running()"), "the game runs on while the sound rests")
+        # The pill's 48 ms, watched from inside the page.
+        loudest = self.driver.execute_async_script("""
+            const [ms, done] = arguments;
+            zumbraxPage.advance(ms);
+            let loudest = 0;
+            const until = performance.now() + 400;
+            (function look() {
+              loudest = Math.max(loudest, zumbraxSound.level());
+              if (performance.now() < until) setTimeout(look, 1); else done(loudest);
+            })();""", (PILL_TICK - GO_TICK) * TICK_MS)
+        self.assertEqual(self.js("return zumbraxSound.started.map(s => s.name)"), ["go", "pill"])
+        self.assertGreater(loudest, 0.1, "the pill heard")
+        wait_for("the sound resting after the pill", lambda: self.js("return zumbraxSound.state()") == "suspended",
+                 timeout=5)
 
     def test_the_sound_button_beside_the_pad_is_the_view_menus_switch(self):
         self.phone()
