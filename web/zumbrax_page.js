@@ -106,8 +106,12 @@
     show();
   };
   page.message = () => (api ? api.lastMessage() : "");
-  // An English text of the game's catalogs in the page's language, as far as its catalog covers it.
-  page.text = (english) => (page.ready ? game.ccall("web_text", "string", ["string"], [english]) : english);
+  // An English text of the game's catalogs in the page's language, as far as its catalog covers it;
+  // each "%N" of it then given the Nth of `parts`, as they stand. The scripts' texts all come this way.
+  page.text = (english, ...parts) => {
+    const shown = page.ready ? game.ccall("web_text", "string", ["string"], [english]) : english;
+    return parts.length ? shown.replace(/%([1-9])/g, (p, n) => (n <= parts.length ? String(parts[n - 1]) : p)) : shown;
+  };
   // Told after the menus' captions were shown again in another language.
   page.onMenus = [];
   // Told after every showing of what the game drew.

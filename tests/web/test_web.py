@@ -1612,6 +1612,11 @@ class Languages(PageTest):
         self.assertEqual(self.js(self.HEADS), ["Datei", "Spiel", "Ansicht", "Hilfe"])
         self.assertIn("Leben:", self.js(self.LABELS))
         self.assertEqual(self.js("return document.documentElement.lang"), "de")
+        # The page's own texts too: the key legend and a note of a script's.
+        self.assertEqual(self.js("return document.getElementById('keys').textContent").split()[0], "Lenken")
+        self.js("zumbraxRace.cleared()")
+        self.assertEqual(self.js("return document.getElementById('replay-note').textContent"),
+                         "Der Geist ist entfernt: das nächste Spiel gehört dir allein.")
 
     def test_the_systems_language_is_the_first_of_the_browsers_list_the_game_speaks(self):
         self.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": """
@@ -1656,6 +1661,47 @@ class Languages(PageTest):
         self.assertEqual(Offline.wait_kept(self, other_than=old), "zumbrax-nextbuild")
         self.assertTrue(self.kept("texts/de.json"))
         self.assertNotIn("/texts/de.json", REQUESTS)
+
+    # The page's own notes, buttons, touch pad and key legend whose text is cut short or runs out of the page.
+    NOTES_CUT = "return [...document.querySelectorAll('#notes .note, #keys, #hall button, #world-bar, #world-bar *, #pad button')]" \
+                ".filter(e => e.offsetParent && (e.scrollWidth > e.clientWidth + 1 || e.getBoundingClientRect().right > innerWidth + 0.5))" \
+                ".map(e => e.id || e.textContent)"
+
+    def test_the_pages_own_notes_and_legend_speak_french_and_fit(self):
+        # A world hall that cannot be reached: its fetches fail as a network's do, without a console error.
+        self.addCleanup(NEW.clear)
+        NEW["/hall.json"] = b'{"url": "http://hall.invalid/"}'
+        self.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": """
+            const realFetch = window.fetch;
+            window.fetch = (url, ...rest) => String(url).startsWith('http://hall.invalid/') ?
+              Promise.reject(new TypeError('Failed to fetch')) : realFetch(url, ...rest);"""})
+        self.open(storage={"zumbrax.Language": "fr"})
+        self.wait_language("fr")
+        self.assertEqual(" ".join(self.js("return document.getElementById('keys').textContent").split()),
+                         "Diriger N Q M A ou les flèches · Nouvelle partie S · Pause P · Son oui/non O · Aide H · "
+                         "Comment jouer L · À propos I (ou Ctrl avec S, P, M, H, L, A)")
+        self.assertEqual(self.js("return document.querySelector('#client canvas').getAttribute('aria-label')"), "Labyrinthe")
+        # A note of the scripts' own, and one the game's code gives in English and the script shows.
+        self.js("zumbraxRace.cleared()")
+        self.assertEqual(self.js("return document.getElementById('replay-note').textContent"),
+                         "Le fantôme est retiré\u00a0: la prochaine partie est à vous seul.")
+        self.js("zumbraxReplays.showHall(); document.getElementById('world-toggle').click()")
+        wait_for("the world hall's answer",
+                 lambda: self.js("return document.getElementById('world-note').textContent") != "Lecture du panthéon mondial...")
+        self.assertEqual(self.js("return document.getElementById('world-note').textContent"),
+                         "Le panthéon mondial est injoignable.")
+        self.assertEqual(self.js("return document.getElementById('world-toggle').textContent"), "Local")
+        self.js("document.getElementById('update-note').hidden = false")
+        for code in ("fr", "de", "es"):
+            self.js("zumbraxPage.chooseLanguage(arguments[0])", code)
+            self.wait_language(code)
+            for width, height in ((1280, 800), (360, 740)):
+                with self.subTest(language=code, width=width):
+                    self.metrics(width, height, touch=width < 500)
+                    self.assertEqual(self.js(self.NOTES_CUT), [])
+            self.assertEqual(self.js("return [...document.querySelectorAll('#pad .command')].map(b => b.textContent)"),
+                             {"fr": ["Jouer", "Pause", "Son", "Aide"], "de": ["Start", "Pause", "Ton", "Hilfe"],
+                              "es": ["Jugar", "Pausa", "Sonido", "Ayuda"]}[code])
 
     def test_a_damaged_catalog_leaves_the_page_in_english_and_playing(self):
         self.addCleanup(NEW.clear)
