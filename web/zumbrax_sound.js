@@ -35,8 +35,8 @@
     heard();
     analyser = context.createAnalyser();
     analyser.fftSize = 2048;
-    output = context.createGain();
-    output.connect(analyser);
+    // The effects go out as they are, through the analyser alone: no gain of their own to compute.
+    output = analyser;
     analyser.connect(context.destination);
     return context;
   }
