@@ -5,6 +5,7 @@
 
 #include "game_text.h"
 #include "resource_bitmap.h"
+#include "translations.h"
 
 namespace {
 
@@ -82,7 +83,7 @@ TFM_HallOfFame::TFM_HallOfFame() {
   BT_World.OnClick = [this] {
     if (world_) return ShowLocal();
     world_ = true;
-    worldPage_ = {"Reading the world's hall of fame...", {}, {}};
+    worldPage_ = {GAME_TEXT("zumbrax", "Reading the world's hall of fame..."), {}, {}};
     first_ = 0;
     ShowPage();
     if (OnWorld) OnWorld();
@@ -136,8 +137,7 @@ void TFM_HallOfFame::ShowPage() {
   const bool rows = worldPage_.Error.empty() && !worldPage_.Rows.empty();
   LAB_Note.SetCaption(!worldPage_.Error.empty() ? worldPage_.Error
                       : rows                    ? ""
-                                                : "No game is in the world's hall yet.",
-                      false);
+                                                : GAME_TEXT("zumbrax", "No game is in the world's hall yet."));
   LAB_Note.SetVisible(!rows);
   for (size_t i = 0; i < Rows.size(); ++i) {
     TRow& r = *Rows[i];
@@ -155,7 +155,8 @@ void TFM_HallOfFame::ShowPage() {
     r.Date.SetCaption(e.Date, false);
     r.Watch.SetVisible(used && !e.Replay.empty());
   }
-  LAB_Own.SetCaption(worldPage_.Own ? "Your best: " + std::to_string(worldPage_.Own->Rank) + "." : "", false);
+  LAB_Own.SetCaption(
+      worldPage_.Own ? FillText(GAME_TEXT("zumbrax", "Your best: %1."), {std::to_string(worldPage_.Own->Rank)}) : "");
 }
 
 void TFM_HallOfFame::ChooseGhost() {

@@ -8,10 +8,12 @@
 #include <nlohmann/json.hpp>
 #include <utility>
 
+#include "game_text.h"
 #include "hall_of_fame.h"
 #include "ini_text.h"
 #include "replay_format.h"
 #include "store_file.h"
+#include "translations.h"
 
 using json = nlohmann::json;
 
@@ -81,10 +83,10 @@ std::string QueueText(const std::deque<TWorldGame>& games) {
 
 // The hall's own words for a refusal, else a status of our own.
 std::string ErrorOf(const TWorldAnswer& a) {
-  if (a.Status == 0) return "The world's hall of fame cannot be reached.";
+  if (a.Status == 0) return GAME_TEXT("zumbrax", "The world's hall of fame cannot be reached.");
   const json j = json::parse(a.Body, nullptr, false);
   if (j.is_object() && j.contains("error") && j["error"].is_string()) return j["error"].get<std::string>();
-  return "The world's hall of fame answered " + std::to_string(a.Status) + ".";
+  return FillText(GAME_TEXT("zumbrax", "The world's hall of fame answered %1."), {std::to_string(a.Status)});
 }
 
 bool Ok(const TWorldAnswer& a) { return a.Status >= 200 && a.Status < 300; }
@@ -164,7 +166,7 @@ std::string WorldKey(const std::string& path, std::string& error) {
       std::string key = read.Text;
       while (!key.empty() && (key.back() == '\n' || key.back() == '\r')) key.pop_back();
       if (KeyLooksRight(key)) return key;
-      error = path + ": this is not a player's key";
+      error = FillText(GAME_TEXT("zumbrax", "%1: this is not a player's key"), {path});
       return {};
     }
     if (read.State != TReadState::Missing) {
@@ -173,7 +175,7 @@ std::string WorldKey(const std::string& path, std::string& error) {
     }
     const std::string key = MakeWorldKey();
     if (key.empty()) {
-      error = "The system gave no random numbers for the player's key.";
+      error = GAME_TEXT("zumbrax", "The system gave no random numbers for the player's key.");
       return {};
     }
     try {
@@ -184,7 +186,7 @@ std::string WorldKey(const std::string& path, std::string& error) {
       return {};
     }
   }
-  error = path + ": the player's key could not be kept";
+  error = FillText(GAME_TEXT("zumbrax", "%1: the player's key could not be kept"), {path});
   return {};
 }
 
@@ -225,7 +227,8 @@ std::string TWorldClient::SetSettings(bool send, const std::string& url) {
   TWorldSettings s = settings_;
   s.Send = send;
   s.Url = CleanWorldUrl(url);
-  if (!url.empty() && s.Url.empty()) return "The hall's address must begin with http:// or https://.";
+  if (!url.empty() && s.Url.empty())
+    return GAME_TEXT("zumbrax", "The hall's address must begin with http:// or https://.");
   try {
     WriteWorldSettings(files_.Settings, s);
   } catch (const EStoreException& e) {
@@ -280,7 +283,7 @@ void TWorldClient::GameEnded(const std::string& replayText, int32_t score, const
   const std::string ticket = std::exchange(ticket_, {});
   if (!Sending() || score <= 0) return;
   if (queue_.size() >= WorldQueueMost) {
-    note_ = "Too many games wait for the world's hall of fame: this one is not sent.";
+    note_ = GAME_TEXT("zumbrax", "Too many games wait for the world's hall of fame: this one is not sent.");
     return Changed();
   }
   TWorldGame game{nextSeq_++, replayText, HallName(name), ticket, {}};
@@ -374,7 +377,8 @@ void TWorldClient::Answered(const TWorldAnswer& a) {
     return Changed();
   }
   retryMs_ = WorldRetryFirstMs;
-  note_ = Ok(a) ? std::string() : "The world's hall of fame refused a game: " + ErrorOf(a);
+  note_ = Ok(a) ? std::string()
+                : FillText(GAME_TEXT("zumbrax", "The world's hall of fame refused a game: %1"), {ErrorOf(a)});
   const int64_t seq = queue_.front().Seq;
   Keep([seq](std::deque<TWorldGame>& q) { std::erase_if(q, [seq](const TWorldGame& g) { return g.Seq == seq; }); });
   Pump();
@@ -382,7 +386,7 @@ void TWorldClient::Answered(const TWorldAnswer& a) {
 
 void TWorldClient::ReadHall(std::function<void(const TWorldHallPage&)> done) {
   const std::string url = Url();
-  if (url.empty()) return done({"No address is set for the world's hall of fame.", {}, {}});
+  if (url.empty()) return done({GAME_TEXT("zumbrax", "No address is set for the world's hall of fame."), {}, {}});
   const std::string hall = url + "/v1/hall/" + WorldMazes();
   const std::string name = settings_.Name;
   auto page = std::make_shared<TWorldHallPage>();
@@ -396,7 +400,7 @@ void TWorldClient::ReadHall(std::function<void(const TWorldHallPage&)> done) {
         }
         const json j = json::parse(a.Body, nullptr, false);
         if (!j.is_object() || !j.contains("entries") || !j["entries"].is_array()) {
-          page->Error = "The world's hall of fame sent a page that cannot be read.";
+          page->Error = GAME_TEXT("zumbrax", "The world's hall of fame sent a page that cannot be read.");
           return finish();
         }
         for (const json& e : j["entries"])
@@ -416,7 +420,7 @@ void TWorldClient::FetchReplay(const std::string& replay,
   // Only a file of this hall's, by its path there.
   if (Url().empty() || replay.rfind("/v1/replays/", 0) != 0 ||
       replay.find_first_not_of("0123456789", 12) != std::string::npos || replay.size() == 12)
-    return done({}, "This row has no replay the hall can send.");
+    return done({}, GAME_TEXT("zumbrax", "This row has no replay the hall can send."));
   transport_.Send({"GET", Url() + replay, {}}, [done](const TWorldAnswer& a) {
     if (Ok(a)) return done(a.Body, {});
     done({}, ErrorOf(a));

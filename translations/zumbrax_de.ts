@@ -415,5 +415,201 @@
         <source>The world&apos;s hall of fame</source>
         <translation>Die Bestenliste der Welt</translation>
     </message>
+    <message>
+        <source>Reading the world&apos;s hall of fame...</source>
+        <translation>Die Bestenliste der Welt wird gelesen...</translation>
+    </message>
+    <message>
+        <source>No game is in the world&apos;s hall yet.</source>
+        <translation>Die Bestenliste der Welt hat noch kein Spiel.</translation>
+    </message>
+    <message>
+        <source>Your best: %1.</source>
+        <translation>Dein Bestes: %1.</translation>
+    </message>
+    <message>
+        <source>The world&apos;s hall of fame cannot be reached.</source>
+        <translation>Die Bestenliste der Welt ist nicht erreichbar.</translation>
+    </message>
+    <message>
+        <source>The world&apos;s hall of fame answered %1.</source>
+        <translation>Die Bestenliste der Welt antwortete %1.</translation>
+    </message>
+    <message>
+        <source>%1: this is not a player&apos;s key</source>
+        <translation>%1: dies ist kein Spielerschlüssel</translation>
+    </message>
+    <message>
+        <source>The system gave no random numbers for the player&apos;s key.</source>
+        <translation>Das System lieferte keine Zufallszahlen für den Spielerschlüssel.</translation>
+    </message>
+    <message>
+        <source>%1: the player&apos;s key could not be kept</source>
+        <translation>%1: der Spielerschlüssel konnte nicht gespeichert werden</translation>
+    </message>
+    <message>
+        <source>The hall&apos;s address must begin with http:// or https://.</source>
+        <translation>Die Adresse der Bestenliste muss mit http:// oder https:// beginnen.</translation>
+    </message>
+    <message>
+        <source>Too many games wait for the world&apos;s hall of fame: this one is not sent.</source>
+        <translation>Zu viele Spiele warten auf die Bestenliste der Welt: dieses wird nicht gesendet.</translation>
+    </message>
+    <message>
+        <source>The world&apos;s hall of fame refused a game: %1</source>
+        <translation>Die Bestenliste der Welt lehnte ein Spiel ab: %1</translation>
+    </message>
+    <message>
+        <source>No address is set for the world&apos;s hall of fame.</source>
+        <translation>Für die Bestenliste der Welt ist keine Adresse eingestellt.</translation>
+    </message>
+    <message>
+        <source>The world&apos;s hall of fame sent a page that cannot be read.</source>
+        <translation>Die Bestenliste der Welt schickte eine unlesbare Seite.</translation>
+    </message>
+    <message>
+        <source>This row has no replay the hall can send.</source>
+        <translation>Zu dieser Zeile kann die Liste keine Aufzeichnung senden.</translation>
+    </message>
+    <message>
+        <source>This ghost cannot be raced: %1</source>
+        <translation>Gegen diesen Geist kannst du nicht fahren: %1</translation>
+    </message>
+    <message>
+        <source>This replay cannot be watched: %1</source>
+        <translation>Diese Aufzeichnung lässt sich nicht ansehen: %1</translation>
+    </message>
+    <message>
+        <source>The ghost races you from the next Start Game on.</source>
+        <translation>Der Geist fährt ab dem nächsten Spielstart gegen dich.</translation>
+    </message>
+    <message>
+        <source>The ghost is cleared: the next game is yours alone.</source>
+        <translation>Der Geist ist entfernt: das nächste Spiel gehört dir allein.</translation>
+    </message>
+    <message>
+        <source>The race link to the last game is copied.</source>
+        <translation>Der Renn-Link zum letzten Spiel ist kopiert.</translation>
+    </message>
+    <message>
+        <source>This link&apos;s ghost cannot be raced: %1.</source>
+        <translation>Gegen den Geist dieses Links kannst du nicht fahren: %1.</translation>
+    </message>
+    <message>
+        <source>This link&apos;s ghost is damaged.</source>
+        <translation>Der Geist dieses Links ist beschädigt.</translation>
+    </message>
+    <message>
+        <source>too big for a replay: more than %1 bytes</source>
+        <translation>zu groß für eine Aufzeichnung: mehr als %1 Bytes</translation>
+    </message>
+    <message>
+        <source>This replay cannot be watched: %1.</source>
+        <translation>Diese Aufzeichnung lässt sich nicht ansehen: %1.</translation>
+    </message>
+    <message>
+        <source>The hall of fame will not keep this game: %1.</source>
+        <translation>Die Bestenliste behält dieses Spiel nicht: %1.</translation>
+    </message>
+    <message>
+        <source>not checked yet</source>
+        <translation>noch nicht geprüft</translation>
+    </message>
+    <message>
+        <source>A game of zUMbRAX: %1 points.</source>
+        <translation>Ein Spiel zUMbRAX: %1 Punkte.</translation>
+    </message>
+    <message>
+        <source>The link to the last game is copied.</source>
+        <translation>Der Link zum letzten Spiel ist kopiert.</translation>
+    </message>
+    <message>
+        <source>This link&apos;s replay cannot be watched: %1.</source>
+        <translation>Die Aufzeichnung dieses Links lässt sich nicht ansehen: %1.</translation>
+    </message>
+    <message>
+        <source>This link&apos;s replay is damaged.</source>
+        <translation>Die Aufzeichnung dieses Links ist beschädigt.</translation>
+    </message>
+    <message>
+        <source>A new version of zUMbRAX is ready.</source>
+        <translation>Eine neue Version von zUMbRAX ist bereit.</translation>
+    </message>
+    <message>
+        <source>Reload</source>
+        <translation>Neu laden</translation>
+    </message>
+    <message>
+        <source>Steer</source>
+        <translation>Lenken</translation>
+    </message>
+    <message>
+        <source>or the arrows</source>
+        <translation>oder die Pfeiltasten</translation>
+    </message>
+    <message>
+        <source>Start Game</source>
+        <translation>Spiel starten</translation>
+    </message>
+    <message>
+        <source>Pause</source>
+        <translation>Pause</translation>
+    </message>
+    <message>
+        <source>Sound on/off</source>
+        <translation>Ton an/aus</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>Hilfe</translation>
+    </message>
+    <message>
+        <source>How to Play</source>
+        <translation>Spielanleitung</translation>
+    </message>
+    <message>
+        <source>About</source>
+        <translation>Info</translation>
+    </message>
+    <message>
+        <source>(or Ctrl with S, P, M, H, L, A)</source>
+        <translation>(oder Strg mit S, P, M, H, L, A)</translation>
+    </message>
+    <message>
+        <source>Up</source>
+        <translation>Hoch</translation>
+    </message>
+    <message>
+        <source>Left</source>
+        <translation>Links</translation>
+    </message>
+    <message>
+        <source>Right</source>
+        <translation>Rechts</translation>
+    </message>
+    <message>
+        <source>Down</source>
+        <translation>Runter</translation>
+    </message>
+    <message>
+        <source>Start</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>Sound</source>
+        <translation>Ton</translation>
+    </message>
+    <message>
+        <source>Maze</source>
+        <translation>Labyrinth</translation>
+    </message>
+    <message>
+        <source>Message board</source>
+        <translation>Anzeigetafel</translation>
+    </message>
+    <message>
+        <source>Message board: %1</source>
+        <translation>Anzeigetafel: %1</translation>
+    </message>
 </context>
 </TS>

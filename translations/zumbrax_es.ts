@@ -415,5 +415,201 @@
         <source>The world&apos;s hall of fame</source>
         <translation>El salón de la fama mundial</translation>
     </message>
+    <message>
+        <source>Reading the world&apos;s hall of fame...</source>
+        <translation>Leyendo el salón de la fama mundial...</translation>
+    </message>
+    <message>
+        <source>No game is in the world&apos;s hall yet.</source>
+        <translation>Aún no hay partidas en el salón mundial.</translation>
+    </message>
+    <message>
+        <source>Your best: %1.</source>
+        <translation>Su mejor: %1.</translation>
+    </message>
+    <message>
+        <source>The world&apos;s hall of fame cannot be reached.</source>
+        <translation>No se puede llegar al salón de la fama mundial.</translation>
+    </message>
+    <message>
+        <source>The world&apos;s hall of fame answered %1.</source>
+        <translation>El salón de la fama mundial respondió %1.</translation>
+    </message>
+    <message>
+        <source>%1: this is not a player&apos;s key</source>
+        <translation>%1: esto no es una clave de jugador</translation>
+    </message>
+    <message>
+        <source>The system gave no random numbers for the player&apos;s key.</source>
+        <translation>El sistema no dio números aleatorios para la clave del jugador.</translation>
+    </message>
+    <message>
+        <source>%1: the player&apos;s key could not be kept</source>
+        <translation>%1: no se pudo guardar la clave del jugador</translation>
+    </message>
+    <message>
+        <source>The hall&apos;s address must begin with http:// or https://.</source>
+        <translation>La dirección del salón debe empezar por http:// o https://.</translation>
+    </message>
+    <message>
+        <source>Too many games wait for the world&apos;s hall of fame: this one is not sent.</source>
+        <translation>Demasiadas partidas esperan al salón mundial: esta no se envía.</translation>
+    </message>
+    <message>
+        <source>The world&apos;s hall of fame refused a game: %1</source>
+        <translation>El salón de la fama mundial rechazó una partida: %1</translation>
+    </message>
+    <message>
+        <source>No address is set for the world&apos;s hall of fame.</source>
+        <translation>No hay dirección para el salón de la fama mundial.</translation>
+    </message>
+    <message>
+        <source>The world&apos;s hall of fame sent a page that cannot be read.</source>
+        <translation>El salón de la fama mundial envió una página ilegible.</translation>
+    </message>
+    <message>
+        <source>This row has no replay the hall can send.</source>
+        <translation>Esta fila no tiene grabación que el salón pueda enviar.</translation>
+    </message>
+    <message>
+        <source>This ghost cannot be raced: %1</source>
+        <translation>No se puede correr contra este fantasma: %1</translation>
+    </message>
+    <message>
+        <source>This replay cannot be watched: %1</source>
+        <translation>No se puede ver esta grabación: %1</translation>
+    </message>
+    <message>
+        <source>The ghost races you from the next Start Game on.</source>
+        <translation>El fantasma corre contra usted desde la próxima partida.</translation>
+    </message>
+    <message>
+        <source>The ghost is cleared: the next game is yours alone.</source>
+        <translation>El fantasma se ha quitado: la próxima partida es solo suya.</translation>
+    </message>
+    <message>
+        <source>The race link to the last game is copied.</source>
+        <translation>El enlace de carrera a la última partida está copiado.</translation>
+    </message>
+    <message>
+        <source>This link&apos;s ghost cannot be raced: %1.</source>
+        <translation>No se puede correr contra el fantasma de este enlace: %1.</translation>
+    </message>
+    <message>
+        <source>This link&apos;s ghost is damaged.</source>
+        <translation>El fantasma de este enlace está dañado.</translation>
+    </message>
+    <message>
+        <source>too big for a replay: more than %1 bytes</source>
+        <translation>demasiado grande para una grabación: más de %1 bytes</translation>
+    </message>
+    <message>
+        <source>This replay cannot be watched: %1.</source>
+        <translation>No se puede ver esta grabación: %1.</translation>
+    </message>
+    <message>
+        <source>The hall of fame will not keep this game: %1.</source>
+        <translation>El salón de la fama no guardará esta partida: %1.</translation>
+    </message>
+    <message>
+        <source>not checked yet</source>
+        <translation>aún sin comprobar</translation>
+    </message>
+    <message>
+        <source>A game of zUMbRAX: %1 points.</source>
+        <translation>Una partida de zUMbRAX: %1 puntos.</translation>
+    </message>
+    <message>
+        <source>The link to the last game is copied.</source>
+        <translation>El enlace a la última partida está copiado.</translation>
+    </message>
+    <message>
+        <source>This link&apos;s replay cannot be watched: %1.</source>
+        <translation>No se puede ver la grabación de este enlace: %1.</translation>
+    </message>
+    <message>
+        <source>This link&apos;s replay is damaged.</source>
+        <translation>La grabación de este enlace está dañada.</translation>
+    </message>
+    <message>
+        <source>A new version of zUMbRAX is ready.</source>
+        <translation>Una nueva versión de zUMbRAX está lista.</translation>
+    </message>
+    <message>
+        <source>Reload</source>
+        <translation>Recargar</translation>
+    </message>
+    <message>
+        <source>Steer</source>
+        <translation>Dirigir</translation>
+    </message>
+    <message>
+        <source>or the arrows</source>
+        <translation>o las flechas</translation>
+    </message>
+    <message>
+        <source>Start Game</source>
+        <translation>Iniciar partida</translation>
+    </message>
+    <message>
+        <source>Pause</source>
+        <translation>Pausa</translation>
+    </message>
+    <message>
+        <source>Sound on/off</source>
+        <translation>Sonido sí/no</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>Ayuda</translation>
+    </message>
+    <message>
+        <source>How to Play</source>
+        <translation>Cómo jugar</translation>
+    </message>
+    <message>
+        <source>About</source>
+        <translation>Acerca de</translation>
+    </message>
+    <message>
+        <source>(or Ctrl with S, P, M, H, L, A)</source>
+        <translation>(o Ctrl con S, P, M, H, L, A)</translation>
+    </message>
+    <message>
+        <source>Up</source>
+        <translation>Arriba</translation>
+    </message>
+    <message>
+        <source>Left</source>
+        <translation>Izquierda</translation>
+    </message>
+    <message>
+        <source>Right</source>
+        <translation>Derecha</translation>
+    </message>
+    <message>
+        <source>Down</source>
+        <translation>Abajo</translation>
+    </message>
+    <message>
+        <source>Start</source>
+        <translation>Jugar</translation>
+    </message>
+    <message>
+        <source>Sound</source>
+        <translation>Sonido</translation>
+    </message>
+    <message>
+        <source>Maze</source>
+        <translation>Laberinto</translation>
+    </message>
+    <message>
+        <source>Message board</source>
+        <translation>Panel de mensajes</translation>
+    </message>
+    <message>
+        <source>Message board: %1</source>
+        <translation>Panel de mensajes: %1</translation>
+    </message>
 </context>
 </TS>

@@ -415,5 +415,201 @@
         <source>The world&apos;s hall of fame</source>
         <translation>Le panthéon mondial</translation>
     </message>
+    <message>
+        <source>Reading the world&apos;s hall of fame...</source>
+        <translation>Lecture du panthéon mondial...</translation>
+    </message>
+    <message>
+        <source>No game is in the world&apos;s hall yet.</source>
+        <translation>Aucune partie au panthéon mondial pour l’instant.</translation>
+    </message>
+    <message>
+        <source>Your best: %1.</source>
+        <translation>Votre meilleur&#xa0;: %1.</translation>
+    </message>
+    <message>
+        <source>The world&apos;s hall of fame cannot be reached.</source>
+        <translation>Le panthéon mondial est injoignable.</translation>
+    </message>
+    <message>
+        <source>The world&apos;s hall of fame answered %1.</source>
+        <translation>Le panthéon mondial a répondu %1.</translation>
+    </message>
+    <message>
+        <source>%1: this is not a player&apos;s key</source>
+        <translation>%1&#xa0;: ce n’est pas une clé de joueur</translation>
+    </message>
+    <message>
+        <source>The system gave no random numbers for the player&apos;s key.</source>
+        <translation>Le système n’a fourni aucun nombre aléatoire pour la clé du joueur.</translation>
+    </message>
+    <message>
+        <source>%1: the player&apos;s key could not be kept</source>
+        <translation>%1&#xa0;: la clé du joueur n’a pas pu être gardée</translation>
+    </message>
+    <message>
+        <source>The hall&apos;s address must begin with http:// or https://.</source>
+        <translation>L’adresse du panthéon doit commencer par http:// ou https://.</translation>
+    </message>
+    <message>
+        <source>Too many games wait for the world&apos;s hall of fame: this one is not sent.</source>
+        <translation>Trop de parties attendent le panthéon mondial&#xa0;: celle-ci n’est pas envoyée.</translation>
+    </message>
+    <message>
+        <source>The world&apos;s hall of fame refused a game: %1</source>
+        <translation>Le panthéon mondial a refusé une partie&#xa0;: %1</translation>
+    </message>
+    <message>
+        <source>No address is set for the world&apos;s hall of fame.</source>
+        <translation>Aucune adresse n’est définie pour le panthéon mondial.</translation>
+    </message>
+    <message>
+        <source>The world&apos;s hall of fame sent a page that cannot be read.</source>
+        <translation>Le panthéon mondial a envoyé une page illisible.</translation>
+    </message>
+    <message>
+        <source>This row has no replay the hall can send.</source>
+        <translation>Le Panthéon n’a aucun enregistrement à envoyer pour cette ligne.</translation>
+    </message>
+    <message>
+        <source>This ghost cannot be raced: %1</source>
+        <translation>Impossible d’affronter ce fantôme&#xa0;: %1</translation>
+    </message>
+    <message>
+        <source>This replay cannot be watched: %1</source>
+        <translation>Impossible de regarder cet enregistrement&#xa0;: %1</translation>
+    </message>
+    <message>
+        <source>The ghost races you from the next Start Game on.</source>
+        <translation>Le fantôme vous affronte dès la prochaine partie.</translation>
+    </message>
+    <message>
+        <source>The ghost is cleared: the next game is yours alone.</source>
+        <translation>Le fantôme est retiré&#xa0;: la prochaine partie est à vous seul.</translation>
+    </message>
+    <message>
+        <source>The race link to the last game is copied.</source>
+        <translation>Le lien de course vers la dernière partie est copié.</translation>
+    </message>
+    <message>
+        <source>This link&apos;s ghost cannot be raced: %1.</source>
+        <translation>Impossible d’affronter le fantôme de ce lien&#xa0;: %1.</translation>
+    </message>
+    <message>
+        <source>This link&apos;s ghost is damaged.</source>
+        <translation>Le fantôme de ce lien est abîmé.</translation>
+    </message>
+    <message>
+        <source>too big for a replay: more than %1 bytes</source>
+        <translation>trop gros pour un enregistrement&#xa0;: plus de %1 octets</translation>
+    </message>
+    <message>
+        <source>This replay cannot be watched: %1.</source>
+        <translation>Impossible de regarder cet enregistrement&#xa0;: %1.</translation>
+    </message>
+    <message>
+        <source>The hall of fame will not keep this game: %1.</source>
+        <translation>Le Panthéon ne gardera pas cette partie&#xa0;: %1.</translation>
+    </message>
+    <message>
+        <source>not checked yet</source>
+        <translation>pas encore vérifié</translation>
+    </message>
+    <message>
+        <source>A game of zUMbRAX: %1 points.</source>
+        <translation>Une partie de zUMbRAX&#xa0;: %1 points.</translation>
+    </message>
+    <message>
+        <source>The link to the last game is copied.</source>
+        <translation>Le lien vers la dernière partie est copié.</translation>
+    </message>
+    <message>
+        <source>This link&apos;s replay cannot be watched: %1.</source>
+        <translation>Impossible de regarder l’enregistrement de ce lien&#xa0;: %1.</translation>
+    </message>
+    <message>
+        <source>This link&apos;s replay is damaged.</source>
+        <translation>L’enregistrement de ce lien est abîmé.</translation>
+    </message>
+    <message>
+        <source>A new version of zUMbRAX is ready.</source>
+        <translation>Une nouvelle version de zUMbRAX est prête.</translation>
+    </message>
+    <message>
+        <source>Reload</source>
+        <translation>Recharger</translation>
+    </message>
+    <message>
+        <source>Steer</source>
+        <translation>Diriger</translation>
+    </message>
+    <message>
+        <source>or the arrows</source>
+        <translation>ou les flèches</translation>
+    </message>
+    <message>
+        <source>Start Game</source>
+        <translation>Nouvelle partie</translation>
+    </message>
+    <message>
+        <source>Pause</source>
+        <translation>Pause</translation>
+    </message>
+    <message>
+        <source>Sound on/off</source>
+        <translation>Son oui/non</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>Aide</translation>
+    </message>
+    <message>
+        <source>How to Play</source>
+        <translation>Comment jouer</translation>
+    </message>
+    <message>
+        <source>About</source>
+        <translation>À propos</translation>
+    </message>
+    <message>
+        <source>(or Ctrl with S, P, M, H, L, A)</source>
+        <translation>(ou Ctrl avec S, P, M, H, L, A)</translation>
+    </message>
+    <message>
+        <source>Up</source>
+        <translation>Haut</translation>
+    </message>
+    <message>
+        <source>Left</source>
+        <translation>Gauche</translation>
+    </message>
+    <message>
+        <source>Right</source>
+        <translation>Droite</translation>
+    </message>
+    <message>
+        <source>Down</source>
+        <translation>Bas</translation>
+    </message>
+    <message>
+        <source>Start</source>
+        <translation>Jouer</translation>
+    </message>
+    <message>
+        <source>Sound</source>
+        <translation>Son</translation>
+    </message>
+    <message>
+        <source>Maze</source>
+        <translation>Labyrinthe</translation>
+    </message>
+    <message>
+        <source>Message board</source>
+        <translation>Panneau de messages</translation>
+    </message>
+    <message>
+        <source>Message board: %1</source>
+        <translation>Panneau de messages&#xa0;: %1</translation>
+    </message>
 </context>
 </TS>

@@ -21,9 +21,11 @@
     told = text;
     live.textContent = text;
     const canvases = document.querySelectorAll("#client canvas");
-    label(canvases[0], "Maze");
-    label(canvases[1], text ? `Message board: ${text}` : "Message board");
+    label(canvases[0], page.text("Maze"));
+    label(canvases[1], text ? page.text("Message board: %1", text) : page.text("Message board"));
   });
+  // Named again in another language at the next showing.
+  page.onMenus.push(() => { told = null; });
 
   function label(canvas, name) {
     if (!canvas) return;

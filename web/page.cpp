@@ -108,7 +108,8 @@ struct TPage final : TShellHost {
   std::string GameOverText;  // the replay of the last game over, until the page script takes it
   // A page has no window place of its own: Left and Top stay as the storage had them.
   TSettings Settings;
-  uint32_t Version = 1;  // counts the boxes' changes
+  // Which controls changed since the page script last took them: the client area, then each box.
+  std::vector<bool> Changed = std::vector<bool>(TGameView::BoxCount + 1, true);
   uint32_t CommandsVersion = 1;
   int64_t Ticks = 0;  // main ticks run, for the page's own counters
   int64_t Steps = 0;
@@ -119,7 +120,7 @@ struct TPage final : TShellHost {
       TBitmap& picture = View.Picture(i == 0 ? TGameView::IM_PlayField : TGameView::IM_Table);
       picture.Canvas().OnChange = [this, i](const TRect& r) { Dirty[i].Add(r); };
     }
-    View.OnBoxChanged = [this](TGameView::TBoxId) { ++Version; };
+    View.OnBoxChanged = [this](TGameView::TBoxId id) { Changed[id + 1] = true; };
     View.OnCue = [this](TCue cue) { PlayPageCue(cue, Shell.Clock().Schedule().TicksRun()); };
     Shell.SetChecked(TCommandId::Sound, Settings.Sound);
     Shell.StartUp(LoadPagePicture, Settings.HiScore);
@@ -243,39 +244,27 @@ void AppendField(std::string& out, const char* name, long long value) {
   out += ',';
 }
 
-// The client area first (id 0), then every box of the view, its id one above its index.
-std::string ControlsJson() {
-  std::string out = "[{\"id\":0,\"kind\":0,\"parent\":-1,\"left\":0,\"top\":0,";
-  out += "\"width\":" + std::to_string(TGameView::ClientWidth) +
-         ",\"height\":" + std::to_string(TGameView::ClientHeight) +
-         ",\"visible\":1,\"color\":" + std::to_string(TGameView::ClientColor) +
-         ",\"fontSize\":13,\"fontStyle\":0,\"fontColor\":0,\"fontName\":\"Arial\"}";
-  for (int id = 0; id < TGameView::BoxCount; ++id) {
-    const TBox& b = page->View.Box(static_cast<TGameView::TBoxId>(id));
-    out += ",{";
-    AppendField(out, "id", id + 1);
-    AppendField(out, "kind", static_cast<int>(b.Kind) + 1);
-    AppendField(out, "parent", b.Parent + 1);
-    AppendField(out, "left", b.Left);
-    AppendField(out, "top", b.Top);
-    AppendField(out, "width", b.Width);
-    AppendField(out, "height", b.Height);
-    AppendField(out, "visible", b.Visible);
-    AppendField(out, "color", b.Color);
-    AppendField(out, "fontSize", b.Font.Size);
-    AppendField(out, "fontStyle", b.Font.Style);
-    AppendField(out, "fontColor", b.Font.Color);
-    AppendField(out, "bevel", b.Bevel);
-    AppendField(out, "transparent", b.Transparent);
-    AppendField(out, "alignment", b.Alignment);
-    out += "\"caption\":";
-    AppendString(out, PageText(b.Caption));
-    out += ",\"fontName\":";
-    AppendString(out, b.Font.Name);
-    out += '}';
-  }
-  out += ']';
-  return out;
+// One control as the page script reads it, in numbers: the client area is id 0, each box of the
+// view its index plus one. The strings stay in `texts` until the next hand-over.
+constexpr int kControlFields = 17;
+
+void AppendControl(std::vector<int32_t>& out, std::vector<std::string>& texts, int id) {
+  static const TBox client = [] {
+    TBox b;
+    b.Width = TGameView::ClientWidth;
+    b.Height = TGameView::ClientHeight;
+    b.Color = TGameView::ClientColor;
+    return b;
+  }();
+  const TBox& b = id == 0 ? client : page->View.Box(static_cast<TGameView::TBoxId>(id - 1));
+  texts.push_back(PageText(b.Caption));
+  const std::string& caption = texts.back();
+  const auto text = [](const std::string& s) { return static_cast<int32_t>(reinterpret_cast<uintptr_t>(s.c_str())); };
+  const int32_t kind = id == 0 ? 0 : static_cast<int32_t>(b.Kind) + 1;
+  out.insert(out.end(), {id, kind, id == 0 ? -1 : b.Parent + 1, b.Left, b.Top, b.Width, b.Height, b.Visible,
+                         static_cast<int32_t>(b.Color), b.Font.Size, static_cast<int32_t>(b.Font.Style),
+                         static_cast<int32_t>(b.Font.Color), static_cast<int32_t>(b.Bevel), b.Transparent,
+                         static_cast<int32_t>(b.Alignment), text(caption), text(b.Font.Name)});
 }
 
 // The commands for the page's menus and keys: its menus' captions, then each command the page
@@ -435,7 +424,7 @@ WEB_EXPORT void web_show_language(int language) {
   if (language < 0 || language >= LanguageCount) return;
   ShowPageLanguage(static_cast<TLanguage>(language));
   page->Shell.SetLanguage(static_cast<TLanguage>(language));  // the race's board texts
-  ++page->Version;
+  page->Changed.assign(page->Changed.size(), true);
   ++page->CommandsVersion;
 }
 
@@ -476,13 +465,23 @@ WEB_EXPORT double web_ticks() { return static_cast<double>(page->Ticks); }
 
 WEB_EXPORT double web_steps() { return static_cast<double>(page->Steps); }
 
-// Changes whenever a box changed, so the page redraws its boxes only then.
-WEB_EXPORT uint32_t web_controls_version() { return page->Version; }
-
-WEB_EXPORT const char* web_controls_json() {
-  static std::string json;
-  json = ControlsJson();
-  return json.c_str();
+// The controls changed since the last call, parents first: their count, then kControlFields
+// numbers for each (see AppendControl), so the page touches only what changed.
+WEB_EXPORT const int32_t* web_take_controls() {
+  static std::vector<int32_t> answer;
+  static std::vector<std::string> texts;
+  answer.reserve(1 + kControlFields * (TGameView::BoxCount + 1));
+  answer.assign(1, 0);
+  // Reserved whole, so that no caption moves while later ones are added.
+  texts.clear();
+  texts.reserve(TGameView::BoxCount + 1);
+  for (int id = 0; id <= TGameView::BoxCount; ++id) {
+    if (!page->Changed[id]) continue;
+    page->Changed[id] = false;
+    AppendControl(answer, texts, id);
+    ++answer[0];
+  }
+  return answer.data();
 }
 
 // The parts of an image's picture drawn since the last call, as RGBA bytes for the page's canvas:

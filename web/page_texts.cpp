@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "game_text.h"
 #include "web_export.h"
 
 namespace {
@@ -24,6 +25,60 @@ TPageTable& Table() {
 }
 
 }  // namespace
+
+// What the page's scripts and its own markup show through web_text (data-text, page.text): marked
+// here, as lupdate reads no script, so that the catalogs have them.
+constexpr const char* kScriptTexts[] = {
+    GAME_TEXT("zumbrax", "World"),
+    GAME_TEXT("zumbrax", "Local"),
+    GAME_TEXT("zumbrax", "HALL OF FAME"),
+    GAME_TEXT("zumbrax", "WORLD HALL OF FAME"),
+    GAME_TEXT("zumbrax", "Send my games to the world's hall of fame"),
+    GAME_TEXT("zumbrax", "Watch"),
+    GAME_TEXT("zumbrax", "Race"),
+    GAME_TEXT("zumbrax", "No game is in the world's hall yet."),
+    GAME_TEXT("zumbrax", "Reading the world's hall of fame..."),
+    GAME_TEXT("zumbrax", "Your best: %1."),
+    GAME_TEXT("zumbrax", "This ghost cannot be raced: %1"),
+    GAME_TEXT("zumbrax", "This replay cannot be watched: %1"),
+    GAME_TEXT("zumbrax", "The ghost races you from the next Start Game on."),
+    GAME_TEXT("zumbrax", "The hall of fame holds no game to race yet."),
+    GAME_TEXT("zumbrax", "The ghost is cleared: the next game is yours alone."),
+    GAME_TEXT("zumbrax", "No game has been played yet."),
+    GAME_TEXT("zumbrax", "The race link to the last game is copied."),
+    GAME_TEXT("zumbrax", "This link's ghost cannot be raced: %1."),
+    GAME_TEXT("zumbrax", "This link's ghost is damaged."),
+    GAME_TEXT("zumbrax", "too big for a replay: more than %1 bytes"),
+    GAME_TEXT("zumbrax", "This replay cannot be watched: %1."),
+    GAME_TEXT("zumbrax", "The hall of fame will not keep this game: %1."),
+    GAME_TEXT("zumbrax", "not checked yet"),
+    GAME_TEXT("zumbrax", "A game of zUMbRAX: %1 points."),
+    GAME_TEXT("zumbrax", "The link to the last game is copied."),
+    GAME_TEXT("zumbrax", "This link's replay cannot be watched: %1."),
+    GAME_TEXT("zumbrax", "This link's replay is damaged."),
+    GAME_TEXT("zumbrax", "A new version of zUMbRAX is ready."),
+    GAME_TEXT("zumbrax", "Reload"),
+    GAME_TEXT("zumbrax", "Steer"),
+    GAME_TEXT("zumbrax", "or the arrows"),
+    GAME_TEXT("zumbrax", "Start Game"),
+    GAME_TEXT("zumbrax", "Pause"),
+    GAME_TEXT("zumbrax", "Sound on/off"),
+    GAME_TEXT("zumbrax", "Help"),
+    GAME_TEXT("zumbrax", "How to Play"),
+    GAME_TEXT("zumbrax", "About"),
+    GAME_TEXT("zumbrax", "(or Ctrl with S, P, M, H, L, A)"),
+    GAME_TEXT("zumbrax", "Up"),
+    GAME_TEXT("zumbrax", "Left"),
+    GAME_TEXT("zumbrax", "Right"),
+    GAME_TEXT("zumbrax", "Down"),
+    GAME_TEXT("zumbrax", "Start"),
+    GAME_TEXT("zumbrax", "Sound"),
+    GAME_TEXT("zumbrax", "Maze"),
+    GAME_TEXT("zumbrax", "Message board"),
+    GAME_TEXT("zumbrax", "Message board: %1"),
+};
+
+std::span<const char* const> ScriptTexts() { return kScriptTexts; }
 
 bool TakePageCatalog(TLanguage language, std::string_view text) {
   if (language == TLanguage::English) return false;

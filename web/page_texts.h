@@ -3,6 +3,7 @@
 // which the page script fetches when that language is first shown and hands over here.
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -18,3 +19,6 @@ void ShowPageLanguage(TLanguage language);
 
 // `english` in the page's language, as far as the catalogs taken cover it.
 std::string PageText(std::string_view english);
+
+// The texts the page's scripts and markup ask for by their English, each marked for the catalogs.
+std::span<const char* const> ScriptTexts();

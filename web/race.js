@@ -27,7 +27,7 @@
         game._free(address);
       }
     });
-    note(error || "The ghost races you from the next Start Game on.");
+    note(error ? page.text(error) : page.text("The ghost races you from the next Start Game on."));
     return error;
   }
 
@@ -36,7 +36,7 @@
     race,
     fromHall(i) {
       const rows = replays.hall();
-      if (!rows[i]) return note("The hall of fame holds no game to race yet.");
+      if (!rows[i]) return note(page.text("The hall of fame holds no game to race yet."));
       return race(rows[i].replay, i === 0 ? FROM.best : FROM.hall, i + 1);
     },
     // The shell's ask for Race My Best, Race a Hall of Fame Row... (the hall's rows have their Race
@@ -46,12 +46,12 @@
       else if (from === "hall") replays.showHall();
       else if (from === "file") $("ghost-file").click();
     },
-    cleared: () => note("The ghost is cleared: the next game is yours alone."),
+    cleared: () => note(page.text("The ghost is cleared: the next game is yours alone.")),
     // "Race me": the last game as a ghost for someone else.
     async copyLink() {
       const text = replays.lastText();
-      if (!text) return note("No game has been played yet.");
-      await replays.copy(await zumbraxRace.link(text), "The race link to the last game is copied.");
+      if (!text) return note(page.text("No game has been played yet."));
+      await replays.copy(await zumbraxRace.link(text), page.text("The race link to the last game is copied."));
     },
     ghostLine: () => page.gameCall((game) => game.ccall("web_ghost_line", "string", [], []), true),
     // The same packing as a replay link, under its own name.
@@ -79,7 +79,7 @@
     const start = () => {
       if (!page.ready) return setTimeout(start, 20);
       zumbraxRace.fromLink(hash).then((text) => race(text, FROM.link), (error) => note(error instanceof RangeError ?
-        `This link's ghost cannot be raced: ${error.message}.` : "This link's ghost is damaged."));
+        page.text("This link's ghost cannot be raced: %1.", error.message) : page.text("This link's ghost is damaged.")));
     };
     start();
   }

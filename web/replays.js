@@ -9,7 +9,7 @@
   // The game's own limit of a replay file's size, known once the game has started up; a link is
   // refused as soon as it would inflate past it.
   const maxBytes = () => page.replayMaxBytes;
-  const tooBig = () => `too big for a replay: more than ${maxBytes()} bytes`;
+  const tooBig = () => page.text("too big for a replay: more than %1 bytes", maxBytes());
   // Deflate makes no file larger by more than a little, so a longer link is no replay's.
   const maxLinkChars = () => Math.ceil((maxBytes() + 1024) * 4 / 3);
   const $ = (id) => document.getElementById(id);
@@ -85,7 +85,7 @@
       const big = new TextEncoder().encode(text).length > maxBytes();
       const error = big ? tooBig() : page.gameCall((game, t) => inHeap(game, text, (address) =>
         game.ccall("web_watch_replay", "string", ["number", "number"], [address, t])));
-      note(error ? `This replay cannot be watched: ${error}.` : "");
+      note(error ? page.text("This replay cannot be watched: %1.", page.text(error)) : "");
       return error;
     },
     // -1 none, 0 playing, 1 ended as it claims, 2 ended otherwise.
@@ -149,7 +149,7 @@
     pending = null;
     const error = page.gameCall((game) => inHeap(game, text, (address) =>
       game.ccall("web_hall_enter", "string", ["string", "number"], [name, address])), true);
-    if (error) note(`The hall of fame will not keep this game: ${error}.`);
+    if (error) note(page.text("The hall of fame will not keep this game: %1.", page.text(error)));
   }
 
   function enterHall(text) {
@@ -180,7 +180,7 @@
       });
       const watch = row.insertCell();
       if (e && !e.checked) {
-        watch.textContent = "not checked yet";
+        watch.textContent = page.text("not checked yet");
       } else if (e) {
         const button = document.createElement("button");
         button.type = "button";
@@ -193,7 +193,7 @@
         if (window.zumbraxRace) {
           const race = document.createElement("button");
           race.type = "button";
-          race.textContent = "Race";
+          race.textContent = page.text("Race");
           race.addEventListener("click", () => {
             $("hall").hidden = true;
             window.zumbraxRace.fromHall(i);
@@ -236,18 +236,18 @@
     // The system's share sheet, where the browser has one.
     async share() {
       const text = replays.lastText();
-      if (!text) return note("No game has been played yet.");
+      if (!text) return note(page.text("No game has been played yet."));
       const link = await replays.link(text);
       try {
-        await navigator.share({ title: "zUMbRAX", text: `A game of zUMbRAX: ${(/^score (\d+)$/m.exec(text) || [, "?"])[1]} points.`, url: link });
+        await navigator.share({ title: "zUMbRAX", text: page.text("A game of zUMbRAX: %1 points.", (/^score (\d+)$/m.exec(text) || [, "?"])[1]), url: link });
       } catch (error) {
         if (error.name !== "AbortError") note(link);
       }
     },
     async copyLink() {
       const text = replays.lastText();
-      if (!text) return note("No game has been played yet.");
-      await replays.copy(await replays.link(text), "The link to the last game is copied.");
+      if (!text) return note(page.text("No game has been played yet."));
+      await replays.copy(await replays.link(text), page.text("The link to the last game is copied."));
     },
   };
 
@@ -272,7 +272,7 @@
     const start = () => {
       if (!page.ready) return setTimeout(start, 20);
       replays.fromLink(hash).then(replays.watch, (error) => note(error instanceof RangeError ?
-        `This link's replay cannot be watched: ${error.message}.` : "This link's replay is damaged."));
+        page.text("This link's replay cannot be watched: %1.", error.message) : page.text("This link's replay is damaged.")));
     };
     start();
   }

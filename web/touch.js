@@ -59,6 +59,17 @@
   pad.append(cross, commands);
   $("stage").after(pad);
 
+  // The buttons' words in the page's language, again whenever the menus take another.
+  function retitle() {
+    const text = page.text;
+    cross.setAttribute("aria-label", text("Steer"));
+    const names = { up: text("Up"), left: text("Left"), right: text("Right"), down: text("Down") };
+    for (const b of cross.querySelectorAll("button")) b.setAttribute("aria-label", names[b.dataset.dir]);
+    const captions = { start: text("Start"), pause: text("Pause"), sound: text("Sound"), help: text("Help") };
+    for (const b of commands.querySelectorAll("button")) b.textContent = captions[b.dataset.pad];
+  }
+  page.onMenus.push(retitle);
+
   function showPad() {
     document.body.classList.toggle("touch", coarse.matches);
     window.dispatchEvent(new Event("resize"));

@@ -11,8 +11,8 @@
   const $ = (id) => document.getElementById(id);
   let game = null;
   let inWorld = false;
-  // The hall's texts that the game's catalogs have, in the page's language.
-  const text = (english) => page.text(english);
+  // The hall's texts in the page's language; the game's messages come in English and go through it too.
+  const text = page.text;
   // The rank of the row whose replay is on its way to be raced; 0 when it is to be watched.
   let raceRank = 0;
 
@@ -89,7 +89,7 @@
     if (!inWorld || hall.hidden) return;
     const table = $("hall-table");
     table.textContent = "";
-    worldNote.textContent = page.error || (page.rows.length ? "" : "No game is in the world's hall yet.");
+    worldNote.textContent = page.error ? text(page.error) : page.rows.length ? "" : text("No game is in the world's hall yet.");
     page.rows.forEach((e) => {
       const row = table.insertRow();
       // Anyone's names: text, never markup.
@@ -112,12 +112,12 @@
       if (window.zumbraxRace) {
         const race = document.createElement("button");
         race.type = "button";
-        race.textContent = "Race";
+        race.textContent = text("Race");
         race.addEventListener("click", fetchFor(e.rank));
         watch.appendChild(race);
       }
     });
-    own.textContent = page.own ? `Your best: ${page.own.rank}.` : "";
+    own.textContent = page.own ? text("Your best: %1.", page.own.rank) : "";
   }
 
   toggle.addEventListener("click", () => {
@@ -126,7 +126,7 @@
     toggle.textContent = text("Local");
     $("hall-title").textContent = text("WORLD HALL OF FAME");
     $("hall-table").textContent = "";
-    worldNote.textContent = "Reading the world's hall of fame...";
+    worldNote.textContent = text("Reading the world's hall of fame...");
     game.ccall("web_world_read_hall", null, [], []);
   });
   sendBox.addEventListener("change", () => {
@@ -134,7 +134,7 @@
     const error = game.ccall("web_world_set", "string", ["number", "string"], [sendBox.checked ? 1 : 0, s.url]);
     if (error) {
       sendBox.checked = state().send;
-      window.zumbraxReplays.note(error);
+      window.zumbraxReplays.note(text(error));
     }
   });
 
@@ -147,13 +147,16 @@
     game.onWorldReplay = (text, error) => {
       const rank = raceRank;
       raceRank = 0;
-      if (error) return window.zumbraxReplays.note(`${rank ? "This ghost cannot be raced" : "This replay cannot be watched"}: ${error}`);
+      if (error) {
+        const why = text(error);
+        return window.zumbraxReplays.note(rank ? text("This ghost cannot be raced: %1", why) : text("This replay cannot be watched: %1", why));
+      }
       if (rank) return window.zumbraxRace.race(text, window.zumbraxRace.FROM.world, rank);
       window.zumbraxReplays.watch(text);
     };
     game.onWorldChanged = () => {
       const s = state();
-      if (s.note) window.zumbraxReplays.note(s.note);
+      if (s.note) window.zumbraxReplays.note(text(s.note));
     };
     const local = window.zumbraxReplays.showHall;
     window.zumbraxReplays.showHall = () => {

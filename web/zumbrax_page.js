@@ -56,7 +56,6 @@
   let game = null; // the Emscripten module
   let api = null;
   const controls = new Map(); // control id -> its element and, for images, its canvas
-  let controlsVersion = -1;
   let running = false;
   let nextTick = -1; // when the game clock wants its next wake; -1: nothing has work
   let frameRequest = 0;
@@ -107,8 +106,12 @@
     show();
   };
   page.message = () => (api ? api.lastMessage() : "");
-  // An English text of the game's catalogs in the page's language, as far as its catalog covers it.
-  page.text = (english) => (page.ready ? game.ccall("web_text", "string", ["string"], [english]) : english);
+  // An English text of the game's catalogs in the page's language, as far as its catalog covers it;
+  // each "%N" of it then given the Nth of `parts`, as they stand. The scripts' texts all come this way.
+  page.text = (english, ...parts) => {
+    const shown = page.ready ? game.ccall("web_text", "string", ["string"], [english]) : english;
+    return parts.length ? shown.replace(/%([1-9])/g, (p, n) => (n <= parts.length ? String(parts[n - 1]) : p)) : shown;
+  };
   // Told after the menus' captions were shown again in another language.
   page.onMenus = [];
   // Told after every showing of what the game drew.
@@ -121,52 +124,68 @@
   const cssColor = (c) => "#" + (c & 0xffffff).toString(16).padStart(6, "0");
   const PARENT_COLOR = 0xffffffff;
 
+  // Each control comes as numbers, and only once it changed (web_take_controls): a style is
+  // written only when its own value changed, as every style written costs the browser a layout.
+  const CONTROL_FIELDS = 17;
+
+  function put(entry, name, value) {
+    if (entry.shown[name] === value) return;
+    entry.shown[name] = value;
+    entry.el.style[name] = value;
+  }
+
   function syncControls() {
-    const version = api.controlsVersion();
-    if (version === controlsVersion) return;
-    controlsVersion = version;
-    let changed = false;
-    const list = JSON.parse(game.UTF8ToString(api.controlsJson()));
-    for (const c of list) {
-      let entry = controls.get(c.id);
+    const at = api.takeControls();
+    const count = game.HEAP32[at >> 2];
+    if (!count) return;
+    const rows = new Int32Array(game.HEAP32.buffer, at + 4, count * CONTROL_FIELDS);
+    for (let r = 0; r < rows.length; r += CONTROL_FIELDS) {
+      const [id, kind, parent, left, top, width, height, visible, color, fontSize, fontStyle, fontColor, bevel,
+        transparent, alignment, captionAt, fontAt
+      ] = rows.subarray(r, r + CONTROL_FIELDS);
+      let entry = controls.get(id);
       if (!entry) {
         const el = document.createElement("div");
-        el.className = ["form", "panel", "label", "image"][c.kind];
-        entry = { el };
-        if (c.kind === 3) {
+        el.className = ["form", "panel", "label", "image"][kind];
+        entry = { el, shown: {} };
+        if (kind === 3) {
           entry.canvas = document.createElement("canvas");
           entry.canvas.width = entry.canvas.height = 0;
           entry.ctx = entry.canvas.getContext("2d");
           el.appendChild(entry.canvas);
         }
-        (c.parent < 0 ? $("client") : controls.get(c.parent).el).appendChild(el);
-        controls.set(c.id, entry);
-        if (c.kind === 3) el.dataset.image = c.id;
+        (parent < 0 ? $("client") : controls.get(parent).el).appendChild(el);
+        controls.set(id, entry);
+        if (kind === 3) el.dataset.image = id;
       }
-      // Only a box that changed is touched: every style written costs the browser a layout.
-      const seen = JSON.stringify(c);
-      if (entry.seen === seen) continue;
-      entry.seen = seen;
-      entry.box = c;
-      changed = true;
-      const s = entry.el.style;
-      s.left = c.left + "px";
-      s.top = c.top + "px";
-      s.width = c.width + "px";
-      s.height = c.height + "px";
-      s.visibility = c.visible ? "" : "hidden";
-      s.backgroundColor = c.color === PARENT_COLOR || (c.kind === 2 && c.transparent) ? "" : cssColor(c.color);
-      s.color = cssColor(c.fontColor);
-      s.fontFamily = `"${c.fontName}", ${FONT_FALLBACKS[c.fontName] || "sans-serif"}`;
-      s.fontSize = c.fontSize + "px";
-      s.fontWeight = c.fontStyle & 1 ? "bold" : "normal";
-      if (c.kind === 1) entry.el.dataset.bevel = ["none", "lowered", "raised"][c.bevel];
-      if (c.kind === 2) {
-        if (entry.el.textContent !== c.caption) entry.el.textContent = c.caption;
-        s.textAlign = ["left", "center"][c.alignment];
+      const fontName = game.UTF8ToString(fontAt);
+      const caption = kind === 2 ? game.UTF8ToString(captionAt) : "";
+      // As laid out for English, for the refit to another language's texts.
+      entry.box = { kind, parent, left, top, width, height, bevel, fontStyle, fontSize, fontName, caption };
+      put(entry, "left", left + "px");
+      put(entry, "top", top + "px");
+      put(entry, "width", width + "px");
+      put(entry, "height", height + "px");
+      put(entry, "visibility", visible ? "" : "hidden");
+      put(entry, "backgroundColor", color >>> 0 === PARENT_COLOR || (kind === 2 && transparent) ? "" : cssColor(color));
+      put(entry, "color", cssColor(fontColor));
+      put(entry, "fontFamily", `"${fontName}", ${FONT_FALLBACKS[fontName] || "sans-serif"}`);
+      put(entry, "fontSize", fontSize + "px");
+      put(entry, "fontWeight", fontStyle & 1 ? "bold" : "normal");
+      const cut = ["none", "lowered", "raised"][bevel];
+      if (kind === 1 && entry.el.dataset.bevel !== cut) entry.el.dataset.bevel = cut;
+      if (kind === 2) {
+        // The text node kept and its text changed: the label's layout box stays, only its line is set again.
+        const text = entry.el.firstChild;
+        if (text && text.nodeType === Node.TEXT_NODE && !text.nextSibling) {
+          if (text.data !== caption) text.data = caption;
+        } else if (entry.el.textContent !== caption) {
+          entry.el.textContent = caption;
+        }
+        put(entry, "textAlign", ["left", "center"][alignment]);
       }
     }
-    if (changed && refitting) refit();
+    if (refitting) refit();
   }
 
   // A language may need more room than the English the boxes were laid out for. As in the window,
@@ -209,9 +228,8 @@
       let left = b.left + push;
       const parent = b.parent > 0 && controls.get(b.parent).box;
       if (parent && e.width > b.width) left = Math.max(0, Math.min(left, parent.width - (parent.bevel ? 1 : 0) - e.width));
-      const s = e.el.style;
-      if (s.left !== left + "px") s.left = left + "px";
-      if (s.width !== e.width + "px") s.width = e.width + "px";
+      put(e, "left", left + "px");
+      put(e, "width", e.width + "px");
     }
   }
 
@@ -274,10 +292,11 @@
       frameRequest = requestAnimationFrame(frame);
       return;
     }
+    // A timer's delay is whole milliseconds, cut down: one cut short would fire early and set another.
     wakeTimer = setTimeout(() => {
       wakeTimer = 0;
       schedule();
-    }, wait);
+    }, Math.ceil(wait));
   }
 
   // After a command or a key: the game may run now, or its next tick may come sooner.
@@ -630,8 +649,7 @@
       lastMessage: game.cwrap("web_last_message", "string", []),
       ticks: game.cwrap("web_ticks", "number", []),
       steps: game.cwrap("web_steps", "number", []),
-      controlsVersion: game.cwrap("web_controls_version", "number", []),
-      controlsJson: game.cwrap("web_controls_json", "number", []),
+      takeControls: game.cwrap("web_take_controls", "number", []),
       takeImage: game.cwrap("web_take_image", "number", ["number"]),
       addPicture: game.cwrap("web_add_picture", null, ["string", "number", "number", "number"]),
       setChecked: game.cwrap("web_set_checked", null, ["number", "number"]),

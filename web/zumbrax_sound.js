@@ -15,6 +15,7 @@
     asked: 0, // cues the game gave
     // Each buffer started: the effect, the game's ticks run before the one that gave it, the context's time.
     started: [],
+    unlocked: false, // the player's gesture let the sound out (it may rest since)
   };
   window.zumbraxSound = sound;
 
@@ -43,8 +44,19 @@
   async function decode(index, name) {
     const response = await fetch(`sounds/${name}.wav`);
     if (!response.ok) throw new Error(`sounds/${name}.wav: ${response.status}`);
-    buffers[index] = await context.decodeAudioData(await response.arrayBuffer());
+    buffers[index] = withTail(await context.decodeAudioData(await response.arrayBuffer()));
     sound.decoded += 1;
+  }
+
+  // The effect and a short silence after it: once a source has played that out, what the effect
+  // sounded has left the output, and the context may rest at once, with no timer of its own.
+  const TAIL_MS = 60;
+
+  function withTail(effect) {
+    const padded = context.createBuffer(effect.numberOfChannels,
+      effect.length + Math.ceil((effect.sampleRate * TAIL_MS) / 1000), effect.sampleRate);
+    for (let c = 0; c < effect.numberOfChannels; ++c) padded.copyToChannel(effect.getChannelData(c), c);
+    return padded;
   }
 
   // The game's call as it loads: the effect of each cue, in the cues' order.
@@ -58,44 +70,54 @@
   // suspended, stays silent rather than sounding late.
   sound.play = (index, tick) => {
     sound.asked += 1;
-    if (!sound.on || !context || !unlocked || context.state === "closed" || !buffers[index]) return;
-    if (context.state === "suspended") context.resume().catch(() => {});
+    if (!sound.on || !context || !sound.unlocked || context.state === "closed" || !buffers[index]) return;
+    // A rest asked for and not yet taken would swallow the effect: the wake goes after it.
+    if (resting || context.state === "suspended") {
+      resting = false;
+      context.resume().catch(() => {});
+    }
     const source = context.createBufferSource();
     source.buffer = buffers[index];
     source.connect(output);
     source.onended = () => {
       sounding -= 1;
-      quietSince = performance.now();
-      restIfIdle();
+      if (sounding === 0) restSoon();
     };
     sounding += 1;
+    clearTimeout(restTimer);
+    restTimer = 0;
     source.start();
     sound.started.push({ name: sound.names[index], tick, time: context.currentTime });
   };
 
-  // A running context costs the audio thread its work even in silence: between effects it rests,
-  // and the next effect wakes it. Once the player let the sound out, no gesture is needed again.
-  // No timer of its own: while a game runs the page's frames look, and with none running (the
-  // intro, a pause) it rests as soon as the last effect ends.
-  const REST_MS = 1500;
-  let unlocked = false;
+  // A running context costs the audio thread its work even in silence, every few milliseconds:
+  // it rests from the moment the last effect has been heard out until the next one, which wakes
+  // it in about two milliseconds. Once the player let the sound out, no gesture is needed again.
   let sounding = 0;
-  let quietSince = 0;
+  let restTimer = 0;
+  let resting = false;
 
   function rest() {
-    if (sounding === 0 && context.state === "running") context.suspend().catch(() => {});
+    restTimer = 0;
+    if (sounding !== 0 || context.state !== "running") return;
+    resting = true;
+    context.suspend().catch(() => {});
   }
 
-  function restIfIdle() {
-    const page = window.zumbraxPage;
-    if (!page || !page.ready || !page.running() || page.paused()) rest();
+  // An output that holds more than the effects' tail (a wireless headset) is waited for.
+  function restSoon() {
+    clearTimeout(restTimer);
+    const owed = 1000 * ((context.baseLatency || 0) + (context.outputLatency || 0)) - TAIL_MS;
+    if (owed > 0) restTimer = setTimeout(rest, owed);
+    else rest();
   }
 
+  // Told until the player's gesture lets the sound out; each later change of state would be a task.
   function heard() {
-    if (context.state !== "running" || unlocked) return;
-    unlocked = true;
-    quietSince = performance.now();
-    restIfIdle();
+    if (context.state !== "running" || sound.unlocked) return;
+    sound.unlocked = true;
+    context.removeEventListener("statechange", heard);
+    if (sounding === 0) rest();
   }
 
   // The loudest sample going out now, 0 to 1.
@@ -127,20 +149,11 @@
   // The autoplay rules let a page's sound start only from a gesture of the player's, and a touch
   // counts as one only as it ends: on pointerdown the context would stay suspended.
   function resume() {
-    if (context && !unlocked && context.state === "suspended") context.resume().catch(() => {});
+    if (context && !sound.unlocked && context.state === "suspended") context.resume().catch(() => {});
   }
   for (const type of ["keydown", "pointerup", "touchend", "click"]) window.addEventListener(type, resume, true);
   sound.state = () => (context ? context.state : "none");
 
   // The switch is the game's Sound command (its menu item and keys); the page's script calls toggle.
-  document.addEventListener("DOMContentLoaded", () => {
-    showSwitch();
-    if (window.zumbraxPage) {
-      zumbraxPage.onShow.push(() => {
-        if (!context || !unlocked) return;
-        if (performance.now() - quietSince > REST_MS) rest();
-        else restIfIdle();
-      });
-    }
-  });
+  document.addEventListener("DOMContentLoaded", showSwitch);
 })();

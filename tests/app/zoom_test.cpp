@@ -224,6 +224,18 @@ TEST_F(ZoomedWindow, EveryLabelHoldsItsWholeTextAtEveryZoomInEveryLanguage) {
     EXPECT_EQ(LabelsCutShort(QtWidgetOf(*hall)), std::vector<std::string>()) << "the hall of fame in " << language.Code;
     EXPECT_EQ(ButtonsCutShort(QtWidgetOf(*hall)), std::vector<std::string>())
         << "the hall of fame in " << language.Code;
+    // The World view with each note it may show over its rows, and the player's own rank.
+    hall->BT_World.Click();
+    for (const char* note :
+         {"The world's hall of fame cannot be reached.", "The world's hall of fame answered 503.",
+          "No address is set for the world's hall of fame.",
+          "The world's hall of fame sent a page that cannot be read.", "", "Reading the world's hall of fame..."}) {
+      TWorldHallPage page{note, {}, TWorldRow{12345, "Ana", 5000, 7, "2026-12-24", "/v1/replays/1"}};
+      hall->ShowWorld(page);
+      QCoreApplication::processEvents();
+      EXPECT_EQ(LabelsCutShort(QtWidgetOf(*hall)), std::vector<std::string>())
+          << "the world's hall in " << language.Code << " saying " << note;
+    }
     hall->Close();
   }
   Window->Language->Choose(SystemLanguageCode);

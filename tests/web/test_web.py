@@ -1048,7 +1048,7 @@ class Touch(PageTest):
             "return zumbraxSound.names.length > 0 && zumbraxSound.decoded === zumbraxSound.names.length"))
         self.assertEqual(self.js("return zumbraxSound.state()"), "suspended")
         self.tap("#client canvas")
-        wait_for("the sound let out by the tap", lambda: self.js("return zumbraxSound.state()") == "running", timeout=5)
+        wait_for("the sound let out by the tap", lambda: self.js("return zumbraxSound.unlocked"), timeout=5)
         self.advance(PILL_TICK * TICK_MS)
         self.assertEqual(self.js("return zumbraxSound.started.map(s => s.name)"), ["go", "pill"])
         wait_for("GO! heard", lambda: self.js("return zumbraxSound.level()") > 0.1, timeout=2)
@@ -1063,6 +1063,30 @@ class Touch(PageTest):
         self.advance(GO_TICK * TICK_MS)
         self.assertEqual(self.js("return zumbraxSound.started.map(s => s.name)"), ["go"])
         wait_for("GO! heard", lambda: self.js("return zumbraxSound.level()") > 0.1, timeout=2)
+
+    def test_in_play_the_sound_rests_once_an_effect_is_out_and_the_next_effect_wakes_it_and_is_heard(self):
+        self.open("?clock=manual")
+        wait_for("the effects decoded", lambda: self.js(
+            "return zumbraxSound.names.length > 0 && zumbraxSound.decoded === zumbraxSound.names.length"))
+        self.press("s")
+        self.advance(GO_TICK * TICK_MS)
+        wait_for("the sound resting after GO!", lambda: self.js("return zumbraxSound.state()") == "suspended",
+                 timeout=5)
+        self.assertTrue(self.js("return zumbraxPage.running()"), "the game runs on while the sound rests")
+        # The pill's 48 ms, watched from inside the page.
+        loudest = self.driver.execute_async_script("""
+            const [ms, done] = arguments;
+            zumbraxPage.advance(ms);
+            let loudest = 0;
+            const until = performance.now() + 400;
+            (function look() {
+              loudest = Math.max(loudest, zumbraxSound.level());
+              if (performance.now() < until) setTimeout(look, 1); else done(loudest);
+            })();""", (PILL_TICK - GO_TICK) * TICK_MS)
+        self.assertEqual(self.js("return zumbraxSound.started.map(s => s.name)"), ["go", "pill"])
+        self.assertGreater(loudest, 0.1, "the pill heard")
+        wait_for("the sound resting after the pill", lambda: self.js("return zumbraxSound.state()") == "suspended",
+                 timeout=5)
 
     def test_the_sound_button_beside_the_pad_is_the_view_menus_switch(self):
         self.phone()
@@ -1588,6 +1612,11 @@ class Languages(PageTest):
         self.assertEqual(self.js(self.HEADS), ["Datei", "Spiel", "Ansicht", "Hilfe"])
         self.assertIn("Leben:", self.js(self.LABELS))
         self.assertEqual(self.js("return document.documentElement.lang"), "de")
+        # The page's own texts too: the key legend and a note of a script's.
+        self.assertEqual(self.js("return document.getElementById('keys').textContent").split()[0], "Lenken")
+        self.js("zumbraxRace.cleared()")
+        self.assertEqual(self.js("return document.getElementById('replay-note').textContent"),
+                         "Der Geist ist entfernt: das nächste Spiel gehört dir allein.")
 
     def test_the_systems_language_is_the_first_of_the_browsers_list_the_game_speaks(self):
         self.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": """
@@ -1632,6 +1661,47 @@ class Languages(PageTest):
         self.assertEqual(Offline.wait_kept(self, other_than=old), "zumbrax-nextbuild")
         self.assertTrue(self.kept("texts/de.json"))
         self.assertNotIn("/texts/de.json", REQUESTS)
+
+    # The page's own notes, buttons, touch pad and key legend whose text is cut short or runs out of the page.
+    NOTES_CUT = "return [...document.querySelectorAll('#notes .note, #keys, #hall button, #world-bar, #world-bar *, #pad button')]" \
+                ".filter(e => e.offsetParent && (e.scrollWidth > e.clientWidth + 1 || e.getBoundingClientRect().right > innerWidth + 0.5))" \
+                ".map(e => e.id || e.textContent)"
+
+    def test_the_pages_own_notes_and_legend_speak_french_and_fit(self):
+        # A world hall that cannot be reached: its fetches fail as a network's do, without a console error.
+        self.addCleanup(NEW.clear)
+        NEW["/hall.json"] = b'{"url": "http://hall.invalid/"}'
+        self.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": """
+            const realFetch = window.fetch;
+            window.fetch = (url, ...rest) => String(url).startsWith('http://hall.invalid/') ?
+              Promise.reject(new TypeError('Failed to fetch')) : realFetch(url, ...rest);"""})
+        self.open(storage={"zumbrax.Language": "fr"})
+        self.wait_language("fr")
+        self.assertEqual(" ".join(self.js("return document.getElementById('keys').textContent").split()),
+                         "Diriger N Q M A ou les flèches · Nouvelle partie S · Pause P · Son oui/non O · Aide H · "
+                         "Comment jouer L · À propos I (ou Ctrl avec S, P, M, H, L, A)")
+        self.assertEqual(self.js("return document.querySelector('#client canvas').getAttribute('aria-label')"), "Labyrinthe")
+        # A note of the scripts' own, and one the game's code gives in English and the script shows.
+        self.js("zumbraxRace.cleared()")
+        self.assertEqual(self.js("return document.getElementById('replay-note').textContent"),
+                         "Le fantôme est retiré\u00a0: la prochaine partie est à vous seul.")
+        self.js("zumbraxReplays.showHall(); document.getElementById('world-toggle').click()")
+        wait_for("the world hall's answer",
+                 lambda: self.js("return document.getElementById('world-note').textContent") != "Lecture du panthéon mondial...")
+        self.assertEqual(self.js("return document.getElementById('world-note').textContent"),
+                         "Le panthéon mondial est injoignable.")
+        self.assertEqual(self.js("return document.getElementById('world-toggle').textContent"), "Local")
+        self.js("document.getElementById('update-note').hidden = false")
+        for code in ("fr", "de", "es"):
+            self.js("zumbraxPage.chooseLanguage(arguments[0])", code)
+            self.wait_language(code)
+            for width, height in ((1280, 800), (360, 740)):
+                with self.subTest(language=code, width=width):
+                    self.metrics(width, height, touch=width < 500)
+                    self.assertEqual(self.js(self.NOTES_CUT), [])
+            self.assertEqual(self.js("return [...document.querySelectorAll('#pad .command')].map(b => b.textContent)"),
+                             {"fr": ["Jouer", "Pause", "Son", "Aide"], "de": ["Start", "Pause", "Ton", "Hilfe"],
+                              "es": ["Jugar", "Pausa", "Sonido", "Ayuda"]}[code])
 
     def test_a_damaged_catalog_leaves_the_page_in_english_and_playing(self):
         self.addCleanup(NEW.clear)
