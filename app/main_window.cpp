@@ -133,7 +133,10 @@ void TFM_Main::ShowBox(TGameView::TBoxId id, bool whole) {
     control.Font().SetColor(box.Font.Color);
   }
   if (box.Kind == TBoxKind::Label) static_cast<TLabel&>(control).SetCaption(box.Caption);
-  control.SetBounds(box.Left, box.Top, box.Width, box.Height);
+  // A new text alone leaves the place as it was: the caption laid the label out already.
+  if (whole || control.Left() != box.Left || control.Top() != box.Top || control.Width() != box.Width ||
+      control.Height() != box.Height)
+    control.SetBounds(box.Left, box.Top, box.Width, box.Height);
   control.SetVisible(box.Visible);
 }
 

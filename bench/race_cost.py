@@ -1,19 +1,24 @@
 #!/usr/bin/env python3
 """What racing a ghost costs the real program: two copies of the Release game at once, each in an
-X server of its own (Xvfb), one racing the demo as its ghost (Game > Race Ghost > Race My Best,
-the demo being the best of a hall of fame written for it) and one not, both given the demo's own
-keys at the demo's ticks through XTEST, the same moment to both. Over the same stretch of play the
+X server of its own (Xvfb), one racing a ghost (Game > Race Ghost > Race My Best, the ghost being
+the best of a hall of fame written for it) and one not, both given the demo's own keys at the
+demo's ticks through XTEST, the same moment to both. Two ghosts: the demo itself (--case demo),
+whose snake lies on the player's in every maze, and another game of maze 1 (--case maze1: a snake
+that runs round the maze's outer ring), whose snake lies elsewhere, so the overlay draws squares
+of its own; that case measures only while both games are on maze 1. Over the same stretch of play the
 CPU of each process (its threads' schedstat) and the wakes of its main thread (voluntary context
 switches) a second; repetitions in turns, the ghost on one server then on the other, the keys sent
 to one first then to the other. At the end of each repetition both games are paused on the same
 tick and their playfields compared: a repetition whose two games parted (a key that fell on
 another tick) is reported and left out.
 
-Writes docs/performance-race.json; bench/perf.py renders it into docs/performance.md (the race
-section of bench/performance.md.in), so the other figures stay as they were measured.
+Writes docs/performance-race.json (or docs/performance-race-maze1.json); bench/perf.py renders
+both into docs/performance.md (the race section of bench/performance.md.in), so the other figures
+stay as they were measured.
 
   python3 bench/race_cost.py                 # builds build-perf/ (Release) first
   python3 bench/race_cost.py --no-build --repetitions 4 --seconds 60
+  python3 bench/race_cost.py --case maze1 --no-build
 """
 import argparse
 import json
@@ -38,6 +43,10 @@ GO_TICK = 77  # "GO!" of the first life; the snake's first step is tick 79
 STEERING = {"L": ("Left", True), "U": ("Up", True), "R": ("Right", True), "D": ("Down", True),
             "l": ("Left", False), "u": ("Up", False), "r": ("Right", False), "d": ("Down", False)}
 HALL_REPLAY = "2027-01-01-000000-1.zumbrax-replay"
+# Maze 1's outer corridor is a ring: from the start, right to the corner, then round and round
+# clockwise until the round's clock runs out (tick 905), on squares the demo mostly leaves alone.
+RING_PLAN = "..." + ("U" + "." * 15 + "L" + "." * 14 + "D" + "." * 15 + "R" + "." * 14) * 6
+CASES = {"demo": "performance-race.json", "maze1": "performance-race-maze1.json"}
 
 
 def replay_inputs(path):
@@ -58,6 +67,11 @@ def replay_inputs(path):
             elif code not in "GS":
                 raise ValueError(f"{path}: the player's keys cannot give its {code!r} (line {line!r})")
     return sorted(by_tick.items()), header
+
+
+def first_maze_end(tool, replay):
+    """The tick on which the replay's game leaves its first maze (or ends)."""
+    return int(subprocess.run([tool, "--first-maze", replay], check=True, capture_output=True, text=True).stdout)
 
 
 def last_tick(seconds):
@@ -253,16 +267,34 @@ def summary(reps):
 # ---- the report: bench/perf.py renders this into docs/performance.md ----
 
 def section(path):
+    """Both ghosts: the demo's figures at `path`, the other game of maze 1's beside it."""
+    other = os.path.join(os.path.dirname(path), CASES["maze1"])
+    return "\n".join(["### The demo as its own ghost", "", case_section(path, "demo"), "",
+                      "### Another game of maze 1 as the ghost", "", case_section(other, "maze1")])
+
+
+def case_section(path, case):
     if not os.path.exists(path):
-        return "(not measured yet: `python3 bench/race_cost.py`)"
+        return f"(not measured yet: `python3 bench/race_cost.py --case {case}`)"
     with open(path) as fh:
         data = json.load(fh)
     s, m, f = data["summary"], data["machine"], perf.f
+    if case == "demo":
+        what = "racing the demo over CPU playing it alone"
+        ghost = ("races the demo as its ghost (chosen as Game > Race Ghost > Race My Best from a hall of fame whose "
+                 "best row is the demo), so its ghost lies on the player's snake in every maze: the overlay is drawn "
+                 "on every step, on the player's own squares")
+    else:
+        what = "racing another game of maze 1 over CPU playing the demo alone"
+        ghost = ("races another game of maze 1 as its ghost (chosen as Game > Race Ghost > Race My Best from a hall of "
+                 "fame whose best row is that game: a snake that runs round the maze's outer corridor until the "
+                 "round's clock runs out), so its snake lies on squares of its own and the overlay draws them: the "
+                 "stretch measured ends ten ticks before the demo clears maze 1")
     if not s.get("kept"):
         return f"No repetition of `{data['command']}` on {m['date']} kept both games together; nothing to show."
     cr, wr, xr = s["cpu_ratio"], s["wake_ratio"], s["with_xvfb_ratio"]
     rows = ["| What | Figure | Target |", "|---|---|---|",
-            f"| CPU racing the demo over CPU playing it alone (median of {s['kept']} repetitions; "
+            f"| CPU {what} (median of {s['kept']} repetitions; "
             f"quartiles; least and most) | × {f(cr['median'], 3)} ({f(cr['quartiles'][0], 3)}–{f(cr['quartiles'][2], 3)}; "
             f"{f(cr['min'], 3)}–{f(cr['max'], 3)}) | ≤ 1.15 |",
             f"| CPU playing with the ghost; without (medians, schedstat) | {f(s['ghost_cpu'], 3)} %; "
@@ -284,10 +316,7 @@ def section(path):
         f"{f(s['load']['min'], 1)}–{f(s['load']['max'], 1)} at the repetitions' starts, median {f(s['load']['median'], 1)}): "
         f"two copies of the Release program at once, each in an Xvfb of its own, both playing the demo: its "
         f"{data['inputs']} key presses and releases of that stretch, sent through XTEST to both at the middle of each "
-        f"key's tick; one "
-        f"races the demo as its ghost (chosen as Game > Race Ghost > Race My Best from a hall of fame whose best row "
-        f"is the demo), so its ghost lies on the player's snake in every maze: the overlay is drawn on every step. "
-        f"{data['seconds']:.0f} s of play a repetition from GO!, {data['repetitions_run']} repetitions, the ghost on "
+        f"key's tick; one {ghost}. {data['seconds']:.0f} s of play a repetition from GO!, {data['repetitions_run']} repetitions, the ghost on "
         f"one server then the other, the keys sent to one first then the other; each ends with both paused on the same "
         f"tick and their playfields compared.", "", *rows, "",
         f"- Each repetition, with the ghost / without: {runs}.",
@@ -332,12 +361,15 @@ def main():
     ap.add_argument("--build-dir", default=os.path.join(ROOT, "build-perf"))
     ap.add_argument("--no-build", action="store_true", help="use the build directory as it is")
     ap.add_argument("--repetitions", type=int, default=6, help="pairs of games, in turns (median)")
-    ap.add_argument("--seconds", type=float, default=90.0, help="play measured in each repetition")
+    ap.add_argument("--case", choices=sorted(CASES), default="demo",
+                    help="the ghost: the demo itself, or another game of maze 1 (measured while both are there)")
+    ap.add_argument("--seconds", type=float, default=None,
+                    help="play measured in each repetition (90; for maze1 as long as both games are on maze 1)")
     ap.add_argument("--callgrind", action="store_true",
                     help="also one repetition under callgrind, from a Release build with symbols "
                          "(--symbols-build-dir): where the difference goes")
     ap.add_argument("--symbols-build-dir", default=os.path.join(ROOT, "build-perf-symbols"))
-    ap.add_argument("--json", default=os.path.join(ROOT, "docs", "performance-race.json"))
+    ap.add_argument("--json", help="where the figures go (docs/performance-race*.json by the case)")
     ap.add_argument("--output", default=os.path.join(ROOT, "docs", "performance.md"))
     args = ap.parse_args()
     if not args.no_build:
@@ -345,13 +377,29 @@ def main():
         if args.callgrind:
             build_with_symbols(args.symbols_build_dir)
     exe = os.path.join(args.build_dir, "bin", "zumbrax")
+    tool = os.path.join(args.build_dir, "bin", "demo_replay_file")
+    args.json = args.json or os.path.join(ROOT, "docs", CASES[args.case])
     work = tempfile.mkdtemp(prefix="zumbrax-race-")
-    ghost = os.path.join(work, "demo.zumbrax-replay")
-    subprocess.run([os.path.join(args.build_dir, "bin", "demo_replay_file"), ghost], check=True)
-    inputs, header = replay_inputs(ghost)
-    data = {"command": "python3 bench/race_cost.py" + (f" --seconds {args.seconds:g}" if args.seconds != 90 else "") +
+    demo = os.path.join(work, "demo.zumbrax-replay")
+    subprocess.run([tool, demo], check=True)
+    ghost = demo
+    default_seconds = 90.0
+    if args.case == "maze1":
+        ghost = os.path.join(work, "ring.zumbrax-replay")
+        subprocess.run([tool, "--plan", RING_PLAN, ghost], check=True)
+        # Ten ticks short of the first of the two to leave maze 1 (the demo clears it first).
+        shared = min(first_maze_end(tool, demo), first_maze_end(tool, ghost))
+        default_seconds = float((shared - 10 - last_tick(0)) // round(1 / TICK_S))
+    seconds = args.seconds if args.seconds is not None else default_seconds
+    if args.case == "maze1" and last_tick(seconds) > last_tick(default_seconds):
+        sys.exit(f"--seconds {seconds:g}: the demo leaves maze 1 after {default_seconds:g} s")
+    args.seconds = seconds
+    inputs, _ = replay_inputs(demo)
+    _, header = replay_inputs(ghost)
+    data = {"command": "python3 bench/race_cost.py" + (f" --case {args.case}" if args.case != "demo" else "") +
+                       (f" --seconds {seconds:g}" if seconds != default_seconds else "") +
                        (" --callgrind" if args.callgrind else ""),
-            "machine": perf.machine(), "seconds": args.seconds, "inputs": sum(len(k) for t, k in inputs if t < last_tick(args.seconds)),
+            "case": args.case, "machine": perf.machine(), "seconds": args.seconds, "inputs": sum(len(k) for t, k in inputs if t < last_tick(args.seconds)),
             "repetitions_run": args.repetitions, "repetitions": []}
     servers = [XServer(), XServer()]
     try:
@@ -379,7 +427,7 @@ def main():
     with open(args.json, "w") as fh:
         json.dump(data, fh, indent=1)
         fh.write("\n")
-    perf.render(os.path.join(ROOT, "docs", "performance.json"), args.output, args.json)
+    perf.render(os.path.join(ROOT, "docs", "performance.json"), args.output)
     print(f"written to {args.json} and {args.output}")
 
 

@@ -86,10 +86,17 @@ int ShownWidth(const TControlPeer& peer) {
   const int boxWidth = ZoomedBox(peer).width();
   const auto* label = qobject_cast<const QLabel*>(peer.widget.data());
   if (!label || (label->alignment() & Qt::AlignHCenter) || label->text().isEmpty()) return boxWidth;
-  const QFontMetricsF metrics(label->font(), label);
-  const double needs = std::max(metrics.horizontalAdvance(label->text()), metrics.boundingRect(label->text()).right());
+  // Every layout of a neighbour asks again; the metrics are measured once for each text and font.
+  auto& cache = const_cast<TControlPeer&>(peer);
+  if (cache.measuredText != label->text() || cache.measuredFont != label->font()) {
+    const QFontMetricsF metrics(label->font(), label);
+    cache.measuredNeeds =
+        std::max(metrics.horizontalAdvance(label->text()), metrics.boundingRect(label->text()).right());
+    cache.measuredText = label->text();
+    cache.measuredFont = label->font();
+  }
   const QMargins margins = label->contentsMargins();
-  return std::max(boxWidth, static_cast<int>(std::ceil(needs)) + margins.left() + margins.right());
+  return std::max(boxWidth, static_cast<int>(std::ceil(cache.measuredNeeds)) + margins.left() + margins.right());
 }
 
 std::vector<TControlPeer*> SiblingPeers(const TControlPeer& peer) {
@@ -145,7 +152,16 @@ void ApplyBounds(TControlPeer& peer) {
     const QMargins frame = peer.widget->parentWidget()->contentsMargins();
     x = std::max(0, std::min(x, ZoomedBox(*parent).width() - frame.right() - width));
   }
-  peer.widget->setGeometry(x, box.y(), width, box.height());
+  const QRect placed(x, box.y(), width, box.height());
+  // Children of a control that moved lie in a new place of the window: rounded anew at a zoom of a
+  // fraction, so their next text lays them out whole.
+  if (placed != peer.widget->geometry())
+    for (QObject* child : peer.inner ? peer.inner->children() : QObjectList())
+      if (auto* w = qobject_cast<QWidget*>(child))
+        if (TControlPeer* p = PeerOfWidget(w)) p->laidOut = false;
+  peer.widget->setGeometry(placed);
+  peer.shownWidth = width;
+  peer.laidOut = true;
 }
 
 // After a label's text or font changed: itself, and what lies to its right.
@@ -156,10 +172,16 @@ void ApplyBoundsAround(TControlPeer& peer) {
       if (p->bounds.left() > peer.bounds.right()) ApplyBounds(*p);
 }
 
+// After a label's text changed: laid out again only when the text takes other room than before.
+void RefitText(TControlPeer& peer) {
+  if (peer.laidOut && ShownWidth(peer) == peer.shownWidth) return;
+  ApplyBoundsAround(peer);
+}
+
 }  // namespace
 
 void RefitControl(QWidget& widget) {
-  if (TControlPeer* peer = PeerOfWidget(&widget); peer && !widget.isWindow()) ApplyBoundsAround(*peer);
+  if (TControlPeer* peer = PeerOfWidget(&widget); peer && !widget.isWindow()) RefitText(*peer);
 }
 
 TControlPeer* PeerOfWidget(const QWidget* widget) {
@@ -365,14 +387,18 @@ TLabel::TLabel(TWinControl* parent)
     : TControl(parent, std::make_unique<TControlPeer>(MakeLabel(ClientWidgetOf(parent)))) {}
 
 void TLabel::SetCaption(const std::string& caption, bool translated) {
+  if (shown_ && caption == caption_ && translated == translated_) return;
   caption_ = caption;
+  translated_ = translated;
+  shown_ = true;
+  // Showing a translated text lays it out (as a change of language does).
   if (translated)
     ShowText(LabelOf(*this), caption);
   else {
     LabelOf(*this).setProperty(kEnglishText, QVariant());
     LabelOf(*this).setText(ToQt(caption));
+    RefitText(Peer());
   }
-  ApplyBoundsAround(Peer());
 }
 
 void TLabel::SetTransparent(bool transparent) {
@@ -425,10 +451,11 @@ class ImageWidget : public QWidget {
  public:
   explicit ImageWidget(QWidget* parent) : QWidget(parent) {}
   TBitmap* picture = nullptr;  // the owner's, or none yet
+  // Its control's, known from the start: every changed square asks for the shift.
+  const TControlPeer* peer = nullptr;
   double zoom = 1;             // logical pixels per picture pixel
   // Where the picture's exact place lies from the control's rounded one (a zoom of a fraction).
   QPointF Shift() const {
-    const TControlPeer* peer = PeerOfWidget(this);
     return peer ? peer->shift : QPointF();
   }
 
@@ -502,7 +529,9 @@ ImageWidget* ImageOf(const TControl& c) { return static_cast<ImageWidget*>(c.Pee
 }  // namespace
 
 TImage::TImage(TWinControl* parent)
-    : TControl(parent, std::make_unique<TControlPeer>(new ImageWidget(ClientWidgetOf(parent)))) {}
+    : TControl(parent, std::make_unique<TControlPeer>(new ImageWidget(ClientWidgetOf(parent)))) {
+  static_cast<ImageWidget&>(*Peer().widget).peer = &Peer();
+}
 
 TImage::~TImage() {
   if (ImageWidget* w = ImageOf(*this)) w->picture = nullptr;

@@ -173,6 +173,8 @@ class TLabel : public TControl {
 
  private:
   std::string caption_;
+  bool translated_ = false;
+  bool shown_ = false;  // a caption was given
 };
 
 // Shows a picture true to the pixel, at its top-left corner. Drawing on the canvas repaints only

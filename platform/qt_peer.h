@@ -37,6 +37,14 @@ class TControlPeer {
   // Only what was set on this control, so the rest keeps following the parent.
   QPalette ownPalette;
   QFont ownFont;
+  // A label's layout as last applied: the width its text took on screen, valid while `laidOut`.
+  // A new text that takes the same width moves nothing, so it is not laid out again.
+  bool laidOut = false;
+  int shownWidth = 0;
+  // The last text measured, in the font it was measured in, and the width it needs.
+  QString measuredText;
+  QFont measuredFont;
+  double measuredNeeds = 0;
 };
 
 inline QString ToQt(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }

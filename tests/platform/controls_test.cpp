@@ -9,6 +9,7 @@
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <stdexcept>
@@ -79,6 +80,54 @@ TEST_F(Controls, AnOpaqueLabelFillsWithItsParentsColourATransparentOneShowsWhatI
   EXPECT_EQ(At(image, 25, 12), clYellow);  // ... over the opaque one
   EXPECT_EQ(below.Color(), clYellow);
   EXPECT_EQ(above.Color(), clSilver);
+}
+
+// A label's new text is laid out only where it takes other room, and its metrics are kept: each
+// step must leave the row as a row given the same texts and fonts from the start would stand.
+TEST_F(Controls, ALabelsNewTextLeavesItsRowAsAFreshRowWithThatTextWouldStand) {
+  struct TRow {
+    explicit TRow(TWinControl* parent) : caption(parent), value(parent), under(parent) {
+      caption.SetBounds(10, 10, 40, 16);
+      value.SetBounds(60, 10, 50, 16);
+      under.SetBounds(60, 30, 50, 16);  // the value's column
+      value.SetCaption("12");
+      under.SetCaption("3");
+    }
+    TLabel caption, value, under;
+    std::vector<QRect> Places() const {
+      return {QtWidgetOf(caption)->geometry(), QtWidgetOf(value)->geometry(), QtWidgetOf(under)->geometry()};
+    }
+  };
+  struct TStep {
+    const char* caption;
+    int size;  // of the caption's font
+    bool translated;
+  };
+  const TStep steps[] = {
+      {"Time", 13, true},
+      {"A caption much wider than its box", 13, true},  // grows, the column moves over
+      {"A caption much wider than its bow", 13, true},  // another text of about that width
+      {"A caption much wider than its bow", 20, true},  // the same text in a larger font
+      {"A caption much wider than its bow", 20, false},
+      {"Tim", 20, false},  // back within its box
+      {"Time", 9, true},
+  };
+  TRow row(form.get());
+  int farthest = 0;
+  for (const TStep& step : steps) {
+    row.caption.Font().SetSize(step.size);
+    row.caption.SetCaption(step.caption, step.translated);
+    TFormPtr<TForm> other = NewForm<TForm>();
+    other->SetClientWidth(300);
+    other->SetClientHeight(250);
+    TRow fresh(other.get());
+    fresh.caption.Font().SetSize(step.size);
+    fresh.caption.SetCaption(step.caption, step.translated);
+    EXPECT_EQ(row.Places(), fresh.Places()) << step.caption << " at " << step.size;
+    EXPECT_EQ(static_cast<QLabel*>(QtWidgetOf(row.caption))->text(), step.caption);
+    farthest = std::max(farthest, QtWidgetOf(row.value)->x());
+  }
+  EXPECT_GT(farthest, 60) << "no step grew the caption past its box";
 }
 
 TEST_F(Controls, APanelsBevelIsTheClassicOnePixelFrame) {
