@@ -2,26 +2,13 @@
 // random players play whole games through every state to game over, and the run fails if one
 // never ends or the game takes memory from the heap while it runs. Exits 0 when every game ended
 // with the intro state and a plausible score, and nothing was allocated.
-#include <atomic>
 #include <cstdio>
-#include <cstdlib>
-#include <new>
 #include <random>
 
+#include "count_allocations.h"
 #include "cycle.h"
 #include "direction_input.h"
 #include "game.h"
-
-// Every allocation of the program is counted.
-std::atomic<long> allocations{0};
-
-void* operator new(std::size_t size) {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
