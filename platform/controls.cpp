@@ -87,16 +87,15 @@ int ShownWidth(const TControlPeer& peer) {
   const auto* label = qobject_cast<const QLabel*>(peer.widget.data());
   if (!label || (label->alignment() & Qt::AlignHCenter) || label->text().isEmpty()) return boxWidth;
   // Every layout of a neighbour asks again; the metrics are measured once for each text and font.
-  auto& cache = const_cast<TControlPeer&>(peer);
-  if (cache.measuredText != label->text() || cache.measuredFont != label->font()) {
+  if (peer.measuredText != label->text() || peer.measuredFont != label->font()) {
     const QFontMetricsF metrics(label->font(), label);
-    cache.measuredNeeds =
+    peer.measuredNeeds =
         std::max(metrics.horizontalAdvance(label->text()), metrics.boundingRect(label->text()).right());
-    cache.measuredText = label->text();
-    cache.measuredFont = label->font();
+    peer.measuredText = label->text();
+    peer.measuredFont = label->font();
   }
   const QMargins margins = label->contentsMargins();
-  return std::max(boxWidth, static_cast<int>(std::ceil(cache.measuredNeeds)) + margins.left() + margins.right());
+  return std::max(boxWidth, static_cast<int>(std::ceil(peer.measuredNeeds)) + margins.left() + margins.right());
 }
 
 std::vector<TControlPeer*> SiblingPeers(const TControlPeer& peer) {

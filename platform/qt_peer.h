@@ -41,10 +41,11 @@ class TControlPeer {
   // A new text that takes the same width moves nothing, so it is not laid out again.
   bool laidOut = false;
   int shownWidth = 0;
-  // The last text measured, in the font it was measured in, and the width it needs.
-  QString measuredText;
-  QFont measuredFont;
-  double measuredNeeds = 0;
+  // The last text measured, in the font it was measured in, and the width it needs: a cache, kept
+  // by whoever asks the width.
+  mutable QString measuredText;
+  mutable QFont measuredFont;
+  mutable double measuredNeeds = 0;
 };
 
 inline QString ToQt(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
