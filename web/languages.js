@@ -29,23 +29,15 @@
     return ENGLISH;
   }
 
-  // A catalog file into the game's table, through the heap as replays go.
+  // A catalog file into the game's table, through the heap.
   async function take(code) {
     if (taken.has(code)) return;
     const response = await fetch(`texts/${code}.json`);
     if (!response.ok) throw new Error(`texts/${code}.json: ${response.status}`);
     // The bytes as they came: the game refuses a file that is no UTF-8 rather than see it mended.
     const bytes = new Uint8Array(await response.arrayBuffer());
-    const ok = page.gameCall((game) => {
-      const address = game._malloc(bytes.length + 1);
-      game.HEAPU8.set(bytes, address);
-      game.HEAPU8[address + bytes.length] = 0;
-      try {
-        return game.ccall("web_take_catalog", "number", ["number", "number"], [indexOf(code), address]);
-      } finally {
-        game._free(address);
-      }
-    }, true);
+    const ok = page.gameCall((game) => page.inHeap(game, bytes, (address) =>
+      game.ccall("web_take_catalog", "number", ["number", "number"], [indexOf(code), address])), true);
     if (!ok) throw new Error(`texts/${code}.json is no catalog`);
     taken.add(code);
     // Kept for offline play from now on.

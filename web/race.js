@@ -15,18 +15,8 @@
 
   // Empty when the ghost is taken, else why not; either way said on the page.
   function race(text, from, row = 0) {
-    const bytes = new TextEncoder().encode(text);
-    // Handed over in the game's heap: a string argument would be put on its small stack.
-    const error = page.gameCall((game, t) => {
-      const address = game._malloc(bytes.length + 1);
-      game.HEAPU8.set(bytes, address);
-      game.HEAPU8[address + bytes.length] = 0;
-      try {
-        return game.ccall("web_race_ghost", "string", ["number", "number", "number", "number"], [address, from, row, t]);
-      } finally {
-        game._free(address);
-      }
-    });
+    const error = page.gameCall((game, t) => page.inHeap(game, text, (address) =>
+      game.ccall("web_race_ghost", "string", ["number", "number", "number", "number"], [address, from, row, t])));
     note(error ? page.text(error) : page.text("The ghost races you from the next Start Game on."));
     return error;
   }

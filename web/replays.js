@@ -60,20 +60,7 @@
     return Uint8Array.from(binary, (c) => c.charCodeAt(0));
   }
 
-  // Calls `f` with the address of `text` in the game's heap, as UTF-8 ending in a zero byte. A
-  // replay goes this way: as a string argument it would be put on the game's small stack, which
-  // one near the size limit overflows.
-  function inHeap(game, text, f) {
-    const bytes = new TextEncoder().encode(text);
-    const address = game._malloc(bytes.length + 1);
-    game.HEAPU8.set(bytes, address);
-    game.HEAPU8[address + bytes.length] = 0;
-    try {
-      return f(address);
-    } finally {
-      game._free(address);
-    }
-  }
+  const inHeap = page.inHeap;
 
   const replays = {
     // The last game's file text; empty when none was played.

@@ -112,6 +112,20 @@
     const shown = page.ready ? game.ccall("web_text", "string", ["string"], [english]) : english;
     return parts.length ? shown.replace(/%([1-9])/g, (p, n) => (n <= parts.length ? String(parts[n - 1]) : p)) : shown;
   };
+  // Calls `f` with the address of `data` (a string, as UTF-8, or bytes) in the game's heap, ending
+  // in a zero byte. Replays and catalogs go this way: as a string argument they would be put on the
+  // game's small stack, which one near the size limit overflows.
+  page.inHeap = (game, data, f) => {
+    const bytes = typeof data === "string" ? new TextEncoder().encode(data) : data;
+    const address = game._malloc(bytes.length + 1);
+    game.HEAPU8.set(bytes, address);
+    game.HEAPU8[address + bytes.length] = 0;
+    try {
+      return f(address);
+    } finally {
+      game._free(address);
+    }
+  };
   // Told after the menus' captions were shown again in another language.
   page.onMenus = [];
   // Told after every showing of what the game drew.
