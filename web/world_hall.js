@@ -144,15 +144,15 @@
     game.worldFetch = (id, method, url, body) => { send(id, method, url, body); };
     game.worldDigest = (id, text) => { digest(id, text); };
     game.onWorldHall = (json) => showWorld(JSON.parse(json));
-    game.onWorldReplay = (text, error) => {
+    game.onWorldReplay = (replay, error) => {
       const rank = raceRank;
       raceRank = 0;
       if (error) {
         const why = text(error);
         return window.zumbraxReplays.note(rank ? text("This ghost cannot be raced: %1", why) : text("This replay cannot be watched: %1", why));
       }
-      if (rank) return window.zumbraxRace.race(text, window.zumbraxRace.FROM.world, rank);
-      window.zumbraxReplays.watch(text);
+      if (rank) return window.zumbraxRace.race(replay, window.zumbraxRace.FROM.world, rank);
+      window.zumbraxReplays.watch(replay);
     };
     game.onWorldChanged = () => {
       const s = state();

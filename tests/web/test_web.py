@@ -1691,6 +1691,10 @@ class Languages(PageTest):
         self.assertEqual(self.js("return document.getElementById('world-note').textContent"),
                          "Le panthéon mondial est injoignable.")
         self.assertEqual(self.js("return document.getElementById('world-toggle').textContent"), "Local")
+        # A world row's replay the hall did not send: the reason, in French, where the replay would play.
+        self.js("zumbraxPage.gameCall(g => g.onWorldReplay('', \"The world's hall of fame cannot be reached.\"), true)")
+        self.assertEqual(self.js("return document.getElementById('replay-note').textContent"),
+                         "Impossible de regarder cet enregistrement\u00a0: Le panthéon mondial est injoignable.")
         self.js("document.getElementById('update-note').hidden = false")
         for code in ("fr", "de", "es"):
             self.js("zumbraxPage.chooseLanguage(arguments[0])", code)
